@@ -1,0 +1,203 @@
+#include "connection.h"
+
+#include "dberror.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// SQL Server's len(): characters without the trailing blanks.
+void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    QString value = QString::fromUtf8(text ? text : "");
+    int end = value.size();
+    while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
+        --end;
+    sqlite3_result_int(context, static_cast<int>(value.left(end).toUcs4().size()));
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent)
+    : QObject(parent), m_name(QStringLiteral("quorin-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+void Connection::setParams(const ConnectionParams &params)
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_params = params;
+}
+
+DbDialect Connection::dialect() const
+{
+    return m_params.driver == QLatin1String("QPSQL") ? DbDialect::Postgres : DbDialect::Sqlite;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::open()
+{
+    m_lastError.clear();
+    if (isConnected())
+        return true;
+    if (dialect() == DbDialect::Sqlite && m_params.mustExist &&
+        !QFileInfo(m_params.databaseName).isFile()) {
+        m_lastError = QStringLiteral("数据库文件不存在：%1").arg(m_params.databaseName);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(m_params.driver, m_name);
+    db.setDatabaseName(m_params.databaseName);
+    if (dialect() == DbDialect::Postgres) {
+        db.setHostName(m_params.host);
+        db.setPort(m_params.port);
+        db.setUserName(m_params.user);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    } else {
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+    if (!db.open()) {
+        m_lastError = db.lastError().text();
+        return false;
+    }
+    if (dialect() == DbDialect::Sqlite && !prepareSqlite(db)) {
+        db.close();
+        return false;
+    }
+    m_transactionDepth = 0;
+    emit connectedChanged(true);
+    return true;
+}
+
+bool Connection::prepareSqlite(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        m_lastError = QStringLiteral("SQLite handle unavailable");
+        return false;
+    }
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    if (sqlite3_create_function(sqlite, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                sqliteLen, nullptr, nullptr) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(sqlite));
+        return false;
+    }
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("pragma foreign_keys=off"));
+    return true;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase db = database();
+    const bool wasOpen = db.isOpen();
+    db.close();
+    m_transactionDepth = 0;
+    if (wasOpen)
+        emit connectedChanged(false);
+}
+
+bool Connection::reconnect()
+{
+    close();
+    return open();
+}
+
+bool Connection::isConnected() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+bool Connection::isAlive() const
+{
+    if (!isConnected())
+        return false;
+    if (dialect() == DbDialect::Sqlite)
+        return true;
+    QSqlQuery probe(database());
+    return probe.exec(QStringLiteral("select 1"));
+}
+
+QVariant Connection::toDb(const QVariant &value) const
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QString && value.toString().isNull())
+        return QVariant(QString::fromLatin1(""));
+    if (dialect() == DbDialect::Sqlite) {
+        if (value.isNull())
+            return value;
+        if (type == QMetaType::QDateTime)
+            return value.toDateTime().toString(sqliteDateTimeFormat());
+        if (type == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0)).toString(sqliteDateTimeFormat());
+        if (type == QMetaType::Bool)
+            return value.toBool() ? 1 : 0;
+    } else if (type == QMetaType::QDate && !value.isNull()) {
+        return QDateTime(value.toDate(), QTime(0, 0));
+    }
+    return value;
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    if (m_connection.m_transactionDepth++ > 0)
+        return;
+    QSqlDatabase db = m_connection.database();
+    if (!db.transaction()) {
+        --m_connection.m_transactionDepth;
+        m_done = true;
+        throw DbError(db.lastError().text(), !m_connection.isAlive());
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    if (--m_connection.m_transactionDepth == 0 && m_connection.isConnected())
+        m_connection.database().rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (--m_connection.m_transactionDepth > 0)
+        return;
+    QSqlDatabase db = m_connection.database();
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        throw DbError(reason, !m_connection.isAlive());
+    }
+}

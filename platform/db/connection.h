@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+enum class DbDialect { Sqlite, Postgres };
+
+struct ConnectionParams
+{
+    QString driver = QStringLiteral("QSQLITE"); // "QSQLITE" or "QPSQL"
+    QString databaseName;                       // the file for SQLite
+    QString host;
+    int port = 5432;
+    QString user;
+    bool mustExist = true; // SQLite: a missing file is an error, never created
+};
+
+// One database connection. Every difference between the two databases that the program's SQL
+// meets is settled here: parameter values, the len() function, dates and booleans.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    void setParams(const ConnectionParams &params);
+    const ConnectionParams &params() const { return m_params; }
+
+    bool open();
+    void close();
+    bool reconnect();
+    bool isConnected() const;
+    QString lastError() const { return m_lastError; }
+
+    DbDialect dialect() const;
+    QSqlDatabase database() const;
+
+    // True when the server still answers; used after a failed statement to tell a lost
+    // connection from a refused statement.
+    bool isAlive() const;
+
+    // A parameter value as this database expects it to be bound.
+    QVariant toDb(const QVariant &value) const;
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // The fixed text form of date-times stored on SQLite.
+    static QString sqliteDateTimeFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    friend class Transaction;
+    bool prepareSqlite(QSqlDatabase &db);
+
+    ConnectionParams m_params;
+    QString m_name;
+    QString m_lastError;
+    int m_transactionDepth = 0;
+};
+
+// Runs a block of statements as one transaction: rolled back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};

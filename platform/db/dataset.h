@@ -1,0 +1,160 @@
+#pragma once
+
+#include "field.h"
+#include "rowstore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Connection;
+class QSqlQuery;
+
+// A named query of the data module: SQL text set in pieces, parameters set by name, opened
+// (select) or executed (any other statement), then read row by row through a cursor. Rows can
+// be edited table-style when an update table is named, with hooks before and after a post and
+// after a delete. A detail dataset shows only the rows matching its master's current row.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Connection *connection() const { return m_connection; }
+
+    // SQL text and parameters.
+    void close();
+    void clearSql();
+    void addSql(const QString &text);
+    void setSql(const QString &text);
+    QString sql() const { return m_sql; }
+    void setParameter(const QString &name, const QVariant &value);
+    void clearParameters() { m_parameters.clear(); }
+
+    void open();     // a select; throws DbError
+    int execute();   // any other statement; returns the rows affected; throws DbError
+    void reopen();   // the same statement again, keeping the current row where it can
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // Rows are fetched as they are needed when fetching on demand is set (large lists);
+    // otherwise all rows are fetched when the dataset opens.
+    void setFetchOnDemand(bool onDemand) { m_fetchOnDemand = onDemand; }
+    bool canFetchMore() const;
+    int fetchMore(int rows);
+    void fetchAll();
+    int fetchedCount() const { return static_cast<int>(m_view.size()); }
+
+    // Cursor.
+    int recordCount();
+    bool isEmpty();
+    int recNo() const { return m_current; }
+    void setRecNo(int row);
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool locate(const QString &fieldName, const QVariant &value, bool caseInsensitive = false,
+                bool partialKey = false);
+
+    // Fields.
+    int fieldCount() const { return static_cast<int>(m_fieldNames.size()); }
+    QString fieldName(int column) const { return m_fieldNames.at(column); }
+    int fieldIndex(const QString &name) const;
+    Field field(const QString &name);
+    Field field(int column) { return Field(this, column); }
+    QVariant value(int column) const;           // current row (or edit buffer)
+    QVariant valueAt(int row, int column) const; // any row, ignoring the edit buffer
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // Calculated fields, filled by the hook for each row as it is fetched or posted.
+    void addCalculatedField(const QString &name);
+    std::function<void(Dataset &)> onCalcFields;
+
+    // Table-style editing.
+    void setUpdateTable(const QString &table, const QStringList &keyFields);
+    QString updateTable() const { return m_updateTable; }
+    void edit();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+    void setValue(const QString &fieldName, const QVariant &value);
+    void setValue(int column, const QVariant &value);
+    std::function<void(Dataset &)> beforePost;
+    std::function<void(Dataset &)> afterPost;
+    std::function<void(Dataset &)> afterDelete;
+
+    // Master-detail: this dataset shows the rows whose detail fields equal the master's
+    // fields on its current row, ordered by the index fields.
+    void setMaster(Dataset *master, const QStringList &masterFields,
+                   const QStringList &detailFields, const QStringList &indexFields = {});
+
+    // Sort the rows by one column (grid title clicks); the order lasts until the next open.
+    void sortBy(int column, bool ascending);
+
+signals:
+    void opened();
+    void closed();
+    void currentChanged(int row);
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowsFetched(int first, int last);
+    void layoutChanged();
+
+private:
+    friend class Field;
+    bool run(QSqlQuery &query) const;
+    void fail(const QSqlQuery &query) const;
+    void readRecordLayout(const QSqlQuery &query);
+    int fetchRows(int limit);
+    void storeRow(int physical);
+    void calculate(int physical);
+    void applyMaster();
+    void moveTo(int row);
+    void ensureFetched(int row);
+    int keyRowForInsert();
+    void writeInsert();
+    void writeUpdate();
+    QVariant normalise(const QVariant &value) const;
+
+    Connection *m_connection;
+    QString m_sql;
+    QHash<QString, QVariant> m_parameters;
+    State m_state = State::Inactive;
+
+    QStringList m_fieldNames;
+    QHash<QString, int> m_fieldIndex;
+    int m_dataColumns = 0;
+    QStringList m_calculated;
+    RowStore m_store;
+    std::vector<int> m_all;  // physical rows in dataset order
+    std::vector<int> m_view; // rows shown (the master's matching rows, or all)
+    std::unique_ptr<QSqlQuery> m_pending;
+    bool m_fetchOnDemand = false;
+
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    QString m_updateTable;
+    QStringList m_keyFields;
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_modified;
+    int m_calcRow = -1;
+
+    Dataset *m_master = nullptr;
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    QStringList m_indexFields;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+class Dataset;
+
+// A column of the current row of a dataset, read as the type the caller needs. A null value
+// reads as "", 0, false or an invalid date.
+class Field
+{
+public:
+    Field(Dataset *dataset, int column) : m_dataset(dataset), m_column(column) {}
+
+    QString name() const;
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;
+    int asInteger() const;
+    qint64 asLargeInt() const;
+    bool asBoolean() const;
+    QDateTime asDateTime() const;
+    QDate asDate() const;
+
+    // Only while the dataset is being edited or appended.
+    void setValue(const QVariant &value);
+
+private:
+    Dataset *m_dataset;
+    int m_column;
+};

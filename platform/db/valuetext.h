@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// The program's own text forms of numbers and dates, whatever the desktop's locale:
+// numbers with at most 15 significant digits, no trailing zeros and no separators ("0" for
+// zero); dates "yyyy-MM-dd", times "H:mm:ss".
+namespace ValueText {
+
+QString number(double value);
+QString date(const QDate &date);
+QString dateTime(const QDateTime &dateTime); // the time only when it is not midnight
+QString time(const QTime &time);
+QString of(const QVariant &value);           // any stored value as the operator sees it
+
+// Strict readers: ok is false when the text is not such a number or date.
+double toNumber(const QString &text, bool *ok);
+QDate toDate(const QString &text, bool *ok);
+QDateTime toDateTime(const QString &text, bool *ok);
+
+} // namespace ValueText

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QApplication>
+
+// Catches an error that escaped a slot before it can unwind through the event loop.
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+// Errors end the action that raised them and go to one handler, the way the operator expects
+// from every window: a message, and the server connection reopened when it was lost.
+namespace Guard {
+
+using Handler = std::function<void(const std::exception &)>;
+void setHandler(Handler handler);
+void handle(const std::exception &error);
+
+// Wraps a slot so that an error thrown inside it reaches the handler instead of Qt.
+template <class F>
+auto guarded(F &&f)
+{
+    return [f = std::forward<F>(f)](auto &&...args) mutable {
+        try {
+            f(std::forward<decltype(args)>(args)...);
+        } catch (const std::exception &error) {
+            handle(error);
+        }
+    };
+}
+
+// Runs an action now, handling its error.
+template <class F>
+bool run(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception &error) {
+        handle(error);
+        return false;
+    }
+}
+
+} // namespace Guard

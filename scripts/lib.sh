@@ -1,0 +1,32 @@
+# Shared by scripts/run and scripts/test: the Debian packages the project needs, installed when
+# missing, and the build.
+QUORIN_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev libgl-dev
+    libsqlite3-dev libsodium-dev libfreexl-dev libjpeg-dev libpng-dev zlib1g-dev
+    fonts-noto-cjk libbenchmark-dev
+    postgresql postgresql-contrib poppler-utils python3
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=()
+    for p in "${QUORIN_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+}
+
+# build DIR [cmake options...]
+build() {
+    local dir=$1; shift
+    cmake -S "$QUORIN_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -- -k 0
+}

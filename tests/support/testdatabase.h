@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh server database and local work file made from the schema for one test. The server
+// database is SQLite, or PostgreSQL when QUORIN_TEST_PGHOST is set (scripts/test sets it for
+// its second run). The program folder holds dat/ with the files and is QUORIN_HOME.
+class TestDatabase
+{
+public:
+    static QString adminPassword() { return QStringLiteral("1"); }
+
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool isPostgres() const { return m_postgres; }
+    QString home() const { return m_home.path() + QLatin1Char('/'); }
+    ConnectionParams serverParams() const { return m_server; }
+    ConnectionParams localParams() const { return m_local; }
+
+    // Settings lines that make the program use this database (for a settings file).
+    QString settingsLines() const;
+
+private:
+    QTemporaryDir m_home;
+    bool m_postgres = false;
+    QString m_pgDatabase;
+    ConnectionParams m_server;
+    ConnectionParams m_local;
+};
