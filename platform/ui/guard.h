@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // Errors end the action that raised them and go to one handler, the way the operator expects
@@ -12,13 +13,17 @@ using Handler = std::function<void(const std::exception &)>;
 void setHandler(Handler handler);
 void handle(const std::exception &error);
 
-// Wraps a slot so that an error thrown inside it reaches the handler instead of Qt.
+// Wraps a slot so that an error thrown inside it reaches the handler instead of Qt. The
+// signal's arguments are passed on when the slot takes them.
 template <class F>
 auto guarded(F &&f)
 {
     return [f = std::forward<F>(f)](auto &&...args) mutable {
         try {
-            f(std::forward<decltype(args)>(args)...);
+            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
         } catch (const std::exception &error) {
             handle(error);
         }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QMainWindow>
+#include <exception>
+
+class QAction;
+class QMdiArea;
+class QTimer;
+class StatusPanels;
+
+// The main frame: menu, navigation panel and the MDI area in which the management windows
+// open; it starts the login and closes both connections when it closes.
+class TFormmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static QString applicationTitle() { return QStringLiteral("Quorin印刷厂管理软件"); }
+
+    TFormmain();
+
+    // Closes every window except the main frame, each through its own close handling.
+    void CloseOtherForms();
+    // An error that ended an action: shown, with the server connection reopened once first
+    // when it was lost.
+    void ApplicationEvents1Exception(const std::exception &error);
+
+    QAction *menuItem(const QString &name) const;
+    StatusPanels *sb1;
+    QTimer *Timer3;
+    QMdiArea *mdiArea;
+
+public slots:
+    void FormShow();
+    void Timer3Timer();
+
+    // Menu items.
+    void s_khglClick();
+    void s_gysglClick();
+    void s_spszClick();
+    void s_ywyglClick();
+    void s_jcszClick();
+    void N1Click();
+    void s_ckdglClick();
+    void N3Click();
+    void N33Click();
+    void N29Click();
+    void N5Click();
+    void N13Click();
+    void s_yskcxClick();
+    void s_yfkcxClick();
+    void s_sphzClick();
+    void s_khjsphzClick();
+    void N14Click();
+    void N22Click();
+    void N49Click();
+    void N50Click();
+    void N12Click();
+    void N6Click();
+    void N11Click();
+
+    // Navigation buttons.
+    void spSkinButton8Click();
+    void spSkinButton14Click();
+    void spSkinButton5Click();
+    void spSkinButton12Click();
+    void spSkinButton3Click();
+    void spSkinButton4Click();
+    void spSkinButton9Click();
+    void spSkinButton10Click();
+    void spSkinButton7Click();
+    void spSkinButton13Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildMenu();
+    void buildNavigation();
+    bool hasRight(const QString &item) const;
+
+    template <class T>
+    void openWindow(T *&instance, bool closeOthers)
+    {
+        if (closeOthers)
+            CloseOtherForms();
+        if (!instance)
+            instance = new T;
+    }
+    template <class T>
+    void openWindowWithRight(const QString &item, T *&instance)
+    {
+        if (!hasRight(item))
+            return;
+        openWindow(instance, true);
+    }
+
+    bool m_shown = false;
+};
+
+extern TFormmain *Formmain;

@@ -1,0 +1,21 @@
+#include "main.h"
+
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "platform/ui/application.h"
+#include "platform/ui/prompt.h"
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    GlobalSettings = new TGlobal;
+    Prompt::setApplicationTitle(TFormmain::applicationTitle());
+    QApplication::setApplicationDisplayName(TFormmain::applicationTitle());
+    Formmain = new TFormmain;
+    dbhouse = new Tdbhouse;
+    Formmain->showMaximized();
+    const int result = QApplication::exec();
+    delete dbhouse;
+    delete GlobalSettings; // writes every setting once more
+    return result;
+}

@@ -1,0 +1,39 @@
+#include "mdiform.h"
+
+#include "mainframe.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+MdiForm::MdiForm(const QString &caption, std::function<void()> clearInstance)
+    : m_clearInstance(std::move(clearInstance))
+{
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    place();
+}
+
+void MdiForm::place()
+{
+    if (QMdiArea *area = MainFrame::mdiArea()) {
+        QMdiSubWindow *sub = area->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        showMaximized();
+    }
+}
+
+void MdiForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        formClose();
+        if (m_clearInstance)
+            m_clearInstance();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+    }
+    event->accept();
+}

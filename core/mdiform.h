@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+// A management window: an MDI child of the main frame, visible and maximised as soon as it is
+// created, freed when closed. Closing empties the program-wide variable that holds it at once,
+// so the next click of its menu item opens a new one.
+class MdiForm : public QWidget
+{
+    Q_OBJECT
+public:
+    template <class T>
+    MdiForm(T *&instance, const QString &caption)
+        : MdiForm(caption, [&instance] { instance = nullptr; })
+    {
+    }
+
+protected:
+    // The window's own closing steps (closing its datasets ...).
+    virtual void formClose() {}
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    MdiForm(const QString &caption, std::function<void()> clearInstance);
+    void place();
+
+    std::function<void()> m_clearInstance;
+    bool m_closing = false;
+};

@@ -1,0 +1,255 @@
+#include "login.h"
+
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/mainframe.h"
+#include "platform/db/valuetext.h"
+#include "platform/security/passwordhash.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/statuspanels.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<QAction *> topLevelItems(QMenuBar *menu)
+{
+    return menu->actions();
+}
+
+QList<QAction *> childItems(QAction *item)
+{
+    return item->menu() ? item->menu()->actions() : QList<QAction *>();
+}
+
+} // namespace
+
+void ApplyMenuRights(QMenuBar *menu)
+{
+    Dataset *pub = dbhouse->pub;
+    pub->close();
+    pub->setSql(QStringLiteral("select * from yhqxb where loginuser= :tjq1"));
+    pub->setParameter(QStringLiteral("tjq1"), OperatorCode);
+    pub->open();
+
+    const QList<QAction *> items = topLevelItems(menu);
+    const qsizetype guarded = std::min<qsizetype>(4, items.size());
+    const qsizetype granted = std::min<qsizetype>(5, items.size());
+    // Denied unless granted: the first four menus lose every item first.
+    for (qsizetype i = 0; i < guarded; ++i)
+        for (QAction *child : childItems(items[i]))
+            child->setEnabled(false);
+
+    for (pub->first(); !pub->eof(); pub->next()) {
+        const QString function = pub->field(QStringLiteral("funcename")).asString();
+        for (qsizetype i = 0; i < granted; ++i) {
+            if (items[i]->objectName() == function)
+                items[i]->setEnabled(true);
+            for (QAction *child : childItems(items[i]))
+                if (child->objectName() == function)
+                    child->setEnabled(true);
+        }
+    }
+    pub->close();
+}
+
+Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("loginfm"));
+    setWindowTitle(QStringLiteral("用户登录"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    LoggedIn = false;
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    spSkinButton3 = new QPushButton(QStringLiteral("登录"), this);
+    spSkinButton3->setObjectName(QStringLiteral("spSkinButton3"));
+    spSkinButton1 = new QPushButton(QStringLiteral("退出"), this);
+    spSkinButton1->setObjectName(QStringLiteral("spSkinButton1"));
+    BitBtn1 = new QPushButton(QStringLiteral("登陆"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->hide();
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->hide();
+    lts = new QLabel(QStringLiteral("系统管理员的用户代码为 admin，首次登录后请在“操作员管理”中修改口令。"), this);
+    lts->setObjectName(QStringLiteral("lts"));
+    lts->setWordWrap(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("用户代码："), Edit1);
+    form->addRow(QStringLiteral("口    令:"), Edit2);
+    form->addRow(QStringLiteral("服务器电脑名称或IP"), Edit3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(spSkinButton3);
+    buttons->addWidget(spSkinButton1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lts);
+    layout->addLayout(buttons);
+
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(spSkinButton3, &QPushButton::clicked, BitBtn1, &QPushButton::click);
+    connect(spSkinButton1, &QPushButton::clicked, BitBtn2, &QPushButton::click);
+    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+void Tloginfm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tloginfm::FormShow()
+{
+    Edit1->setText(GlobalSettings->str_jczy);
+    Edit3->setText(GlobalSettings->str_server);
+    Edit1->setFocus();
+}
+
+void Tloginfm::Timer1Timer()
+{
+    Timer1->stop();
+    Edit1->setFocus();
+}
+
+bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Edit1 && !Edit1->text().isEmpty())
+                Edit2->setFocus();
+            else if (watched == Edit2 && !Edit2->text().isEmpty() && !Edit1->text().isEmpty())
+                BitBtn1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tloginfm::BitBtn2Click()
+{
+    reject();
+}
+
+void Tloginfm::BitBtn1Click()
+{
+    if (Edit2->text().isEmpty() || Edit1->text().isEmpty()) {
+        Prompt::message(QStringLiteral("请输和用户名和密码"));
+        Edit1->setFocus();
+        return;
+    }
+    OperatorName.clear();
+
+    Connection *server = dbhouse->adoconn;
+    server->close();
+    server->setParams(Tdbhouse::ServerParams(Edit3->text()));
+    if (!server->open()) {
+        Prompt::message(QStringLiteral("SQL数据库连接不对！"));
+        reject();
+        return;
+    }
+    GlobalSettings->str_server = Edit3->text();
+    GlobalSettings->SaveToIni();
+    login();
+}
+
+void Tloginfm::login()
+{
+    Dataset *user = dbhouse->userk;
+    user->close();
+    user->setSql(QStringLiteral("select * from userk where dm=:tj1 "));
+    user->setParameter(QStringLiteral("tj1"), Edit1->text());
+    user->open();
+    if (user->isEmpty()) {
+        Prompt::message(QStringLiteral("用户或密码输入不对！"));
+        user->close();
+        return;
+    }
+    const QString code = user->field(QStringLiteral("dm")).asString();
+    OperatorCode = code;
+    OperatorPassword = user->field(QStringLiteral("pd")).asString();
+    OperatorId = user->field(QStringLiteral("userid")).asString();
+    OperatorName = user->field(QStringLiteral("loginuser")).asString();
+    OperatorScope = user->field(QStringLiteral("grant1")).asString();
+    GlobalSettings->str_ckmc = user->field(QStringLiteral("ckmc")).asString();
+    DocumentMaker = OperatorName;
+    user->close();
+
+    if (!PasswordHash::verify(Edit2->text(), OperatorPassword)) {
+        Prompt::message(QStringLiteral("口令错误!,请核对后重新输入！"));
+        return;
+    }
+    if (!PasswordHash::isHash(OperatorPassword))
+        upgradePlainPassword(code, Edit2->text());
+
+    LoggedIn = true;
+    if (QMainWindow *frame = MainFrame::window())
+        ApplyMenuRights(frame->menuBar());
+    QApplication::restoreOverrideCursor();
+    if (StatusPanels *status = MainFrame::statusBar()) {
+        status->setPanelText(1, OperatorName);
+        status->setPanelText(3, ValueText::date(QDate::currentDate()));
+    }
+
+    Dataset *qy = dbhouse->qy;
+    qy->close();
+    qy->setSql(QStringLiteral("select * from dd_jfcsb "));
+    qy->open();
+    GlobalSettings->strjf1 = ValueText::number(qy->field(QStringLiteral("jfbl1")).asFloat());
+    GlobalSettings->strjf2 = ValueText::number(qy->field(QStringLiteral("jfbl2")).asFloat());
+    qy->close();
+
+    Dataset *qup = dbhouse->qup;
+    qup->close();
+    qup->setSql(QStringLiteral("update dd_khmcb set jf= :t0 where jf< :t1  "));
+    qup->setParameter(QStringLiteral("t0"), 0);
+    qup->setParameter(QStringLiteral("t1"), 0);
+    qup->execute();
+
+    GlobalSettings->str_jczy = Edit1->text();
+    GlobalSettings->SaveToIni();
+    accept();
+}
+
+// A row from before passwords were hashed is rewritten as a hash once it has been checked.
+void Tloginfm::upgradePlainPassword(const QString &code, const QString &password)
+{
+    Dataset *pub = dbhouse->pub;
+    pub->close();
+    pub->setSql(QStringLiteral("update userk set pd= :pd where dm= :dm"));
+    const QString hash = PasswordHash::hash(password);
+    pub->setParameter(QStringLiteral("pd"), hash);
+    pub->setParameter(QStringLiteral("dm"), code);
+    pub->execute();
+    OperatorPassword = hash;
+}

@@ -1,0 +1,54 @@
+#include "filedialogs.h"
+
+#include "prompt.h"
+
+#include <QFileDialog>
+#include <algorithm>
+
+namespace FileDialogs {
+namespace {
+
+Script activeScript;
+
+// "Excel files (*.xls) | *.xls" names its patterns apart from the description; the dialog wants
+// them in parentheses.
+QStringList nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        const QString pattern = parts.at(i + 1).trimmed();
+        filters << (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'),
+                                          Qt::CaseInsensitive)
+                        ? description
+                        : QStringLiteral("%1 (%2)").arg(description, pattern));
+    }
+    return filters;
+}
+
+} // namespace
+
+SaveAnswer save(QWidget *parent, const SaveRequest &request)
+{
+    if (activeScript)
+        return activeScript(request);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = nameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (Prompt::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(),
+            std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1)};
+}
+
+void setScript(Script script)
+{
+    activeScript = std::move(script);
+}
+
+} // namespace FileDialogs

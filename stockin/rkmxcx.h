@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/mdiform.h"
+
+class TFormrkmxcx : public MdiForm
+{
+    Q_OBJECT
+public:
+    TFormrkmxcx();
+
+protected:
+    void formClose() override;
+};
+
+extern TFormrkmxcx *Formrkmxcx;

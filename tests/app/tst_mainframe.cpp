@@ -1,0 +1,176 @@
+#include "app/main.h"
+#include "platform/db/dberror.h"
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "finance/gystj.h"
+#include "masterdata/khgl.h"
+#include "operators/login.h"
+#include "stockin/rkgl.h"
+#include "stockout/ckglll.h"
+#include "finance/cwskgl_fk.h"
+#include "tests/support/programfixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QtTest>
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+
+    void click(const char *button)
+    {
+        Formmain->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    }
+    void trigger(const char *item) { Formmain->menuItem(QString::fromLatin1(item))->trigger(); }
+    int windows() { return static_cast<int>(Formmain->mdiArea->subWindowList().size()); }
+    QByteArray settingsBytes()
+    {
+        QFile f(m_program->settingsFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<ProgramFixture>(true);
+        dbhouse->adobd->close();
+        Formmain = new TFormmain;
+        Formmain->Timer3->stop();
+    }
+
+    void cleanup()
+    {
+        delete Formmain;
+        Formmain = nullptr;
+        m_program.reset();
+        LoggedIn = false;
+    }
+
+    void startWithLocalFileForcesSettings()
+    {
+        Formmain->FormShow();
+        QVERIFY(dbhouse->adobd->isConnected());
+        QVERIFY(m_program->script.shown.isEmpty());
+        TGlobal reread;
+        QCOMPARE(reread.strdyxz, QStringLiteral("2"));
+        QCOMPARE(reread.strdyhs, QStringLiteral("10"));
+        QCOMPARE(reread.s_qydj, QStringLiteral("是"));
+        QCOMPARE(reread.strdcjg, QStringLiteral("否"));
+        QCOMPARE(reread.s_kc, QStringLiteral("否"));
+        QVERIFY(reread.strautopath.endsWith(QStringLiteral("backup")));
+    }
+
+    void startWithoutLocalFile()
+    {
+        QFile::remove(m_program->database().home() + QStringLiteral("dat/djdb.db"));
+        const QByteArray before = settingsBytes();
+        Formmain->Timer3->start();
+        Formmain->FormShow();
+        QCOMPARE(m_program->script.texts(), QStringList{QStringLiteral("bd_data error")});
+        QVERIFY(!Formmain->Timer3->isActive()); // no login follows
+        QCOMPARE(settingsBytes(), before);
+        QVERIFY(!QFile::exists(m_program->database().home() + QStringLiteral("dat/djdb.db")));
+    }
+
+    void loginTimer()
+    {
+        Formmain->FormShow();
+        m_program->script.runModal = [](QDialog *dialog) {
+            auto *login = qobject_cast<Tloginfm *>(dialog);
+            login->show();
+            login->Edit1->setText(QStringLiteral("admin"));
+            login->Edit2->setText(TestDatabase::adminPassword());
+            login->spSkinButton3->click();
+            return login->result();
+        };
+        Formmain->show();
+        Formmain->Timer3Timer();
+        QVERIFY(LoggedIn);
+        QVERIFY(Formmain->isVisible());
+
+        LoggedIn = false;
+        m_program->script.runModal = [](QDialog *dialog) { return dialog->result(); };
+        Formmain->Timer3Timer();
+        QVERIFY(!Formmain->isVisible()); // no login: the frame closes
+    }
+
+    void navigation()
+    {
+        Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
+        Formmain->menuItem(QStringLiteral("N1"))->setEnabled(true);
+        trigger("s_khgl");
+        QVERIFY(Formkhgl);
+        trigger("N5"); // the statistics open beside the others
+        QVERIFY(Formkhgl);
+        QVERIFY(Formgystj);
+        TFormgystj *statistics = Formgystj;
+        trigger("N5");
+        QCOMPARE(Formgystj, statistics);
+        QCOMPARE(windows(), 2);
+
+        trigger("N1");
+        QVERIFY(!Formkhgl);
+        QVERIFY(!Formgystj);
+        QVERIFY(Formrkgl);
+        TFormrkgl *first = Formrkgl;
+        click("spSkinButton5");
+        QVERIFY(Formrkgl);
+        QVERIFY(Formrkgl != first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(windows(), 1);
+    }
+
+    void missingRight()
+    {
+        Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
+        trigger("s_khgl");
+        Formmain->menuItem(QStringLiteral("N23"))->setEnabled(false);
+        Formmain->menuItem(QStringLiteral("N29"))->setEnabled(false);
+        click("spSkinButton12");
+        QCOMPARE(m_program->script.lastText(), QStringLiteral("您没有此权限！"));
+        QVERIFY(!Formckglll);
+        click("spSkinButton7");
+        QVERIFY(!Formcwskgl_fk);
+        QVERIFY(Formkhgl); // nothing was closed
+        Formmain->menuItem(QStringLiteral("N29"))->setEnabled(true);
+        click("spSkinButton7");
+        QVERIFY(Formcwskgl_fk);
+        QVERIFY(!Formkhgl);
+    }
+
+    void settingsDialogClosesOthersFirst()
+    {
+        trigger("N14");
+        Formmain->menuItem(QStringLiteral("s_jcsz"))->setEnabled(true);
+        int openWhenShown = -1;
+        QString caption;
+        m_program->script.runModal = [&](QDialog *dialog) {
+            openWhenShown = static_cast<int>(Formmain->mdiArea->subWindowList().size());
+            caption = dialog->windowTitle();
+            return 0;
+        };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        click("spSkinButton13");
+        QCOMPARE(caption, QStringLiteral("基础参数设置"));
+        QCOMPARE(openWhenShown, 0);
+    }
+
+    void errorsAreShownAndTheConnectionReopened()
+    {
+        Formmain->ApplicationEvents1Exception(DbError(QStringLiteral("连接已断开"), true));
+        QCOMPARE(m_program->script.lastText(), QStringLiteral("操作失败：连接已断开"));
+        QVERIFY(dbhouse->adoconn->isConnected());
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"

@@ -1,0 +1,197 @@
+#include "app/main.h"
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "operators/login.h"
+#include "platform/db/valuetext.h"
+#include "platform/security/passwordhash.h"
+#include "platform/ui/statuspanels.h"
+#include "tests/support/programfixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+
+    int login(const QString &code, const QString &password)
+    {
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        dialog.Edit1->setText(code);
+        dialog.Edit2->setText(password);
+        dialog.spSkinButton3->click();
+        return dialog.result();
+    }
+
+    void addOperator(const QString &code, const QString &pd, const QStringList &grants)
+    {
+        m_program->serverExec(QStringLiteral("insert into userk (dm, pd, userid, loginuser, grant1, ckmc) "
+                                             "values (:dm, :pd, :id, :name, '所有', '二号仓')"),
+                              {{QStringLiteral("dm"), code},
+                               {QStringLiteral("pd"), pd},
+                               {QStringLiteral("id"), QStringLiteral("10") + code.right(1)},
+                               {QStringLiteral("name"), QStringLiteral("操作员") + code}});
+        for (const QString &g : grants)
+            m_program->serverExec(QStringLiteral("insert into yhqxb (loginuser, funcename, funccname) "
+                                                 "values (:u, :f, '')"),
+                                  {{QStringLiteral("u"), code}, {QStringLiteral("f"), g}});
+    }
+
+    bool enabled(const QString &item) { return Formmain->menuItem(item)->isEnabled(); }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<ProgramFixture>(false);
+        Formmain = new TFormmain;
+        Formmain->Timer3->stop();
+    }
+
+    void cleanup()
+    {
+        delete Formmain;
+        Formmain = nullptr;
+        m_program.reset();
+        LoggedIn = false;
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty password") << "admin" << "" << "请输和用户名和密码";
+        QTest::newRow("empty code") << "" << "1" << "请输和用户名和密码";
+        QTest::newRow("unknown operator") << "nobody" << "1" << "用户或密码输入不对！";
+        QTest::newRow("wrong password") << "admin" << "2" << "口令错误!,请核对后重新输入！";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        dialog.Edit1->setText(code);
+        dialog.Edit2->setText(password);
+        dialog.spSkinButton3->click();
+        QCOMPARE(m_program->script.lastText(), message);
+        QVERIFY(!LoggedIn);
+        QVERIFY(dialog.isVisible()); // another try is possible
+    }
+
+    void unreachableServerEndsTheLogin()
+    {
+        const QByteArray before = [&] {
+            GlobalSettings->SaveToIni();
+            QFile f(m_program->settingsFile());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        if (m_program->database().isPostgres())
+            GlobalSettings->str_dbport = QStringLiteral("1");
+        else
+            QFile::rename(m_program->database().home() + QStringLiteral("dat/xsddgl.db"),
+                          m_program->database().home() + QStringLiteral("dat/moved.db"));
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        dialog.Edit1->setText(QStringLiteral("admin"));
+        dialog.Edit2->setText(QStringLiteral("1"));
+        dialog.Edit3->setText(QStringLiteral("elsewhere"));
+        dialog.spSkinButton3->click();
+        QCOMPARE(m_program->script.lastText(), QStringLiteral("SQL数据库连接不对！"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!LoggedIn);
+        QFile f(m_program->settingsFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before); // the server name is not saved
+    }
+
+    void enterKeys()
+    {
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.Edit1->clear();
+        dialog.Edit1->setFocus();
+        QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+        QVERIFY(m_program->script.shown.isEmpty());
+        dialog.Edit1->setText(QStringLiteral("admin"));
+        dialog.Edit2->setFocus();
+        QTest::keyClick(dialog.Edit2, Qt::Key_Return); // empty password: nothing
+        QVERIFY(m_program->script.shown.isEmpty());
+        QVERIFY(!LoggedIn);
+        dialog.Edit2->setText(QStringLiteral("1"));
+        QTest::keyClick(dialog.Edit2, Qt::Key_Return);
+        QVERIFY(LoggedIn);
+    }
+
+    void administratorLogsIn()
+    {
+        m_program->serverExec(QStringLiteral("insert into dd_khmcb (khbh, khmc, jf) values ('K1', 'a', -3)"));
+        m_program->serverExec(QStringLiteral("update dd_jfcsb set jfbl1 = 20.5, jfbl2 = 2"));
+        QCOMPARE(login(QStringLiteral("admin"), TestDatabase::adminPassword()), int(QDialog::Accepted));
+        QVERIFY(LoggedIn);
+        QVERIFY(m_program->script.shown.isEmpty());
+        QCOMPARE(OperatorCode, QStringLiteral("admin"));
+        QCOMPARE(OperatorId, QStringLiteral("001"));
+        QCOMPARE(OperatorName, DocumentMaker);
+        QCOMPARE(GlobalSettings->strjf1, QStringLiteral("20.5"));
+        QCOMPARE(GlobalSettings->strjf2, QStringLiteral("2"));
+        QCOMPARE(m_program->serverValue(QStringLiteral("select jf from dd_khmcb")).toDouble(), 0.0);
+        QCOMPARE(Formmain->sb1->panelText(1), OperatorName);
+        QCOMPARE(Formmain->sb1->panelText(3), ValueText::date(QDate::currentDate()));
+        QVERIFY(enabled(QStringLiteral("N49")));
+        QVERIFY(enabled(QStringLiteral("s_khgl")));
+
+        TGlobal reread;
+        QCOMPARE(reread.str_jczy, QStringLiteral("admin"));
+        QCOMPARE(reread.str_server, GlobalSettings->str_server);
+    }
+
+    void plainPasswordIsUpgraded()
+    {
+        addOperator(QStringLiteral("op1"), QStringLiteral("4321"), {QStringLiteral("N1")});
+        QCOMPARE(login(QStringLiteral("op1"), QStringLiteral("4321")), int(QDialog::Accepted));
+        const QString stored =
+            m_program->serverValue(QStringLiteral("select pd from userk where dm='op1'")).toString();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::verify(QStringLiteral("4321"), stored));
+        QCOMPARE(GlobalSettings->str_ckmc, QStringLiteral("二号仓"));
+    }
+
+    void grantedItemsOnly()
+    {
+        addOperator(QStringLiteral("op2"), PasswordHash::hash(QStringLiteral("55")),
+                    {QStringLiteral("m_ddgl"), QStringLiteral("N1")});
+        QCOMPARE(login(QStringLiteral("op2"), QStringLiteral("55")), int(QDialog::Accepted));
+        QVERIFY(enabled(QStringLiteral("N1")));
+        for (const char *item : {"s_khgl", "s_jcsz", "N23", "s_ckdgl", "N29", "N5", "N13", "s_yskcx",
+                                 "s_ckhzcx", "N14", "N22", "N49", "N50"})
+            QVERIFY2(!enabled(QString::fromLatin1(item)), item);
+        for (const char *item : {"m_jcsjgl", "m_ddgl", "m_ddcx", "m_xtwh", "N12", "N6", "N11"})
+            QVERIFY2(enabled(QString::fromLatin1(item)), item);
+    }
+
+    // Without any grant an operator gets nothing of the first four menus.
+    void noGrantsDeniesEverything()
+    {
+        addOperator(QStringLiteral("op3"), PasswordHash::hash(QStringLiteral("7")), {});
+        QCOMPARE(login(QStringLiteral("op3"), QStringLiteral("7")), int(QDialog::Accepted));
+        for (const char *item : {"N29", "N5", "N13", "N14", "N22", "N23", "N1"})
+            QVERIFY2(!enabled(QString::fromLatin1(item)), item);
+        QVERIFY(enabled(QStringLiteral("N6")));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,73 @@
+#include "programfixture.h"
+
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "platform/db/dataset.h"
+#include "platform/os/os.h"
+
+#include <QFile>
+#include <stdexcept>
+
+ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings)
+    : m_database(std::make_unique<TestDatabase>())
+{
+    QFile ini(settingsFile());
+    if (!ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the settings file");
+    ini.write(("[Judge]\n" + m_database->settingsLines() + extraSettings).toUtf8());
+    ini.close();
+
+    Prompt::setScript(&script);
+    GlobalSettings = new TGlobal;
+    dbhouse = new Tdbhouse;
+    dbhouse->adobd->setParams(Tdbhouse::LocalParams());
+    if (!dbhouse->adobd->open())
+        throw std::runtime_error(dbhouse->adobd->lastError().toStdString());
+    if (connectServer) {
+        dbhouse->adoconn->setParams(Tdbhouse::ServerParams(GlobalSettings->str_server));
+        if (!dbhouse->adoconn->open())
+            throw std::runtime_error(dbhouse->adoconn->lastError().toStdString());
+    }
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    delete dbhouse;
+    dbhouse = nullptr;
+    delete GlobalSettings;
+    GlobalSettings = nullptr;
+    Prompt::setScript(nullptr);
+}
+
+QString ProgramFixture::settingsFile() const
+{
+    return Os::programFolder() + Os::programName() + QStringLiteral(".ini");
+}
+
+void ProgramFixture::serverExec(const QString &sql, const QVariantHash &params)
+{
+    serverRun(sql, params, false);
+}
+
+QVariant ProgramFixture::serverValue(const QString &sql, const QVariantHash &params)
+{
+    return serverRun(sql, params, true);
+}
+
+QVariant ProgramFixture::serverRun(const QString &sql, const QVariantHash &params, bool select)
+{
+    Connection c;
+    c.setParams(m_database->serverParams());
+    if (!c.open())
+        throw std::runtime_error(c.lastError().toStdString());
+    Dataset q(&c, QStringLiteral("fixture"));
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParameter(it.key(), it.value());
+    if (!select) {
+        q.execute();
+        return {};
+    }
+    q.open();
+    return q.isEmpty() ? QVariant() : q.value(0);
+}

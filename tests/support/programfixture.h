@@ -1,0 +1,29 @@
+#pragma once
+
+#include "testdatabase.h"
+
+#include "platform/ui/prompt.h"
+
+#include <memory>
+
+// The program's run-time state over a fresh test database: the settings file naming that
+// database, the settings object, the data module, and scripted message boxes. Connects the
+// local file and, when asked, the server as the login would.
+class ProgramFixture
+{
+public:
+    explicit ProgramFixture(bool connectServer = true, const QString &extraSettings = QString());
+    ~ProgramFixture();
+
+    TestDatabase &database() { return *m_database; }
+    Prompt::Script script;
+
+    // Runs a statement on the server database through a connection of its own.
+    void serverExec(const QString &sql, const QVariantHash &params = {});
+    QVariant serverValue(const QString &sql, const QVariantHash &params = {});
+    QString settingsFile() const;
+
+private:
+    QVariant serverRun(const QString &sql, const QVariantHash &params, bool select);
+    std::unique_ptr<TestDatabase> m_database;
+};
