@@ -37,10 +37,9 @@ Connection::Connection(QObject *parent)
 
 Connection::~Connection()
 {
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase::database(m_name, false).close();
+    close();
+    if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
-    }
 }
 
 void Connection::setParams(const ConnectionParams &params)
@@ -120,6 +119,8 @@ void Connection::close()
         return;
     QSqlDatabase db = database();
     const bool wasOpen = db.isOpen();
+    if (wasOpen)
+        emit aboutToClose();
     db.close();
     m_transactionDepth = 0;
     if (wasOpen)

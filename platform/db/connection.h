@@ -51,6 +51,7 @@ public:
     static QString sqliteDateTimeFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
 
 signals:
+    void aboutToClose();
     void connectedChanged(bool connected);
 
 private:

@@ -2,12 +2,12 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "rowsource.h"
 #include "valuetext.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -41,10 +41,8 @@ Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
     : QObject(parent), m_connection(connection)
 {
     setObjectName(name);
-    connect(m_connection, &Connection::connectedChanged, this, [this](bool connected) {
-        if (!connected)
-            m_pending.reset();
-    });
+    // A pending statement must end before its connection closes.
+    connect(m_connection, &Connection::aboutToClose, this, [this] { m_pending.reset(); });
 }
 
 Dataset::~Dataset() = default;
@@ -119,11 +117,12 @@ void Dataset::fail(const QSqlQuery &query) const
 void Dataset::open()
 {
     close();
-    auto query = std::make_unique<QSqlQuery>(m_connection->database());
-    if (!run(*query))
-        fail(*query);
-    readRecordLayout(*query);
-    m_pending = std::move(query);
+    // Rows fetched on demand stay pending on the connection. The PostgreSQL driver loses a
+    // pending row-by-row result as soon as another statement runs there, so such a list takes
+    // its result whole from the server and only converts rows as they are needed.
+    m_pending = RowSource::open(*m_connection, m_sql, m_parameters,
+                                !m_fetchOnDemand || m_connection->dialect() != DbDialect::Postgres);
+    readRecordLayout(m_pending->columnNames());
     m_state = State::Browse;
     if (m_fetchOnDemand && !m_master && m_indexFields.isEmpty())
         fetchRows(FirstFetch);
@@ -159,32 +158,14 @@ void Dataset::reopen()
     }
 }
 
-void Dataset::readRecordLayout(const QSqlQuery &query)
+void Dataset::readRecordLayout(const QStringList &columns)
 {
-    const QSqlRecord record = query.record();
-    m_dataColumns = record.count();
-    for (int i = 0; i < m_dataColumns; ++i)
-        m_fieldNames << record.fieldName(i);
+    m_dataColumns = static_cast<int>(columns.size());
+    m_fieldNames = columns;
     m_fieldNames << m_calculated;
     for (int i = 0; i < m_fieldNames.size(); ++i)
         m_fieldIndex.insert(m_fieldNames.at(i).toLower(), i);
     m_store.reset(static_cast<int>(m_fieldNames.size()));
-}
-
-QVariant Dataset::normalise(const QVariant &value) const
-{
-    // SQLite hands date-times back as the text they were stored as.
-    if (m_connection->dialect() == DbDialect::Sqlite && value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(10) == QLatin1Char(' ') &&
-            text.at(13) == QLatin1Char(':')) {
-            const QDateTime dt =
-                QDateTime::fromString(text, Connection::sqliteDateTimeFormat());
-            if (dt.isValid())
-                return dt;
-        }
-    }
-    return value;
 }
 
 bool Dataset::canFetchMore() const
@@ -215,8 +196,7 @@ int Dataset::fetchRows(int limit)
 
 void Dataset::storeRow(int physical)
 {
-    for (int c = 0; c < m_dataColumns; ++c)
-        m_store.set(physical, c, normalise(m_pending->value(c)));
+    m_pending->store(m_store, physical);
     calculate(physical);
 }
 
@@ -493,18 +473,22 @@ void Dataset::writeInsert()
         where << QStringLiteral("%1=:%1").arg(k);
     if (where.isEmpty())
         return;
-    QSqlQuery reread(m_connection->database());
-    reread.prepare(QStringLiteral("select * from %1 where %2")
-                       .arg(m_updateTable, where.join(QStringLiteral(" and "))));
+    QHash<QString, QVariant> keys;
     for (const QString &k : m_keyFields)
-        reread.bindValue(QLatin1Char(':') + k, m_connection->toDb(m_buffer[static_cast<size_t>(fieldIndex(k))]));
-    if (reread.exec() && reread.next()) {
-        const QSqlRecord record = reread.record();
-        for (int i = 0; i < record.count(); ++i) {
-            const int c = fieldIndex(record.fieldName(i));
-            if (c >= 0 && c < m_dataColumns)
-                m_buffer[static_cast<size_t>(c)] = normalise(reread.value(i));
-        }
+        keys.insert(k, m_buffer[static_cast<size_t>(fieldIndex(k))]);
+    auto reread = RowSource::open(*m_connection,
+                                  QStringLiteral("select * from %1 where %2")
+                                      .arg(m_updateTable, where.join(QStringLiteral(" and "))),
+                                  keys, true);
+    if (!reread->next())
+        return;
+    const QStringList names = reread->columnNames();
+    RowStore row(static_cast<int>(names.size()));
+    reread->store(row, row.appendRow());
+    for (int i = 0; i < names.size(); ++i) {
+        const int c = fieldIndex(names.at(i));
+        if (c >= 0 && c < m_dataColumns)
+            m_buffer[static_cast<size_t>(c)] = row.get(0, i);
     }
 }
 

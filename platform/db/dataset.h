@@ -13,6 +13,7 @@
 
 class Connection;
 class QSqlQuery;
+class RowSource;
 
 // A named query of the data module: SQL text set in pieces, parameters set by name, opened
 // (select) or executed (any other statement), then read row by row through a cursor. Rows can
@@ -37,6 +38,7 @@ public:
     QString sql() const { return m_sql; }
     void setParameter(const QString &name, const QVariant &value);
     void clearParameters() { m_parameters.clear(); }
+    const QHash<QString, QVariant> &parameters() const { return m_parameters; }
 
     void open();     // a select; throws DbError
     int execute();   // any other statement; returns the rows affected; throws DbError
@@ -116,17 +118,15 @@ private:
     friend class Field;
     bool run(QSqlQuery &query) const;
     void fail(const QSqlQuery &query) const;
-    void readRecordLayout(const QSqlQuery &query);
+    void readRecordLayout(const QStringList &columns);
     int fetchRows(int limit);
     void storeRow(int physical);
     void calculate(int physical);
     void applyMaster();
     void moveTo(int row);
     void ensureFetched(int row);
-    int keyRowForInsert();
     void writeInsert();
     void writeUpdate();
-    QVariant normalise(const QVariant &value) const;
 
     Connection *m_connection;
     QString m_sql;
@@ -140,7 +140,7 @@ private:
     RowStore m_store;
     std::vector<int> m_all;  // physical rows in dataset order
     std::vector<int> m_view; // rows shown (the master's matching rows, or all)
-    std::unique_ptr<QSqlQuery> m_pending;
+    std::unique_ptr<RowSource> m_pending;
     bool m_fetchOnDemand = false;
 
     int m_current = -1;

@@ -1,6 +1,7 @@
 #include "rowstore.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,17 +18,22 @@ void RowStore::reset(int columns)
     m_columns = columns;
     m_tagWords = (columns + 7) / 8;
     m_rowWords = m_tagWords + columns;
+    m_rowsPerBlock = std::max(1, BlockWords / std::max(1, m_rowWords));
     m_rows = 0;
-    m_rowBlocks.clear();
-    m_textBlocks.clear();
+    m_rowBlocksUsed = 0;
+    m_textBlocksUsed = 0;
     m_textUsed = TextBlockChars;
     m_others.clear();
+    if (m_rowBlocks.size() > KeptBlocks)
+        m_rowBlocks.resize(KeptBlocks);
+    if (m_textBlocks.size() > KeptBlocks)
+        m_textBlocks.resize(KeptBlocks);
 }
 
-uint64_t *RowStore::rowData(int row) const
+inline uint64_t *RowStore::rowData(int row) const
 {
-    return m_rowBlocks[static_cast<size_t>(row / RowsPerBlock)].get() +
-           static_cast<size_t>(row % RowsPerBlock) * static_cast<size_t>(m_rowWords);
+    return m_rowBlocks[static_cast<size_t>(row / m_rowsPerBlock)].get() +
+           static_cast<size_t>(row % m_rowsPerBlock) * static_cast<size_t>(m_rowWords);
 }
 
 uint8_t *RowStore::tags(int row) const
@@ -37,31 +43,39 @@ uint8_t *RowStore::tags(int row) const
 
 int RowStore::appendRow()
 {
-    if (m_rows % RowsPerBlock == 0) {
-        const size_t words = static_cast<size_t>(RowsPerBlock) * static_cast<size_t>(m_rowWords);
-        m_rowBlocks.emplace_back(new uint64_t[words > 0 ? words : 1]);
+    if (m_rows % m_rowsPerBlock == 0) {
+        if (m_rowBlocksUsed == m_rowBlocks.size())
+            m_rowBlocks.emplace_back();
+        std::unique_ptr<uint64_t[]> &block = m_rowBlocks[m_rowBlocksUsed++];
+        if (!block || m_rowWords > BlockWords)
+            block.reset(new uint64_t[std::max<size_t>(BlockWords, static_cast<size_t>(m_rowWords))]);
     }
     const int row = m_rows++;
     std::memset(rowData(row), 0, static_cast<size_t>(m_rowWords) * sizeof(uint64_t));
     return row;
 }
 
-uint64_t RowStore::storeText(const QString &text)
+uint64_t RowStore::storeText(const char16_t *text, qsizetype size)
 {
     // A block holds the length in two chars followed by the text; a long text gets a block
     // of its own.
-    const int needed = static_cast<int>(text.size()) + 2;
+    const int needed = static_cast<int>(size) + 2;
     if (m_textUsed + needed > TextBlockChars) {
-        const int size = needed > TextBlockChars ? needed : TextBlockChars;
-        m_textBlocks.emplace_back(new char16_t[static_cast<size_t>(size)]);
+        if (m_textBlocksUsed == m_textBlocks.size())
+            m_textBlocks.emplace_back();
+        std::unique_ptr<char16_t[]> &block = m_textBlocks[m_textBlocksUsed++];
+        if (needed > TextBlockChars)
+            block.reset(new char16_t[static_cast<size_t>(needed)]);
+        else if (!block)
+            block.reset(new char16_t[TextBlockChars]);
         m_textUsed = 0;
     }
-    char16_t *block = m_textBlocks.back().get();
-    const auto length = static_cast<uint32_t>(text.size());
+    char16_t *block = m_textBlocks[m_textBlocksUsed - 1].get();
+    const auto length = static_cast<uint32_t>(size);
     block[m_textUsed] = static_cast<char16_t>(length & 0xffff);
     block[m_textUsed + 1] = static_cast<char16_t>(length >> 16);
-    std::memcpy(block + m_textUsed + 2, text.utf16(), sizeof(char16_t) * length);
-    const uint64_t slot = (static_cast<uint64_t>(m_textBlocks.size() - 1) << 32) |
+    std::memcpy(block + m_textUsed + 2, text, sizeof(char16_t) * length);
+    const uint64_t slot = (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) |
                           static_cast<uint32_t>(m_textUsed);
     m_textUsed += needed;
     if (needed > TextBlockChars)
@@ -85,11 +99,30 @@ void RowStore::set(int row, int column, const QVariant &value)
         slot = 0;
         return;
     }
+    const void *data = value.constData();
     switch (value.typeId()) {
-    case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt:
     case QMetaType::ULongLong:
+        tag = Int;
+        std::memcpy(&slot, data, sizeof slot);
+        return;
+    case QMetaType::Double:
+        tag = Double;
+        std::memcpy(&slot, data, sizeof slot);
+        return;
+    case QMetaType::QString: {
+        const auto *text = static_cast<const QString *>(data);
+        tag = Text;
+        slot = storeText(reinterpret_cast<const char16_t *>(text->constData()), text->size());
+        return;
+    }
+    case QMetaType::Int: {
+        tag = Int;
+        const qint64 v = *static_cast<const int *>(data);
+        std::memcpy(&slot, &v, sizeof v);
+        return;
+    }
+    case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
@@ -99,7 +132,6 @@ void RowStore::set(int row, int column, const QVariant &value)
         std::memcpy(&slot, &v, sizeof v);
         return;
     }
-    case QMetaType::Double:
     case QMetaType::Float: {
         tag = Double;
         const double v = value.toDouble();
@@ -110,15 +142,9 @@ void RowStore::set(int row, int column, const QVariant &value)
         tag = Bool;
         slot = value.toBool() ? 1 : 0;
         return;
-    case QMetaType::QString:
-        tag = Text;
-        slot = storeText(value.toString());
-        return;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        tag = DateTime;
-        slot = (static_cast<uint64_t>(dt.date().toJulianDay()) << MsecsPerDayBits) |
-               static_cast<uint64_t>(dt.time().msecsSinceStartOfDay());
+        setDateTime(row, column, dt.date(), dt.time());
         return;
     }
     case QMetaType::QDate:
@@ -131,6 +157,31 @@ void RowStore::set(int row, int column, const QVariant &value)
         m_others.push_back(value);
         return;
     }
+}
+
+void RowStore::setInteger(int row, int column, qint64 value)
+{
+    tags(row)[column] = Int;
+    std::memcpy(&slot(row, column), &value, sizeof value);
+}
+
+void RowStore::setDouble(int row, int column, double value)
+{
+    tags(row)[column] = Double;
+    std::memcpy(&slot(row, column), &value, sizeof value);
+}
+
+void RowStore::setText(int row, int column, const char16_t *text, qsizetype length)
+{
+    tags(row)[column] = Text;
+    slot(row, column) = storeText(text, length);
+}
+
+void RowStore::setDateTime(int row, int column, const QDate &date, const QTime &time)
+{
+    tags(row)[column] = DateTime;
+    slot(row, column) = (static_cast<uint64_t>(date.toJulianDay()) << MsecsPerDayBits) |
+                        static_cast<uint64_t>(time.msecsSinceStartOfDay());
 }
 
 bool RowStore::isNull(int row, int column) const

@@ -13,12 +13,18 @@ class RowStore
 public:
     explicit RowStore(int columns = 0);
 
+    // Empties the store for rows of another width; the memory is kept for the next rows (up to
+    // a limit), as a dataset is opened again and again.
     void reset(int columns);
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
 
     int appendRow();                              // an all-null row; returns its index
     void set(int row, int column, const QVariant &value);
+    void setInteger(int row, int column, qint64 value);
+    void setDouble(int row, int column, double value);
+    void setText(int row, int column, const char16_t *text, qsizetype length);
+    void setDateTime(int row, int column, const QDate &date, const QTime &time);
     QVariant get(int row, int column) const;
     bool isNull(int row, int column) const;
 
@@ -27,18 +33,25 @@ private:
 
     uint64_t *rowData(int row) const;
     uint8_t *tags(int row) const;
-    uint64_t storeText(const QString &text);
+    uint64_t storeText(const char16_t *text, qsizetype length);
+    uint64_t &slot(int row, int column) { return rowData(row)[m_tagWords + column]; }
     QString text(uint64_t slot) const;
 
-    static constexpr int RowsPerBlock = 4096;
-    static constexpr int TextBlockChars = 1 << 19;
+    // Blocks stay below the allocator's mmap threshold, so a dataset that is opened again and
+    // again reuses warm memory instead of faulting in fresh pages each time.
+    static constexpr int BlockWords = (1 << 16) / 8 - 4;
+    static constexpr int TextBlockChars = (1 << 16) / 2 - 8;
 
     int m_columns = 0;
     int m_rowWords = 0;
     int m_tagWords = 0;
     int m_rows = 0;
+    int m_rowsPerBlock = 1;
+    static constexpr size_t KeptBlocks = 256;
     std::vector<std::unique_ptr<uint64_t[]>> m_rowBlocks;
-    std::vector<std::unique_ptr<char16_t[]>> m_textBlocks;
-    int m_textUsed = TextBlockChars; // chars used in the last text block
+    size_t m_rowBlocksUsed = 0;
+    std::vector<std::unique_ptr<char16_t[]>> m_textBlocks; // a long text has a block of its own
+    size_t m_textBlocksUsed = 0;
+    int m_textUsed = TextBlockChars; // chars used in the current text block
     std::vector<QVariant> m_others; // blobs and rare types
 };

@@ -132,7 +132,7 @@ private slots:
     void duplicateRefused_data()
     {
         QTest::addColumn<QString>("insert");
-        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("key");
         QTest::newRow("stock-in number")
             << QStringLiteral("insert into dd_rkhzb (ddbh, khbh) values (:v, 'G1')")
             << QStringLiteral("RK2405120010001");
@@ -158,16 +158,16 @@ private slots:
     void duplicateRefused()
     {
         QFETCH(QString, insert);
-        QFETCH(QString, second);
+        QFETCH(QString, key);
         auto params = [&insert](const QString &v, const QString &code) {
             QVariantHash p{{QStringLiteral("v"), v}};
             if (insert.contains(QLatin1String(":d")))
                 p.insert(QStringLiteral("d"), code);
             return p;
         };
-        exec(m_server.get(), insert, params(second.toUpper(), QStringLiteral("op1")));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, exec(m_server.get(), insert, params(second, QStringLiteral("op2"))));
+        exec(m_server.get(), insert, params(key.toUpper(), QStringLiteral("op1")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 exec(m_server.get(), insert, params(key, QStringLiteral("op2"))));
     }
 
     void workLinesStartUnprinted_data()
