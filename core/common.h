@@ -3,3 +3,5 @@
 // The common helpers that the whole program calls directly.
 #include "core/capitals.h"
 #include "core/pinyin.h"
+#include "core/docnumbers.h"
+#include "core/treeutils.h"

@@ -1,0 +1,195 @@
+#include "core/docnumbers.h"
+
+#include "core/dbware.h"
+#include "platform/db/valuetext.h"
+
+#include <QVariantHash>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// How one kind of key is read on the server: the statement of its highest key, the statement
+// listing its keys, and their parameters.
+struct KeyQuery
+{
+    QString highest;
+    QString all;
+    QVariantHash params;
+};
+
+struct DocumentSpace
+{
+    QString kind;
+    int width;
+    QString param;
+    QString highest;
+    QString all;
+    QString held;
+};
+
+const DocumentSpace &documentSpace(DocumentKind kind)
+{
+    static const DocumentSpace spaces[] = {
+        {QStringLiteral("RK"), 4, QStringLiteral("ddbh"),
+         QStringLiteral("select max(ddbh) as expr1000 from dd_rkhzb where ddbh like :ddbh"),
+         QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh like :ddbh"),
+         QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")},
+        {QStringLiteral("CK"), 4, QStringLiteral("xsdh"),
+         QStringLiteral("select max(xsdh) as expr1000 from dd_ckhzb where xsdh like :xsdh"),
+         QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh like :xsdh"),
+         QStringLiteral("select count(*) as expr1000 from dd_ckhzb where xsdh= :xsdh")},
+        {QStringLiteral("LL"), 4, QStringLiteral("xsdh"),
+         QStringLiteral("select max(xsdh) as expr1000 from dd_ckhzbll where xsdh like :xsdh"),
+         QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh like :xsdh"),
+         QStringLiteral("select count(*) as expr1000 from dd_ckhzbll where xsdh= :xsdh")},
+        {QStringLiteral("CW"), 5, QStringLiteral("zddh"),
+         QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh like :zddh"),
+         QStringLiteral("select zddh as expr1000 from dd_hkb where zddh like :zddh"),
+         QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= :zddh")},
+    };
+    return spaces[static_cast<int>(kind)];
+}
+
+Dataset *openNumbering(const QString &sql, const QVariantHash &params)
+{
+    Dataset *q = dbhouse->qlsh;
+    q->close();
+    q->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->setParameter(it.key(), it.value());
+    q->open();
+    return q;
+}
+
+QString readValue(const QString &sql, const QVariantHash &params)
+{
+    Dataset *q = openNumbering(sql, params);
+    const QString value = q->field(QStringLiteral("expr1000")).asString();
+    q->close();
+    return value;
+}
+
+// The serial of a key of the generated form: the prefix, then exactly `width` digits.
+bool serialOf(const QString &key, const QString &prefix, int width, int *serial)
+{
+    if (key.size() != prefix.size() + width || !key.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    int value = 0;
+    for (const QChar c : key.mid(prefix.size())) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    *serial = value;
+    return true;
+}
+
+QString nextKey(const KeyQuery &query, const QString &prefix, int width)
+{
+    const QString highest = readValue(query.highest, query.params);
+    int serial = 0;
+    if (!highest.isEmpty() && !serialOf(highest, prefix, width, &serial)) {
+        // A key typed or imported by hand tops the text order: count the generated ones only.
+        Dataset *q = openNumbering(query.all, query.params);
+        for (q->first(); !q->eof(); q->next()) {
+            int stored = 0;
+            if (serialOf(q->field(QStringLiteral("expr1000")).asString(), prefix, width, &stored))
+                serial = std::max(serial, stored);
+        }
+        q->close();
+    }
+    int limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    if (serial + 1 >= limit)
+        throw std::runtime_error("编号已用完，无法生成新编号！");
+    return prefix + QString::number(serial + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+QString newDocumentNumber(DocumentKind kind, const QDate &today)
+{
+    const DocumentSpace &space = documentSpace(kind);
+    const QString date = ValueText::date(today);
+    const QString prefix =
+        space.kind + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) + OperatorId;
+    return nextKey({space.highest, space.all, {{space.param, prefix + QLatin1Char('%')}}}, prefix,
+                   space.width);
+}
+
+QString newMasterCode(const QString &prefix, const QString &highest, const QString &all)
+{
+    const int width = 5;
+    return nextKey({highest,
+                    all,
+                    {{QStringLiteral("t0"), int(prefix.size()) + width},
+                     {QStringLiteral("t1"), prefix + QLatin1Char('%')}}},
+                   prefix, width);
+}
+
+} // namespace
+
+QString NewStockInNumber(const QDate &today)
+{
+    return newDocumentNumber(DocumentKind::StockIn, today);
+}
+
+QString NewStockOutNumber(const QDate &today)
+{
+    return newDocumentNumber(DocumentKind::StockOut, today);
+}
+
+QString NewRequisitionNumber(const QDate &today)
+{
+    return newDocumentNumber(DocumentKind::Requisition, today);
+}
+
+QString NewPaymentNumber(const QDate &today)
+{
+    return newDocumentNumber(DocumentKind::Payment, today);
+}
+
+QString NewGoodsCode()
+{
+    return newMasterCode(OperatorId,
+                         QStringLiteral("select max(zdspbh) as expr1000 from dd_spmcb where "
+                                        "len(zdspbh)= :t0 and zdspbh like :t1  "),
+                         QStringLiteral("select zdspbh as expr1000 from dd_spmcb where "
+                                        "len(zdspbh)= :t0 and zdspbh like :t1"));
+}
+
+QString NewSupplierCode()
+{
+    return newMasterCode(QLatin1Char('G') + OperatorId,
+                         QStringLiteral("select max(zdgysbh) as expr1000 from dd_gysmcb where "
+                                        "len(zdgysbh)= :t0 and zdgysbh like :t1  "),
+                         QStringLiteral("select zdgysbh as expr1000 from dd_gysmcb where "
+                                        "len(zdgysbh)= :t0 and zdgysbh like :t1"));
+}
+
+QString NewCustomerCode()
+{
+    return newMasterCode(QLatin1Char('K') + OperatorId,
+                         QStringLiteral("select max(zdkhbh) as expr1000 from dd_khmcb where "
+                                        "len(zdkhbh)= :t0 and zdkhbh like :t1 "),
+                         QStringLiteral("select zdkhbh as expr1000 from dd_khmcb where "
+                                        "len(zdkhbh)= :t0 and zdkhbh like :t1"));
+}
+
+QString NewEmployeeNumber()
+{
+    return nextKey({QStringLiteral("select max(bh) as expr1000 from dd_ywyb "),
+                    QStringLiteral("select bh as expr1000 from dd_ywyb"),
+                    {}},
+                   QString(), 3);
+}
+
+QString ConfirmDocumentNumber(DocumentKind kind, const QString &proposed, bool ownVersion,
+                              const QDate &today)
+{
+    if (ownVersion)
+        return proposed;
+    const DocumentSpace &space = documentSpace(kind);
+    const bool held = readValue(space.held, {{space.param, proposed}}).toInt() > 0;
+    return held ? newDocumentNumber(kind, today) : proposed;
+}

@@ -1,0 +1,228 @@
+#include "core/treeutils.h"
+
+#include "platform/db/dataset.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr int MaxLevels = 8;
+
+int levelOf(const QTreeWidgetItem *node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+} // namespace
+
+TTreeUtils::TTreeUtils(QTreeWidget *tree, Connection *connection, const QString &tableName,
+                       const QString &idField, const QString &parentField,
+                       const QString &captionField, const QString &rootCaption)
+    : m_tree(tree), m_connection(connection),
+      m_query(std::make_unique<Dataset>(connection, QStringLiteral("TreeUtils"))),
+      m_tableName(tableName), m_idField(idField), m_parentField(parentField),
+      m_captionField(captionField), m_rootCaption(rootCaption)
+{
+    RequireCategoryTable(tableName, {idField, parentField, captionField});
+}
+
+TTreeUtils::~TTreeUtils() = default;
+
+void TTreeUtils::FillTree()
+{
+    new TTreeFill(m_tree, m_tableName, m_idField, m_parentField, m_captionField, m_rootCaption,
+                  m_connection);
+}
+
+bool TTreeUtils::AddNode(const QString &caption, QTreeWidgetItem *node)
+{
+    return addCategory(caption, node, false);
+}
+
+bool TTreeUtils::AddChildNode(const QString &caption, QTreeWidgetItem *node)
+{
+    return addCategory(caption, node, true);
+}
+
+bool TTreeUtils::addCategory(const QString &caption, QTreeWidgetItem *node, bool asChild)
+{
+    if (!node)
+        node = selectedNode();
+    if (!node)
+        node = rootNode();
+    if (!node)
+        node = TreeNode::addRoot(m_tree, m_rootCaption);
+    if (levelOf(node) >= MaxLevels) {
+        Prompt::message(QStringLiteral("最多只能创建8级目录"));
+        return false;
+    }
+    QTreeWidgetItem *parent = asChild || !node->parent() ? node : node->parent();
+    const int parentId = TreeNode::data(parent).ID;
+    int id = 0;
+    const bool ran = Guard::run([&] {
+        id = newId();
+        execute(QStringLiteral("Insert into ") + m_tableName + QStringLiteral(" (") + m_idField +
+                    QLatin1Char(',') + m_parentField + QStringLiteral(",Caption2,kmh,kmm)") +
+                    QStringLiteral(" values(:id,:pid,:caption,:kmh,:kmm)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("pid"), parentId},
+                 {QStringLiteral("caption"), caption},
+                 {QStringLiteral("kmh"), QString::number(id)},
+                 {QStringLiteral("kmm"), caption}});
+    });
+    if (!ran)
+        return false;
+    TreeNode::add(parent, {id, caption});
+    return true;
+}
+
+// One above every ID in the view and in the table: rows the view does not show (a branch
+// another workstation deleted meanwhile) still hold their IDs.
+int TTreeUtils::newId()
+{
+    int highest = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        highest = std::max(highest, TreeNode::data(*it).ID);
+    m_query->close();
+    m_query->setSql(QStringLiteral("select max(") + m_idField +
+                    QStringLiteral(") as expr1000 from ") + m_tableName);
+    m_query->open();
+    highest = std::max(highest, m_query->field(QStringLiteral("expr1000")).asInteger());
+    m_query->close();
+    return highest + 1;
+}
+
+void TTreeUtils::RenameNode(const QString &caption, QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const bool ran = Guard::run([&] {
+        execute(QStringLiteral("Update ") + m_tableName + QStringLiteral(" set ") + m_captionField +
+                    QStringLiteral("= :caption  where ") + m_idField + QStringLiteral(" = :id"),
+                {{QStringLiteral("caption"), caption},
+                 {QStringLiteral("id"), TreeNode::data(node).ID}});
+    });
+    if (ran)
+        TreeNode::setCaption(node, caption);
+}
+
+bool TTreeUtils::DeleteNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return false;
+    if (node == rootNode())
+        throw std::runtime_error("禁止删除根节点！");
+    const bool ran = Guard::run([&] {
+        Transaction transaction(*m_connection);
+        QSet<int> deleted;
+        deleteBranch(TreeNode::data(node).ID, deleted);
+        transaction.commit();
+    });
+    if (!ran)
+        return false;
+    delete node;
+    return true;
+}
+
+// Deepest level first. A parent chain that loops back is deleted once, not for ever.
+void TTreeUtils::deleteBranch(int id, QSet<int> &deleted)
+{
+    deleted.insert(id);
+    m_query->close();
+    m_query->setSql(QStringLiteral("select * from ") + m_tableName + QStringLiteral(" where ") +
+                    m_parentField + QStringLiteral(" = :id"));
+    m_query->setParameter(QStringLiteral("id"), id);
+    m_query->open();
+    QList<int> children;
+    for (m_query->first(); !m_query->eof(); m_query->next())
+        children << m_query->field(m_idField).asInteger();
+    m_query->close();
+    for (const int child : children)
+        if (!deleted.contains(child))
+            deleteBranch(child, deleted);
+    execute(QStringLiteral("Delete from ") + m_tableName + QStringLiteral(" where ") + m_idField +
+                QStringLiteral(" = :id"),
+            {{QStringLiteral("id"), id}});
+}
+
+void TTreeUtils::execute(const QString &sql, const QVariantHash &params)
+{
+    m_query->close();
+    m_query->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_query->setParameter(it.key(), it.value());
+    m_query->execute();
+}
+
+void TTreeUtils::GetNodeData(QTreeWidgetItem *node, TNodeData &data) const
+{
+    if (!node)
+        node = rootNode();
+    data = node ? TreeNode::data(node) : TNodeData{0, m_rootCaption};
+}
+
+int TTreeUtils::SelectedID() const
+{
+    const QTreeWidgetItem *node = selectedNode();
+    return node ? TreeNode::data(node).ID : -1;
+}
+
+QString TTreeUtils::SelectedCaption() const
+{
+    const QTreeWidgetItem *node = selectedNode();
+    return node ? TreeNode::data(node).Caption : QString();
+}
+
+QTreeWidgetItem *TTreeUtils::rootNode() const
+{
+    return m_tree ? m_tree->topLevelItem(0) : nullptr;
+}
+
+QTreeWidgetItem *TTreeUtils::selectedNode() const
+{
+    if (!m_tree)
+        return nullptr;
+    const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+CategoryAncestry CategoryAncestry::Of(Dataset &lookup, const QString &tableName, int jiid, int fid,
+                                      const QString &lb)
+{
+    RequireCategoryTable(tableName);
+    CategoryAncestry ancestry;
+    ancestry.lb = lb;
+    ancestry.jiid = jiid;
+    ancestry.fid[0] = fid;
+    // Step k reads the parent of the k-th ancestor (N itself first); the root has no row.
+    int id = jiid;
+    for (int k = 0; k < MaxLevels && id != 0; ++k) {
+        lookup.close();
+        lookup.setSql(QStringLiteral("select * from ") + tableName +
+                      QStringLiteral(" where id= :id "));
+        lookup.setParameter(QStringLiteral("id"), id);
+        lookup.open();
+        id = lookup.isEmpty() ? 0 : lookup.field(QStringLiteral("PID")).asInteger();
+        lookup.close();
+        if (k > 0)
+            ancestry.fid[k] = id;
+    }
+    return ancestry;
+}
+
+void CategoryAncestry::bindTo(Dataset &statement) const
+{
+    statement.setParameter(QStringLiteral("lb"), lb);
+    statement.setParameter(QStringLiteral("jiid"), jiid);
+    statement.setParameter(QStringLiteral("fid"), fid[0]);
+    for (int k = 1; k < MaxLevels; ++k)
+        statement.setParameter(QStringLiteral("fid%1").arg(k + 1), fid[k]);
+}
