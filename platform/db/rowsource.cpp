@@ -6,10 +6,14 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QStringDecoder>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <charconv>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -19,24 +23,33 @@ QString errorText(const QSqlError &error)
     return reason.isEmpty() ? error.driverText().trimmed() : reason;
 }
 
-// "yyyy-MM-dd HH:mm:ss", the form in which date-times are stored on SQLite.
-bool readDateTime(const char16_t *t, qsizetype length, QDate *date, QTime *time)
+// "yyyy-MM-dd[ HH:mm:ss[.fff...]]", anything after that (a time zone) ignored.
+template <class Char>
+bool readDateTime(const Char *t, qsizetype length, QDate *date, QTime *time)
 {
-    if (length != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' ||
-        t[16] != u':')
-        return false;
-    auto number = [t](int from, int digits, bool *ok) {
+    bool ok = length >= 10 && t[4] == '-' && t[7] == '-';
+    auto number = [t, &ok](qsizetype from, int digits) {
         int n = 0;
-        for (int i = from; i < from + digits; ++i) {
-            if (t[i] < u'0' || t[i] > u'9')
-                *ok = false;
-            n = n * 10 + (t[i] - u'0');
+        for (qsizetype i = from; i < from + digits; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                ok = false;
+            n = n * 10 + (t[i] - '0');
         }
         return n;
     };
-    bool ok = true;
-    *date = QDate(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
-    *time = QTime(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
+    if (!ok)
+        return false;
+    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    *time = QTime(0, 0);
+    if (length >= 19) {
+        ok = ok && (t[10] == ' ' || t[10] == 'T') && t[13] == ':' && t[16] == ':';
+        int msecs = 0;
+        if (length > 20 && t[19] == '.')
+            for (qsizetype i = 20, scale = 100; i < length && i < 23 && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10)
+                msecs += static_cast<int>((t[i] - '0') * scale);
+        if (ok)
+            *time = QTime(number(11, 2), number(14, 2), number(17, 2), msecs);
+    }
     return ok && date->isValid() && time->isValid();
 }
 
@@ -123,7 +136,8 @@ public:
                 const qsizetype length = sqlite3_column_bytes16(m_statement, c) / 2;
                 QDate date;
                 QTime time;
-                if (readDateTime(text, length, &date, &time))
+                // Date-times are stored as text in exactly this form.
+                if (length == 19 && readDateTime(text, length, &date, &time))
                     store.setDateTime(row, c, date, time);
                 else
                     store.setText(row, c, text, length);
@@ -181,12 +195,186 @@ private:
     int m_columns = 0;
 };
 
-sqlite3 *sqliteHandle(const Connection &connection)
+// Reads the server's result straight from libpq: the driver's way builds a QVariant and a
+// QString per value, which costs more than the rest of the fetch.
+class PgRowSource : public RowSource
+{
+public:
+    PgRowSource(PGconn *db, const QString &sql, const QHash<QString, QVariant> &parameters,
+                const Connection &connection)
+    {
+        QStringList order;
+        const QByteArray text = numberPlaceholders(sql, &order).toUtf8();
+        std::vector<QByteArray> values(static_cast<size_t>(order.size()));
+        std::vector<const char *> pointers(values.size());
+        std::vector<int> lengths(values.size());
+        std::vector<int> formats(values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QVariant v = connection.toDb(parameters.value(order.at(static_cast<qsizetype>(i))));
+            if (v.isNull())
+                continue;
+            formats[i] = v.typeId() == QMetaType::QByteArray ? 1 : 0;
+            values[i] = parameterText(v);
+            pointers[i] = values[i].constData();
+            lengths[i] = static_cast<int>(values[i].size());
+        }
+        m_result = PQexecParams(db, text.constData(), static_cast<int>(values.size()), nullptr,
+                                pointers.data(), lengths.data(), formats.data(), 0);
+        const ExecStatusType status = PQresultStatus(m_result);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+            throw DbError(reason, PQstatus(db) != CONNECTION_OK);
+        }
+        m_rows = PQntuples(m_result);
+        m_columns = PQnfields(m_result);
+        for (int c = 0; c < m_columns; ++c)
+            m_types.push_back(PQftype(m_result, c));
+    }
+    ~PgRowSource() override { PQclear(m_result); }
+
+    QStringList columnNames() const override
+    {
+        QStringList names;
+        for (int c = 0; c < m_columns; ++c)
+            names << QString::fromUtf8(PQfname(m_result, c));
+        return names;
+    }
+
+    bool next() override { return ++m_row < m_rows; }
+
+    void store(RowStore &store, int row) override
+    {
+        for (int c = 0; c < m_columns; ++c) {
+            if (PQgetisnull(m_result, m_row, c))
+                continue;
+            const char *v = PQgetvalue(m_result, m_row, c);
+            const int length = PQgetlength(m_result, m_row, c);
+            switch (m_types[static_cast<size_t>(c)]) {
+            case 16: // bool
+                store.set(row, c, v[0] == 't');
+                break;
+            case 20: // int8
+            case 21: // int2
+            case 23: // int4
+            case 26: { // oid
+                qint64 n = 0;
+                std::from_chars(v, v + length, n);
+                store.setInteger(row, c, n);
+                break;
+            }
+            case 700: // float4
+            case 701: // float8
+            case 1700: { // numeric
+                double d = 0;
+                std::from_chars(v, v + length, d);
+                store.setDouble(row, c, d);
+                break;
+            }
+            case 1082: // date
+            case 1114: // timestamp
+            case 1184: { // timestamptz
+                QDate date;
+                QTime time;
+                if (readDateTime(v, length, &date, &time))
+                    store.setDateTime(row, c, date, time);
+                break;
+            }
+            case 17: { // bytea
+                size_t size = 0;
+                unsigned char *bytes =
+                    PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &size);
+                store.set(row, c, QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size)));
+                PQfreemem(bytes);
+                break;
+            }
+            default: {
+                if (m_text.size() < length)
+                    m_text.resize(length);
+                QStringDecoder decoder(QStringDecoder::Utf8);
+                const QChar *end = decoder.appendToBuffer(m_text.data(), QByteArrayView(v, length));
+                store.setText(row, c, reinterpret_cast<const char16_t *>(m_text.constData()),
+                              end - m_text.constData());
+            }
+            }
+        }
+    }
+
+private:
+    // ":name" becomes "$n"; one name is one parameter however often it occurs.
+    static QString numberPlaceholders(const QString &sql, QStringList *order)
+    {
+        QString out;
+        out.reserve(sql.size());
+        QChar quote;
+        for (qsizetype i = 0; i < sql.size(); ++i) {
+            const QChar ch = sql.at(i);
+            if (!quote.isNull()) {
+                if (ch == quote)
+                    quote = QChar();
+                out += ch;
+                continue;
+            }
+            if (ch == u'\'' || ch == u'"') {
+                quote = ch;
+                out += ch;
+                continue;
+            }
+            const bool starts = ch == u':' && i + 1 < sql.size() &&
+                                (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
+                                (i == 0 || sql.at(i - 1) != u':');
+            if (!starts) {
+                out += ch;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+                ++end;
+            const QString name = sql.mid(i + 1, end - i - 1);
+            qsizetype index = order->indexOf(name);
+            if (index < 0) {
+                order->append(name);
+                index = order->size() - 1;
+            }
+            out += QLatin1Char('$') + QString::number(index + 1);
+            i = end - 1;
+        }
+        return out;
+    }
+
+    static QByteArray parameterText(const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? "t" : "f";
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QByteArray::number(v.toDouble(), 'g', 17);
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        case QMetaType::QByteArray:
+            return v.toByteArray();
+        default:
+            return v.toString().toUtf8();
+        }
+    }
+
+    PGresult *m_result = nullptr;
+    int m_rows = 0;
+    int m_row = -1;
+    int m_columns = 0;
+    std::vector<Oid> m_types;
+    QString m_text;
+};
+
+template <class Handle>
+Handle *driverHandle(const Connection &connection, const char *typeName)
 {
     const QVariant handle = connection.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
         return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
+    return *static_cast<Handle *const *>(handle.constData());
 }
 
 } // namespace
@@ -198,8 +386,10 @@ std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString
     if (!connection.isConnected())
         throw DbError(QStringLiteral("数据库没有连接"), true);
     if (connection.dialect() == DbDialect::Sqlite) {
-        if (sqlite3 *db = sqliteHandle(connection))
+        if (auto *db = driverHandle<sqlite3>(connection, "sqlite3*"))
             return std::make_unique<SqliteRowSource>(db, sql, parameters, connection);
+    } else if (auto *db = driverHandle<PGconn>(connection, "pg_conn*")) {
+        return std::make_unique<PgRowSource>(db, sql, parameters, connection);
     }
     auto query = std::make_unique<QSqlQuery>(connection.database());
     query->setForwardOnly(forwardOnly);
