@@ -1,10 +1,13 @@
 #include "dbware.h"
 
 #include "Global.h"
+#include "printmark.h"
 #include "rounding.h"
 
 #include "platform/db/valuetext.h"
 #include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
 
 QString OperatorCode = QStringLiteral("admin");
 QString OperatorName;
@@ -86,9 +89,18 @@ Tdbhouse::Tdbhouse(QObject *parent)
     qddd->setMaster(qkhd, {QStringLiteral("khbh")}, {QStringLiteral("khbh")},
                     {QStringLiteral("khbh")});
     qkdst2->setSql(QStringLiteral("select * from x_hkdyb"));
+    // The report templates read these under their link names, and a print from any preview
+    // marks the work lines of the document it shows.
+    Report::registerDataset(QStringLiteral("qkhdb_s"), qkh);
+    Report::registerDataset(QStringLiteral("qdddb_s"), qdd);
+    Report::registerDataset(QStringLiteral("qkhdbd_s"), qkhd);
+    Report::registerDataset(QStringLiteral("qddddb_s"), qddd);
+    Report::registerDataset(QStringLiteral("qkdst2_s"), qkdst2);
+    ReportPreview::setPrintedStatusHook([] { MarkPrinted(); });
 
     quserk->setSql(QStringLiteral("select * from userk"));
     quserk->setUpdateTable(QStringLiteral("userk"), {QStringLiteral("dm")});
+    yhgrant->setUpdateTable(QStringLiteral("yhqxb"), {QStringLiteral("iid")});
     subfunk->setSql(QStringLiteral("select * from scd"));
     subfunk->setMaster(funk, {QStringLiteral("ownerename")}, {QStringLiteral("ownerename")});
     qsave3->setSql(QStringLiteral("select * from dd_sptpb"));

@@ -1,13 +1,10 @@
 #include "core/pinyin.h"
 
 #include "core/pinyintable.h"
+#include "platform/text/gbk.h"
 
-#include <QSysInfo>
 #include <QtGlobal>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
 #include <string_view>
 
 namespace {
@@ -100,68 +97,11 @@ std::string_view reading(const uchar *bytes, qsizetype length)
     return lead < 0x80 && PassesAlone[lead] ? asciiChar(lead) : std::string_view();
 }
 
-// One converter per thread: iconv descriptors must not be shared between threads.
-class GbkEncoder
-{
-public:
-    GbkEncoder()
-        : m_cd(iconv_open("GBK",
-                          QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE"))
-    {
-        if (m_cd == iconv_t(-1))
-            qCritical("The GBK converter of the C library is missing; mnemonic codes stay empty.");
-    }
-    ~GbkEncoder()
-    {
-        if (m_cd != iconv_t(-1))
-            iconv_close(m_cd);
-    }
-    GbkEncoder(const GbkEncoder &) = delete;
-    GbkEncoder &operator=(const GbkEncoder &) = delete;
-
-    // Characters that GBK cannot hold are left out.
-    QByteArray encode(const QString &text)
-    {
-        if (m_cd == iconv_t(-1))
-            return {};
-        QByteArray out(text.size() * 2, Qt::Uninitialized);
-        char *in = const_cast<char *>(reinterpret_cast<const char *>(text.utf16()));
-        std::size_t inLeft = std::size_t(text.size()) * 2;
-        char *outPos = out.data();
-        std::size_t outLeft = std::size_t(out.size());
-        while (inLeft > 0 && iconv(m_cd, &in, &inLeft, &outPos, &outLeft) == std::size_t(-1) &&
-               errno == EILSEQ) {
-            std::size_t skip = 2;
-            char16_t unit;
-            std::memcpy(&unit, in, 2);
-            if (QChar::isHighSurrogate(unit) && inLeft >= 4) {
-                char16_t next;
-                std::memcpy(&next, in + 2, 2);
-                if (QChar::isLowSurrogate(next))
-                    skip = 4;
-            }
-            in += skip;
-            inLeft -= skip;
-        }
-        out.truncate(outPos - out.data());
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-QByteArray toGbk(const QString &text)
-{
-    thread_local GbkEncoder encoder;
-    return encoder.encode(text);
-}
-
 } // namespace
 
 QString GetPinyinInitials(const QString &text)
 {
-    return GetPinyinInitials(QByteArrayView(toGbk(text)));
+    return GetPinyinInitials(QByteArrayView(Gbk::encode(text, '\0')));
 }
 
 QString GetPinyinInitials(QByteArrayView gbk)

@@ -1,15 +1,532 @@
 #include "user.h"
 
+#include "dialog.h"
+#include "fwts.h"
+#include "grants.h"
+#include "keyfilter.h"
+#include "mmlr1.h"
+#include "xgxm.h"
+
+#include "core/Global.h"
 #include "core/dbware.h"
+#include "platform/grid/listgrid.h"
+#include "platform/security/passwordhash.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
 
 Tuserfm *userfm = nullptr;
+
+namespace {
+
+// The code of the row clicked last, trimmed and in capitals; it outlives the window.
+QString selectedCode;
+
+bool isAdministrator(const QString &code)
+{
+    return code.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+}
+
+void selectText(QComboBox *box, const QString &text)
+{
+    box->setCurrentIndex(box->findText(text));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLineEdit *box(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+} // namespace
 
 Tuserfm::Tuserfm() : MdiForm(userfm, QStringLiteral("用户管理"))
 {
     setObjectName(QStringLiteral("userfm"));
+    buildControls();
+    Guard::run([this] { FormShow(); });
+}
+
+void Tuserfm::buildControls()
+{
+    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("新增"));
+    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("修改"));
+    spSkinButton3 = button(this, "spSkinButton3", QStringLiteral("删除"));
+    spSkinButton4 = button(this, "spSkinButton4", QStringLiteral("取消"));
+    spSkinButton5 = button(this, "spSkinButton5", QStringLiteral("保存"));
+    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("密码修改"));
+    spSkinButton7 = button(this, "spSkinButton7", QStringLiteral("返回"));
+    spSkinButton8 = button(this, "spSkinButton8", QStringLiteral("修改管理范围"));
+    spSkinButton11 = button(this, "spSkinButton11", QStringLiteral("修改操作员姓名"));
+
+    DBEdit1 = box(this, "DBEdit1");
+    DBEdit2 = box(this, "DBEdit2");
+    DBEdit3 = box(this, "DBEdit3");
+    KeyFilter::numeric(DBEdit3);
+    for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this] { boxEdited(); });
+    }
+    connect(DBEdit1, &QLineEdit::textChanged, this, [this] { lockCode(); });
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(OperatorScopes());
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->hide();
+
+    DBGrid1 = new ListGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setColumns({{.fieldName = QStringLiteral("dm"),
+                          .title = QStringLiteral("用户代码"),
+                          .width = 100,
+                          .sortable = false},
+                         {.fieldName = QStringLiteral("loginuser"),
+                          .title = QStringLiteral("用户姓名"),
+                          .width = 120,
+                          .sortable = false},
+                         {.fieldName = QStringLiteral("userid"),
+                          .title = QStringLiteral("用户ID"),
+                          .width = 80,
+                          .sortable = false},
+                         {.fieldName = QStringLiteral("grant1"),
+                          .title = QStringLiteral("管理数据范围"),
+                          .width = 140,
+                          .sortable = false}});
+    DBGrid1->setDataset(dbhouse->quserk);
+    connect(DBGrid1, &ListGrid::cellClicked, this, [this] { DBGrid1CellClick(); });
+    connect(dbhouse->quserk, &Dataset::currentChanged, this, [this] {
+        if (!m_loading) {
+            m_pending = Pending::None;
+            showCurrentRow();
+        }
+    });
+
+    N1 = new QAction(QStringLiteral("密码修改"), this);
+    N1->setObjectName(QStringLiteral("N1"));
+    addAction(N1);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    const auto guarded = [this](QPushButton *b, void (Tuserfm::*slot)()) {
+        connect(b, &QPushButton::clicked, this, Guard::guarded([this, slot] { (this->*slot)(); }));
+    };
+    guarded(spSkinButton1, &Tuserfm::spSkinButton1Click);
+    guarded(spSkinButton2, &Tuserfm::spSkinButton2Click);
+    guarded(spSkinButton3, &Tuserfm::spSkinButton3Click);
+    guarded(spSkinButton4, &Tuserfm::spSkinButton4Click);
+    guarded(spSkinButton5, &Tuserfm::spSkinButton5Click);
+    guarded(spSkinButton6, &Tuserfm::spSkinButton6Click);
+    guarded(spSkinButton8, &Tuserfm::spSkinButton8Click);
+    guarded(spSkinButton11, &Tuserfm::spSkinButton11Click);
+    connect(spSkinButton7, &QPushButton::clicked, this, &QWidget::close);
+    connect(N1, &QAction::triggered, this, Guard::guarded([this] { spSkinButton6Click(); }));
+
+    auto *commands = new QHBoxLayout;
+    for (QPushButton *b : {spSkinButton1, spSkinButton2, spSkinButton3, spSkinButton4,
+                           spSkinButton5, spSkinButton6, spSkinButton7})
+        commands->addWidget(b);
+    commands->addStretch();
+
+    auto *administrator = new QLabel(
+        QStringLiteral("admin用户是系统默认用户,用户代号不能删除和修改，密码可以修改"), this);
+    administrator->setStyleSheet(QStringLiteral("color: red"));
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("用户代号:"), this), 0, 0);
+    fields->addWidget(DBEdit1, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("用户姓名:"), this), 1, 0);
+    fields->addWidget(DBEdit2, 1, 1);
+    fields->addWidget(spSkinButton11, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("用户ID"), this), 2, 0);
+    fields->addWidget(DBEdit3, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("注：用户ID号不能有重复！"), this), 2, 2);
+    fields->addWidget(new QLabel(QStringLiteral("数据管理范围"), this), 3, 0);
+    fields->addWidget(ComboBox1, 3, 1);
+    fields->addWidget(spSkinButton8, 3, 2);
+    fields->setColumnStretch(3, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(commands);
+    layout->addWidget(administrator);
+    layout->addLayout(fields);
+    layout->addWidget(
+        new QLabel(QStringLiteral("输入用户ID后请直接回车或点上面的“保存”按钮！"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("提示：设置好后，请先退出软件，再进入设置生效！"), this));
+    layout->addWidget(DBGrid1, 1);
+}
+
+void Tuserfm::FormShow()
+{
+    reload();
+    spSkinButton1Click();
+
+    ComboBox2->clear();
+    Dataset *qcx = dbhouse->qcx;
+    qcx->close();
+    qcx->setSql(QStringLiteral("select * from dd_ckmcb order by ckmc "));
+    qcx->open();
+    for (qcx->first(); !qcx->eof(); qcx->next())
+        ComboBox2->addItem(qcx->field(QStringLiteral("ckmc")).asString());
+    qcx->close();
+    selectText(ComboBox2, GlobalSettings->str_ckmc);
 }
 
 void Tuserfm::formClose()
 {
     dbhouse->quserk->close();
+}
+
+void Tuserfm::lockCode()
+{
+    DBEdit1->setReadOnly(DBEdit1->text().trimmed().toUpper() == QLatin1String("ADMIN"));
+}
+
+void Tuserfm::setNameAndCodeWritable(bool writable)
+{
+    DBEdit1->setReadOnly(!writable);
+    DBEdit2->setReadOnly(!writable);
+}
+
+// Typing into a box starts changing the row shown, or a new row when the list is empty.
+void Tuserfm::boxEdited()
+{
+    if (m_pending != Pending::None)
+        return;
+    Dataset *q = dbhouse->quserk;
+    if (q->isActive() && q->recNo() >= 0) {
+        m_pending = Pending::Changed;
+        m_changedKey = q->field(QStringLiteral("dm")).asString();
+    } else {
+        m_pending = Pending::New;
+    }
+}
+
+void Tuserfm::showCurrentRow()
+{
+    Dataset *q = dbhouse->quserk;
+    const bool row = q->isActive() && q->recNo() >= 0;
+    DBEdit1->setText(row ? q->field(QStringLiteral("dm")).asString() : QString());
+    DBEdit2->setText(row ? q->field(QStringLiteral("loginuser")).asString() : QString());
+    DBEdit3->setText(row ? q->field(QStringLiteral("userid")).asString() : QString());
+}
+
+void Tuserfm::discard()
+{
+    m_pending = Pending::None;
+    m_changedKey.clear();
+}
+
+void Tuserfm::reload()
+{
+    {
+        QScopedValueRollback loading(m_loading, true);
+        discard();
+        dbhouse->quserk->close();
+        dbhouse->quserk->open();
+    }
+    showCurrentRow();
+}
+
+void Tuserfm::DBGrid1CellClick()
+{
+    Dataset *q = dbhouse->quserk;
+    if (!q->isActive() || q->isEmpty())
+        return;
+    discard();
+    selectedCode = q->field(QStringLiteral("dm")).asString().trimmed().toUpper();
+    showCurrentRow();
+    DBEdit1->setReadOnly(selectedCode == QLatin1String("ADMIN"));
+    selectText(ComboBox1, q->field(QStringLiteral("grant1")).asString());
+    selectText(ComboBox2, q->field(QStringLiteral("ckmc")).asString());
+}
+
+void Tuserfm::spSkinButton1Click()
+{
+    setNameAndCodeWritable(true);
+    discard();
+    m_pending = Pending::New;
+    DBEdit1->clear();
+    DBEdit2->clear();
+    DBEdit3->clear();
+    DBEdit2->setFocus();
+}
+
+void Tuserfm::spSkinButton2Click()
+{
+    if (DBEdit1->text().trimmed().toUpper() == QLatin1String("ADMIN") ||
+        selectedCode == QLatin1String("ADMIN")) {
+        DBEdit1->setReadOnly(true);
+        Prompt::message(QStringLiteral("超级用户不能修改！"));
+        return;
+    }
+    setNameAndCodeWritable(true);
+}
+
+void Tuserfm::spSkinButton4Click()
+{
+    setNameAndCodeWritable(false);
+    discard();
+    showCurrentRow();
+    for (QLineEdit *e : {DBEdit1, DBEdit2})
+        if (e->text().isEmpty())
+            e->setReadOnly(false);
+}
+
+void Tuserfm::refuseBox(QLineEdit *box, const QString &message)
+{
+    Prompt::hint(message);
+    box->setFocus();
+}
+
+// Whether a row other than the pending one holds the value the statement looks for.
+bool Tuserfm::usedByAnother(const QString &sql, const QString &parameter, const QString &value)
+{
+    Dataset *qy = dbhouse->qy;
+    qy->close();
+    qy->setSql(sql);
+    qy->setParameter(parameter, value);
+    qy->open();
+    bool used = false;
+    for (qy->first(); !qy->eof() && !used; qy->next())
+        used =
+            m_pending != Pending::Changed ||
+            qy->field(QStringLiteral("dm")).asString().compare(m_changedKey, Qt::CaseInsensitive) !=
+                0;
+    qy->close();
+    return used;
+}
+
+void Tuserfm::spSkinButton5Click()
+{
+    if (ComboBox1->currentText().isEmpty()) {
+        Prompt::hint(QStringLiteral("数据管理范围不能为空!"));
+        return;
+    }
+    const QString code = DBEdit1->text();
+    const QString id = DBEdit3->text();
+    if (code.isEmpty())
+        return refuseBox(DBEdit1, QStringLiteral("请输入用户代号!"));
+    if (DBEdit2->text().isEmpty())
+        return refuseBox(DBEdit2, QStringLiteral("请输入用户姓名!"));
+    if (id.isEmpty())
+        return refuseBox(DBEdit3, QStringLiteral("请输入用户ID号!"));
+    if (id.size() != 3)
+        return refuseBox(DBEdit3, QStringLiteral("输入用户ID号长度应为3位!"));
+    if (m_pending != Pending::None &&
+        usedByAnother(QStringLiteral("select * from userk where userid=:userid"),
+                      QStringLiteral("userid"), id)) {
+        Prompt::message(QStringLiteral("用户ID不能重复！"));
+        return;
+    }
+    if (m_pending == Pending::Changed && isAdministrator(m_changedKey) && code != m_changedKey) {
+        DBEdit1->setReadOnly(true);
+        Prompt::message(QStringLiteral("超级用户不能修改！"));
+        return;
+    }
+
+    TDialogfm dialog(this);
+    dialog.Label2->setText(QStringLiteral("用户代号：") + code);
+    Prompt::execModal(&dialog);
+    const QString password = dialog.password();
+    if (m_pending == Pending::New && password.isEmpty()) {
+        Prompt::message(QStringLiteral("密码不能为空！"));
+        return;
+    }
+    if (m_pending == Pending::None || !locateChangedRow() ||
+        usedByAnother(QStringLiteral("select * from userk where dm=:dm"), QStringLiteral("dm"),
+                      code)) {
+        Prompt::message(QStringLiteral("用户重复，请重新输入!"));
+        discard();
+        showCurrentRow();
+        return;
+    }
+    writePending(password);
+    setNameAndCodeWritable(false);
+    reload();
+}
+
+bool Tuserfm::locateChangedRow()
+{
+    if (m_pending != Pending::Changed)
+        return true;
+    QScopedValueRollback loading(m_loading, true);
+    return dbhouse->quserk->locate(QStringLiteral("dm"), m_changedKey);
+}
+
+// The pending row in one transaction with the grants that follow a changed code. An empty
+// password keeps the stored one.
+void Tuserfm::writePending(const QString &password)
+{
+    QScopedValueRollback loading(m_loading, true);
+    Dataset *q = dbhouse->quserk;
+    const QString code = DBEdit1->text();
+    try {
+        Transaction transaction(*dbhouse->adoconn);
+        if (m_pending == Pending::New)
+            q->append();
+        else
+            q->edit();
+        q->setValue(QStringLiteral("dm"), code);
+        q->setValue(QStringLiteral("loginuser"), DBEdit2->text());
+        q->setValue(QStringLiteral("userid"), DBEdit3->text());
+        if (!password.isEmpty())
+            q->setValue(QStringLiteral("pd"), PasswordHash::hash(password));
+        q->setValue(QStringLiteral("grant1"), ComboBox1->currentText());
+        q->setValue(QStringLiteral("ckmc"), ComboBox2->currentText());
+        q->post();
+        if (m_pending == Pending::Changed && code != m_changedKey)
+            OperatorGrants::move(m_changedKey, code);
+        transaction.commit();
+    } catch (...) {
+        // The list shows what the database holds; the boxes keep the work for another try.
+        q->cancel();
+        if (q->isActive())
+            Guard::run([q] { q->reopen(); });
+        throw;
+    }
+}
+
+void Tuserfm::spSkinButton3Click()
+{
+    Dataset *pub = dbhouse->pub;
+    pub->close();
+    pub->setSql(QStringLiteral("select * from userk"));
+    pub->open();
+    const int operators = pub->recordCount();
+    pub->close();
+    Dataset *q = dbhouse->quserk;
+    if (operators == 1) {
+        Prompt::hint(QStringLiteral("系统至少要有一条用户登录记录!"));
+        return;
+    }
+    if (!q->isActive() || q->isEmpty()) {
+        Prompt::hint(QStringLiteral("没有数据记录可删除了!"));
+        return;
+    }
+    if (Prompt::question(QStringLiteral("您确定要删除该记录吗？!")) != Prompt::Yes)
+        return;
+    // A new row is only dropped; a changed one is deleted as it is stored.
+    if (m_pending == Pending::New || !locateChangedRow()) {
+        discard();
+        showCurrentRow();
+        return;
+    }
+    discard();
+    const QString code = q->field(QStringLiteral("dm")).asString();
+    if (isAdministrator(code)) {
+        Prompt::hint(QStringLiteral("超级用户，不能删除!"));
+        showCurrentRow();
+        return;
+    }
+    {
+        QScopedValueRollback loading(m_loading, true);
+        Transaction transaction(*dbhouse->adoconn);
+        OperatorGrants::removeAll(code);
+        q->remove();
+        transaction.commit();
+    }
+    showCurrentRow();
+}
+
+void Tuserfm::spSkinButton6Click()
+{
+    Tmmlr1_fm dialog(this);
+    if (Prompt::execModal(&dialog) != QDialog::Accepted)
+        return;
+    const QString code = DBEdit1->text();
+    Dataset *pub = dbhouse->pub;
+    pub->close();
+    pub->setSql(QStringLiteral("select * from userk where dm= :sm"));
+    pub->setParameter(QStringLiteral("sm"), code);
+    pub->open();
+    const bool known =
+        !pub->isEmpty() &&
+        PasswordHash::verify(dialog.oldPassword(), pub->field(QStringLiteral("pd")).asString());
+    pub->close();
+    if (!known) {
+        Prompt::message(QStringLiteral("原密码输入不对！"));
+        return;
+    }
+    pub->setSql(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
+    pub->setParameter(QStringLiteral("aaspd"), PasswordHash::hash(dialog.newPassword()));
+    pub->setParameter(QStringLiteral("qdsm"), code);
+    pub->execute();
+    Prompt::message(QStringLiteral("密码成功更改！"));
+}
+
+void Tuserfm::spSkinButton8Click()
+{
+    Dataset *q = dbhouse->quserk;
+    if (!q->isActive() || q->isEmpty())
+        return;
+    TFormfwts dialog(this);
+    selectText(dialog.ComboBox1, q->field(QStringLiteral("grant1")).asString());
+    if (Prompt::execModal(&dialog) != Prompt::Yes)
+        return;
+    Dataset *qup = dbhouse->qup;
+    qup->close();
+    qup->setSql(QStringLiteral("update userk set grant1= :t0 where dm= :dm "));
+    qup->setParameter(QStringLiteral("t0"), dialog.ComboBox1->currentText());
+    qup->setParameter(QStringLiteral("dm"), q->field(QStringLiteral("dm")).asString());
+    qup->execute();
+    reload();
+}
+
+void Tuserfm::spSkinButton11Click()
+{
+    Dataset *q = dbhouse->quserk;
+    if (!q->isActive() || q->isEmpty())
+        return;
+    TFormxgxm dialog(this);
+    dialog.Edit1->setText(q->field(QStringLiteral("dm")).asString());
+    dialog.Edit2->setText(q->field(QStringLiteral("loginuser")).asString());
+    if (Prompt::execModal(&dialog) != Prompt::Yes)
+        return;
+    Dataset *qup = dbhouse->qup;
+    qup->close();
+    qup->setSql(QStringLiteral("update userk set loginuser= :loginuser where dm= :dm "));
+    qup->setParameter(QStringLiteral("loginuser"), dialog.Edit2->text());
+    qup->setParameter(QStringLiteral("dm"), dialog.Edit1->text());
+    qup->execute();
+    reload();
+}
+
+bool Tuserfm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBEdit1 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        lockCode();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == DBEdit1)
+                DBEdit2->setFocus();
+            else if (watched == DBEdit2)
+                DBEdit3->setFocus();
+            else if (watched == DBEdit3)
+                Guard::run([this] { spSkinButton5Click(); });
+            return true;
+        }
+    }
+    return MdiForm::eventFilter(watched, event);
 }

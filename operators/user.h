@@ -2,14 +2,72 @@
 
 #include "core/mdiform.h"
 
+class ListGrid;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The operator window: who may log in, with which password, operator ID, data scope and
+// warehouse. The boxes hold one pending operator at a time, new or changed; "保存" writes it
+// with the password asked for then, "取消" or a click on another row of the list drops it.
 class Tuserfm : public MdiForm
 {
     Q_OBJECT
 public:
     Tuserfm();
 
+    QLineEdit *DBEdit1;   // code
+    QLineEdit *DBEdit2;   // name
+    QLineEdit *DBEdit3;   // operator ID
+    QComboBox *ComboBox1; // data scope
+    QComboBox *ComboBox2; // warehouse, never shown
+    ListGrid *DBGrid1;
+    QPushButton *spSkinButton1;  // 新增
+    QPushButton *spSkinButton2;  // 修改
+    QPushButton *spSkinButton3;  // 删除
+    QPushButton *spSkinButton4;  // 取消
+    QPushButton *spSkinButton5;  // 保存
+    QPushButton *spSkinButton6;  // 密码修改
+    QPushButton *spSkinButton7;  // 返回
+    QPushButton *spSkinButton8;  // 修改管理范围
+    QPushButton *spSkinButton11; // 修改操作员姓名
+    QAction *N1;                 // 密码修改, the window's right-click menu
+
+public slots:
+    void spSkinButton1Click();
+    void spSkinButton2Click();
+    void spSkinButton3Click();
+    void spSkinButton4Click();
+    void spSkinButton5Click();
+    void spSkinButton6Click();
+    void spSkinButton8Click();
+    void spSkinButton11Click();
+    void DBGrid1CellClick();
+
 protected:
     void formClose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Pending { None, New, Changed };
+
+    void buildControls();
+    void FormShow();
+    void lockCode();
+    void setNameAndCodeWritable(bool writable);
+    void boxEdited();
+    void showCurrentRow();
+    void discard();
+    void reload();
+    void refuseBox(QLineEdit *box, const QString &message);
+    bool usedByAnother(const QString &sql, const QString &parameter, const QString &value);
+    bool locateChangedRow();
+    void writePending(const QString &password);
+
+    Pending m_pending = Pending::None;
+    QString m_changedKey; // the stored code of the row being changed
+    bool m_loading = false;
 };
 
 extern Tuserfm *userfm;

@@ -20,7 +20,7 @@ QStringList nameFilters(const QString &filter)
         const QString description = parts.at(i).trimmed();
         const QString pattern = parts.at(i + 1).trimmed();
         filters << (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'),
-                                          Qt::CaseInsensitive)
+                                         Qt::CaseInsensitive)
                         ? description
                         : QStringLiteral("%1 (%2)").arg(description, pattern));
     }

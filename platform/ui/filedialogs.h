@@ -16,7 +16,7 @@ struct SaveRequest
 
 struct SaveAnswer
 {
-    QString fileName; // empty: cancelled
+    QString fileName;    // empty: cancelled
     int filterIndex = 1; // the chosen filter entry, counted from 1
 };
 

@@ -64,6 +64,11 @@ void message(const QString &text)
     show(Kind::Plain, title, text);
 }
 
+void message(const QString &text, const QString &caption)
+{
+    show(Kind::Plain, caption, text);
+}
+
 void hint(const QString &text)
 {
     show(Kind::Hint, QStringLiteral("提示"), text);

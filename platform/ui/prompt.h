@@ -37,6 +37,7 @@ void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
 void message(const QString &text);                                // captioned with the title
+void message(const QString &text, const QString &caption);
 void hint(const QString &text);                                   // captioned "提示"
 int question(const QString &text, const QString &caption = QStringLiteral("询问")); // 6 or 7
 int execModal(QDialog *dialog);

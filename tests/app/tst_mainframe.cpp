@@ -1,13 +1,13 @@
 #include "app/main.h"
-#include "platform/db/dberror.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "finance/cwskgl_fk.h"
 #include "finance/gystj.h"
 #include "masterdata/khgl.h"
 #include "operators/login.h"
+#include "platform/db/dberror.h"
 #include "stockin/rkgl.h"
 #include "stockout/ckglll.h"
-#include "finance/cwskgl_fk.h"
 #include "tests/support/programfixture.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
+#include "core/Global.h"
 #include "core/dbware.h"
 #include "core/rounding.h"
+#include "platform/db/dberror.h"
 #include "tests/support/programfixture.h"
 
 #include <QSignalSpy>
@@ -85,6 +87,34 @@ private slots:
         q->remove();
         QCOMPARE(totals.last().at(0).toString(), QStringLiteral("0"));
         QCOMPARE(totals.last().at(1).toString(), QStringLiteral("0"));
+    }
+
+    void lastDealPrice()
+    {
+        ProgramFixture program;
+        program.serverExec(QStringLiteral(
+            "insert into j_ckb (khbh, spbh, dj, zxdj) values ('K1', 'P1', 2.5, 3.25)"));
+        QCOMPARE(LastDealPrice(QStringLiteral("k1"), QStringLiteral("P1"), true), 3.25);
+        QCOMPARE(LastDealPrice(QStringLiteral("K1"), QStringLiteral("P1"), false), 2.5);
+        QCOMPARE(LastDealPrice(QStringLiteral("K1"), QStringLiteral("P2"), true), 0.0);
+    }
+
+    void ensureConnectedRebuildsTheServerConnection()
+    {
+        ProgramFixture program;
+        dbhouse->adoconn->close();
+        dbhouse->EnsureConnected();
+        QVERIFY(dbhouse->adoconn->isConnected());
+
+        if (program.database().isPostgres())
+            GlobalSettings->str_dbport = QStringLiteral("1");
+        else
+            QFile::remove(program.database().home() + QStringLiteral("dat/xsddgl.db"));
+        dbhouse->EnsureConnected(); // fails quietly; the next statement reports it
+        QVERIFY(!dbhouse->adoconn->isConnected());
+        QVERIFY(program.script.shown.isEmpty());
+        dbhouse->qcx->setSql(QStringLiteral("select * from userk"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dbhouse->qcx->open());
     }
 };
 

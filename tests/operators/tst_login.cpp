@@ -33,16 +33,18 @@ private:
 
     void addOperator(const QString &code, const QString &pd, const QStringList &grants)
     {
-        m_program->serverExec(QStringLiteral("insert into userk (dm, pd, userid, loginuser, grant1, ckmc) "
-                                             "values (:dm, :pd, :id, :name, '所有', '二号仓')"),
-                              {{QStringLiteral("dm"), code},
-                               {QStringLiteral("pd"), pd},
-                               {QStringLiteral("id"), QStringLiteral("10") + code.right(1)},
-                               {QStringLiteral("name"), QStringLiteral("操作员") + code}});
+        m_program->serverExec(
+            QStringLiteral("insert into userk (dm, pd, userid, loginuser, grant1, ckmc) "
+                           "values (:dm, :pd, :id, :name, '所有', '二号仓')"),
+            {{QStringLiteral("dm"), code},
+             {QStringLiteral("pd"), pd},
+             {QStringLiteral("id"), QStringLiteral("10") + code.right(1)},
+             {QStringLiteral("name"), QStringLiteral("操作员") + code}});
         for (const QString &g : grants)
-            m_program->serverExec(QStringLiteral("insert into yhqxb (loginuser, funcename, funccname) "
-                                                 "values (:u, :f, '')"),
-                                  {{QStringLiteral("u"), code}, {QStringLiteral("f"), g}});
+            m_program->serverExec(
+                QStringLiteral("insert into yhqxb (loginuser, funcename, funccname) "
+                               "values (:u, :f, '')"),
+                {{QStringLiteral("u"), code}, {QStringLiteral("f"), g}});
     }
 
     bool enabled(const QString &item) { return Formmain->menuItem(item)->isEnabled(); }
@@ -68,10 +70,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty password") << "admin" << "" << "请输和用户名和密码";
-        QTest::newRow("empty code") << "" << "1" << "请输和用户名和密码";
-        QTest::newRow("unknown operator") << "nobody" << "1" << "用户或密码输入不对！";
-        QTest::newRow("wrong password") << "admin" << "2" << "口令错误!,请核对后重新输入！";
+        QTest::newRow("empty password") << "admin"
+                                        << ""
+                                        << "请输和用户名和密码";
+        QTest::newRow("empty code") << ""
+                                    << "1"
+                                    << "请输和用户名和密码";
+        QTest::newRow("unknown operator") << "nobody"
+                                          << "1"
+                                          << "用户或密码输入不对！";
+        QTest::newRow("wrong password") << "admin"
+                                        << "2"
+                                        << "口令错误!,请核对后重新输入！";
     }
 
     void refusals()
@@ -137,9 +147,11 @@ private slots:
 
     void administratorLogsIn()
     {
-        m_program->serverExec(QStringLiteral("insert into dd_khmcb (khbh, khmc, jf) values ('K1', 'a', -3)"));
+        m_program->serverExec(
+            QStringLiteral("insert into dd_khmcb (khbh, khmc, jf) values ('K1', 'a', -3)"));
         m_program->serverExec(QStringLiteral("update dd_jfcsb set jfbl1 = 20.5, jfbl2 = 2"));
-        QCOMPARE(login(QStringLiteral("admin"), TestDatabase::adminPassword()), int(QDialog::Accepted));
+        QCOMPARE(login(QStringLiteral("admin"), TestDatabase::adminPassword()),
+                 int(QDialog::Accepted));
         QVERIFY(LoggedIn);
         QVERIFY(m_program->script.shown.isEmpty());
         QCOMPARE(OperatorCode, QStringLiteral("admin"));
@@ -163,7 +175,8 @@ private slots:
         addOperator(QStringLiteral("op1"), QStringLiteral("4321"), {QStringLiteral("N1")});
         QCOMPARE(login(QStringLiteral("op1"), QStringLiteral("4321")), int(QDialog::Accepted));
         const QString stored =
-            m_program->serverValue(QStringLiteral("select pd from userk where dm='op1'")).toString();
+            m_program->serverValue(QStringLiteral("select pd from userk where dm='op1'"))
+                .toString();
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(PasswordHash::verify(QStringLiteral("4321"), stored));
         QCOMPARE(GlobalSettings->str_ckmc, QStringLiteral("二号仓"));
@@ -175,8 +188,8 @@ private slots:
                     {QStringLiteral("m_ddgl"), QStringLiteral("N1")});
         QCOMPARE(login(QStringLiteral("op2"), QStringLiteral("55")), int(QDialog::Accepted));
         QVERIFY(enabled(QStringLiteral("N1")));
-        for (const char *item : {"s_khgl", "s_jcsz", "N23", "s_ckdgl", "N29", "N5", "N13", "s_yskcx",
-                                 "s_ckhzcx", "N14", "N22", "N49", "N50"})
+        for (const char *item : {"s_khgl", "s_jcsz", "N23", "s_ckdgl", "N29", "N5", "N13",
+                                 "s_yskcx", "s_ckhzcx", "N14", "N22", "N49", "N50"})
             QVERIFY2(!enabled(QString::fromLatin1(item)), item);
         for (const char *item : {"m_jcsjgl", "m_ddgl", "m_ddcx", "m_xtwh", "N12", "N6", "N11"})
             QVERIFY2(enabled(QString::fromLatin1(item)), item);

@@ -2,6 +2,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
 #include "schema/schema.h"
+#include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -16,11 +17,7 @@ private:
 
     void exec(const QString &sql, const QVariantHash &params = {})
     {
-        Dataset q(m_conn.get(), QStringLiteral("q"));
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParameter(it.key(), it.value());
-        q.execute();
+        execSql(*m_conn, sql, params);
     }
 
     int count(const QString &where, const QVariantHash &params = {})
@@ -40,9 +37,11 @@ private slots:
         m_conn = std::make_unique<Connection>();
         m_conn->setParams(m_db->serverParams());
         QVERIFY2(m_conn->open(), qPrintable(m_conn->lastError()));
-        for (const QString &sql : Schema::translate(*m_conn, QStringLiteral(
-                 "create table t (iid {ID}, code {T} not null default '', name {T} default '',"
-                 " qty {F} default 0, n {I} default 0, d {DT}, flag {B} default {FALSE})")))
+        for (const QString &sql : Schema::translate(
+                 *m_conn,
+                 QStringLiteral(
+                     "create table t (iid {ID}, code {T} not null default '', name {T} default '',"
+                     " qty {F} default 0, n {I} default 0, d {DT}, flag {B} default {FALSE})")))
             exec(sql);
         exec(QStringLiteral("insert into t (code, name, qty, n, d, flag) values "
                             "('AB01', '中国银行', 2.5, 1, :d1, :f1)"),
@@ -62,36 +61,47 @@ private slots:
 
     void textComparesWithoutCase()
     {
-        QCOMPARE(count(QStringLiteral("code=:c"), {{QStringLiteral("c"), QStringLiteral("ab01")}}), 1);
-        QCOMPARE(count(QStringLiteral("code like :c"), {{QStringLiteral("c"), QStringLiteral("AB%")}}), 2);
-        QCOMPARE(count(QStringLiteral("name like :c"), {{QStringLiteral("c"), QStringLiteral("%银行")}}), 1);
-        QCOMPARE(count(QStringLiteral("name like :c"), {{QStringLiteral("c"), QStringLiteral("%PAPER%")}}), 1);
+        QCOMPARE(count(QStringLiteral("code=:c"), {{QStringLiteral("c"), QStringLiteral("ab01")}}),
+                 1);
+        QCOMPARE(
+            count(QStringLiteral("code like :c"), {{QStringLiteral("c"), QStringLiteral("AB%")}}),
+            2);
+        QCOMPARE(
+            count(QStringLiteral("name like :c"), {{QStringLiteral("c"), QStringLiteral("%银行")}}),
+            1);
+        QCOMPARE(count(QStringLiteral("name like :c"),
+                       {{QStringLiteral("c"), QStringLiteral("%PAPER%")}}),
+                 1);
     }
 
     void sameParameterTwice()
     {
         QCOMPARE(count(QStringLiteral("code like :p or name like :p"),
-                       {{QStringLiteral("p"), QStringLiteral("%a%")}}), 2);
+                       {{QStringLiteral("p"), QStringLiteral("%a%")}}),
+                 2);
     }
 
     void lenIgnoresTrailingBlanks()
     {
         exec(QStringLiteral("insert into t (code) values ('X1  ')"));
         QCOMPARE(count(QStringLiteral("len(code)= :n and code like :c"),
-                       {{QStringLiteral("n"), 2}, {QStringLiteral("c"), QStringLiteral("X%")}}), 1);
+                       {{QStringLiteral("n"), 2}, {QStringLiteral("c"), QStringLiteral("X%")}}),
+                 1);
         QCOMPARE(count(QStringLiteral("len(name)= :n"), {{QStringLiteral("n"), 4}}), 1);
     }
 
     void datesAndRanges()
     {
-        const QVariantHash range{{QStringLiteral("a"), QDate(2024, 2, 29)},
-                                 {QStringLiteral("b"), QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59))}};
+        const QVariantHash range{
+            {QStringLiteral("a"), QDate(2024, 2, 29)},
+            {QStringLiteral("b"), QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59))}};
         QCOMPARE(count(QStringLiteral("d>= :a and d<= :b"), range), 2);
         QCOMPARE(count(QStringLiteral("d< :a"), {{QStringLiteral("a"), QDate(2024, 3, 1)}}), 1);
         Dataset q(m_conn.get(), QStringLiteral("q"));
         q.setSql(QStringLiteral("select d from t order by code"));
         q.open();
-        QCOMPARE(q.field(QStringLiteral("d")).asDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+        QCOMPARE(q.field(QStringLiteral("d")).asDateTime(),
+                 QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
         QCOMPARE(q.field(QStringLiteral("d")).asString(), QStringLiteral("2024-02-29"));
         q.next();
         QCOMPARE(q.field(QStringLiteral("d")).asString(), QStringLiteral("2024-03-01 13:05:07"));
@@ -117,7 +127,8 @@ private slots:
         QVERIFY(q.eof());
 
         q.close();
-        q.setSql(QStringLiteral("select sum(qty) as expr1001, count(*) as expr1002 from t where code= :c"));
+        q.setSql(QStringLiteral(
+            "select sum(qty) as expr1001, count(*) as expr1002 from t where code= :c"));
         q.setParameter(QStringLiteral("c"), QStringLiteral("none"));
         q.open();
         QVERIFY(q.field(QStringLiteral("expr1001")).isNull());
@@ -184,7 +195,8 @@ private slots:
         master.addCalculatedField(QStringLiteral("big"));
         master.onCalcFields = [](Dataset &d) {
             d.setValue(QStringLiteral("big"), d.field(QStringLiteral("qty")).asFloat() > 3
-                                                  ? QStringLiteral("是") : QStringLiteral("否"));
+                                                  ? QStringLiteral("是")
+                                                  : QStringLiteral("否"));
         };
         master.open();
         QCOMPARE(master.field(QStringLiteral("big")).asString(), QStringLiteral("否"));

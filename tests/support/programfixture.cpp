@@ -1,8 +1,9 @@
 #include "programfixture.h"
 
+#include "sql.h"
+
 #include "core/Global.h"
 #include "core/dbware.h"
-#include "platform/db/dataset.h"
 #include "platform/os/os.h"
 
 #include <QFile>
@@ -60,14 +61,8 @@ QVariant ProgramFixture::serverRun(const QString &sql, const QVariantHash &param
     c.setParams(m_database->serverParams());
     if (!c.open())
         throw std::runtime_error(c.lastError().toStdString());
-    Dataset q(&c, QStringLiteral("fixture"));
-    q.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParameter(it.key(), it.value());
-    if (!select) {
-        q.execute();
-        return {};
-    }
-    q.open();
-    return q.isEmpty() ? QVariant() : q.value(0);
+    if (select)
+        return selectValue(c, sql, params);
+    execSql(c, sql, params);
+    return {};
 }

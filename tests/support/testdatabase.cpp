@@ -1,6 +1,7 @@
 #include "testdatabase.h"
 
-#include "platform/db/dataset.h"
+#include "sql.h"
+
 #include "platform/db/dberror.h"
 #include "schema/schema.h"
 
@@ -28,9 +29,7 @@ void adminStatement(const QString &sql)
     admin.setParams(pgParams(QStringLiteral("postgres")));
     if (!admin.open())
         throw std::runtime_error(admin.lastError().toStdString());
-    Dataset q(&admin, QStringLiteral("admin"));
-    q.setSql(sql);
-    q.execute();
+    execSql(admin, sql);
 }
 
 void build(const ConnectionParams &params, Schema::Kind kind)
@@ -56,8 +55,7 @@ TestDatabase::TestDatabase()
 
     m_postgres = !qEnvironmentVariableIsEmpty("QUORIN_TEST_PGHOST");
     if (m_postgres) {
-        m_pgDatabase = QStringLiteral("qt_") +
-                       QUuid::createUuid().toString(QUuid::Id128).left(16);
+        m_pgDatabase = QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         adminStatement(QStringLiteral("create database ") + m_pgDatabase);
         m_server = pgParams(m_pgDatabase);
     } else {
@@ -82,7 +80,8 @@ QString TestDatabase::settingsLines() const
 {
     if (!m_postgres)
         return QStringLiteral("str_dbdriver=QSQLITE\n");
-    return QStringLiteral("str_dbdriver=QPSQL\nstr_server=%1\nstr_dbport=%2\nstr_dbname=%3\nstr_dbuser=%4\n")
+    return QStringLiteral(
+               "str_dbdriver=QPSQL\nstr_server=%1\nstr_dbport=%2\nstr_dbname=%3\nstr_dbuser=%4\n")
         .arg(m_server.host)
         .arg(m_server.port)
         .arg(m_server.databaseName, m_server.user);

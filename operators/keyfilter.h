@@ -1,0 +1,16 @@
+#pragma once
+
+class QLineEdit;
+
+// Key filters of the entry boxes of the operator windows. Only typed characters are filtered:
+// editing keys (arrows, Delete, Backspace, Tab, Enter) reach the box or its window unchanged.
+namespace KeyFilter {
+
+// The number boxes: FilterNumericKey drops every other character without a word.
+void numeric(QLineEdit *box);
+
+// The password boxes: digits only, at most 7, shown as "*". Another character is dropped and
+// answered with a message; pasted text is held to the same rule.
+void password(QLineEdit *box);
+
+} // namespace KeyFilter

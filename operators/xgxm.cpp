@@ -1,0 +1,39 @@
+#include "xgxm.h"
+
+#include "platform/ui/prompt.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormxgxm::TFormxgxm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Formxgxm"));
+    setWindowTitle(QStringLiteral("修改操作员姓名"));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::Yes); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::No); });
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("员工编号"), Edit1);
+    form->addRow(QStringLiteral("员工姓名"), Edit2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}

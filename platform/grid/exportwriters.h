@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gridmodel.h"
+#include "platform/text/numberformat.h"
+
+#include <QChar>
+#include <QList>
+
+class QIODevice;
+
+namespace GridExport {
+
+// The shown columns of a grid, read row by row as the grid shows them.
+class ExportTable
+{
+public:
+    explicit ExportTable(GridModel &model) : m_model(model)
+    {
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.columns().at(c).visible)
+                m_columns << c;
+    }
+
+    int columns() const { return int(m_columns.size()); }
+    int rows() const { return m_model.rowCount(); }
+    const GridColumn &column(int i) const { return m_model.columns().at(m_columns.at(i)); }
+    QString text(int row, int i) const { return m_model.text(row, m_columns.at(i)); }
+    QVariant value(int row, int i) const { return m_model.value(row, m_columns.at(i)); }
+    bool isNumber(int row, int i) const { return NumberFormat::isNumber(value(row, i)); }
+
+private:
+    GridModel &m_model;
+    QList<int> m_columns;
+};
+
+bool writeXls(const ExportTable &table, QIODevice *device);
+bool writeDelimited(const ExportTable &table, QChar separator, QIODevice *device);
+bool writeHtml(const ExportTable &table, QIODevice *device);
+bool writeRtf(const ExportTable &table, QIODevice *device);
+
+} // namespace GridExport

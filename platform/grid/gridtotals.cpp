@@ -1,0 +1,94 @@
+#include "gridtotals.h"
+
+#include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
+#include "platform/db/valuetext.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A list's statement without its final "order by", which totals do not need and which makes
+// the database sort or copy every row first. Left whole when a row limit follows the order.
+QString withoutOrder(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\b(limit|offset|fetch)\\b|[()']"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    qsizetype cut = -1;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
+                 orderBy
+                     .match(sql, i, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption)
+                     .hasMatch())
+            cut = i;
+    }
+    if (cut < 0 || limit.match(sql, cut).hasMatch())
+        return sql;
+    return sql.left(cut);
+}
+
+bool fromDatabase(Dataset &dataset, const QList<int> &fields, GridTotals &totals)
+{
+    QStringList terms{QStringLiteral("count(*) as n")};
+    for (int i = 0; i < fields.size(); ++i)
+        terms << QStringLiteral("sum(%1) as s%2").arg(dataset.fieldName(fields.at(i))).arg(i);
+    try {
+        Dataset query(dataset.connection(), QStringLiteral("gridtotals"));
+        query.setSql(QStringLiteral("select %1 from (%2) q")
+                         .arg(terms.join(QLatin1Char(',')), withoutOrder(dataset.sql())));
+        const QHash<QString, QVariant> &parameters = dataset.parameters();
+        for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+            query.setParameter(it.key(), it.value());
+        query.open();
+        totals.count = query.field(QStringLiteral("n")).asLargeInt();
+        for (int i = 0; i < fields.size(); ++i)
+            totals.sums[size_t(i)] = query.field(QStringLiteral("s%1").arg(i)).asFloat();
+        return true;
+    } catch (const DbError &) {
+        return false; // a calculated field or a statement that cannot be nested
+    }
+}
+
+double toDouble(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = ValueText::toNumber(value.toString(), &ok);
+        return ok ? d : 0;
+    }
+    return value.toDouble();
+}
+
+void fromRows(Dataset &dataset, const QList<int> &fields, GridTotals &totals)
+{
+    dataset.fetchAll();
+    totals.count = dataset.fetchedCount();
+    for (int row = 0; row < totals.count; ++row)
+        for (int i = 0; i < fields.size(); ++i)
+            totals.sums[size_t(i)] += toDouble(dataset.valueAt(row, fields.at(i)));
+}
+
+} // namespace
+
+GridTotals GridTotals::of(Dataset &dataset, const QList<int> &fields)
+{
+    GridTotals totals;
+    totals.sums.assign(size_t(fields.size()), 0.0);
+    if (!dataset.canFetchMore() || !fromDatabase(dataset, fields, totals)) {
+        totals.sums.assign(size_t(fields.size()), 0.0);
+        fromRows(dataset, fields, totals);
+    }
+    return totals;
+}

@@ -1,0 +1,76 @@
+#include "gridview.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace {
+
+// Row numbers: as wide as the largest number needs, without measuring every row's title as a
+// plain header does whenever rows arrive.
+class RowNumbers : public QHeaderView
+{
+public:
+    explicit RowNumbers(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        const QString widest(QString::number(std::max(count(), 1)).size(), QLatin1Char('0'));
+        return {fontMetrics().horizontalAdvance(widest) +
+                    2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 4,
+                defaultSectionSize()};
+    }
+};
+
+} // namespace
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    setVerticalHeader(new RowNumbers(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    // Fixed row heights keep a list of any length as quick to lay out as a short one.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+void GridView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (!hasFocus() || (delta == 0 && event->angleDelta().x() != 0)) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    QKeyEvent key(QEvent::KeyPress, delta > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+    keyPressEvent(&key);
+    event->accept();
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Find)) {
+        emit findRequested();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_enterMovesToNextColumn && state() != EditingState) {
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && current.isValid() && previous.column() != current.column())
+        emit columnExited(previous.column());
+}

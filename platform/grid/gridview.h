@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableView>
+
+// The table of a list grid: one wheel step moves the current row by one, as the arrow keys do;
+// Ctrl+F asks for the find dialog; Enter may move to the next column.
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    void setEnterMovesToNextColumn(bool on) { m_enterMovesToNextColumn = on; }
+
+signals:
+    void columnExited(int column);
+    void findRequested();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    bool m_enterMovesToNextColumn = false;
+};

@@ -1,0 +1,228 @@
+#include "xlswriter.h"
+
+#include "platform/text/gbk.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+enum Record : quint16 {
+    Integer = 0x0002,
+    Number = 0x0003,
+    Label = 0x0004,
+    Bof = 0x0009,
+    Eof = 0x000A,
+    Format = 0x001E,
+    FormatCount = 0x001F,
+};
+
+constexpr int MaxText = 255;
+
+// Records are built whole and written in one call: the device buffers, small writes cost.
+class RecordBuffer
+{
+public:
+    explicit RecordBuffer(Record type)
+    {
+        put16(type);
+        put16(0);
+    }
+
+    void put8(quint8 value) { m_data[m_size++] = char(value); }
+    void put16(quint16 value)
+    {
+        qToLittleEndian(value, m_data + m_size);
+        m_size += 2;
+    }
+    void putDouble(double value)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        qToLittleEndian(bits, m_data + m_size);
+        m_size += 8;
+    }
+    // A length byte and the text in GBK, as much of it as fits.
+    void putText(const QString &text)
+    {
+        const qsizetype length = Gbk::encode(text, m_data + m_size + 1, MaxText);
+        put8(quint8(length));
+        m_size += int(length);
+    }
+    // A cell's position and its three attribute bytes, all 0.
+    void putCell(quint16 row, quint16 column)
+    {
+        put16(row);
+        put16(column);
+        put8(0), put8(0), put8(0);
+    }
+
+    bool writeTo(QIODevice *device)
+    {
+        finish();
+        return device->write(m_data, m_size) == m_size;
+    }
+    void appendTo(QByteArray &out)
+    {
+        finish();
+        out.append(m_data, m_size);
+    }
+
+private:
+    void finish() { qToLittleEndian(quint16(m_size - 4), m_data + 2); }
+
+    char m_data[4 + 8 + MaxText + 1];
+    int m_size = 0;
+};
+
+// Format texts exactly as the program has always written them: '/' where Excel's own texts
+// have a backslash.
+constexpr const char *BuiltInFormats[] = {
+    "General",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    "/\"$/\"#,##0_);//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0_);[Red]//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0.00_);//(/\"$/\"#,##0.00//)",
+    "/\"$/\"#,##0.00_);[Red]//(/\"$/\"#,##0.00//)",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "m/d/yy",
+    "d//-mmm//-yy",
+    "d//-mmm",
+    "mmm//-yy",
+    "h:mm// AM/PM",
+    "h:mm:ss// AM/PM",
+    "h:mm",
+    "h:mm:ss",
+    "m/d/yy// h:mm",
+};
+
+RecordBuffer bofRecord()
+{
+    RecordBuffer record(Bof);
+    record.put16(0x0005);
+    record.put16(0x0010);
+    return record;
+}
+
+RecordBuffer formatCountRecord()
+{
+    RecordBuffer record(FormatCount);
+    record.put16(std::size(BuiltInFormats));
+    return record;
+}
+
+RecordBuffer formatRecord(const QString &text)
+{
+    RecordBuffer record(Format);
+    record.putText(text);
+    return record;
+}
+
+bool fitsInteger(qint64 value)
+{
+    return value >= 0 && value <= 0xFFFF;
+}
+
+RecordBuffer integerRecord(quint16 row, quint16 column, qint64 value)
+{
+    RecordBuffer record(Integer);
+    record.putCell(row, column);
+    record.put16(quint16(value));
+    return record;
+}
+
+RecordBuffer numberRecord(quint16 row, quint16 column, double value)
+{
+    RecordBuffer record(Number);
+    record.putCell(row, column);
+    record.putDouble(value);
+    return record;
+}
+
+RecordBuffer labelRecord(quint16 row, quint16 column, const QString &text)
+{
+    RecordBuffer record(Label);
+    record.putCell(row, column);
+    record.putText(text);
+    return record;
+}
+
+} // namespace
+
+bool XlsCreate(QIODevice *device)
+{
+    bool ok = bofRecord().writeTo(device);
+    ok = formatCountRecord().writeTo(device) && ok;
+    for (const char *format : BuiltInFormats)
+        ok = formatRecord(QString::fromLatin1(format)).writeTo(device) && ok;
+    return ok;
+}
+
+bool XlsWriteFormat(QIODevice *device, const QString &text)
+{
+    return formatRecord(text).writeTo(device);
+}
+
+bool XlsWriteInteger(QIODevice *device, quint16 row, quint16 column, qint64 value)
+{
+    if (!fitsInteger(value))
+        return XlsWriteNumber(device, row, column, double(value));
+    return integerRecord(row, column, value).writeTo(device);
+}
+
+bool XlsWriteNumber(QIODevice *device, quint16 row, quint16 column, double value)
+{
+    return numberRecord(row, column, value).writeTo(device);
+}
+
+bool XlsWriteLabel(QIODevice *device, quint16 row, quint16 column, const QString &text)
+{
+    return labelRecord(row, column, text).writeTo(device);
+}
+
+bool XlsClose(QIODevice *device)
+{
+    return RecordBuffer(Eof).writeTo(device);
+}
+
+void XlsCreate(QByteArray &out)
+{
+    bofRecord().appendTo(out);
+    formatCountRecord().appendTo(out);
+    for (const char *format : BuiltInFormats)
+        formatRecord(QString::fromLatin1(format)).appendTo(out);
+}
+
+void XlsWriteFormat(QByteArray &out, const QString &text)
+{
+    formatRecord(text).appendTo(out);
+}
+
+void XlsWriteInteger(QByteArray &out, quint16 row, quint16 column, qint64 value)
+{
+    if (!fitsInteger(value))
+        XlsWriteNumber(out, row, column, double(value));
+    else
+        integerRecord(row, column, value).appendTo(out);
+}
+
+void XlsWriteNumber(QByteArray &out, quint16 row, quint16 column, double value)
+{
+    numberRecord(row, column, value).appendTo(out);
+}
+
+void XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text)
+{
+    labelRecord(row, column, text).appendTo(out);
+}
+
+void XlsClose(QByteArray &out)
+{
+    RecordBuffer(Eof).appendTo(out);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
+// A worksheet in the oldest Excel binary format: a plain sequence of records, read by every
+// spreadsheet program. The caller owns the device: it opens it before XlsCreate and commits or
+// closes it after XlsClose. Each function returns false when the device refused a write.
+
+// Writes the file's beginning and the 21 built-in number formats.
+bool XlsCreate(QIODevice *device);
+bool XlsWriteFormat(QIODevice *device, const QString &text);
+// A value outside 0..65535 does not fit the integer record and is written as a number.
+bool XlsWriteInteger(QIODevice *device, quint16 row, quint16 column, qint64 value);
+bool XlsWriteNumber(QIODevice *device, quint16 row, quint16 column, double value);
+// The text in GBK, cut to the record's 255 bytes at a character boundary.
+bool XlsWriteLabel(QIODevice *device, quint16 row, quint16 column, const QString &text);
+// Writes the end record.
+bool XlsClose(QIODevice *device);
+
+// The same records appended to memory, for writers of many cells that hand them to a device
+// in large pieces.
+void XlsCreate(QByteArray &out);
+void XlsWriteFormat(QByteArray &out, const QString &text);
+void XlsWriteInteger(QByteArray &out, quint16 row, quint16 column, qint64 value);
+void XlsWriteNumber(QByteArray &out, quint16 row, quint16 column, double value);
+void XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text);
+void XlsClose(QByteArray &out);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "preparedreport.h"
+#include "reporttemplate.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Dataset;
+class QWidget;
+
+// The report component of a printing window. The window loads a template by path, the report
+// reads the datasets the template names (the window's own or the ones registered for the whole
+// program) and shows its pages in the preview, prints them through the print dialog, or opens
+// the template in the designer.
+//
+//     report->loadFromFile(Os::programFolder() + "report/sdgrk2.rmf");
+//     report->showPreview();
+//
+// A template that cannot be loaded is reported to the operator once, and the report then
+// shows and prints nothing until a template is loaded, so that an old layout never prints in
+// its place. A template whose file is missing can be made in the designer.
+class Report : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Report(QObject *parent = nullptr);
+
+    // ".rmf" is added to a name without extension; '\' counts as a folder separator.
+    bool loadFromFile(const QString &fileName);
+    bool isLoaded() const { return m_loaded; }
+    QString fileName() const { return m_fileName; }
+    bool saveToFile(const QString &fileName);
+
+    const ReportTemplate &reportTemplate() const { return m_template; }
+    void setTemplate(const ReportTemplate &report);
+
+    // Datasets by the names the templates use. The window's own come before the program's.
+    void setDataset(const QString &name, Dataset *dataset);
+    static void registerDataset(const QString &name, Dataset *dataset);
+    Dataset *dataset(const QString &name) const;
+
+    // The pages of the loaded template over the current rows. Throws ReportError or DbError.
+    PreparedReport prepare();
+
+    // Modal preview of the prepared pages; nothing when no template is loaded.
+    void showPreview(QWidget *parent = nullptr);
+    // The print dialog and the pages, without a preview; false when nothing was printed.
+    bool print(QWidget *parent = nullptr);
+    // Modal designer on the loaded template (a new one when its file does not exist yet).
+    void design(QWidget *parent = nullptr);
+
+    static QString templatePath(const QString &fileName);
+
+private:
+    ReportTemplate m_template;
+    QString m_fileName;
+    bool m_loaded = false;
+    bool m_missing = false; // the last load found no file at all
+    QHash<QString, QPointer<Dataset>> m_datasets;
+};

@@ -1,0 +1,91 @@
+#include "numberformat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NumberFormat {
+namespace {
+
+bool isDigitMark(QChar c)
+{
+    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
+           c == QLatin1Char('.');
+}
+
+QString grouped(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString apply(double value, const QString &pattern)
+{
+    qsizetype first = 0;
+    while (first < pattern.size() && !isDigitMark(pattern.at(first)))
+        ++first;
+    qsizetype last = pattern.size();
+    while (last > first && !isDigitMark(pattern.at(last - 1)))
+        --last;
+    const QString prefix = pattern.left(first);
+    const QString suffix = pattern.mid(last);
+    const QString body = pattern.mid(first, last - first);
+
+    const qsizetype point = body.indexOf(QLatin1Char('.'));
+    const QString decimals = point < 0 ? QString() : body.mid(point + 1);
+    const int maxDecimals =
+        int(decimals.count(QLatin1Char('0')) + decimals.count(QLatin1Char('#')));
+    const int minDecimals = int(decimals.count(QLatin1Char('0')));
+    const QString integerPart = point < 0 ? body : body.left(point);
+    const bool thousands = integerPart.contains(QLatin1Char(','));
+    const int minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
+
+    QString text = QString::number(std::abs(value), 'f', maxDecimals);
+    QString whole = text;
+    QString fraction;
+    if (const qsizetype dot = text.indexOf(QLatin1Char('.')); dot >= 0) {
+        whole = text.left(dot);
+        fraction = text.mid(dot + 1);
+    }
+    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole == QLatin1String("0") && minIntegerDigits == 0 && !fraction.isEmpty())
+        whole.clear();
+    while (whole.size() < minIntegerDigits)
+        whole.prepend(QLatin1Char('0'));
+    if (thousands)
+        whole = grouped(whole);
+    QString out = whole;
+    if (!fraction.isEmpty())
+        out += QLatin1Char('.') + fraction;
+    if (out.isEmpty())
+        out = QStringLiteral("0");
+    const bool negative = value < 0 && std::any_of(out.cbegin(), out.cend(), [](QChar c) {
+                              return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+                          });
+    return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+} // namespace NumberFormat

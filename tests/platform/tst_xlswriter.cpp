@@ -1,0 +1,187 @@
+#include "platform/grid/xlswriter.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+struct Record
+{
+    quint16 type;
+    QByteArray data;
+};
+
+QList<Record> records(const QByteArray &bytes)
+{
+    QList<Record> list;
+    qsizetype pos = 0;
+    while (pos + 4 <= bytes.size()) {
+        const auto type = qFromLittleEndian<quint16>(bytes.constData() + pos);
+        const auto length = qFromLittleEndian<quint16>(bytes.constData() + pos + 2);
+        list.append({type, bytes.mid(pos + 4, length)});
+        pos += 4 + length;
+    }
+    if (pos != bytes.size())
+        qWarning("trailing bytes after the last record");
+    return list;
+}
+
+// Row, column and the three attribute bytes of a cell record.
+QByteArray cellHead(quint16 row, quint16 column)
+{
+    QByteArray head(7, '\0');
+    qToLittleEndian(row, head.data());
+    qToLittleEndian(column, head.data() + 2);
+    return head;
+}
+
+QByteArray number(double value)
+{
+    QByteArray bytes(8, '\0');
+    quint64 bits;
+    std::memcpy(&bits, &value, 8);
+    qToLittleEndian(bits, bytes.data());
+    return bytes;
+}
+
+QByteArray written(const std::function<bool(QIODevice *)> &write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(&buffer))
+        qWarning("a write reported failure");
+    return buffer.data();
+}
+
+} // namespace
+
+class TestXlsWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileBeginsAndEndsAsEveryFileDoes()
+    {
+        const QByteArray bytes = written([](QIODevice *d) { return XlsCreate(d) && XlsClose(d); });
+        QCOMPARE(bytes.left(14).toHex(' '),
+                 QByteArray("09 00 04 00 05 00 10 00 1f 00 02 00 15 00"));
+        QCOMPARE(bytes.right(4).toHex(' '), QByteArray("0a 00 00 00"));
+
+        const QStringList expected{
+            "General",
+            "0",
+            "0.00",
+            "#,##0",
+            "#,##0.00",
+            R"(/"$/"#,##0_);//(/"$/"#,##0//))",
+            R"(/"$/"#,##0_);[Red]//(/"$/"#,##0//))",
+            R"(/"$/"#,##0.00_);//(/"$/"#,##0.00//))",
+            R"(/"$/"#,##0.00_);[Red]//(/"$/"#,##0.00//))",
+            "0%",
+            "0.00%",
+            "0.00E+00",
+            "m/d/yy",
+            "d//-mmm//-yy",
+            "d//-mmm",
+            "mmm//-yy",
+            "h:mm// AM/PM",
+            "h:mm:ss// AM/PM",
+            "h:mm",
+            "h:mm:ss",
+            "m/d/yy// h:mm",
+        };
+        const QList<Record> list = records(bytes);
+        QCOMPARE(list.size(), 2 + expected.size() + 1);
+        for (int i = 0; i < expected.size(); ++i) {
+            const Record &format = list.at(2 + i);
+            QCOMPARE(format.type, quint16(0x001E));
+            QCOMPARE(quint8(format.data.at(0)), quint8(format.data.size() - 1));
+            QCOMPARE(QString::fromLatin1(format.data.mid(1)), expected.at(i));
+        }
+    }
+
+    void integersThatFitAndThoseThatDoNot_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<bool>("asInteger");
+        QTest::newRow("zero") << qint64(0) << true;
+        QTest::newRow("largest") << qint64(65535) << true;
+        QTest::newRow("negative") << qint64(-1) << false;
+        QTest::newRow("one past") << qint64(65536) << false;
+        QTest::newRow("large") << qint64(12345678901) << false;
+    }
+
+    void integersThatFitAndThoseThatDoNot()
+    {
+        QFETCH(qint64, value);
+        QFETCH(bool, asInteger);
+        const QList<Record> list =
+            records(written([&](QIODevice *d) { return XlsWriteInteger(d, 3, 258, value); }));
+        QCOMPARE(list.size(), 1);
+        if (asInteger) {
+            QCOMPARE(list.at(0).type, quint16(0x0002));
+            QByteArray data = cellHead(3, 258);
+            data.append(char(value & 0xFF)).append(char(value >> 8));
+            QCOMPARE(list.at(0).data.toHex(' '), data.toHex(' '));
+        } else {
+            QCOMPARE(list.at(0).type, quint16(0x0003));
+            QCOMPARE(list.at(0).data.toHex(' '),
+                     (cellHead(3, 258) + number(double(value))).toHex(' '));
+        }
+    }
+
+    void numberIsTheDoubleLittleEndian()
+    {
+        const QList<Record> list =
+            records(written([](QIODevice *d) { return XlsWriteNumber(d, 1, 2, -1234.5678); }));
+        QCOMPARE(list.at(0).type, quint16(0x0003));
+        QCOMPARE(list.at(0).data.size(), 15);
+        QCOMPARE(list.at(0).data.toHex(' '), (cellHead(1, 2) + number(-1234.5678)).toHex(' '));
+    }
+
+    void labelsAreGbkCutAtACharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString chinese = QStringLiteral("中");
+        const QByteArray chineseGbk = QByteArray::fromHex("d6d0");
+        QTest::newRow("ascii") << QStringLiteral("AB-01 x") << QByteArray("AB-01 x");
+        QTest::newRow("chinese") << QStringLiteral("中国银行")
+                                 << QByteArray::fromHex("d6d0b9fad2f8d0d0");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("not in gbk") << QStringLiteral("a😀b") << QByteArray("a?b");
+        QTest::newRow("ascii cut at 255") << QString(300, QLatin1Char('x')) << QByteArray(255, 'x');
+        QTest::newRow("chinese cut before a half character")
+            << chinese.repeated(200) << chineseGbk.repeated(127);
+        QTest::newRow("one byte then chinese fills 255")
+            << QLatin1Char('a') + chinese.repeated(200)
+            << QByteArray("a") + chineseGbk.repeated(127);
+    }
+
+    void labelsAreGbkCutAtACharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const QList<Record> list =
+            records(written([&](QIODevice *d) { return XlsWriteLabel(d, 65535, 0, text); }));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).type, quint16(0x0004));
+        QByteArray data = cellHead(65535, 0);
+        data.append(char(quint8(bytes.size())));
+        data.append(bytes);
+        QCOMPARE(list.at(0).data.toHex(' '), data.toHex(' '));
+    }
+
+    void refusedWritesAreReported()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadOnly);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("device not open|ReadOnly"));
+        QVERIFY(!XlsWriteNumber(&buffer, 0, 0, 1.0));
+    }
+};
+
+QTEST_MAIN(TestXlsWriter)
+#include "tst_xlswriter.moc"

@@ -1,0 +1,29 @@
+#include "sql.h"
+
+#include "platform/db/dataset.h"
+
+namespace {
+
+void prepare(Dataset &q, const QString &sql, const QVariantHash &params)
+{
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParameter(it.key(), it.value());
+}
+
+} // namespace
+
+void execSql(Connection &connection, const QString &sql, const QVariantHash &params)
+{
+    Dataset q(&connection, QStringLiteral("fixture"));
+    prepare(q, sql, params);
+    q.execute();
+}
+
+QVariant selectValue(Connection &connection, const QString &sql, const QVariantHash &params)
+{
+    Dataset q(&connection, QStringLiteral("fixture"));
+    prepare(q, sql, params);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.value(0);
+}
