@@ -4,4 +4,5 @@
 #include "core/capitals.h"
 #include "core/pinyin.h"
 #include "core/docnumbers.h"
+#include "core/pickdate.h"
 #include "core/treeutils.h"

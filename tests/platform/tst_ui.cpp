@@ -1,0 +1,91 @@
+#include "platform/ui/enternavigator.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <stdexcept>
+
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enterMovesToTheNextField()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit(&window);
+        auto *disabled = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        auto *own = new QLineEdit(&window);
+        auto *button = new QPushButton(QStringLiteral("确定"), &window);
+        disabled->setEnabled(false);
+        own->setProperty("ownEnter", true);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(disabled),
+                           static_cast<QWidget *>(second), static_cast<QWidget *>(own),
+                           static_cast<QWidget *>(button)})
+            layout->addWidget(w);
+        EnterNavigator::install(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), second); // the disabled field is passed over
+        QTest::keyClick(second, Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), own);
+        QTest::keyClick(own, Qt::Key_Return); // a field that handles Enter itself keeps it
+        QCOMPARE(QApplication::focusWidget(), own);
+    }
+
+    void scriptedBoxes()
+    {
+        Prompt::Script script;
+        script.answers << Prompt::No;
+        Prompt::setScript(&script);
+        Prompt::setApplicationTitle(QStringLiteral("标题"));
+        Prompt::message(QStringLiteral("一"));
+        Prompt::message(QStringLiteral("二"), QStringLiteral("系统"));
+        Prompt::hint(QStringLiteral("三"));
+        QCOMPARE(Prompt::question(QStringLiteral("四？")), Prompt::No);
+        QCOMPARE(Prompt::question(QStringLiteral("五？")), Prompt::Yes); // none left: Yes
+        QDialog dialog;
+        QCOMPARE(Prompt::execModal(&dialog), 0);
+        script.runModal = [](QDialog *d) { return d == nullptr ? -1 : 42; };
+        QCOMPARE(Prompt::execModal(&dialog), 42);
+        Prompt::setScript(nullptr);
+
+        QCOMPARE(script.texts(), (QStringList{QStringLiteral("一"), QStringLiteral("二"),
+                                              QStringLiteral("三"), QStringLiteral("四？"),
+                                              QStringLiteral("五？")}));
+        QCOMPARE(script.shown.at(0).caption, QStringLiteral("标题"));
+        QCOMPARE(script.shown.at(1).caption, QStringLiteral("系统"));
+        QCOMPARE(script.shown.at(2).caption, QStringLiteral("提示"));
+        QCOMPARE(script.shown.at(3).caption, QStringLiteral("询问"));
+    }
+
+    // An error inside a slot ends that slot and reaches the handler, not the event loop.
+    void guardedSlots()
+    {
+        QStringList handled;
+        Guard::setHandler([&](const std::exception &e) { handled << QString::fromUtf8(e.what()); });
+        QPushButton button;
+        bool after = false;
+        QObject::connect(&button, &QPushButton::clicked, &button, Guard::guarded([&] {
+                             throw std::runtime_error("坏了");
+                             after = true;
+                         }));
+        button.click();
+        QCOMPARE(handled, QStringList{QStringLiteral("坏了")});
+        QVERIFY(!after);
+        QVERIFY(!Guard::run([] { throw std::runtime_error("x"); }));
+        QVERIFY(Guard::run([] {}));
+        Guard::setHandler(nullptr);
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
