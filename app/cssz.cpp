@@ -189,6 +189,7 @@ void TFormcssz::FormShow()
     qyg->open();
     settings->strskdw = qyg->field(QStringLiteral("bgsdz")).asString();
     qyg->close();
+    settings->SaveToIni();
 
     showLists(QStringLiteral("select * from dd_fzb order by bz,nr "));
 

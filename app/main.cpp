@@ -36,11 +36,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFormmain *Formmain = nullptr;
@@ -195,8 +197,8 @@ void TFormmain::buildNavigation()
 {
     auto *dock = new QDockWidget(QStringLiteral("导航向导"), this);
     dock->setObjectName(QStringLiteral("navigation"));
-    dock->setFeatures(QDockWidget::DockWidgetVerticalTitleBar |
-                      QDockWidget::DockWidgetClosable);
+    // Collapsed sideways but never closed: two windows open from its buttons only.
+    dock->setFeatures(QDockWidget::DockWidgetVerticalTitleBar);
     auto *panel = new QWidget(dock);
     auto *layout = new QVBoxLayout(panel);
     for (const NavigationButton &b : navigationTable) {
@@ -210,6 +212,25 @@ void TFormmain::buildNavigation()
     layout->addStretch();
     panel->setFixedWidth(146);
     dock->setWidget(panel);
+
+    auto *title = new QWidget(dock);
+    auto *titleLayout = new QVBoxLayout(title);
+    titleLayout->setContentsMargins(2, 2, 2, 2);
+    auto *collapse = new QToolButton(title);
+    collapse->setObjectName(QStringLiteral("navigationCollapse"));
+    collapse->setArrowType(Qt::LeftArrow);
+    collapse->setAutoRaise(true);
+    titleLayout->addWidget(collapse);
+    // The caption reads top to bottom beside the panel.
+    const QString caption = dock->windowTitle();
+    titleLayout->addWidget(
+        new QLabel(caption.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n')), title));
+    titleLayout->addStretch();
+    dock->setTitleBarWidget(title);
+    connect(collapse, &QToolButton::clicked, dock, [panel, collapse] {
+        panel->setVisible(!panel->isVisible());
+        collapse->setArrowType(panel->isVisible() ? Qt::LeftArrow : Qt::RightArrow);
+    });
     addDockWidget(Qt::LeftDockWidgetArea, dock);
 }
 
@@ -266,11 +287,14 @@ void TFormmain::FormShow()
 void TFormmain::Timer3Timer()
 {
     Timer3->stop();
+    int result;
     {
         Tloginfm login(this);
-        Prompt::execModal(&login);
+        result = Prompt::execModal(&login);
     }
-    if (!LoggedIn) {
+    // "退出" ends the program also when a failed step after the password check has already
+    // logged the operator in.
+    if (!LoggedIn || result != QDialog::Accepted) {
         close();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }

@@ -9,8 +9,8 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     GlobalSettings = new TGlobal;
+    // Message boxes carry the title; a display name would be appended to every caption.
     Prompt::setApplicationTitle(TFormmain::applicationTitle());
-    QApplication::setApplicationDisplayName(TFormmain::applicationTitle());
     Formmain = new TFormmain;
     dbhouse = new Tdbhouse;
     Formmain->showMaximized();

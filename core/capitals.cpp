@@ -1,5 +1,7 @@
 #include "core/capitals.h"
 
+#include "platform/text/decimaltext.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -33,27 +35,6 @@ void shiftPoint(Amount &amount, int exponent)
     amount.fraction = digits.mid(point);
 }
 
-// Cuts the fraction to two digits, rounding half up.
-void roundToCents(Amount &amount)
-{
-    if (amount.fraction.size() <= 2)
-        return;
-    const bool up = amount.fraction[2] >= u'5';
-    amount.fraction.truncate(2);
-    if (!up)
-        return;
-    QString digits = amount.integer + amount.fraction;
-    qsizetype i = digits.size() - 1;
-    for (; i >= 0 && digits[i] == u'9'; --i)
-        digits[i] = u'0';
-    if (i < 0)
-        digits.prepend(u'1');
-    else
-        digits[i] = QChar(digits[i].unicode() + 1);
-    amount.integer = digits.left(digits.size() - 2);
-    amount.fraction = digits.right(2);
-}
-
 std::optional<Amount> parseAmount(const QString &text)
 {
     static const QRegularExpression pattern(
@@ -71,7 +52,7 @@ std::optional<Amount> parseAmount(const QString &text)
     }
     while (amount.integer.size() > 1 && amount.integer.front() == u'0')
         amount.integer.remove(0, 1);
-    roundToCents(amount);
+    DecimalText::roundHalfUp(amount.integer, amount.fraction, 2);
     const auto isZero = [](const QString &digits) {
         return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'0'; });
     };

@@ -14,6 +14,14 @@ MdiForm::MdiForm(const QString &caption, std::function<void()> clearInstance)
     place();
 }
 
+MdiForm::~MdiForm()
+{
+    m_clearInstance();
+    // While the sub-window itself is being destroyed it no longer casts to one.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->deleteLater();
+}
+
 void MdiForm::place()
 {
     if (QMdiArea *area = MainFrame::mdiArea()) {
@@ -30,8 +38,7 @@ void MdiForm::closeEvent(QCloseEvent *event)
     if (!m_closing) {
         m_closing = true;
         formClose();
-        if (m_clearInstance)
-            m_clearInstance();
+        m_clearInstance();
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
     }

@@ -12,9 +12,14 @@ class MdiForm : public QWidget
 public:
     template <class T>
     MdiForm(T *&instance, const QString &caption)
-        : MdiForm(caption, [&instance] { instance = nullptr; })
-    {
-    }
+        : MdiForm(caption, [&instance, this] {
+              if (instance == this)
+                  instance = nullptr;
+          })
+    {}
+    // Also when the window goes without being closed (its creation failed, or the frame was
+    // freed with it): no empty frame and no stale instance remain.
+    ~MdiForm() override;
 
 protected:
     // The window's own closing steps (closing its datasets ...).

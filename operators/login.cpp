@@ -108,6 +108,9 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     layout->addWidget(lts);
     layout->addLayout(buttons);
 
+    // Enter works only where the login says so, never as a default button.
+    for (QPushButton *button : {spSkinButton3, spSkinButton1, BitBtn1, BitBtn2})
+        button->setAutoDefault(false);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     connect(spSkinButton3, &QPushButton::clicked, BitBtn1, &QPushButton::click);

@@ -8,7 +8,7 @@
 #include "platform/ui/prompt.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,8 +82,12 @@ void Tyhsqglfm::buildControls()
     SB3 = button(this, "SB3", QStringLiteral(" 撤 消   &Q"));
     SB4 = button(this, "SB4", QStringLiteral("全部撤消 &N"));
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("关闭[&C]"));
-    for (QPushButton *b : {SB1, sb2, SB3, SB4})
+    // The action buttons take no focus, so clicking one does not count as leaving the chooser
+    // (which reloads the granted list and would move its current row).
+    for (QPushButton *b : {SB1, sb2, SB3, SB4}) {
         b->setEnabled(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
             Guard::guarded([this] { ComboBox1Change(); }));
@@ -205,7 +209,9 @@ void Tyhsqglfm::ComboBox1Change()
 
 bool Tyhsqglfm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ComboBox1 && event->type() == QEvent::FocusOut && !chosenCode().isEmpty())
+    if (watched == ComboBox1 && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+        !chosenCode().isEmpty())
         Guard::run([this] {
             loadGrants(QStringLiteral("select * from yhqxb where loginuser= :dde"),
                        QStringLiteral("dde"));
@@ -303,7 +309,7 @@ void Tyhsqglfm::Look1DblClick()
     if (refuseWithoutCode())
         return;
     if (dbhouse->funk->isEmpty() || !SB1->isEnabled())
-        Prompt::hint(QStringLiteral("没有选择权限等级，操作无效!"));
+        Prompt::stop(QStringLiteral("没有选择权限等级，操作无效!"));
     else
         grantGroup(true);
 }
@@ -313,7 +319,7 @@ void Tyhsqglfm::look3DblClick()
     if (refuseWithoutCode())
         return;
     if (dbhouse->funk->isEmpty() || !SB1->isEnabled())
-        Prompt::hint(QStringLiteral("没有选择权限等级，操作无效!"));
+        Prompt::stop(QStringLiteral("没有选择权限等级，操作无效!"));
     else
         grantGroup(false);
 }

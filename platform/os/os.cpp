@@ -1,11 +1,10 @@
 #include "os.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-#include <QWidget>
 
 namespace Os {
 
@@ -21,15 +20,6 @@ QString programFolder()
 QString programName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
-bool isWindowOpen(const QString &title)
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (const QWidget *w : windows)
-        if (w->isVisible() && w->windowTitle() == title)
-            return true;
-    return false;
 }
 
 void openIfExists(const QString &path)

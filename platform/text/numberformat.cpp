@@ -1,5 +1,7 @@
 #include "numberformat.h"
 
+#include "decimaltext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,15 +64,18 @@ QString apply(double value, const QString &pattern)
     const bool thousands = integerPart.contains(QLatin1Char(','));
     const int minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
 
-    QString text = QString::number(std::abs(value), 'f', maxDecimals);
-    QString whole = text;
+    QString whole;
     QString fraction;
-    if (const qsizetype dot = text.indexOf(QLatin1Char('.')); dot >= 0) {
-        whole = text.left(dot);
-        fraction = text.mid(dot + 1);
+    if (std::isfinite(value)) {
+        DecimalText::digitsOf(std::abs(value), whole, fraction);
+        DecimalText::roundHalfUp(whole, fraction, maxDecimals);
+    } else {
+        whole = QString::number(std::abs(value));
     }
     while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
+    if (fraction.size() < minDecimals)
+        fraction.append(QString(minDecimals - fraction.size(), QLatin1Char('0')));
     if (whole == QLatin1String("0") && minIntegerDigits == 0 && !fraction.isEmpty())
         whole.clear();
     while (whole.size() < minIntegerDigits)

@@ -27,8 +27,10 @@ int show(Kind kind, const QString &caption, const QString &text)
             return 1;
         return activeScript->answers.isEmpty() ? Yes : activeScript->answers.takeFirst();
     }
-    QMessageBox box(kind == Kind::Question ? QMessageBox::Question : QMessageBox::Information,
-                    caption, text, QMessageBox::NoButton, parentWidget());
+    const QMessageBox::Icon icon = kind == Kind::Question ? QMessageBox::Question
+                                   : kind == Kind::Stop   ? QMessageBox::Critical
+                                                          : QMessageBox::Information;
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parentWidget());
     if (kind == Kind::Question) {
         box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
@@ -72,6 +74,11 @@ void message(const QString &text, const QString &caption)
 void hint(const QString &text)
 {
     show(Kind::Hint, QStringLiteral("提示"), text);
+}
+
+void stop(const QString &text)
+{
+    show(Kind::Stop, QStringLiteral("提示"), text);
 }
 
 int question(const QString &text, const QString &caption)

@@ -11,7 +11,7 @@ class QWidget;
 // can answer them by script and read what the operator would have seen.
 namespace Prompt {
 
-enum class Kind { Plain, Hint, Question };
+enum class Kind { Plain, Hint, Stop, Question };
 constexpr int Yes = 6;
 constexpr int No = 7;
 
@@ -24,8 +24,8 @@ struct Box
 
 struct Script
 {
-    QList<Box> shown;          // every box in the order shown
-    QList<int> answers;        // answers to questions, taken in order; Yes when none is left
+    QList<Box> shown;   // every box in the order shown
+    QList<int> answers; // answers to questions, taken in order; Yes when none is left
     std::function<int(QDialog *)> runModal; // drives a modal dialog; 0 when not set
     std::function<void(const Box &)> onBox;
 
@@ -36,9 +36,10 @@ struct Script
 void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
-void message(const QString &text);                                // captioned with the title
+void message(const QString &text); // captioned with the title
 void message(const QString &text, const QString &caption);
-void hint(const QString &text);                                   // captioned "提示"
+void hint(const QString &text); // captioned "提示"
+void stop(const QString &text); // "提示" with a stop sign
 int question(const QString &text, const QString &caption = QStringLiteral("询问")); // 6 or 7
 int execModal(QDialog *dialog);
 

@@ -52,22 +52,36 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("ticked"); // the print-after-save and hidden options
         QTest::newRow("half sheet") << "2"
-                                    << "9";
+                                    << "9"
+                                    << "是";
         QTest::newRow("whole sheet") << "1"
-                                     << "280";
+                                     << "280"
+                                     << "是";
         QTest::newRow("third of a sheet") << "3"
-                                          << "10";
+                                          << "10"
+                                          << "是";
+        // Nothing else saves the file here, so the setting read on opening is saved by itself.
+        QTest::newRow("third of a sheet, nothing ticked") << "3"
+                                                          << "10"
+                                                          << "否";
     }
 
     void openingWritesPrintSettings()
     {
         QFETCH(QString, layout);
         QFETCH(QString, lines);
-        GlobalSettings->strdyxz = layout;
-        GlobalSettings->strdyhs = QStringLiteral("10");
-        GlobalSettings->ss_ws = QStringLiteral("3");
-        GlobalSettings->str_savedy = QStringLiteral("是");
+        QFETCH(QString, ticked);
+        TGlobal *settings = GlobalSettings;
+        settings->strdyxz = layout;
+        settings->strdyhs = QStringLiteral("10");
+        settings->ss_ws = QStringLiteral("3");
+        for (QString *option :
+             {&settings->str_savedy, &settings->s_qydj, &settings->strblsj, &settings->strqydy,
+              &settings->strdyspbh, &settings->strdcjg, &settings->s_kc})
+            *option = ticked;
+        settings->SaveToIni();
         m_program->serverExec(QStringLiteral("insert into tb_bgsxxb (bgsdz) values ('一分厂')"));
         m_program->serverExec(QStringLiteral("update dd_jfcsb set jfbl1 = 20.5, jfbl2 = 2"));
         const auto window = openWindow();
@@ -78,7 +92,7 @@ private slots:
         QCOMPARE(reread.strskdw, QStringLiteral("一分厂"));
         QCOMPARE(GlobalSettings->strjf1, QStringLiteral("20.5"));
         QCOMPARE(GlobalSettings->strjf2, QStringLiteral("2"));
-        QVERIFY(window->cbsavedy->isChecked());
+        QCOMPARE(window->cbsavedy->isChecked(), ticked == QStringLiteral("是"));
         QCOMPARE(window->cbws->currentText(), QStringLiteral("3"));
         QCOMPARE(listed(),
                  (QStringList{QStringLiteral("付款方式/现金"), QStringLiteral("商品单位/个")}));

@@ -1,22 +1,38 @@
 #include "app/main.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "core/mdiform.h"
 #include "finance/cwskgl_fk.h"
 #include "finance/gystj.h"
 #include "masterdata/khgl.h"
 #include "operators/login.h"
 #include "platform/db/dberror.h"
 #include "stockin/rkgl.h"
+#include "stockin/rkmxcx.h"
 #include "stockout/ckglll.h"
 #include "tests/support/programfixture.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
+
+class FailingWindow;
+FailingWindow *failingWindow = nullptr;
+
+class FailingWindow : public MdiForm
+{
+public:
+    FailingWindow() : MdiForm(failingWindow, QStringLiteral("失败"))
+    {
+        throw DbError(QStringLiteral("连接已断开"), true);
+    }
+};
 
 class TestMainFrame : public QObject
 {
@@ -103,6 +119,30 @@ private slots:
         QVERIFY(!Formmain->isVisible()); // no login: the frame closes
     }
 
+    // A step after the password check fails: the operator is logged in, yet "退出" still ends
+    // the program.
+    void leavingAfterAFailedLoginStepCloses()
+    {
+        Formmain->FormShow();
+        m_program->serverExec(QStringLiteral("drop table dd_jfcsb"));
+        m_program->script.runModal = [](QDialog *dialog) {
+            auto *login = qobject_cast<Tloginfm *>(dialog);
+            login->show();
+            login->Edit1->setText(QStringLiteral("admin"));
+            login->Edit2->setText(TestDatabase::adminPassword());
+            login->spSkinButton3->click();
+            if (!LoggedIn || !login->isVisible())
+                return -1;
+            login->spSkinButton1->click();
+            return login->result();
+        };
+        Formmain->show();
+        Formmain->Timer3Timer();
+        QVERIFY(m_program->script.lastText().startsWith(QStringLiteral("操作失败：")));
+        QVERIFY(LoggedIn);
+        QVERIFY(!Formmain->isVisible());
+    }
+
     void navigation()
     {
         Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
@@ -129,8 +169,27 @@ private slots:
         QCOMPARE(windows(), 1);
     }
 
+    // The requisition list and the payables statement have no menu item, so the panel folds
+    // away sideways but never closes.
+    void navigationPanelCollapses()
+    {
+        const auto *panel = Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"));
+        QVERIFY(!(panel->features() & QDockWidget::DockWidgetClosable));
+        Formmain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Formmain));
+        const int open = panel->width();
+        auto *collapse = Formmain->findChild<QToolButton *>(QStringLiteral("navigationCollapse"));
+        collapse->click();
+        QTRY_VERIFY(panel->width() < open / 2);
+        QVERIFY(!Formmain->findChild<QPushButton *>(QStringLiteral("spSkinButton12"))->isVisible());
+        collapse->click();
+        QTRY_COMPARE(panel->width(), open);
+        QVERIFY(Formmain->findChild<QPushButton *>(QStringLiteral("spSkinButton12"))->isVisible());
+    }
+
     void missingRight()
     {
+
         Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
         trigger("s_khgl");
         Formmain->menuItem(QStringLiteral("N23"))->setEnabled(false);
@@ -162,6 +221,23 @@ private slots:
         click("spSkinButton13");
         QCOMPARE(caption, QStringLiteral("基础参数设置"));
         QCOMPARE(openWhenShown, 0);
+    }
+
+    // Windows still open when the frame goes leave no stale instance behind, and a window
+    // whose creation fails leaves no empty frame.
+    void windowsGoWithTheFrame()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, new FailingWindow);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(windows(), 0);
+
+        trigger("N14");
+        trigger("N5");
+        QVERIFY(Formrkmxcx && Formgystj);
+        delete Formmain;
+        Formmain = nullptr;
+        QVERIFY(!Formrkmxcx);
+        QVERIFY(!Formgystj);
     }
 
     void errorsAreShownAndTheConnectionReopened()

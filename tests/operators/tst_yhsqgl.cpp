@@ -143,6 +143,22 @@ private slots:
         QCOMPARE(grants(QStringLiteral("admin")), before);
     }
 
+    // Going from the chooser straight to a button keeps the grant the operator selected.
+    void revokeActsOnTheSelectedGrant()
+    {
+        m_program->serverExec(QStringLiteral("insert into yhqxb (loginuser, funcename, funccname) "
+                                             "values ('op2', 'N5', '供应商统计')"));
+        QApplication::setActiveWindow(yhsqglfm);
+        choose(QStringLiteral("op2"));
+        clickEntry(yhsqglfm->Look2, QStringLiteral("供应商统计"));
+        yhsqglfm->ComboBox1->setFocus();
+        QTest::mouseClick(yhsqglfm->SB3, Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("select count(*) from yhqxb where loginuser = 'op2' and "
+                                      "funcename = 'N5'")),
+                 0);
+        QCOMPARE(grants(QStringLiteral("op2")), 1);
+    }
+
     void actionsNeedAChosenCode()
     {
         clickEntry(yhsqglfm->Look1, QStringLiteral("日常管理"));

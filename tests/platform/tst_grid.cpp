@@ -127,6 +127,42 @@ private slots:
         QCOMPARE(cell(Rows - 1, "code"), QStringLiteral("C1000"));
     }
 
+    // Amounts round as their decimal digits read, so that a shown 1.005 agrees with the same
+    // amount spelt out in words.
+    void displayFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char *name, double value, const char *format, const char *shown) {
+            QTest::newRow(name) << value << QString::fromUtf8(format) << QString::fromUtf8(shown);
+        };
+        row("half a cent up", 1.005, "0.00", "1.01");
+        row("half a cent, binary below", 2.675, "0.00", "2.68");
+        row("negative half", -1.115, "0.00", "-1.12");
+        row("below half", 1.0049, "0.00", "1.00");
+        row("carry into the integer", 9.995, "0.00", "10.00");
+        row("three decimals", 12.5, "0.000", "12.500");
+        row("zero", 0.0, "0.00", "0.00");
+        row("no minus for a rounded zero", -0.001, "0.00", "0.00");
+        row("optional decimals", 12.5, "0.##", "12.5");
+        row("optional decimals, whole", 3.0, "0.##", "3");
+        row("no integer digit asked", 0.5, "#.##", ".5");
+        row("thousands", 1234567.891, "#,##0.00", "1,234,567.89");
+        row("large", 1e20, "0.00", "100000000000000000000.00");
+        row("tiny", 1e-20, "0.00", "0.00");
+        row("text around", 5.0, "¥0.00元", "¥5.00元");
+    }
+
+    void displayFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        const GridColumn column{.fieldName = "x", .displayFormat = format};
+        QCOMPARE(column.format(value), shown);
+    }
+
     void cellsShowTheColumnsFormats()
     {
         open(false);

@@ -50,6 +50,7 @@ private slots:
         Prompt::message(QStringLiteral("一"));
         Prompt::message(QStringLiteral("二"), QStringLiteral("系统"));
         Prompt::hint(QStringLiteral("三"));
+        Prompt::stop(QStringLiteral("停"));
         QCOMPARE(Prompt::question(QStringLiteral("四？")), Prompt::No);
         QCOMPARE(Prompt::question(QStringLiteral("五？")), Prompt::Yes); // none left: Yes
         QDialog dialog;
@@ -59,12 +60,14 @@ private slots:
         Prompt::setScript(nullptr);
 
         QCOMPARE(script.texts(), (QStringList{QStringLiteral("一"), QStringLiteral("二"),
-                                              QStringLiteral("三"), QStringLiteral("四？"),
-                                              QStringLiteral("五？")}));
+                                              QStringLiteral("三"), QStringLiteral("停"),
+                                              QStringLiteral("四？"), QStringLiteral("五？")}));
         QCOMPARE(script.shown.at(0).caption, QStringLiteral("标题"));
         QCOMPARE(script.shown.at(1).caption, QStringLiteral("系统"));
         QCOMPARE(script.shown.at(2).caption, QStringLiteral("提示"));
-        QCOMPARE(script.shown.at(3).caption, QStringLiteral("询问"));
+        QCOMPARE(script.shown.at(3).caption, QStringLiteral("提示"));
+        QVERIFY(script.shown.at(3).kind == Prompt::Kind::Stop);
+        QCOMPARE(script.shown.at(4).caption, QStringLiteral("询问"));
     }
 
     // An error inside a slot ends that slot and reaches the handler, not the event loop.
@@ -75,9 +78,9 @@ private slots:
         QPushButton button;
         bool after = false;
         QObject::connect(&button, &QPushButton::clicked, &button, Guard::guarded([&] {
-                             throw std::runtime_error("坏了");
-                             after = true;
-                         }));
+            throw std::runtime_error("坏了");
+            after = true;
+        }));
         button.click();
         QCOMPARE(handled, QStringList{QStringLiteral("坏了")});
         QVERIFY(!after);
