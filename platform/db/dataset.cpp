@@ -124,10 +124,15 @@ void Dataset::open()
                                 !m_fetchOnDemand || m_connection->dialect() != DbDialect::Postgres);
     readRecordLayout(m_pending->columnNames());
     m_state = State::Browse;
-    if (m_fetchOnDemand && !m_master && m_indexFields.isEmpty())
-        fetchRows(FirstFetch);
-    else
-        fetchAll();
+    try {
+        if (m_fetchOnDemand && !m_master && m_indexFields.isEmpty())
+            fetchRows(FirstFetch);
+        else
+            fetchAll();
+    } catch (...) {
+        close(); // never half open
+        throw;
+    }
     if (m_master) {
         applyMaster();
     } else {

@@ -6,10 +6,10 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
-#include <QStringDecoder>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -24,8 +24,7 @@ QString errorText(const QSqlError &error)
 }
 
 // "yyyy-MM-dd[ HH:mm:ss[.fff...]]", anything after that (a time zone) ignored.
-template <class Char>
-bool readDateTime(const Char *t, qsizetype length, QDate *date, QTime *time)
+template <class Char> bool readDateTime(const Char *t, qsizetype length, QDate *date, QTime *time)
 {
     bool ok = length >= 10 && t[4] == '-' && t[7] == '-';
     auto number = [t, &ok](qsizetype from, int digits) {
@@ -45,7 +44,8 @@ bool readDateTime(const Char *t, qsizetype length, QDate *date, QTime *time)
         ok = ok && (t[10] == ' ' || t[10] == 'T') && t[13] == ':' && t[16] == ':';
         int msecs = 0;
         if (length > 20 && t[19] == '.')
-            for (qsizetype i = 20, scale = 100; i < length && i < 23 && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10)
+            for (qsizetype i = 20, scale = 100; i < length && i < 23 && t[i] >= '0' && t[i] <= '9';
+                 ++i, scale /= 10)
                 msecs += static_cast<int>((t[i] - '0') * scale);
         if (ok)
             *time = QTime(number(11, 2), number(14, 2), number(17, 2), msecs);
@@ -58,8 +58,7 @@ class QueryRowSource : public RowSource
 public:
     explicit QueryRowSource(std::unique_ptr<QSqlQuery> query)
         : m_query(std::move(query)), m_columns(m_query->record().count())
-    {
-    }
+    {}
 
     QStringList columnNames() const override
     {
@@ -132,7 +131,8 @@ public:
                 store.setDouble(row, c, sqlite3_column_double(m_statement, c));
                 break;
             case SQLITE_TEXT: {
-                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, c));
+                const auto *text =
+                    static_cast<const char16_t *>(sqlite3_column_text16(m_statement, c));
                 const qsizetype length = sqlite3_column_bytes16(m_statement, c) / 2;
                 QDate date;
                 QTime time;
@@ -201,7 +201,8 @@ class PgRowSource : public RowSource
 {
 public:
     PgRowSource(PGconn *db, const QString &sql, const QHash<QString, QVariant> &parameters,
-                const Connection &connection)
+                const Connection &connection, bool streamed)
+        : m_db(db)
     {
         QStringList order;
         const QByteArray text = numberPlaceholders(sql, &order).toUtf8();
@@ -210,7 +211,8 @@ public:
         std::vector<int> lengths(values.size());
         std::vector<int> formats(values.size());
         for (size_t i = 0; i < values.size(); ++i) {
-            const QVariant v = connection.toDb(parameters.value(order.at(static_cast<qsizetype>(i))));
+            const QVariant v =
+                connection.toDb(parameters.value(order.at(static_cast<qsizetype>(i))));
             if (v.isNull())
                 continue;
             formats[i] = v.typeId() == QMetaType::QByteArray ? 1 : 0;
@@ -218,19 +220,37 @@ public:
             pointers[i] = values[i].constData();
             lengths[i] = static_cast<int>(values[i].size());
         }
-        m_result = PQexecParams(db, text.constData(), static_cast<int>(values.size()), nullptr,
-                                pointers.data(), lengths.data(), formats.data(), 0);
+        // A select read at once streams its rows, so that they are converted while the server
+        // still sends; one read as it is shown keeps its whole result, because the connection
+        // must stay free for other statements meanwhile.
+        if (!PQsendQueryParams(db, text.constData(), static_cast<int>(values.size()), nullptr,
+                               pointers.data(), lengths.data(), formats.data(), 0))
+            throw DbError(QString::fromUtf8(PQerrorMessage(db)).trimmed(),
+                          PQstatus(db) != CONNECTION_OK);
+        m_streaming = streamed && PQsetSingleRowMode(db);
+        m_result = PQgetResult(db);
         const ExecStatusType status = PQresultStatus(m_result);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
-            throw DbError(reason, PQstatus(db) != CONNECTION_OK);
+        if (status == PGRES_SINGLE_TUPLE) {
+            m_rows = 1;
+        } else {
+            m_streaming = false;
+            finish();
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+                PQclear(m_result);
+                throw DbError(reason, PQstatus(db) != CONNECTION_OK);
+            }
+            m_rows = PQntuples(m_result);
         }
-        m_rows = PQntuples(m_result);
         m_columns = PQnfields(m_result);
         for (int c = 0; c < m_columns; ++c)
             m_types.push_back(PQftype(m_result, c));
     }
-    ~PgRowSource() override { PQclear(m_result); }
+    ~PgRowSource() override
+    {
+        PQclear(m_result);
+        finish();
+    }
 
     QStringList columnNames() const override
     {
@@ -240,7 +260,28 @@ public:
         return names;
     }
 
-    bool next() override { return ++m_row < m_rows; }
+    bool next() override
+    {
+        if (++m_row < m_rows)
+            return true;
+        if (!m_streaming)
+            return false;
+        PQclear(m_result);
+        m_result = PQgetResult(m_db);
+        const ExecStatusType status = PQresultStatus(m_result);
+        if (status == PGRES_SINGLE_TUPLE) {
+            m_row = 0;
+            m_rows = 1;
+            return true;
+        }
+        m_streaming = false;
+        m_rows = 0;
+        const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+        finish();
+        if (status != PGRES_TUPLES_OK)
+            throw DbError(reason, PQstatus(m_db) != CONNECTION_OK);
+        return false;
+    }
 
     void store(RowStore &store, int row) override
     {
@@ -253,25 +294,23 @@ public:
             case 16: // bool
                 store.set(row, c, v[0] == 't');
                 break;
-            case 20: // int8
-            case 21: // int2
-            case 23: // int4
+            case 20:   // int8
+            case 21:   // int2
+            case 23:   // int4
             case 26: { // oid
                 qint64 n = 0;
                 std::from_chars(v, v + length, n);
                 store.setInteger(row, c, n);
                 break;
             }
-            case 700: // float4
-            case 701: // float8
+            case 700:    // float4
+            case 701:    // float8
             case 1700: { // numeric
-                double d = 0;
-                std::from_chars(v, v + length, d);
-                store.setDouble(row, c, d);
+                store.setDouble(row, c, QByteArrayView(v, length).toDouble());
                 break;
             }
-            case 1082: // date
-            case 1114: // timestamp
+            case 1082:   // date
+            case 1114:   // timestamp
             case 1184: { // timestamptz
                 QDate date;
                 QTime time;
@@ -283,15 +322,17 @@ public:
                 size_t size = 0;
                 unsigned char *bytes =
                     PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &size);
-                store.set(row, c, QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size)));
+                store.set(row, c,
+                          QByteArray(reinterpret_cast<const char *>(bytes),
+                                     static_cast<qsizetype>(size)));
                 PQfreemem(bytes);
                 break;
             }
             default: {
                 if (m_text.size() < length)
                     m_text.resize(length);
-                QStringDecoder decoder(QStringDecoder::Utf8);
-                const QChar *end = decoder.appendToBuffer(m_text.data(), QByteArrayView(v, length));
+                const QChar *end =
+                    m_decoder.appendToBuffer(m_text.data(), QByteArrayView(v, length));
                 store.setText(row, c, reinterpret_cast<const char16_t *>(m_text.constData()),
                               end - m_text.constData());
             }
@@ -300,6 +341,14 @@ public:
     }
 
 private:
+    // Reads what is left of the statement's results, so the connection is free again; rows
+    // not read are dropped.
+    void finish()
+    {
+        while (PGresult *rest = PQgetResult(m_db))
+            PQclear(rest);
+    }
+
     // ":name" becomes "$n"; one name is one parameter however often it occurs.
     static QString numberPlaceholders(const QString &sql, QStringList *order)
     {
@@ -360,16 +409,18 @@ private:
         }
     }
 
+    PGconn *m_db;
     PGresult *m_result = nullptr;
+    bool m_streaming = false;
     int m_rows = 0;
     int m_row = -1;
     int m_columns = 0;
     std::vector<Oid> m_types;
     QString m_text;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
-template <class Handle>
-Handle *driverHandle(const Connection &connection, const char *typeName)
+template <class Handle> Handle *driverHandle(const Connection &connection, const char *typeName)
 {
     const QVariant handle = connection.database().driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
@@ -389,7 +440,7 @@ std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString
         if (auto *db = driverHandle<sqlite3>(connection, "sqlite3*"))
             return std::make_unique<SqliteRowSource>(db, sql, parameters, connection);
     } else if (auto *db = driverHandle<PGconn>(connection, "pg_conn*")) {
-        return std::make_unique<PgRowSource>(db, sql, parameters, connection);
+        return std::make_unique<PgRowSource>(db, sql, parameters, connection, forwardOnly);
     }
     auto query = std::make_unique<QSqlQuery>(connection.database());
     query->setForwardOnly(forwardOnly);

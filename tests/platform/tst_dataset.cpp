@@ -269,6 +269,19 @@ private slots:
         QCOMPARE(count(QStringLiteral("1=1")), 2);
     }
 
+    void failureWhileReadingLeavesTheConnectionUsable()
+    {
+        Dataset q(m_conn.get(), QStringLiteral("q"));
+        // The second row fails only when the server reaches it.
+        q.setSql(m_db->isPostgres()
+                     ? QStringLiteral("select 10/(iid-2) as x from t order by iid")
+                     : QStringLiteral(
+                           "select abs(-9223372036854775807 - iid) as x from t order by iid"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.isActive());
+        QCOMPARE(count(QStringLiteral("1=1")), 2);
+    }
+
     void missingFileIsNotCreated()
     {
         Connection c;
