@@ -2,11 +2,13 @@
 
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "platform/os/os.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
 
 int main(int argc, char *argv[])
 {
+    Os::settleTimeZone();
     Application app(argc, argv);
     GlobalSettings = new TGlobal;
     // Message boxes carry the title; a display name would be appended to every caption.

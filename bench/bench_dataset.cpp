@@ -2,6 +2,7 @@
 // statement, and the Dataset's memory per row against the size of the row's values.
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/os/os.h"
 #include "schema/schema.h"
 #include "tests/support/testdatabase.h"
 
@@ -44,9 +45,11 @@ Fixture &fixture(int rows)
     f.connection->open();
     QString ddl = QStringLiteral("create table bench (iid {ID}");
     for (int c = 1; c < Columns; ++c)
-        ddl += QStringLiteral(", c%1 %2").arg(c).arg(c % 3 == 0 ? QStringLiteral("{T}")
-                                                  : c % 3 == 1 ? QStringLiteral("{I}")
-                                                               : QStringLiteral("{F}"));
+        ddl += QStringLiteral(", c%1 %2")
+                   .arg(c)
+                   .arg(c % 3 == 0   ? QStringLiteral("{T}")
+                        : c % 3 == 1 ? QStringLiteral("{I}")
+                                     : QStringLiteral("{F}"));
     ddl += QLatin1Char(')');
     for (const QString &sql : Schema::translate(*f.connection, ddl)) {
         QSqlQuery q(f.connection->database());
@@ -130,6 +133,7 @@ BENCHMARK(BM_DatasetOpenAndWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
+    Os::settleTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
+#include "platform/os/os.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompt.h"
 #include "schema/schema.h"
@@ -215,6 +216,7 @@ BENCHMARK(BM_ExportCsv)->Arg(Rows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    Os::settleTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

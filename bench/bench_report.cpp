@@ -1,3 +1,4 @@
+#include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "tests/platform/tst_report_support.h"
 #include "tests/support/testdatabase.h"
@@ -50,6 +51,7 @@ BENCHMARK(BM_PrepareStockInReport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    Os::settleTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

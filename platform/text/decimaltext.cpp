@@ -1,24 +1,36 @@
 #include "decimaltext.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace DecimalText {
 
 void digitsOf(double magnitude, QString &integer, QString &fraction)
 {
     // "d.dddddddddddddde±x": the 15 significant digits and the place of the point.
-    const QString scientific = QString::number(magnitude, 'e', 14);
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.left(1) + scientific.mid(2, e - 2);
-    qsizetype point = scientific.mid(e + 1).toInt() + 1;
-    if (point < 1) {
-        digits.prepend(QString(1 - point, QLatin1Char('0')));
-        point = 1;
+    char scientific[32];
+    const char *end = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                    std::chars_format::scientific, 14)
+                          .ptr;
+    char digits[15];
+    digits[0] = scientific[0];
+    std::copy(scientific + 2, scientific + 16, digits + 1);
+    int exponent = 0;
+    std::from_chars(scientific + 17 + (scientific[17] == '+' ? 1 : 0), end, exponent);
+    const int point = exponent + 1;
+    int last = 15;
+    while (last > std::max(point, 0) && digits[last - 1] == '0')
+        --last;
+    if (point <= 0) {
+        integer = QStringLiteral("0");
+        fraction = QString(-point, QLatin1Char('0')) + QLatin1StringView(digits, last);
+    } else if (point >= 15) {
+        integer = QLatin1StringView(digits, 15) + QString(point - 15, QLatin1Char('0'));
+        fraction.clear();
+    } else {
+        integer = QLatin1StringView(digits, point);
+        fraction = QLatin1StringView(digits + point, last - point);
     }
-    if (point > digits.size())
-        digits.append(QString(point - digits.size(), QLatin1Char('0')));
-    integer = digits.left(point);
-    fraction = digits.mid(point);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
 }
 
 void roundHalfUp(QString &integer, QString &fraction, int decimals)

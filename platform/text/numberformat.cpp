@@ -26,6 +26,43 @@ QString grouped(const QString &digits)
     return out;
 }
 
+struct Pattern
+{
+    QString source;
+    QString prefix;
+    QString suffix;
+    int maxDecimals = 0;
+    int minDecimals = 0;
+    bool thousands = false;
+    int minIntegerDigits = 0;
+};
+
+// Grids and pages format column after column with the same pattern.
+const Pattern &parsed(const QString &pattern)
+{
+    thread_local Pattern last;
+    if (last.source == pattern && !last.source.isNull())
+        return last;
+    qsizetype first = 0;
+    while (first < pattern.size() && !isDigitMark(pattern.at(first)))
+        ++first;
+    qsizetype end = pattern.size();
+    while (end > first && !isDigitMark(pattern.at(end - 1)))
+        --end;
+    const QString body = pattern.mid(first, end - first);
+    const qsizetype point = body.indexOf(QLatin1Char('.'));
+    const QString decimals = point < 0 ? QString() : body.mid(point + 1);
+    const QString integerPart = point < 0 ? body : body.left(point);
+    last.source = pattern.isNull() ? QString(QLatin1String("")) : pattern;
+    last.prefix = pattern.left(first);
+    last.suffix = pattern.mid(end);
+    last.maxDecimals = int(decimals.count(QLatin1Char('0')) + decimals.count(QLatin1Char('#')));
+    last.minDecimals = int(decimals.count(QLatin1Char('0')));
+    last.thousands = integerPart.contains(QLatin1Char(','));
+    last.minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
+    return last;
+}
+
 } // namespace
 
 bool isNumber(const QVariant &value)
@@ -45,24 +82,13 @@ bool isNumber(const QVariant &value)
 
 QString apply(double value, const QString &pattern)
 {
-    qsizetype first = 0;
-    while (first < pattern.size() && !isDigitMark(pattern.at(first)))
-        ++first;
-    qsizetype last = pattern.size();
-    while (last > first && !isDigitMark(pattern.at(last - 1)))
-        --last;
-    const QString prefix = pattern.left(first);
-    const QString suffix = pattern.mid(last);
-    const QString body = pattern.mid(first, last - first);
-
-    const qsizetype point = body.indexOf(QLatin1Char('.'));
-    const QString decimals = point < 0 ? QString() : body.mid(point + 1);
-    const int maxDecimals =
-        int(decimals.count(QLatin1Char('0')) + decimals.count(QLatin1Char('#')));
-    const int minDecimals = int(decimals.count(QLatin1Char('0')));
-    const QString integerPart = point < 0 ? body : body.left(point);
-    const bool thousands = integerPart.contains(QLatin1Char(','));
-    const int minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
+    const Pattern &p = parsed(pattern);
+    const QString &prefix = p.prefix;
+    const QString &suffix = p.suffix;
+    const int maxDecimals = p.maxDecimals;
+    const int minDecimals = p.minDecimals;
+    const bool thousands = p.thousands;
+    const int minIntegerDigits = p.minIntegerDigits;
 
     QString whole;
     QString fraction;
