@@ -1,10 +1,10 @@
 #include "fwts.h"
 
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/prompt.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,19 +17,14 @@ TFormfwts::TFormfwts(QWidget *owner) : QDialog(owner)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(OperatorScopes());
     ComboBox1->setCurrentIndex(-1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
+    BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("取消"), this);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::Yes); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::No); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("数据管理范围"), ComboBox1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = buttonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);

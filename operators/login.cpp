@@ -5,6 +5,7 @@
 #include "core/mainframe.h"
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,17 +81,15 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     Edit2->setEchoMode(QLineEdit::Password);
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    spSkinButton3 = new QPushButton(QStringLiteral("登录"), this);
-    spSkinButton3->setObjectName(QStringLiteral("spSkinButton3"));
-    spSkinButton1 = new QPushButton(QStringLiteral("退出"), this);
-    spSkinButton1->setObjectName(QStringLiteral("spSkinButton1"));
-    BitBtn1 = new QPushButton(QStringLiteral("登陆"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    spSkinButton3 = namedButton(QStringLiteral("spSkinButton3"), QStringLiteral("登录"), this);
+    spSkinButton1 = namedButton(QStringLiteral("spSkinButton1"), QStringLiteral("退出"), this);
+    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("登陆"), this);
     BitBtn1->hide();
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), this);
     BitBtn2->hide();
-    lts = new QLabel(QStringLiteral("系统管理员的用户代码为 admin，首次登录后请在“操作员管理”中修改口令。"), this);
+    lts = new QLabel(
+        QStringLiteral("系统管理员的用户代码为 admin，首次登录后请在“操作员管理”中修改口令。"),
+        this);
     lts->setObjectName(QStringLiteral("lts"));
     lts->setWordWrap(true);
 
@@ -99,10 +97,7 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     form->addRow(QStringLiteral("用户代码："), Edit1);
     form->addRow(QStringLiteral("口    令:"), Edit2);
     form->addRow(QStringLiteral("服务器电脑名称或IP"), Edit3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(spSkinButton3);
-    buttons->addWidget(spSkinButton1);
+    auto *buttons = buttonRow({spSkinButton3, spSkinButton1});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lts);

@@ -2,10 +2,10 @@
 
 #include "keyfilter.h"
 
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/prompt.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +30,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *owner) : QDialog(owner)
     KeyFilter::numeric(Edit3);
     for (QLineEdit *box : {Edit1, Edit2, Edit3})
         box->installEventFilter(this);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
     BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &Tmmlr1_fm::BitBtn1Click);
 
@@ -39,9 +38,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *owner) : QDialog(owner)
     form->addRow(QStringLiteral("请输入你的旧密码:"), Edit1);
     form->addRow(QStringLiteral("请确认你的新密码:"), Edit2);
     form->addRow(QStringLiteral("请确认你的新密码:"), Edit3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
+    auto *buttons = buttonRow({BitBtn1});
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);

@@ -1,9 +1,9 @@
 #include "xgxm.h"
 
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/prompt.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,20 +18,15 @@ TFormxgxm::TFormxgxm(QWidget *owner) : QDialog(owner)
     Edit1->setReadOnly(true);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
+    BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("取消"), this);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::Yes); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::No); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("员工编号"), Edit1);
     form->addRow(QStringLiteral("员工姓名"), Edit2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = buttonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);

@@ -20,7 +20,7 @@ private:
     std::unique_ptr<Connection> m_local;
     std::unique_ptr<Dataset> m_qupdy;
 
-    void exec(const QString &sql) { ReportStaging::exec(*m_local, sql); }
+    void exec(const QString &sql) { execSql(*m_local, sql); }
 
     // Every work line as "table number state", in entry order.
     QStringList lines()

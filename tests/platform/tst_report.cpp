@@ -59,7 +59,7 @@ private:
         report.setDataset(QStringLiteral("qdddb_s"), &m_sets->qdd);
     }
 
-    void exec(const QString &sql) { ReportStaging::exec(*m_local, sql); }
+    void exec(const QString &sql) { execSql(*m_local, sql); }
 
 private slots:
     void init()
@@ -285,10 +285,10 @@ private slots:
         QCOMPARE(pages.at(0).texts(), QStringList({"客户K1", "甲", "乙"}));
         QCOMPARE(pages.at(1).texts(), QStringList({"客户K2", "丙"}));
 
-        ReportStaging::exec(*m_local,
-                            QStringLiteral("insert into x_hkdyb(drq, dwmc, je, jedx) values(:d, "
-                                           "'华南纸业', 1005.5, '壹仟零伍元伍角')"),
-                            {{QStringLiteral("d"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))}});
+        execSql(*m_local,
+                QStringLiteral("insert into x_hkdyb(drq, dwmc, je, jedx) values(:d, "
+                               "'华南纸业', 1005.5, '壹仟零伍元伍角')"),
+                {{QStringLiteral("d"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))}});
         Dataset qkdst2(m_local.get(), QStringLiteral("qkdst2"));
         qkdst2.setSql(QStringLiteral("select * from x_hkdyb"));
         Report slip;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// A push button named as the window's code addresses it.
+QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent);
+
+// A dialog's buttons, right-aligned in one row.
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
