@@ -1,10 +1,12 @@
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/programstyle.h"
 #include "platform/ui/prompt.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
@@ -39,6 +41,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), own);
         QTest::keyClick(own, Qt::Key_Return); // a field that handles Enter itself keeps it
         QCOMPARE(QApplication::focusWidget(), own);
+    }
+
+    void passwordsShowStars()
+    {
+        QApplication::setStyle(new ProgramStyle);
+        QLineEdit password;
+        password.setEchoMode(QLineEdit::Password);
+        QCOMPARE(
+            password.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &password),
+            int('*'));
     }
 
     void scriptedBoxes()
