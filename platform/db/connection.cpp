@@ -13,6 +13,9 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+// The one text form of date-times stored on SQLite, so that they compare as text.
+const QString SqliteDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
 // SQL Server's len(): characters without the trailing blanks.
 void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -91,7 +94,6 @@ bool Connection::open()
         return false;
     }
     m_transactionDepth = 0;
-    emit connectedChanged(true);
     return true;
 }
 
@@ -118,13 +120,10 @@ void Connection::close()
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = database();
-    const bool wasOpen = db.isOpen();
-    if (wasOpen)
+    if (db.isOpen())
         emit aboutToClose();
     db.close();
     m_transactionDepth = 0;
-    if (wasOpen)
-        emit connectedChanged(false);
 }
 
 bool Connection::reconnect()
@@ -157,9 +156,9 @@ QVariant Connection::toDb(const QVariant &value) const
         if (value.isNull())
             return value;
         if (type == QMetaType::QDateTime)
-            return value.toDateTime().toString(sqliteDateTimeFormat());
+            return value.toDateTime().toString(SqliteDateTimeFormat);
         if (type == QMetaType::QDate)
-            return QDateTime(value.toDate(), QTime(0, 0)).toString(sqliteDateTimeFormat());
+            return QDateTime(value.toDate(), QTime(0, 0)).toString(SqliteDateTimeFormat);
         if (type == QMetaType::Bool)
             return value.toBool() ? 1 : 0;
     } else if (type == QMetaType::QDate && !value.isNull()) {

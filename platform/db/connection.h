@@ -45,14 +45,8 @@ public:
     // A parameter value as this database expects it to be bound.
     QVariant toDb(const QVariant &value) const;
 
-    bool inTransaction() const { return m_transactionDepth > 0; }
-
-    // The fixed text form of date-times stored on SQLite.
-    static QString sqliteDateTimeFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
-
 signals:
     void aboutToClose();
-    void connectedChanged(bool connected);
 
 private:
     friend class Transaction;

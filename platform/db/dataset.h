@@ -76,7 +76,6 @@ public:
     Field field(int column) { return Field(this, column); }
     QVariant value(int column) const;           // current row (or edit buffer)
     QVariant valueAt(int row, int column) const; // any row, ignoring the edit buffer
-    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
 
     // Calculated fields, filled by the hook for each row as it is fetched or posted.
     void addCalculatedField(const QString &name);
