@@ -3,7 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/os/os.h"
-#include "schema/schema.h"
+#include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
@@ -40,9 +40,7 @@ Fixture &fixture(int rows)
         return f;
     f.connection.reset();
     f.database = std::make_unique<TestDatabase>();
-    f.connection = std::make_unique<Connection>();
-    f.connection->setParams(f.database->serverParams());
-    f.connection->open();
+    f.connection = f.database->openServer();
     QString ddl = QStringLiteral("create table bench (iid {ID}");
     for (int c = 1; c < Columns; ++c)
         ddl += QStringLiteral(", c%1 %2")
@@ -51,10 +49,7 @@ Fixture &fixture(int rows)
                         : c % 3 == 1 ? QStringLiteral("{I}")
                                      : QStringLiteral("{F}"));
     ddl += QLatin1Char(')');
-    for (const QString &sql : Schema::translate(*f.connection, ddl)) {
-        QSqlQuery q(f.connection->database());
-        q.exec(sql);
-    }
+    execScript(*f.connection, ddl);
     Transaction tx(*f.connection);
     QSqlQuery insert(f.connection->database());
     QStringList names, marks;

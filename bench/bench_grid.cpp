@@ -9,7 +9,7 @@
 #include "platform/os/os.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompt.h"
-#include "schema/schema.h"
+#include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -45,8 +45,7 @@ Fixture &fixture()
     const QString ddl = QStringLiteral(
         "create table bench (iid {ID}, spbh {T}, spmc {T}, xhgg {T}, dw {T}, sl {F}, dj {F}, "
         "je {F}, js {I}, drq {DT}, bzsm {T})");
-    for (const QString &sql : Schema::translate(f.connection, ddl))
-        QSqlQuery(f.connection.database()).exec(sql);
+    execScript(f.connection, ddl);
     Transaction tx(f.connection);
     QSqlQuery insert(f.connection.database());
     insert.prepare(QStringLiteral("insert into bench (spbh, spmc, xhgg, dw, sl, dj, je, js, drq, "

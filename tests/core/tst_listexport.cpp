@@ -5,7 +5,6 @@
 #include "platform/grid/listgrid.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompt.h"
-#include "schema/schema.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -93,14 +92,10 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_conn = std::make_unique<Connection>();
-        m_conn->setParams(m_db->serverParams());
-        QVERIFY2(m_conn->open(), qPrintable(m_conn->lastError()));
-        for (const QString &sql :
-             Schema::translate(*m_conn, QStringLiteral("create table x (iid {ID}, code {T}, memo "
-                                                       "{T}, qty {F}, n {I}, big {I}, d {DT}, "
-                                                       "dt {DT}, flag {B})")))
-            exec(sql);
+        m_conn = m_db->openServer();
+        execScript(*m_conn, QStringLiteral("create table x (iid {ID}, code {T}, memo "
+                                           "{T}, qty {F}, n {I}, big {I}, d {DT}, "
+                                           "dt {DT}, flag {B})"));
         m_list = std::make_unique<Dataset>(m_conn.get(), QStringLiteral("qlist"));
         m_grid = std::make_unique<ListGrid>();
         m_grid->setColumns({{.fieldName = "code", .title = "编号"},

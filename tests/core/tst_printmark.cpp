@@ -64,9 +64,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_local = std::make_unique<Connection>();
-        m_local->setParams(m_db->localParams());
-        QVERIFY2(m_local->open(), qPrintable(m_local->lastError()));
+        m_local = m_db->openLocal();
         // New lines are unprinted by the tables' default.
         exec(QStringLiteral("insert into dd_rkmxbls(ddbh) values('RK1')"));
         exec(QStringLiteral("insert into dd_rkmxbls(ddbh) values('RK1')"));

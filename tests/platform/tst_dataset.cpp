@@ -1,7 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
-#include "schema/schema.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -34,15 +33,12 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_conn = std::make_unique<Connection>();
-        m_conn->setParams(m_db->serverParams());
-        QVERIFY2(m_conn->open(), qPrintable(m_conn->lastError()));
-        for (const QString &sql : Schema::translate(
-                 *m_conn,
-                 QStringLiteral(
-                     "create table t (iid {ID}, code {T} not null default '', name {T} default '',"
-                     " qty {F} default 0, n {I} default 0, d {DT}, flag {B} default {FALSE})")))
-            exec(sql);
+        m_conn = m_db->openServer();
+        execScript(
+            *m_conn,
+            QStringLiteral(
+                "create table t (iid {ID}, code {T} not null default '', name {T} default '',"
+                " qty {F} default 0, n {I} default 0, d {DT}, flag {B} default {FALSE})"));
         exec(QStringLiteral("insert into t (code, name, qty, n, d, flag) values "
                             "('AB01', '中国银行', 2.5, 1, :d1, :f1)"),
              {{QStringLiteral("d1"), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},

@@ -2,7 +2,6 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridmodel.h"
-#include "schema/schema.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -117,13 +116,10 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_conn = std::make_unique<Connection>();
-        m_conn->setParams(m_db->serverParams());
-        QVERIFY2(m_conn->open(), qPrintable(m_conn->lastError()));
-        for (const QString &sql : Schema::translate(
-                 *m_conn, QStringLiteral(
-                              "create table e (iid {ID}, code {T}, name {T}, memo {T}, qty {F})")))
-            exec(sql);
+        m_conn = m_db->openServer();
+        execScript(
+            *m_conn,
+            QStringLiteral("create table e (iid {ID}, code {T}, name {T}, memo {T}, qty {F})"));
         exec(QStringLiteral(
                  "insert into e (code, name, memo, qty) values (:c, :n, 'hidden', 1234.5)"),
              {{QStringLiteral("c"), TrickyCode}, {QStringLiteral("n"), TrickyName}});

@@ -6,7 +6,6 @@
 #include "platform/grid/gridsearch.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
-#include "schema/schema.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -80,14 +79,10 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_conn = std::make_unique<Connection>();
-        m_conn->setParams(m_db->serverParams());
-        QVERIFY2(m_conn->open(), qPrintable(m_conn->lastError()));
-        for (const QString &sql : Schema::translate(
-                 *m_conn,
-                 QStringLiteral(
-                     "create table g (iid {ID}, code {T}, name {T}, memo {T}, qty {F}, n {I})")))
-            exec(sql);
+        m_conn = m_db->openServer();
+        execScript(*m_conn,
+                   QStringLiteral(
+                       "create table g (iid {ID}, code {T}, name {T}, memo {T}, qty {F}, n {I})"));
         Transaction transaction(*m_conn);
         for (int i = 1; i <= Rows; ++i)
             exec(QStringLiteral("insert into g (code, name, memo, qty, n) values "

@@ -2,7 +2,6 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/gridprinter.h"
 #include "platform/grid/listgrid.h"
-#include "schema/schema.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -47,13 +46,10 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         m_db = std::make_unique<TestDatabase>();
-        m_conn = std::make_unique<Connection>();
-        m_conn->setParams(m_db->serverParams());
-        QVERIFY2(m_conn->open(), qPrintable(m_conn->lastError()));
-        for (const QString &sql : Schema::translate(
-                 *m_conn, QStringLiteral(
-                              "create table p (iid {ID}, code {T}, name {T}, memo {T}, qty {F})")))
-            exec(sql);
+        m_conn = m_db->openServer();
+        execScript(
+            *m_conn,
+            QStringLiteral("create table p (iid {ID}, code {T}, name {T}, memo {T}, qty {F})"));
         Transaction transaction(*m_conn);
         for (int i = 1; i <= 150; ++i)
             exec(QStringLiteral(

@@ -59,9 +59,7 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_local = std::make_unique<Connection>();
-        m_local->setParams(m_db->localParams());
-        QVERIFY2(m_local->open(), qPrintable(m_local->lastError()));
+        m_local = m_db->openLocal();
         ReportStaging::fill(*m_local, QStringLiteral("RK2401150010001"), 12, 10);
         m_sets = std::make_unique<ReportStaging::Datasets>(m_local.get());
         m_dir = std::make_unique<QTemporaryDir>();

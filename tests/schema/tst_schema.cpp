@@ -46,12 +46,8 @@ private slots:
     void initTestCase()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_server = std::make_unique<Connection>();
-        m_server->setParams(m_db->serverParams());
-        QVERIFY2(m_server->open(), qPrintable(m_server->lastError()));
-        m_local = std::make_unique<Connection>();
-        m_local->setParams(m_db->localParams());
-        QVERIFY2(m_local->open(), qPrintable(m_local->lastError()));
+        m_server = m_db->openServer();
+        m_local = m_db->openLocal();
     }
 
     void cleanupTestCase()

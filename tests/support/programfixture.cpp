@@ -57,12 +57,9 @@ QVariant ProgramFixture::serverValue(const QString &sql, const QVariantHash &par
 
 QVariant ProgramFixture::serverRun(const QString &sql, const QVariantHash &params, bool select)
 {
-    Connection c;
-    c.setParams(m_database->serverParams());
-    if (!c.open())
-        throw std::runtime_error(c.lastError().toStdString());
+    const std::unique_ptr<Connection> c = m_database->openServer();
     if (select)
-        return selectValue(c, sql, params);
-    execSql(c, sql, params);
+        return selectValue(*c, sql, params);
+    execSql(*c, sql, params);
     return {};
 }

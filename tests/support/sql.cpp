@@ -1,6 +1,7 @@
 #include "sql.h"
 
 #include "platform/db/dataset.h"
+#include "schema/schema.h"
 
 namespace {
 
@@ -26,4 +27,10 @@ QVariant selectValue(Connection &connection, const QString &sql, const QVariantH
     prepare(q, sql, params);
     q.open();
     return q.isEmpty() ? QVariant() : q.value(0);
+}
+
+void execScript(Connection &connection, const QString &script)
+{
+    for (const QString &sql : Schema::translate(connection, script))
+        execSql(connection, sql);
 }

@@ -76,6 +76,15 @@ TestDatabase::~TestDatabase()
     }
 }
 
+std::unique_ptr<Connection> TestDatabase::open(const ConnectionParams &params)
+{
+    auto connection = std::make_unique<Connection>();
+    connection->setParams(params);
+    if (!connection->open())
+        throw std::runtime_error(connection->lastError().toStdString());
+    return connection;
+}
+
 QString TestDatabase::settingsLines() const
 {
     if (!m_postgres)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 // A fresh server database and local work file made from the schema for one test. The server
 // database is SQLite, or PostgreSQL when QUORIN_TEST_PGHOST is set (scripts/test sets it for
@@ -23,10 +24,16 @@ public:
     ConnectionParams serverParams() const { return m_server; }
     ConnectionParams localParams() const { return m_local; }
 
+    // An open connection of the test's own; throws when it cannot open.
+    std::unique_ptr<Connection> openServer() const { return open(m_server); }
+    std::unique_ptr<Connection> openLocal() const { return open(m_local); }
+
     // Settings lines that make the program use this database (for a settings file).
     QString settingsLines() const;
 
 private:
+    static std::unique_ptr<Connection> open(const ConnectionParams &params);
+
     QTemporaryDir m_home;
     bool m_postgres = false;
     QString m_pgDatabase;
