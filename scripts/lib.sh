@@ -27,6 +27,12 @@ install_packages() {
 # build DIR [cmake options...]
 build() {
     local dir=$1; shift
-    cmake -S "$QUORIN_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        # Paths relative to the checkout, so that several checkouts share one cache.
+        export CCACHE_BASEDIR="$QUORIN_ROOT" CCACHE_NOHASHDIR=true
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$QUORIN_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" -- -k 0
 }
