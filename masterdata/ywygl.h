@@ -2,14 +2,40 @@
 
 #include "core/mdiform.h"
 
+class ListGrid;
+class QLineEdit;
+class QPushButton;
+
+// The employee list: a search by name or phone, and the employees added, changed, deleted and
+// exported from there.
 class TFormywygl : public MdiForm
 {
     Q_OBJECT
 public:
     TFormywygl();
 
+    QLineEdit *Edit1; // 姓名或电话
+    ListGrid *dbgrid3;
+    QPushButton *BitBtn1; // 查询
+    QPushButton *BitBtn2; // 新增
+    QPushButton *BitBtn3; // 修改
+    QPushButton *BitBtn4; // 删除
+    QPushButton *BitBtn5; // 导出Excel
+    QPushButton *BitBtn6; // 返回
+
+public slots:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+
 protected:
     void formClose() override;
+
+private:
+    void buildControls();
+    bool hasRows() const;
 };
 
 extern TFormywygl *Formywygl;
