@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "statementwindow.h"
 
-class TFormcwskgl : public MdiForm
+// The receivables statements: what customers owe the factory.
+class TFormcwskgl : public StatementWindow
 {
     Q_OBJECT
 public:
     TFormcwskgl();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormcwskgl *Formcwskgl;

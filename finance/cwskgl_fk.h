@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "statementwindow.h"
 
-class TFormcwskgl_fk : public MdiForm
+// The payables statements: what the factory owes its suppliers.
+class TFormcwskgl_fk : public StatementWindow
 {
     Q_OBJECT
 public:
     TFormcwskgl_fk();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormcwskgl_fk *Formcwskgl_fk;

@@ -1,0 +1,436 @@
+#include "statementbuild.h"
+
+#include "core/dbware.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int OpeningDays = -3650;
+constexpr int OrphanDays = 3000;
+constexpr int LateDays = 3635;
+constexpr int TotalDays = 3640;
+
+QDateTime dayStart(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+QVariant number(const Field &field)
+{
+    return field.isNull() ? QVariant() : QVariant(field.asFloat());
+}
+
+QVariant negated(const QVariant &value)
+{
+    return value.isNull() ? value : QVariant(-value.toDouble());
+}
+
+std::optional<QDateTime> readDate(const QString &text, const QString &emptyMessage,
+                                  const QString &badMessage, QString *problem)
+{
+    if (text.trimmed().isEmpty()) {
+        *problem = emptyMessage;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QDateTime value = ValueText::toDateTime(text, &ok);
+    if (!ok) {
+        *problem = badMessage;
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const QString &end,
+                                                     QString *problem)
+{
+    const std::optional<QDateTime> from =
+        readDate(start, QStringLiteral("账期开始日期不能为空！"),
+                 QStringLiteral("账期开始日期不是有效的日期！"), problem);
+    if (!from)
+        return std::nullopt;
+    const std::optional<QDateTime> to =
+        readDate(end, QStringLiteral("账期截止日期不能为空！"),
+                 QStringLiteral("账期截止日期不是有效的日期！"), problem);
+    if (!to)
+        return std::nullopt;
+    if (*to < *from) {
+        *problem = QStringLiteral("账期截止日期不能早于账期开始日期！");
+        return std::nullopt;
+    }
+    return StatementPeriod{*from, *to};
+}
+
+StatementBuild::StatementBuild(Side side, Connection &server, Connection &local, const QDate &today)
+    : m_side(StatementSide::of(side)), m_server(server), m_local(local), m_today(today),
+      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))),
+      m_write(std::make_unique<Dataset>(&local, QStringLiteral("qinsbd")))
+{}
+
+StatementBuild::~StatementBuild() = default;
+
+void StatementBuild::buildOne(const QString &code, const QString &name,
+                              const StatementPeriod &period)
+{
+    m_period = period;
+    report(100, 10);
+    StatementParty party{code, name, QString(), QString()};
+    m_read->close();
+    m_read->setSql(
+        QStringLiteral("select * from %1 where %2= :%2 ").arg(m_side.partyTable, m_side.partyCode));
+    m_read->setParameter(m_side.partyCode, code);
+    m_read->open();
+    if (!m_read->isEmpty()) {
+        party.contact = m_read->field(QStringLiteral("lxr")).asString();
+        party.phone = m_read->field(QStringLiteral("lxdh")).asString();
+    }
+    m_read->close();
+
+    Transaction transaction(m_local);
+    emptyTables();
+    report(100, 20);
+    buildParty(party, false);
+    transaction.commit();
+    report(100, 0);
+}
+
+void StatementBuild::buildAll(const StatementPeriod &period)
+{
+    m_period = period;
+    std::vector<StatementParty> parties;
+    m_read->close();
+    m_read->setSql(
+        QStringLiteral("select * from %1 order by %2 ").arg(m_side.partyTable, m_side.partyCode));
+    m_read->open();
+    for (m_read->first(); !m_read->eof(); m_read->next())
+        parties.push_back({m_read->field(m_side.partyCode).asString(),
+                           m_read->field(m_side.partyName).asString(),
+                           m_read->field(QStringLiteral("lxr")).asString(),
+                           m_read->field(QStringLiteral("lxdh")).asString()});
+    m_read->close();
+
+    Transaction transaction(m_local);
+    emptyTables();
+    report(100, 0);
+    for (const StatementParty &party : parties) {
+        report(100, 20);
+        buildParty(party, true);
+    }
+    transaction.commit();
+    report(100, 0);
+}
+
+void StatementBuild::emptyTables()
+{
+    m_write->setSql(QStringLiteral("delete from x_cwmxb "));
+    m_write->execute();
+    m_write->setSql(QStringLiteral("delete from x_cwhzb "));
+    m_write->execute();
+}
+
+void StatementBuild::buildParty(const StatementParty &party, bool allParties)
+{
+    m_party = party;
+    m_placed.clear();
+    m_amounts.clear();
+    m_subtotals = 0;
+    m_received = 0;
+
+    // Balance brought forward.
+    const double sales =
+        cents(serverSum(QStringLiteral("select sum(je) as expr1001 from %1 where khbh= :khbh "
+                                       "and drq< :rq0 ")
+                            .arg(m_side.headerTable),
+                        false)) -
+        cents(serverSum(QStringLiteral("select sum(je) as expr1001 from %1 where khbh= :khbh "
+                                       "and drq< :rq0 ")
+                            .arg(m_side.returnHeaderTable),
+                        false));
+    report(100, 70);
+    const double received = cents(serverSum(
+        QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and djrq< "
+                       ":rq0 and bz= :bz "),
+        true));
+    report(100, 90);
+    // Rounded, so that a settled party never counts as owing a residue.
+    const double opening = cents(sales - received);
+    insertLine(QDateTime(), StatementText::Opening, QString(), QString(), QString(), QString(),
+               QVariant(), QVariant(), sales, received, opening, QString(),
+               dayStart(m_today.addDays(OpeningDays)));
+    report(100, 100);
+    moveSurplus(StatementText::Opening);
+    const double openingSurplus = opening < 0 ? -opening : 0;
+
+    // Document and return lines in date order, each month closed by the first row of a later
+    // month. Returns walk with the lines, so that each counts in its own month's subtotal.
+    const std::vector<LineRow> lines = readLines();
+    readLedger();
+    report(static_cast<int>(lines.size()), 0);
+    QDateTime last;
+    for (const LineRow &line : lines) {
+        step();
+        if (last.isValid() && (last.date().year() != line.drq.date().year() ||
+                               last.date().month() != line.drq.date().month()))
+            closeMonth(last);
+        const QString strdrq = ValueText::dateTime(line.drq);
+        insertLine(line.drq, line.isReturn ? strdrq + StatementText::ReturnSuffix : strdrq,
+                   line.number, line.spmc, line.xhgg, line.dw,
+                   line.isReturn ? negated(line.sl) : line.sl, line.dj,
+                   line.isReturn ? negated(line.je) : line.je, QVariant(), QVariant(), QString(),
+                   line.drq);
+        m_amounts.emplace_back(
+            line.drq,
+            line.je.isNull() ? 0.0 : (line.isReturn ? -line.je.toDouble() : line.je.toDouble()));
+        last = line.drq;
+    }
+    report(100, 0);
+
+    // Receipts dated before the last month with lines stand in months without lines.
+    MonthRange lastMonth{m_period.start, dayStart(QDate(1899, 12, 31))};
+    if (last.isValid())
+        lastMonth = monthRange(last);
+    placeReceipts(m_period.start, lastMonth.a, false, dayStart(m_today.addDays(OrphanDays)), true,
+                  allParties);
+    placeReceipts(lastMonth.a, lastMonth.b, true, QDateTime(), false, false);
+    placeReceipts(m_period.start, m_period.end, true, dayStart(m_today.addDays(LateDays)), false,
+                  allParties);
+    m_subtotals += insertSubtotal(lastMonth, m_period.end);
+    report(100, 70);
+
+    const double sold = cents(m_subtotals);
+    const double paid = cents(m_received);
+    insertLine(QDateTime(), StatementText::Total, QString(), QString(), QString(), QString(),
+               QVariant(), QVariant(), sold, paid,
+               cents(std::max(opening, 0.0) + sold - paid - openingSurplus), QString(),
+               dayStart(m_today.addDays(TotalDays)));
+    moveSurplus(StatementText::Total);
+
+    m_write->setSql(QStringLiteral(
+        "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,"
+        "zdjh,bzsm) values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,"
+        ":dzrq,:zdr,:zdjh,:bzsm)"));
+    m_write->setParameter(QStringLiteral("khbh"), m_party.code);
+    m_write->setParameter(QStringLiteral("khmc"), m_party.name);
+    m_write->setParameter(QStringLiteral("lxr"), m_party.contact);
+    m_write->setParameter(QStringLiteral("lxdh"), m_party.phone);
+    m_write->setParameter(QStringLiteral("czhm"), QString());
+    m_write->setParameter(QStringLiteral("ksrq"), m_period.start);
+    m_write->setParameter(QStringLiteral("jsrq"), m_period.end);
+    m_write->setParameter(QStringLiteral("sqje"), opening);
+    m_write->setParameter(QStringLiteral("bqxsje"), sold);
+    m_write->setParameter(QStringLiteral("bqfkje"), paid);
+    m_write->setParameter(QStringLiteral("bqjyje"), cents(opening + sold - paid));
+    m_write->setParameter(QStringLiteral("dzrq"), dayStart(m_today));
+    m_write->setParameter(QStringLiteral("zdr"), OperatorName);
+    m_write->setParameter(QStringLiteral("zdjh"), QString());
+    m_write->setParameter(QStringLiteral("bzsm"), QString());
+    m_write->execute();
+    for (const char *move : {"update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 and khbh= "
+                             ":khbh ",
+                             "update x_cwhzb set ye=-bqjyje,bqjyje=0 where bqjyje< :t1 and khbh= "
+                             ":khbh "}) {
+        m_write->setSql(QString::fromUtf8(move));
+        m_write->setParameter(QStringLiteral("t1"), 0);
+        m_write->setParameter(QStringLiteral("khbh"), m_party.code);
+        m_write->execute();
+    }
+}
+
+double StatementBuild::serverSum(const QString &sql, bool withKind)
+{
+    m_read->close();
+    m_read->setSql(sql);
+    m_read->setParameter(QStringLiteral("khbh"), m_party.code);
+    m_read->setParameter(QStringLiteral("rq0"), m_period.start);
+    if (withKind)
+        m_read->setParameter(QStringLiteral("bz"), m_side.ledgerKind);
+    m_read->open();
+    const double sum = m_read->field(QStringLiteral("expr1001")).asFloat();
+    m_read->close();
+    return sum;
+}
+
+std::vector<StatementBuild::LineRow> StatementBuild::readLines()
+{
+    auto read = [this](const QString &sql, bool isReturn) {
+        std::vector<LineRow> rows;
+        m_read->close();
+        m_read->setSql(sql);
+        m_read->setParameter(QStringLiteral("khbh"), m_party.code);
+        m_read->setParameter(QStringLiteral("rq0"), m_period.start);
+        m_read->setParameter(QStringLiteral("rq1"), m_period.end);
+        m_read->open();
+        for (m_read->first(); !m_read->eof(); m_read->next())
+            rows.push_back({m_read->field(QStringLiteral("drq")).asDateTime(),
+                            m_read->field(m_side.numberColumn).asString(),
+                            m_read->field(QStringLiteral("spmc")).asString(),
+                            m_read->field(QStringLiteral("xhgg")).asString(),
+                            m_read->field(QStringLiteral("dw")).asString(),
+                            number(m_read->field(QStringLiteral("sl"))),
+                            number(m_read->field(QStringLiteral("dj"))),
+                            number(m_read->field(QStringLiteral("je"))), isReturn});
+        m_read->close();
+        return rows;
+    };
+    const std::vector<LineRow> lines =
+        read(QStringLiteral("select * from %1 where khbh= :khbh and drq>= :rq0 and drq<= :rq1 "
+                            "order by drq,%2,iid")
+                 .arg(m_side.lineTable, m_side.numberColumn),
+             false);
+    const std::vector<LineRow> returns =
+        read(QStringLiteral("select * from %1 where khbh= :khbh and drq>= :rq0 and drq<= :rq1 "
+                            "order by drq,%2")
+                 .arg(m_side.returnLineTable, m_side.numberColumn),
+             true);
+    // On one day the document lines come before the returns.
+    std::vector<LineRow> merged;
+    merged.reserve(lines.size() + returns.size());
+    std::merge(lines.begin(), lines.end(), returns.begin(), returns.end(),
+               std::back_inserter(merged),
+               [](const LineRow &a, const LineRow &b) { return a.drq < b.drq; });
+    return merged;
+}
+
+void StatementBuild::readLedger()
+{
+    m_ledger.clear();
+    m_read->close();
+    m_read->setSql(QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= :khbh and "
+                                  "bz= :bz and djrq>= :rq0 and djrq<= :rq1 order by zddh"));
+    m_read->setParameter(QStringLiteral("khbh"), m_party.code);
+    m_read->setParameter(QStringLiteral("bz"), m_side.ledgerKind);
+    m_read->setParameter(QStringLiteral("rq0"), m_period.start);
+    m_read->setParameter(QStringLiteral("rq1"), m_period.end);
+    m_read->open();
+    for (m_read->first(); !m_read->eof(); m_read->next())
+        m_ledger.push_back({m_read->field(QStringLiteral("iid")).asLargeInt(),
+                            m_read->field(QStringLiteral("djrq")).asDateTime(),
+                            m_read->field(QStringLiteral("hkje")).asFloat(),
+                            m_read->field(QStringLiteral("zy")).asString()});
+    m_read->close();
+}
+
+StatementBuild::MonthRange StatementBuild::monthRange(const QDateTime &d) const
+{
+    const QDate day = d.date();
+    QDateTime a = dayStart(QDate(day.year(), day.month(), 1));
+    if (m_period.start >= a)
+        a = m_period.start;
+    QDateTime b = dayStart(QDate(day.year(), day.month(), day.daysInMonth()));
+    if (m_period.end < b)
+        b = m_period.end;
+    return {a, b};
+}
+
+void StatementBuild::closeMonth(const QDateTime &d)
+{
+    const MonthRange range = monthRange(d);
+    placeReceipts(range.a, range.b, true, QDateTime(), false, false);
+    m_subtotals += insertSubtotal(range, range.b);
+}
+
+void StatementBuild::placeReceipts(const QDateTime &from, const QDateTime &to, bool toIncluded,
+                                   const QDateTime &sortKey, bool orphans, bool stepEach)
+{
+    std::vector<const LedgerRow *> rows;
+    for (const LedgerRow &row : m_ledger)
+        if (!m_placed.contains(row.iid) && row.djrq >= from &&
+            (toIncluded ? row.djrq <= to : row.djrq < to))
+            rows.push_back(&row);
+    if (orphans)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const LedgerRow *a, const LedgerRow *b) { return a->djrq < b->djrq; });
+    if (stepEach)
+        report(static_cast<int>(rows.size()), 0);
+    for (const LedgerRow *row : rows) {
+        if (stepEach)
+            step();
+        const double amount = cents(row->hkje);
+        insertLine(row->djrq, ValueText::dateTime(row->djrq), QString(),
+                   orphans ? m_side.orphanLabel : m_side.receiptLabel, QString(), QString(),
+                   QVariant(), QVariant(), QVariant(), amount, QVariant(),
+                   orphans
+                       ? row->zy + QLatin1Char('(') + StatementText::OrphanRemark + QLatin1Char(')')
+                       : row->zy,
+                   sortKey.isValid() ? sortKey : row->djrq);
+        m_placed.insert(row->iid);
+        m_received += amount;
+    }
+}
+
+double StatementBuild::insertSubtotal(const MonthRange &range, const QDateTime &sortKey)
+{
+    double sold = 0;
+    for (const auto &[drq, je] : m_amounts)
+        if (drq >= range.a && drq <= range.b)
+            sold += je;
+    report(100, 30);
+    double received = 0;
+    for (const LedgerRow &row : m_ledger)
+        if (row.djrq >= range.a && row.djrq <= range.b)
+            received += row.hkje;
+    sold = cents(sold);
+    insertLine(QDateTime(), StatementText::Subtotal, QString(), QString(), QString(), QString(),
+               QVariant(), QVariant(), sold, cents(received), QVariant(), QString(), sortKey);
+    return sold;
+}
+
+void StatementBuild::insertLine(const QDateTime &drq, const QString &strdrq, const QString &djh,
+                                const QVariant &spmc, const QVariant &xhgg, const QVariant &dw,
+                                const QVariant &sl, const QVariant &dj, const QVariant &je,
+                                const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
+                                const QDateTime &pxdrq)
+{
+    m_write->setSql(QStringLiteral(
+        "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,"
+        "jsrq,pxdrq) values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,"
+        ":bzsm,:ksrq,:jsrq,:pxdrq)"));
+    m_write->setParameter(QStringLiteral("khbh"), m_party.code);
+    m_write->setParameter(QStringLiteral("khmc"), m_party.name);
+    m_write->setParameter(QStringLiteral("drq"), drq.isValid() ? QVariant(drq) : QVariant());
+    m_write->setParameter(QStringLiteral("strdrq"), strdrq);
+    m_write->setParameter(QStringLiteral("djh"), djh);
+    m_write->setParameter(QStringLiteral("spmc"), spmc.toString());
+    m_write->setParameter(QStringLiteral("xhgg"), xhgg.toString());
+    m_write->setParameter(QStringLiteral("dw"), dw.toString());
+    m_write->setParameter(QStringLiteral("sl"), sl);
+    m_write->setParameter(QStringLiteral("dj"), dj);
+    m_write->setParameter(QStringLiteral("je"), je);
+    m_write->setParameter(QStringLiteral("yfkje"), yfkje);
+    m_write->setParameter(QStringLiteral("qkje"), qkje);
+    m_write->setParameter(QStringLiteral("bzsm"), bzsm);
+    m_write->setParameter(QStringLiteral("ksrq"), m_period.start);
+    m_write->setParameter(QStringLiteral("jsrq"), m_period.end);
+    m_write->setParameter(QStringLiteral("pxdrq"), pxdrq);
+    m_write->execute();
+}
+
+void StatementBuild::moveSurplus(const QString &label)
+{
+    m_write->setSql(QStringLiteral("update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and "
+                                   "qkje< :t1 and khbh= :khbh "));
+    m_write->setParameter(QStringLiteral("t0"), label);
+    m_write->setParameter(QStringLiteral("t1"), 0);
+    m_write->setParameter(QStringLiteral("khbh"), m_party.code);
+    m_write->execute();
+}
+
+void StatementBuild::report(int maximum, int position)
+{
+    m_maximum = maximum;
+    m_position = position;
+    if (progress)
+        progress(m_maximum, m_position);
+}
+
+void StatementBuild::step()
+{
+    report(m_maximum, m_position + 1);
+}

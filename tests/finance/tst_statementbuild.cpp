@@ -1,0 +1,355 @@
+#include "core/dbware.h"
+#include "finance/statementbuild.h"
+#include "platform/db/dberror.h"
+#include "statementfixture.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+using namespace StatementFixture;
+
+namespace {
+
+const QDate Today(2024, 5, 10);
+const QString K1 = QStringLiteral("K00100001");
+
+StatementPeriod period(const char *start, const char *end)
+{
+    return {day(start), day(end)};
+}
+
+} // namespace
+
+class TestStatementBuild : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_server;
+    std::unique_ptr<Connection> m_local;
+
+    void buildOne(Side side, const QString &code, const QString &name, const StatementPeriod &p)
+    {
+        StatementBuild(side, *m_server, *m_local, Today).buildOne(code, name, p);
+    }
+    void buildAll(Side side, const StatementPeriod &p)
+    {
+        StatementBuild(side, *m_server, *m_local, Today).buildAll(p);
+    }
+    QStringList summary(const QString &code)
+    {
+        return rows(*m_local, QStringLiteral("select * from x_cwhzb where khbh= :k order by iid"),
+                    SummaryColumns, {{QStringLiteral("k"), code}});
+    }
+    QVariant local(const QString &sql, const QVariantHash &params = {})
+    {
+        return selectValue(*m_local, sql, params);
+    }
+    // What the party owes at the end of its statement: arrears less surplus of the total.
+    double closing(const QString &code)
+    {
+        return local(QStringLiteral("select coalesce(qkje,0)-coalesce(ye,0) from x_cwmxb "
+                                    "where strdrq='总计' and khbh= :k"),
+                     {{QStringLiteral("k"), code}})
+            .toDouble();
+    }
+    double opening(const QString &code)
+    {
+        return local(QStringLiteral("select coalesce(qkje,0)-coalesce(ye,0) from x_cwmxb "
+                                    "where strdrq='上期余额(欠款)' and khbh= :k"),
+                     {{QStringLiteral("k"), code}})
+            .toDouble();
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        m_server = m_db->openServer();
+        m_local = m_db->openLocal();
+        OperatorName = QStringLiteral("会计甲");
+    }
+
+    void cleanup()
+    {
+        m_server.reset();
+        m_local.reset();
+        m_db.reset();
+    }
+
+    void workedExample_data()
+    {
+        QTest::addColumn<Side>("side");
+        QTest::newRow("receivables") << Side::Customer;
+        QTest::newRow("payables") << Side::Supplier;
+    }
+
+    // One party over a period cut inside a month, with an opening document, a return before
+    // and one inside the period, a receipt in a month without lines, a late receipt and a
+    // ledger row of the other kind.
+    void workedExample()
+    {
+        QFETCH(Side, side);
+        loadExample(*m_server, side);
+        buildOne(side, K1, QStringLiteral("甲印务"), period("2024-01-15", "2024-04-30"));
+
+        const QString pay = StatementSide::of(side).receiptLabel;
+        const QString orphan = StatementSide::of(side).orphanLabel;
+        const QStringList expected{
+            QStringLiteral("上期余额(欠款)|||||∅|∅|1400|500|900|∅||2014-05-13"),
+            QStringLiteral("2024-01-20|CK2401200010001|铜版纸|A4|包|10|25|250|∅|∅|∅||2024-01-20"),
+            QStringLiteral("2024-01-20|CK2401200010001|胶版纸|A3|包|4|30|120|∅|∅|∅||2024-01-20"),
+            QStringLiteral("2024-01-20||") + pay + QStringLiteral("|||∅|∅|∅|100|∅|∅||2024-01-20"),
+            QStringLiteral("小计|||||∅|∅|370|100|∅|∅||2024-01-31"),
+            QStringLiteral("2024-03-05|CK2403050010002|铜版纸|A4|包|20|25|500|∅|∅|∅||2024-03-05"),
+            QStringLiteral("2024-03-20|CK2403200010001|名片|90x54|盒|3|40.5|121.5|∅|∅|∅||"
+                           "2024-03-20"),
+            QStringLiteral("2024-03-20||") + pay +
+                QStringLiteral("|||∅|∅|∅|200|∅|∅|转账收款|2024-03-20"),
+            QStringLiteral("2024-03-25(退货)|TH2403250010001|铜版纸|A4|包|-2|25|-50|∅|∅|∅||"
+                           "2024-03-25"),
+            QStringLiteral("小计|||||∅|∅|571.5|200|∅|∅||2024-04-30"),
+            QStringLiteral("2024-02-05||") + orphan +
+                QStringLiteral("|||∅|∅|∅|50|∅|∅|预收(所在月份没有销售明细记录,财务对账放到最后了)|"
+                               "2032-07-27"),
+            QStringLiteral("2024-04-15||") + pay +
+                QStringLiteral("|||∅|∅|∅|300|∅|∅|现金收款|2034-04-23"),
+            QStringLiteral("总计|||||∅|∅|941.5|650|1191.5|∅||2034-04-28")};
+        QCOMPARE(statement(*m_local, K1), expected);
+
+        // Every row carries the party and the period; only dated rows have a date.
+        QCOMPARE(local(QStringLiteral("select count(*) from x_cwmxb where khbh='K00100001' and "
+                                      "khmc='甲印务' and ksrq= :a and jsrq= :b and zdjh=''"),
+                       {{QStringLiteral("a"), day("2024-01-15")},
+                        {QStringLiteral("b"), day("2024-04-30")}})
+                     .toInt(),
+                 13);
+        QCOMPARE(local(QStringLiteral("select count(*) from x_cwmxb where drq is null")).toInt(),
+                 4);
+
+        QCOMPARE(summary(K1),
+                 QStringList{QStringLiteral("K00100001|甲印务|张三|13800000000||2024-01-15|"
+                                            "2024-04-30|900|∅|941.5|650|1191.5|∅|2024-05-10|"
+                                            "会计甲||")});
+        QCOMPARE(local(QStringLiteral("select count(*) from x_cwhzb")).toInt(), 1);
+
+        // The ledger is only read: its operators stay as recorded.
+        QCOMPARE(
+            selectValue(*m_server, QStringLiteral("select count(*) from dd_hkb where czy='admin'"))
+                .toInt(),
+            6);
+        QCOMPARE(
+            selectValue(*m_server, QStringLiteral("select count(*) from dd_hkb where czy='张会计'"))
+                .toInt(),
+            2);
+    }
+
+    void returnsCountInTheirMonth_data()
+    {
+        QTest::addColumn<QString>("returnDate");
+        QTest::addColumn<QStringList>("subtotals");
+        QTest::addColumn<QString>("returnSubtotal"); // the sort key of the return's subtotal
+        QTest::newRow("closed month") << QStringLiteral("2024-01-25")
+                                      << QStringList{QStringLiteral("320|100|2024-01-31"),
+                                                     QStringLiteral("621.5|200|2024-04-30")}
+                                      << QStringLiteral("2024-01-31");
+        QTest::newRow("month with only returns")
+            << QStringLiteral("2024-02-10")
+            << QStringList{QStringLiteral("370|100|2024-01-31"),
+                           QStringLiteral("-50|50|2024-02-29"),
+                           QStringLiteral("621.5|200|2024-04-30")}
+            << QStringLiteral("2024-02-29");
+        QTest::newRow("last month") << QStringLiteral("2024-03-25")
+                                    << QStringList{QStringLiteral("370|100|2024-01-31"),
+                                                   QStringLiteral("571.5|200|2024-04-30")}
+                                    << QStringLiteral("2024-04-30");
+        QTest::newRow("after the last lines") << QStringLiteral("2024-04-20")
+                                              << QStringList{QStringLiteral("370|100|2024-01-31"),
+                                                             QStringLiteral("621.5|200|2024-03-31"),
+                                                             QStringLiteral("-50|300|2024-04-30")}
+                                              << QStringLiteral("2024-04-30");
+    }
+
+    // Wherever a return falls in the period it counts once, so the closing balance is the
+    // next period's balance brought forward.
+    void returnsCountInTheirMonth()
+    {
+        QFETCH(QString, returnDate);
+        QFETCH(QStringList, subtotals);
+        QFETCH(QString, returnSubtotal);
+        const double total = 1191.5;
+        loadExample(*m_server, Side::Customer);
+        for (const char *table : {"dd_ckhzbth", "dd_ckmxbth"})
+            execSql(*m_server,
+                    QStringLiteral("update %1 set drq= :d where xsdh='TH2403250010001'")
+                        .arg(QString::fromLatin1(table)),
+                    {{QStringLiteral("d"), day(returnDate.toLatin1().constData())}});
+
+        buildOne(Side::Customer, K1, QStringLiteral("甲印务"), period("2024-01-15", "2024-04-30"));
+        QCOMPARE(rows(*m_local,
+                      QStringLiteral("select je,yfkje,pxdrq from x_cwmxb where strdrq='小计' "
+                                     "order by pxdrq,iid"),
+                      {QStringLiteral("je"), QStringLiteral("yfkje"), QStringLiteral("pxdrq")}),
+                 subtotals);
+        QCOMPARE(closing(K1), total);
+        QCOMPARE(local(QStringLiteral("select bqjyje from x_cwhzb")).toDouble(), total);
+        // The return row sorts before the subtotal that counts it.
+        const QStringList order =
+            rows(*m_local, QStringLiteral("select strdrq,pxdrq from x_cwmxb order by pxdrq,iid"),
+                 {QStringLiteral("strdrq"), QStringLiteral("pxdrq")});
+        const int returnRow =
+            order.indexOf(returnDate + StatementText::ReturnSuffix + QLatin1Char('|') + returnDate);
+        QVERIFY(returnRow > 0);
+        const auto next = std::find_if(order.begin() + returnRow, order.end(),
+                                       [](const QString &row) { return row.startsWith("小计|"); });
+        QVERIFY(next != order.end());
+        QCOMPARE(*next, QStringLiteral("小计|") + returnSubtotal);
+
+        buildOne(Side::Customer, K1, QStringLiteral("甲印务"), period("2024-05-01", "2024-05-31"));
+        QCOMPARE(opening(K1), total);
+        buildOne(Side::Customer, K1, QStringLiteral("甲印务"), period("2024-04-01", "2024-04-30"));
+        QCOMPARE(closing(K1), total);
+    }
+
+    void settledPartyOwesNothing_data()
+    {
+        QTest::addColumn<double>("sold");
+        QTest::addColumn<double>("returned");
+        QTest::addColumn<QString>("soldInPeriod");
+        QTest::addColumn<double>("soldLater");
+        QTest::newRow("closing 0.10 + 0.20 - 0.30") << 0.1 << 0.0 << "2024-02-02" << 0.2;
+        QTest::newRow("opening 0.70 - 0.40 - 0.30") << 0.7 << 0.4 << "2024-01-11" << 0.0;
+    }
+
+    // Sums of amounts in cents leave binary residues; every balance is kept in cents, so a
+    // settled party is neither owing nor in credit.
+    void settledPartyOwesNothing()
+    {
+        QFETCH(double, sold);
+        QFETCH(double, returned);
+        QFETCH(QString, soldInPeriod);
+        QFETCH(double, soldLater);
+        const QString paper = QStringLiteral("纸");
+        addParty(*m_server, Side::Customer, K1, QStringLiteral("甲印务"));
+        addDocument(*m_server, Side::Customer, false, QStringLiteral("CK1"), K1, "2024-01-10",
+                    {{paper, QString(), QString(), 1, sold, sold}});
+        if (returned != 0)
+            addDocument(*m_server, Side::Customer, true, QStringLiteral("TH1"), K1, "2024-01-10",
+                        {{paper, QString(), QString(), 1, returned, returned}});
+        if (soldLater != 0)
+            addDocument(*m_server, Side::Customer, false, QStringLiteral("CK2"), K1,
+                        soldInPeriod.toLatin1().constData(),
+                        {{paper, QString(), QString(), 1, soldLater, soldLater}});
+        addLedger(*m_server, Side::Customer, QStringLiteral("CW1"), K1, QString(), QString(), 0.3,
+                  soldInPeriod.toLatin1().constData(), QStringLiteral("admin"));
+        buildOne(Side::Customer, K1, QStringLiteral("甲印务"), period("2024-02-01", "2024-04-30"));
+
+        QCOMPARE(local(QStringLiteral("select count(*) from x_cwhzb where bqjyje> :t0"),
+                       {{QStringLiteral("t0"), 0}})
+                     .toInt(),
+                 0);
+        QCOMPARE(local(QStringLiteral("select count(*) from x_cwhzb where bqjyje=0 and ye is "
+                                      "null and sqye is null"))
+                     .toInt(),
+                 1);
+        QCOMPARE(local(QStringLiteral("select count(*) from x_cwmxb where ye is not null or "
+                                      "(strdrq='总计' and qkje<>0)"))
+                     .toInt(),
+                 0);
+    }
+
+    // Every party is built, each exactly as its own one-party statement, and two parties with
+    // one name never share rows.
+    void allPartiesEqualOneParty()
+    {
+        loadExample(*m_server, Side::Supplier);
+        addParty(*m_server, Side::Supplier, QStringLiteral("K00100003"), QStringLiteral("甲印务"));
+        addDocument(*m_server, Side::Supplier, false, QStringLiteral("RK1"),
+                    QStringLiteral("K00100003"), "2024-02-01",
+                    {{QStringLiteral("纸"), QString(), QString(), 1, 80, 80}});
+        addLedger(*m_server, Side::Supplier, QStringLiteral("CW9"), QStringLiteral("K00100003"),
+                  QString(), QString(), 100, "2024-01-02", QStringLiteral("admin"));
+        addParty(*m_server, Side::Supplier, QStringLiteral("K00100004"), QStringLiteral("丁"));
+        const StatementPeriod p = period("2024-01-15", "2024-04-30");
+
+        buildAll(Side::Supplier, p);
+        const QStringList parties{K1, QStringLiteral("K00100002"), QStringLiteral("K00100003"),
+                                  QStringLiteral("K00100004")};
+        QCOMPARE(rows(*m_local, QStringLiteral("select khbh from x_cwhzb order by iid"),
+                      {QStringLiteral("khbh")}),
+                 parties);
+        QHash<QString, QStringList> lines;
+        QHash<QString, QStringList> summaries;
+        for (const QString &code : parties) {
+            lines.insert(code, statement(*m_local, code));
+            summaries.insert(code, summary(code));
+        }
+        // A party without any rows still has its statement, all zero.
+        QCOMPARE(lines.value(QStringLiteral("K00100004")),
+                 (QStringList{QStringLiteral("上期余额(欠款)|||||∅|∅|0|0|0|∅||2014-05-13"),
+                              QStringLiteral("小计|||||∅|∅|0|0|∅|∅||2024-04-30"),
+                              QStringLiteral("总计|||||∅|∅|0|0|0|∅||2034-04-28")}));
+
+        for (const QString &code : parties) {
+            const QString name =
+                selectValue(*m_server,
+                            QStringLiteral("select gysmc from dd_gysmcb where gysbh= :k"),
+                            {{QStringLiteral("k"), code}})
+                    .toString();
+            buildOne(Side::Supplier, code, name, p);
+            QCOMPARE(statement(*m_local, code), lines.value(code));
+            QCOMPARE(summary(code), summaries.value(code));
+        }
+    }
+
+    // A build that fails leaves the previous statement as it was.
+    void failedBuildKeepsPreviousStatement()
+    {
+        loadExample(*m_server, Side::Customer);
+        const StatementPeriod p = period("2024-01-15", "2024-04-30");
+        buildOne(Side::Customer, K1, QStringLiteral("甲印务"), p);
+        const QStringList before = statement(*m_local, K1);
+        execSql(*m_server, QStringLiteral("drop table dd_ckmxbth"));
+        QVERIFY_THROWS_EXCEPTION(DbError, buildAll(Side::Customer, p));
+        QCOMPARE(statement(*m_local, K1), before);
+        QCOMPARE(summary(K1).size(), 1);
+    }
+
+    void periodBoxes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("empty start") << QStringLiteral(" ") << QStringLiteral("2024-01-01")
+                                     << QStringLiteral("账期开始日期不能为空！");
+        QTest::newRow("empty end") << QStringLiteral("2024-01-01") << QString()
+                                   << QStringLiteral("账期截止日期不能为空！");
+        QTest::newRow("no start date")
+            << QStringLiteral("2024-02-30") << QStringLiteral("2024-03-01")
+            << QStringLiteral("账期开始日期不是有效的日期！");
+        QTest::newRow("no end date") << QStringLiteral("2024-02-01") << QStringLiteral("明天")
+                                     << QStringLiteral("账期截止日期不是有效的日期！");
+        QTest::newRow("end before start")
+            << QStringLiteral("2024-02-01") << QStringLiteral("2024-01-31")
+            << QStringLiteral("账期截止日期不能早于账期开始日期！");
+        QTest::newRow("lenient form")
+            << QStringLiteral("2024-1-5") << QStringLiteral("2024-01-05") << QString();
+    }
+
+    void periodBoxes()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, problem);
+        QString reason;
+        const std::optional<StatementPeriod> p = StatementPeriod::read(start, end, &reason);
+        QCOMPARE(reason, problem);
+        QCOMPARE(p.has_value(), problem.isEmpty());
+        if (p)
+            QCOMPARE(p->start, day("2024-01-05"));
+    }
+};
+
+QTEST_MAIN(TestStatementBuild)
+#include "tst_statementbuild.moc"
