@@ -1,8 +1,13 @@
 #include "core/pickdate.h"
 
+#include "platform/db/valuetext.h"
+#include "platform/ui/focusbutton.h"
+#include "platform/ui/prompt.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -115,4 +120,30 @@ void TBrDateForm::showCalendarDate()
     m_year->setText(QString::number(date.year()));
     m_month->setText(QString::number(date.month()));
     m_day->setText(QString::number(date.day()));
+}
+
+bool PickDateInto(QLineEdit *box, QWidget *owner)
+{
+    BrDateForm = new TBrDateForm(owner);
+    const bool chosen = Prompt::execModal(BrDateForm) == TBrDateForm::ResultOk;
+    if (chosen)
+        box->setText(ValueText::date(BrDateForm->GetDate()));
+    delete BrDateForm;
+    return chosen;
+}
+
+void ConnectPeriodPickers(QLineEdit *start, QPushButton *startButton, QLineEdit *end,
+                          QPushButton *endButton)
+{
+    ShowWhileFocused(start, startButton);
+    ShowWhileFocused(end, endButton);
+    QObject::connect(startButton, &QPushButton::clicked, start, [=] {
+        if (PickDateInto(start, start->window()))
+            end->setFocus();
+        startButton->hide();
+    });
+    QObject::connect(endButton, &QPushButton::clicked, end, [=] {
+        PickDateInto(end, end->window());
+        endButton->hide();
+    });
 }

@@ -41,3 +41,15 @@ private:
 
 // The picker while a caller uses it; cleared when the picker is freed.
 extern QPointer<TBrDateForm> BrDateForm;
+
+class QLineEdit;
+class QPushButton;
+
+// The picker behind a date box's ">>>" button: on OK the box receives the chosen date as
+// "yyyy-MM-dd". True when a date was chosen.
+bool PickDateInto(QLineEdit *box, QWidget *owner);
+
+// The ">>>" buttons of a period's two date boxes: each shows while its box has the focus and
+// picks a date into it; a start date chosen moves the focus on to the end box.
+void ConnectPeriodPickers(QLineEdit *start, QPushButton *startButton, QLineEdit *end,
+                          QPushButton *endButton);

@@ -1,15 +1,14 @@
 #include "gyshkcx.h"
 
+#include "ledgerside.h"
+
 #include "core/dbware.h"
 
 TFormgyshkcx *Formgyshkcx = nullptr;
 
-TFormgyshkcx::TFormgyshkcx() : MdiForm(Formgyshkcx, QStringLiteral("还供应商货款查询"))
+TFormgyshkcx::TFormgyshkcx()
+    : PaymentQueryForm(Formgyshkcx, QStringLiteral("还供应商货款查询"), LedgerSide::suppliers(),
+                       dbhouse->qhgyscx)
 {
     setObjectName(QStringLiteral("Formgyshkcx"));
-}
-
-void TFormgyshkcx::formClose()
-{
-    dbhouse->qhgyscx->close();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "paymentquery.h"
 
-class TFormgyshkcx : public MdiForm
+// "还供应商货款查询".
+class TFormgyshkcx : public PaymentQueryForm
 {
     Q_OBJECT
 public:
     TFormgyshkcx();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormgyshkcx *Formgyshkcx;

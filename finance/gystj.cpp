@@ -1,15 +1,11 @@
 #include "gystj.h"
 
-#include "core/dbware.h"
+#include "ledgerside.h"
 
 TFormgystj *Formgystj = nullptr;
 
-TFormgystj::TFormgystj() : MdiForm(Formgystj, QStringLiteral("供应商应付款统计"))
+TFormgystj::TFormgystj()
+    : PartnerStatsForm(Formgystj, QStringLiteral("供应商应付款统计"), LedgerSide::suppliers())
 {
     setObjectName(QStringLiteral("Formgystj"));
-}
-
-void TFormgystj::formClose()
-{
-    dbhouse->qgyscx->close();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "partnerstats.h"
 
-class TFormgystj : public MdiForm
+// "供应商应付款统计".
+class TFormgystj : public PartnerStatsForm
 {
     Q_OBJECT
 public:
     TFormgystj();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormgystj *Formgystj;

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "paymentquery.h"
 
-class TFormkhhkmx : public MdiForm
+// "客户收款明细查询".
+class TFormkhhkmx : public PaymentQueryForm
 {
     Q_OBJECT
 public:
     TFormkhhkmx();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormkhhkmx *Formkhhkmx;

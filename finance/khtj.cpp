@@ -1,15 +1,11 @@
 #include "khtj.h"
 
-#include "core/dbware.h"
+#include "ledgerside.h"
 
 TFormkhtj *Formkhtj = nullptr;
 
-TFormkhtj::TFormkhtj() : MdiForm(Formkhtj, QStringLiteral("客户应收款统计"))
+TFormkhtj::TFormkhtj()
+    : PartnerStatsForm(Formkhtj, QStringLiteral("客户应收款统计"), LedgerSide::customers())
 {
     setObjectName(QStringLiteral("Formkhtj"));
-}
-
-void TFormkhtj::formClose()
-{
-    dbhouse->qkhcx->close();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "partnerstats.h"
 
-class TFormkhtj : public MdiForm
+// "客户应收款统计".
+class TFormkhtj : public PartnerStatsForm
 {
     Q_OBJECT
 public:
     TFormkhtj();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormkhtj *Formkhtj;

@@ -1,6 +1,7 @@
 #include "dialoglayout.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent)
@@ -8,6 +9,13 @@ QPushButton *namedButton(const QString &name, const QString &caption, QWidget *p
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
+}
+
+QLineEdit *namedEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
 }
 
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)

@@ -4,11 +4,15 @@
 #include <initializer_list>
 
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 // A push button named as the window's code addresses it.
 QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent);
+
+// An entry box named the same way.
+QLineEdit *namedEdit(const QString &name, QWidget *parent);
 
 // A dialog's buttons, right-aligned in one row.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);

@@ -1,7 +1,9 @@
 #include "core/pickdate.h"
+#include "platform/ui/prompt.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -149,6 +151,49 @@ private slots:
         QVERIFY(BrDateForm);
         delete BrDateForm;
         QVERIFY(BrDateForm.isNull());
+    }
+
+    void periodButtonsFollowTheFocus()
+    {
+        QWidget window;
+        auto *start = new QLineEdit(&window);
+        auto *startButton = new QPushButton(QStringLiteral(">>>"), &window);
+        auto *end = new QLineEdit(&window);
+        auto *endButton = new QPushButton(QStringLiteral(">>>"), &window);
+        auto *other = new QLineEdit(&window);
+        ConnectPeriodPickers(start, startButton, end, endButton);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QVERIFY(startButton->isHidden() && endButton->isHidden());
+
+        start->setFocus();
+        QVERIFY(!startButton->isHidden());
+        startButton->setFocus(); // the button keeps itself shown
+        QVERIFY(!startButton->isHidden());
+        other->setFocus();
+        QVERIFY(startButton->isHidden());
+
+        // A chosen start date moves on to the end box; a cancelled pick changes nothing.
+        Prompt::Script script;
+        script.runModal = [](QDialog *dialog) {
+            auto *form = qobject_cast<TBrDateForm *>(dialog);
+            form->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2024, 2, 29));
+            return TBrDateForm::ResultOk;
+        };
+        Prompt::setScript(&script);
+        start->setFocus();
+        startButton->click();
+        QCOMPARE(start->text(), QStringLiteral("2024-02-29"));
+        QVERIFY(startButton->isHidden());
+        QCOMPARE(QApplication::focusWidget(), end);
+        QVERIFY(!endButton->isHidden());
+        script.runModal = [](QDialog *) { return TBrDateForm::ResultCancel; };
+        endButton->click();
+        QVERIFY(end->text().isEmpty());
+        QVERIFY(endButton->isHidden());
+        Prompt::setScript(nullptr);
     }
 };
 

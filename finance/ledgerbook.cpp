@@ -1,0 +1,124 @@
+#include "ledgerbook.h"
+
+#include "ledgerside.h"
+
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "core/rounding.h"
+#include "platform/db/dberror.h"
+
+namespace {
+
+Dataset *prepared(Dataset *q, const QString &sql)
+{
+    q->close();
+    q->clearParameters();
+    q->setSql(sql);
+    return q;
+}
+
+void recomputePaidTotal(const LedgerSide &side, const QString &khbh)
+{
+    Dataset *sum = prepared(dbhouse->qsum,
+                            QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= "
+                                           ":khbh and bz= :bz "));
+    sum->setParameter(QStringLiteral("khbh"), khbh);
+    sum->setParameter(QStringLiteral("bz"), side.kind);
+    sum->open();
+    const double paid = RoundToDecimals(2, sum->field(QStringLiteral("expr1001")).asFloat());
+    sum->close();
+
+    Dataset *up =
+        prepared(dbhouse->qup, QStringLiteral("update %1 set %2= :%2 where %3= :%3 ")
+                                   .arg(side.partnerTable, side.paidTotal, side.partnerCode));
+    up->setParameter(side.paidTotal, paid);
+    up->setParameter(side.partnerCode, khbh);
+    up->execute();
+}
+
+} // namespace
+
+QString SaveFreeLedgerEntry(const LedgerSide &side, const FreeLedgerEntry &entry,
+                            const QDate &today)
+{
+    Transaction transaction(*dbhouse->adoconn);
+    const QString zddh = ConfirmDocumentNumber(DocumentKind::Payment, entry.zddh, false, today);
+    Dataset *ins =
+        prepared(dbhouse->qins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,"
+                                               "lxdh,khmc,bz,bzsm,khbh,skfs ) values(:zddh,:sgdh,"
+                                               ":qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,"
+                                               ":khbh,:skfs)"));
+    ins->setParameter(QStringLiteral("zddh"), zddh);
+    ins->setParameter(QStringLiteral("sgdh"), entry.sgdh);
+    ins->setParameter(QStringLiteral("qkdh"), QString());
+    ins->setParameter(QStringLiteral("zy"), entry.zy);
+    ins->setParameter(QStringLiteral("hkje"), entry.hkje);
+    ins->setParameter(QStringLiteral("djrq"), entry.djrq);
+    ins->setParameter(QStringLiteral("czy"), entry.czy);
+    ins->setParameter(QStringLiteral("lxdh"), entry.lxdh);
+    ins->setParameter(QStringLiteral("khmc"), entry.khmc);
+    ins->setParameter(QStringLiteral("bz"), side.kind);
+    ins->setParameter(QStringLiteral("bzsm"), QString());
+    ins->setParameter(QStringLiteral("khbh"), entry.khbh);
+    ins->setParameter(QStringLiteral("skfs"), entry.skfs);
+    ins->execute();
+    transaction.commit();
+    return zddh;
+}
+
+void RememberSummaryPhrase(const QString &zymc)
+{
+    try {
+        Dataset *count =
+            prepared(dbhouse->qcx,
+                     QStringLiteral("select count(*) as expr1001 from x_zyb where zymc= :zymc "));
+        count->setParameter(QStringLiteral("zymc"), zymc);
+        count->open();
+        const bool kept = count->field(QStringLiteral("expr1001")).asInteger() > 0;
+        count->close();
+        if (kept)
+            return;
+        Dataset *ins =
+            prepared(dbhouse->qins, QStringLiteral("insert into x_zyb(zymc) values(:zymc)"));
+        ins->setParameter(QStringLiteral("zymc"), zymc);
+        ins->execute();
+    } catch (const DbError &) {
+    }
+}
+
+bool DeleteLedgerRow(const LedgerSide &side, qint64 iid)
+{
+    Transaction transaction(*dbhouse->adoconn);
+    Dataset *row = prepared(dbhouse->qsum, QStringLiteral("select * from dd_hkb where iid= :iid "));
+    row->setParameter(QStringLiteral("iid"), iid);
+    row->open();
+    if (row->isEmpty()) {
+        row->close();
+        return false;
+    }
+    const QString qkdh = row->field(QStringLiteral("qkdh")).asString();
+    const QString khbh = row->field(QStringLiteral("khbh")).asString();
+    const double hkje = row->field(QStringLiteral("hkje")).asFloat();
+    row->close();
+
+    // The delete comes first: a second workstation deleting the same row waits for it and
+    // then finds nothing to give back.
+    Dataset *del = prepared(dbhouse->qup, QStringLiteral("delete from dd_hkb where iid= :iid "));
+    del->setParameter(QStringLiteral("iid"), iid);
+    if (del->execute() == 0)
+        return false;
+
+    // Columns that no save has filled yet count as 0 instead of staying empty.
+    Dataset *up =
+        prepared(dbhouse->qup, QStringLiteral("update %1 set yfkje=coalesce(yfkje,0)+ :yfkje,"
+                                              "wfkje=coalesce(wfkje,0)+ :wfkje where %2= :%2 ")
+                                   .arg(side.documentTable, side.documentNumber));
+    up->setParameter(QStringLiteral("yfkje"), -hkje);
+    up->setParameter(QStringLiteral("wfkje"), hkje);
+    up->setParameter(side.documentNumber, qkdh);
+    up->execute();
+
+    recomputePaidTotal(side, khbh);
+    transaction.commit();
+    return true;
+}

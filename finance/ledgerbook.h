@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+struct LedgerSide;
+
+// A receipt or payment of its own, tied to no document, as the income and expense slips
+// record it.
+struct FreeLedgerEntry
+{
+    QString zddh; // the number drawn when the slip was reset
+    QString sgdh;
+    QString zy;
+    double hkje = 0;
+    QDate djrq;
+    QString czy;
+    QString lxdh;
+    QString khmc;
+    QString khbh;
+    QString skfs;
+};
+
+// The ledger row of a free receipt or payment. When another save has taken the entry's number
+// meanwhile, the row is stored under the next free number instead; the number stored is
+// returned. Throws DbError, with nothing written.
+QString SaveFreeLedgerEntry(const LedgerSide &side, const FreeLedgerEntry &entry,
+                            const QDate &today = QDate::currentDate());
+
+// Keeps a summary phrase for the phrase lookup unless it is kept already. A failure only means
+// the phrase is not offered next time, so it is not reported.
+void RememberSummaryPhrase(const QString &zymc);
+
+// Deletes a ledger row and gives its amount back to the document it was paid on (paid down,
+// owed up), then brings the partner's paid total up to date from the ledger rows of its kind.
+// All of it or nothing: throws DbError with nothing changed. False when the row is gone
+// already (another workstation deleted it), so its amount is never given back twice.
+bool DeleteLedgerRow(const LedgerSide &side, qint64 iid);

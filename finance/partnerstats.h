@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/mdiform.h"
+
+class Dataset;
+class ListGrid;
+class QLineEdit;
+class QPushButton;
+struct LedgerSide;
+
+// Every customer, or every supplier, with its opening arrears, its documents, what it has paid
+// and what it still owes, with the sums in the footer. The figures are worked out from the
+// documents and the ledger at each query, so they are current after every receipt and payment.
+class PartnerStatsForm : public MdiForm
+{
+    Q_OBJECT
+public:
+    QLineEdit *Edit1;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;
+    ListGrid *dbgrid3;
+    Dataset *rows;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+protected:
+    template <class T>
+    PartnerStatsForm(T *&instance, const QString &caption, const LedgerSide &side)
+        : MdiForm(instance, caption), m_side(side)
+    {
+        buildControls();
+    }
+    void formClose() override;
+
+private:
+    void buildControls();
+    void calculate(Dataset &row);
+
+    const LedgerSide &m_side;
+};

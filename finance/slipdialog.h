@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+class Dataset;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct LedgerSide;
+
+// The slip of a receipt or payment of its own: one free ledger row per save, the summary
+// phrase remembered. It stays open for the next entry after each save.
+class SlipDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // `list` is the caller's list, shown again after each save.
+    SlipDialog(QWidget *owner, const LedgerSide &side, Dataset *list);
+
+    QLineEdit *edjh, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
+    QComboBox *ComboBox5;
+    QGroupBox *GroupBox1;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *ini;
+
+    void iniClick();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+
+private:
+    void buildControls();
+    bool readInput(double *amount, QDate *date);
+    void fillPartner(Dataset *row);
+
+    const LedgerSide &m_side;
+    Dataset *m_list;
+};
+
+// "新增收入": a receipt from a customer.
+class TFormxzsr : public SlipDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormxzsr(QWidget *owner);
+};
+
+// "新增支出": a payment to a supplier.
+class TFormxzzc : public SlipDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormxzzc(QWidget *owner);
+};

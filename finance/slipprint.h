@@ -1,0 +1,16 @@
+#pragma once
+
+class Dataset;
+class QWidget;
+class Report;
+struct LedgerSide;
+
+// The slip of the current row of a ledger list, put alone into the slip print table for the
+// slip templates: the amount in figures and in capitals, and the operator who prints it.
+void StageLedgerSlip(Dataset &row);
+
+// The slip template of the side in the report, as the program folder holds it.
+void LoadSlipTemplate(Report &report, const LedgerSide &side);
+
+// The preview of the staged slip. Printing a slip marks no document's work lines.
+void PreviewLedgerSlip(Report &report, const LedgerSide &side, QWidget *parent);

@@ -1,0 +1,208 @@
+#include "core/dbware.h"
+#include "core/printmark.h"
+#include "finance/cwszgl.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+#include "platform/report/reportpreview.h"
+#include "platform/ui/statuspanels.h"
+#include "tests/support/programfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestCwszgl : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+    QDate m_first; // of the current month
+    QDate m_last;
+
+    Prompt::Script &script() { return m_program->script; }
+    QVariant value(const QString &sql) { return m_program->serverValue(sql); }
+
+    void addRow(const QString &zddh, const QString &bz, const QVariant &khmc, double hkje,
+                const QDateTime &djrq, const QString &qkdh = QString())
+    {
+        m_program->serverExec(
+            QStringLiteral("insert into dd_hkb (zddh, qkdh, khbh, khmc, hkje, djrq, bz, skfs, zy) "
+                           "values (:zddh, :qkdh, 'K1', :khmc, :hkje, :djrq, :bz, '转账', '货款')"),
+            {{QStringLiteral("zddh"), zddh},
+             {QStringLiteral("qkdh"), qkdh},
+             {QStringLiteral("khmc"), khmc},
+             {QStringLiteral("hkje"), hkje},
+             {QStringLiteral("djrq"), djrq},
+             {QStringLiteral("bz"), bz}});
+    }
+
+    static QStringList listed(Dataset *list)
+    {
+        QStringList numbers;
+        if (list->isActive())
+            for (list->first(); !list->eof(); list->next())
+                numbers << list->field(QStringLiteral("zddh")).asString();
+        return numbers;
+    }
+
+    QStringList panels() const
+    {
+        return {Formcwszgl->sb1->panelText(1), Formcwszgl->sb1->panelText(3),
+                Formcwszgl->sb1->panelText(5)};
+    }
+
+    TFormcwszgl *openWindow()
+    {
+        Formcwszgl = new TFormcwszgl;
+        return Formcwszgl;
+    }
+
+    template <class T> T *child(const char *name)
+    {
+        T *widget = Formcwszgl->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<ProgramFixture>(true);
+        const QDate today = QDate::currentDate();
+        m_first = QDate(today.year(), today.month(), 1);
+        m_last = m_first.addMonths(1).addDays(-1);
+        const QTime midnight(0, 0);
+        m_program->serverExec(QStringLiteral(
+            "insert into dd_ckhzb (xsdh, khbh, je, yfkje, wfkje) values ('CK1', 'K1', 300, 100.5, "
+            "199.5)"));
+        addRow(QStringLiteral("CW001"), QStringLiteral("应收款"), QStringLiteral("甲印务"), 100.5,
+               QDateTime(m_first, midnight), QStringLiteral("CK1"));
+        addRow(QStringLiteral("CW002"), QStringLiteral("应收款"), QStringLiteral("乙纸业"), -12.345,
+               QDateTime(m_last, midnight));
+        // Past the end bound, which is the end day at 00:00.
+        addRow(QStringLiteral("CW003"), QStringLiteral("应收款"), QStringLiteral("乙纸业"), 7,
+               QDateTime(m_last, QTime(10, 30)));
+        // A row without a partner name is never listed.
+        addRow(QStringLiteral("CW004"), QStringLiteral("应收款"), QVariant(), 5,
+               QDateTime(m_first, midnight));
+        addRow(QStringLiteral("CW005"), QStringLiteral("应付款"), QStringLiteral("甲印务"), 30.25,
+               QDateTime(m_first, midnight));
+        addRow(QStringLiteral("CW006"), QStringLiteral("应收款"), QStringLiteral("甲印务"), 1000,
+               QDateTime(m_first.addDays(-1), midnight));
+    }
+
+    void cleanup()
+    {
+        delete Formcwszgl;
+        Formcwszgl = nullptr;
+        m_program.reset();
+    }
+
+    void opensOnTheIncomeOfTheMonth()
+    {
+        openWindow();
+        QCOMPARE(child<QLineEdit>("Edit2")->text(), ValueText::date(m_first));
+        QCOMPARE(child<QLineEdit>("Edit6")->text(), ValueText::date(m_last));
+        QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002"}));
+        QCOMPARE(panels(), (QStringList{"88.155", "30.25", "57.905"}));
+        QCOMPARE(Formcwszgl->sb1->panelText(0), QStringLiteral("合计收入"));
+        QVERIFY(script().shown.isEmpty());
+    }
+
+    void filtersAndTabs()
+    {
+        openWindow();
+        child<QLineEdit>("Edit1")->setText(QStringLiteral("乙"));
+        child<QPushButton>("BitBtn1")->click();
+        QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
+        QCOMPARE(panels(), (QStringList{"-12.345", "0", "-12.345"}));
+
+        // "按年" only fills the boxes.
+        child<QRadioButton>("rbsr2")->click();
+        QCOMPARE(child<QLineEdit>("Edit2")->text(), ValueText::date(QDate(m_first.year(), 1, 1)));
+        QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
+
+        // Empty boxes leave the period open.
+        child<QLineEdit>("Edit1")->clear();
+        child<QLineEdit>("Edit2")->clear();
+        child<QLineEdit>("Edit3")->clear();
+        child<QPushButton>("BitBtn1")->click();
+        QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002", "CW003", "CW006"}));
+
+        child<QLineEdit>("Edit3")->setText(QStringLiteral("2024-13-01"));
+        child<QPushButton>("BitBtn1")->click();
+        QCOMPARE(script().texts(),
+                 QStringList{"“2024-13-01”不是有效的日期，请按“2024-05-10”的格式输入！"});
+
+        Formcwszgl->pgg1->setCurrentIndex(1);
+        QVERIFY(!dbhouse->qsrcx->isActive());
+        QCOMPARE(listed(dbhouse->qzccx), QStringList{"CW005"});
+        QCOMPARE(panels(), (QStringList{"88.155", "30.25", "57.905"}));
+    }
+
+    void deleteAsksAndGivesTheAmountBack()
+    {
+        openWindow();
+        QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW001")));
+        script().answers = {Prompt::No};
+        child<QPushButton>("BitBtn4")->click();
+        QCOMPARE(script().shown.size(), 1);
+        QCOMPARE(script().shown.first().caption, QStringLiteral("询问"));
+        QCOMPARE(script().shown.first().text, QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002"}));
+
+        QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW001")));
+        child<QPushButton>("BitBtn4")->click();
+        QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
+        QCOMPARE(value(QStringLiteral("select yfkje from dd_ckhzb")).toDouble(), 0.0);
+        QCOMPARE(value(QStringLiteral("select wfkje from dd_ckhzb")).toDouble(), 300.0);
+        QCOMPARE(panels(), (QStringList{"-12.345", "30.25", "-42.595"}));
+    }
+
+    void reprintStagesTheSlipAndMarksNothing()
+    {
+        QDir(m_program->database().home()).mkpath(QStringLiteral("report"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUORIN_SOURCE_DIR") + "/report/stpt.rmf",
+                            m_program->database().home() + "report/stpt.rmf"));
+        DocumentMaker = QStringLiteral("张会计");
+        PrintDocKind = 5;
+        PrintDocNo = QStringLiteral("CK9");
+        QStringList pageTexts;
+        script().runModal = [&pageTexts](QDialog *dialog) {
+            if (auto *preview = qobject_cast<ReportPreview *>(dialog))
+                pageTexts = preview->pages().value(0).texts();
+            return 0;
+        };
+        openWindow();
+        QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW002")));
+        child<QPushButton>("BitBtn17")->click();
+        QVERIFY2(script().shown.isEmpty(), qPrintable(script().lastText()));
+        QCOMPARE(PrintDocKind, PrintKindNone);
+
+        const std::unique_ptr<Connection> local = m_program->database().openLocal();
+        Dataset slip(local.get(), QStringLiteral("slip"));
+        slip.setSql(QStringLiteral("select * from x_hkdyb"));
+        slip.open();
+        QCOMPARE(slip.recordCount(), 1);
+        QCOMPARE(slip.field(QStringLiteral("djh")).asString(), QStringLiteral("CW002"));
+        QCOMPARE(slip.field(QStringLiteral("dwmc")).asString(), QStringLiteral("乙纸业"));
+        QCOMPARE(slip.field(QStringLiteral("czy")).asString(), QStringLiteral("张会计"));
+        QCOMPARE(slip.field(QStringLiteral("jedx")).asString(),
+                 QStringLiteral("负壹拾贰元叁角伍分"));
+        QCOMPARE(slip.field(QStringLiteral("je")).asFloat(), -12.345);
+        QCOMPARE(slip.field(QStringLiteral("drq")).asDate(), m_last);
+        QVERIFY2(pageTexts.contains(QStringLiteral("负壹拾贰元叁角伍分")) &&
+                     pageTexts.contains(QStringLiteral("乙纸业")) &&
+                     pageTexts.contains(QStringLiteral("收  款  单")),
+                 qPrintable(pageTexts.join(QLatin1Char(' '))));
+    }
+};
+
+QTEST_MAIN(TestCwszgl)
+#include "tst_cwszgl.moc"

@@ -1,0 +1,182 @@
+#include "core/dbware.h"
+#include "finance/ledgerbook.h"
+#include "finance/ledgerside.h"
+#include "platform/db/dberror.h"
+#include "tests/support/programfixture.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(const LedgerSide *)
+
+class TestLedgerBook : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+
+    void exec(const QString &sql, const QVariantHash &params = {})
+    {
+        m_program->serverExec(sql, params);
+    }
+    QVariant value(const QString &sql, const QVariantHash &params = {})
+    {
+        return m_program->serverValue(sql, params);
+    }
+
+    // A partner "P1" of the side with a document "D1" of 500, 300 of it paid on the document
+    // (ledger row "CW1"), 50 paid freely ("CW2"), and a row of the other kind under the same
+    // code ("CW3") that no total of this side may count.
+    void partnerWithPayments(const LedgerSide &side)
+    {
+        exec(QStringLiteral("insert into %1(%2,%3) values('P1','甲印务')")
+                 .arg(side.partnerTable, side.partnerCode, side.partnerName));
+        exec(QStringLiteral("insert into %1(%2,khbh,je,yfkje,wfkje) values('D1','P1',500,300,200)")
+                 .arg(side.documentTable, side.documentNumber));
+        const QString other =
+            side.isCustomers() ? QStringLiteral("应付款") : QStringLiteral("应收款");
+        exec(QStringLiteral("insert into dd_hkb(zddh,qkdh,khbh,khmc,hkje,bz,xh) values"
+                            "('CW1','D1','P1','甲印务',300,:bz,1),"
+                            "('CW2','','P1','甲印务',50,:bz,0),"
+                            "('CW3','','P1','甲印务',999,:other,0)"),
+             {{QStringLiteral("bz"), side.kind}, {QStringLiteral("other"), other}});
+    }
+
+    qint64 iidOf(const QString &zddh)
+    {
+        return value(QStringLiteral("select iid from dd_hkb where zddh= :z"),
+                     {{QStringLiteral("z"), zddh}})
+            .toLongLong();
+    }
+
+    // The document's paid and owed amounts.
+    QList<double> document(const LedgerSide &side)
+    {
+        const QString where =
+            QStringLiteral(" from %1 where %2='D1'").arg(side.documentTable, side.documentNumber);
+        return {value(QStringLiteral("select yfkje") + where).toDouble(),
+                value(QStringLiteral("select wfkje") + where).toDouble()};
+    }
+
+    double paidTotal(const LedgerSide &side)
+    {
+        return value(QStringLiteral("select %1 from %2 where %3='P1'")
+                         .arg(side.paidTotal, side.partnerTable, side.partnerCode))
+            .toDouble();
+    }
+
+    int ledgerRows() { return value(QStringLiteral("select count(*) from dd_hkb")).toInt(); }
+
+    static void sides()
+    {
+        QTest::addColumn<const LedgerSide *>("side");
+        QTest::newRow("customers") << &LedgerSide::customers();
+        QTest::newRow("suppliers") << &LedgerSide::suppliers();
+    }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<ProgramFixture>(true);
+        OperatorId = QStringLiteral("001");
+    }
+
+    void cleanup() { m_program.reset(); }
+
+    void freeEntryIsOneRowOfTheSidesKind_data() { sides(); }
+    void freeEntryIsOneRowOfTheSidesKind()
+    {
+        QFETCH(const LedgerSide *, side);
+        partnerWithPayments(*side);
+        const FreeLedgerEntry entry{QStringLiteral("CW24051000100001"),
+                                    QStringLiteral("S-7"),
+                                    QStringLiteral("预收"),
+                                    12.345,
+                                    QDate(2024, 5, 9),
+                                    QStringLiteral("op7"),
+                                    QStringLiteral("13800000000"),
+                                    QStringLiteral("甲印务"),
+                                    QStringLiteral("P1"),
+                                    QStringLiteral("转账")};
+        QCOMPARE(SaveFreeLedgerEntry(*side, entry, QDate(2024, 5, 10)), entry.zddh);
+        QCOMPARE(value(QStringLiteral(
+                           "select sgdh || '|' || qkdh || '|' || zy || '|' || czy || '|' || lxdh "
+                           "|| '|' || khmc || '|' || bz || '|' || bzsm || '|' || khbh || '|' || "
+                           "skfs || '|' || xh from dd_hkb where zddh='CW24051000100001'"))
+                     .toString(),
+                 QStringLiteral("S-7||预收|op7|13800000000|甲印务|%1||P1|转账|0").arg(side->kind));
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where zddh='CW24051000100001'"))
+                     .toDouble(),
+                 12.345);
+        QCOMPARE(value(QStringLiteral("select djrq from dd_hkb where zddh='CW24051000100001'"))
+                     .toDateTime(),
+                 QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
+        // The partner's totals wait for its next document save.
+        QCOMPARE(paidTotal(*side), 0.0);
+    }
+
+    void numberTakenMeanwhileIsRedrawn()
+    {
+        exec(QStringLiteral("insert into dd_hkb(zddh,bz) values('CW24051000100001','应收款'),"
+                            "('CW24051000100002','应付款')"));
+        FreeLedgerEntry entry;
+        entry.zddh = QStringLiteral("CW24051000100001");
+        entry.djrq = QDate(2024, 5, 10);
+        entry.khbh = QStringLiteral("P1");
+        QCOMPARE(SaveFreeLedgerEntry(LedgerSide::customers(), entry, QDate(2024, 5, 10)),
+                 QStringLiteral("CW24051000100003"));
+        QCOMPARE(ledgerRows(), 3);
+        QCOMPARE(value(QStringLiteral("select khbh from dd_hkb where zddh='CW24051000100003'"))
+                     .toString(),
+                 QStringLiteral("P1"));
+    }
+
+    void phraseIsKeptOnce()
+    {
+        RememberSummaryPhrase(QStringLiteral("预收"));
+        RememberSummaryPhrase(QStringLiteral("预收"));
+        RememberSummaryPhrase(QStringLiteral("货款"));
+        QCOMPARE(value(QStringLiteral("select count(*) from x_zyb")).toInt(), 2);
+    }
+
+    void deleteGivesTheAmountBackToItsDocument_data() { sides(); }
+    void deleteGivesTheAmountBackToItsDocument()
+    {
+        QFETCH(const LedgerSide *, side);
+        partnerWithPayments(*side);
+        QVERIFY(DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
+        QCOMPARE(document(*side), (QList<double>{0, 500}));
+        QCOMPARE(ledgerRows(), 2);
+        QCOMPARE(paidTotal(*side), 50.0);
+
+        QVERIFY(DeleteLedgerRow(*side, iidOf(QStringLiteral("CW2"))));
+        QCOMPARE(document(*side), (QList<double>{0, 500}));
+        QCOMPARE(paidTotal(*side), 0.0);
+        QCOMPARE(ledgerRows(), 1);
+    }
+
+    void rowDeletedElsewhereIsNotGivenBackTwice()
+    {
+        const LedgerSide &side = LedgerSide::customers();
+        partnerWithPayments(side);
+        const qint64 iid = iidOf(QStringLiteral("CW1"));
+        QVERIFY(DeleteLedgerRow(side, iid));
+        QVERIFY(!DeleteLedgerRow(side, iid));
+        QCOMPARE(document(side), (QList<double>{0, 500}));
+    }
+
+    void failedDeleteChangesNothing_data() { sides(); }
+    void failedDeleteChangesNothing()
+    {
+        QFETCH(const LedgerSide *, side);
+        partnerWithPayments(*side);
+        // The last step, the partner's total, cannot be written.
+        exec(QStringLiteral("drop table %1").arg(side->partnerTable));
+        QVERIFY_THROWS_EXCEPTION(DbError, DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
+        QCOMPARE(document(*side), (QList<double>{300, 200}));
+        QCOMPARE(ledgerRows(), 3);
+    }
+};
+
+QTEST_MAIN(TestLedgerBook)
+#include "tst_ledgerbook.moc"

@@ -1,0 +1,212 @@
+#include "core/dbware.h"
+#include "finance/slipdialog.h"
+#include "platform/db/valuetext.h"
+#include "tests/support/programfixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestSlipDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+
+    Prompt::Script &script() { return m_program->script; }
+    QVariant value(const QString &sql) { return m_program->serverValue(sql); }
+    int ledgerRows() { return value(QStringLiteral("select count(*) from dd_hkb")).toInt(); }
+
+    static QString number(int serial)
+    {
+        const QString date = ValueText::date(QDate::currentDate());
+        return QStringLiteral("CW") + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) +
+               QStringLiteral("001") + QString::number(serial).rightJustified(5, QLatin1Char('0'));
+    }
+
+    std::unique_ptr<SlipDialog> openSlip(bool customers)
+    {
+        std::unique_ptr<SlipDialog> slip;
+        if (customers)
+            slip = std::make_unique<TFormxzsr>(nullptr);
+        else
+            slip = std::make_unique<TFormxzzc>(nullptr);
+        slip->show();
+        slip->ini->click();
+        return slip;
+    }
+
+    static void fill(SlipDialog &slip)
+    {
+        slip.Edit1->setText(QStringLiteral("预收"));
+        slip.Edit2->setText(QStringLiteral("-12.345"));
+        slip.Edit3->setText(QStringLiteral("2024-5-9"));
+        slip.ComboBox5->setEditText(QStringLiteral("微信"));
+        slip.Edit6->setText(QStringLiteral("S-7"));
+        slip.Edit4->setText(QStringLiteral("P1"));
+        slip.Edit5->setText(QStringLiteral("甲印务"));
+        slip.Edit7->setText(QStringLiteral("13800000000"));
+    }
+
+    static void sides()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("receipt") << true << QStringLiteral("应收款");
+        QTest::newRow("payment") << false << QStringLiteral("应付款");
+    }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<ProgramFixture>(true);
+        OperatorId = QStringLiteral("001");
+        OperatorCode = QStringLiteral("op7");
+        m_program->serverExec(QStringLiteral(
+            "insert into dd_fzb (bz, nr) values ('付款方式', '转账'), ('付款方式', '支票'), "
+            "('商品单位', '个')"));
+        m_program->serverExec(QStringLiteral(
+            "insert into dd_khmcb (khbh, khmc, lxdh, pyzjh) values ('K1', '甲印务', '111', 'JYW'), "
+            "('K2', '乙纸业', '222', 'YZY')"));
+        m_program->serverExec(QStringLiteral(
+            "insert into dd_gysmcb (gysbh, gysmc, lxdh, pyzjh) values ('G1', '丙纸业', '333', "
+            "'BZY'), ('G2', '丁油墨', '444', 'DYM')"));
+    }
+
+    void cleanup() { m_program.reset(); }
+
+    void resetDrawsANumberAndTheMethods()
+    {
+        const auto slip = openSlip(true);
+        QCOMPARE(slip->edjh->text(), number(1));
+        QCOMPARE(slip->Edit3->text(), ValueText::date(QDate::currentDate()));
+        QStringList methods;
+        for (int i = 0; i < slip->ComboBox5->count(); ++i)
+            methods << slip->ComboBox5->itemText(i);
+        methods.sort();
+        QCOMPARE(methods, (QStringList{QStringLiteral("支票"), QStringLiteral("转账")}));
+        // "现金" is the default whether the list holds it or not.
+        QCOMPARE(slip->ComboBox5->currentText(), QStringLiteral("现金"));
+    }
+
+    void badInputWritesNothing_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("summary") << true << "Edit1"
+                                 << ""
+                                 << "摘要不能为空！";
+        QTest::newRow("date") << false << "Edit3"
+                              << " "
+                              << "登记日期不能为空！";
+        QTest::newRow("customer") << true << "Edit4"
+                                  << ""
+                                  << "客户编号不能为空！";
+        QTest::newRow("supplier") << false << "Edit4"
+                                  << ""
+                                  << "供应商编号不能为空！";
+        QTest::newRow("income") << true << "Edit2"
+                                << ""
+                                << "收入金额不能为空！";
+        QTest::newRow("expense") << false << "Edit2"
+                                 << ""
+                                 << "支出金额不能为空！";
+        QTest::newRow("amount no number") << true << "Edit2"
+                                          << "12,5"
+                                          << "收入金额不是有效的数字！";
+        QTest::newRow("no date") << false << "Edit3"
+                                 << "2024-02-30"
+                                 << "日期不是有效的日期，请按“2024-05-10”的格式输入！";
+    }
+    void badInputWritesNothing()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const auto slip = openSlip(customers);
+        fill(*slip);
+        slip->findChild<QLineEdit *>(box)->setText(text);
+        slip->BitBtn1->click();
+        QCOMPARE(script().texts(), QStringList{message});
+        QCOMPARE(ledgerRows(), 0);
+        QCOMPARE(slip->Edit5->text(), QStringLiteral("甲印务"));
+    }
+
+    void saveWritesOneRowAndStartsTheNext_data() { sides(); }
+    void saveWritesOneRowAndStartsTheNext()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, kind);
+        const auto slip = openSlip(customers);
+        fill(*slip);
+        slip->BitBtn1->click();
+        QCOMPARE(script().texts(), QStringList{QStringLiteral("数据保存成功！")});
+        QCOMPARE(value(QStringLiteral("select zddh || '|' || sgdh || '|' || qkdh || '|' || zy || "
+                                      "'|' || czy || '|' || lxdh || '|' || khmc || '|' || bz || "
+                                      "'|' || khbh || '|' || skfs from dd_hkb"))
+                     .toString(),
+                 QStringList({number(1), "S-7", "", "预收", "op7", "13800000000", "甲印务", kind,
+                              "P1", "微信"})
+                     .join(QLatin1Char('|')));
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb")).toDouble(), -12.345);
+        QCOMPARE(value(QStringLiteral("select djrq from dd_hkb")).toDateTime(),
+                 QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
+        QCOMPARE(value(QStringLiteral("select zymc from x_zyb")).toString(),
+                 QStringLiteral("预收"));
+
+        // Ready for the next one: a new number, empty boxes; the same phrase is kept once.
+        QCOMPARE(slip->edjh->text(), number(2));
+        QVERIFY(slip->Edit1->text().isEmpty() && slip->Edit4->text().isEmpty());
+        fill(*slip);
+        slip->BitBtn1->click();
+        QCOMPARE(ledgerRows(), 2);
+        QCOMPARE(value(QStringLiteral("select count(*) from x_zyb")).toInt(), 1);
+    }
+
+    void numberTakenMeanwhileIsShown()
+    {
+        const auto slip = openSlip(true);
+        m_program->serverExec(
+            QStringLiteral("insert into dd_hkb (zddh, bz) values ('%1', '应付款')").arg(number(1)));
+        fill(*slip);
+        slip->BitBtn1->click();
+        QCOMPARE(script().texts(),
+                 QStringList{QStringLiteral("数据保存成功！编号%1已被占用，本条记录的编号为：%2")
+                                 .arg(number(1), number(2))});
+        QCOMPARE(value(QStringLiteral("select bz from dd_hkb where zddh='%1'").arg(number(2)))
+                     .toString(),
+                 QStringLiteral("应收款"));
+    }
+
+    void lookupsFillTheBoxesFromASingleMatch_data() { sides(); }
+    void lookupsFillTheBoxesFromASingleMatch()
+    {
+        QFETCH(bool, customers);
+        m_program->serverExec(
+            QStringLiteral("insert into x_zyb (zymc) values ('预收货款'), ('退款')"));
+        const auto slip = openSlip(customers);
+        slip->Edit1->setText(QStringLiteral("预收"));
+        slip->BitBtn4->click();
+        QCOMPARE(slip->Edit1->text(), QStringLiteral("预收货款"));
+        slip->Edit1->setText(QStringLiteral("无此摘要"));
+        slip->BitBtn4->click();
+        QCOMPARE(slip->Edit1->text(), QStringLiteral("无此摘要"));
+
+        // By pinyin initials of the name.
+        slip->Edit4->setText(customers ? QStringLiteral("yz") : QStringLiteral("dy"));
+        slip->BitBtn5->click();
+        QCOMPARE(slip->Edit4->text(), customers ? QStringLiteral("K2") : QStringLiteral("G2"));
+        QCOMPARE(slip->Edit5->text(),
+                 customers ? QStringLiteral("乙纸业") : QStringLiteral("丁油墨"));
+        QCOMPARE(slip->Edit7->text(), customers ? QStringLiteral("222") : QStringLiteral("444"));
+        QVERIFY(script().shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSlipDialog)
+#include "tst_slipdialog.moc"
