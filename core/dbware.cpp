@@ -80,7 +80,7 @@ Tdbhouse::Tdbhouse(QObject *parent)
     qckbdll->afterPost = qckbdll->afterDelete = [this](Dataset &d) { qckbdllAfterPost(d); };
 
     // The print staging tables, read by the report templates.
-    qkh->setSql(QStringLiteral("select * from tb_khb"));
+    qkh->setSql(QStringLiteral("select * from tb_khb order by iid"));
     qdd->setSql(QStringLiteral("select * from tb_mxb"));
     qdd->setMaster(qkh, {QStringLiteral("zdjh")}, {QStringLiteral("zdjh")},
                    {QStringLiteral("zdjh"), QStringLiteral("ixh")});

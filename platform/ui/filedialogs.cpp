@@ -27,6 +27,17 @@ QStringList nameFilters(const QString &filter)
     return filters;
 }
 
+SaveAnswer runDialog(QFileDialog &dialog, const SaveRequest &request)
+{
+    const QStringList filters = nameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (Prompt::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(),
+            std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1)};
+}
+
 } // namespace
 
 SaveAnswer save(QWidget *parent, const SaveRequest &request)
@@ -37,13 +48,17 @@ SaveAnswer save(QWidget *parent, const SaveRequest &request)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = nameFilters(request.filter);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (Prompt::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(),
-            std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1)};
+    return runDialog(dialog, request);
+}
+
+SaveAnswer open(QWidget *parent, const SaveRequest &request, const QString &folder)
+{
+    if (activeScript)
+        return activeScript(request);
+    QFileDialog dialog(parent, QString(), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runDialog(dialog, request);
 }
 
 void setScript(Script script)

@@ -22,6 +22,9 @@ struct SaveAnswer
 
 // Never asks about replacing an existing file: the callers decide that themselves.
 SaveAnswer save(QWidget *parent, const SaveRequest &request);
+// The open dialog for an existing file, starting in `folder`; a script answers it as it
+// answers the save dialog.
+SaveAnswer open(QWidget *parent, const SaveRequest &request, const QString &folder);
 
 using Script = std::function<SaveAnswer(const SaveRequest &)>;
 void setScript(Script script); // an empty function: real dialogs again

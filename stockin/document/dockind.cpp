@@ -1,0 +1,227 @@
+#include "dockind.h"
+
+#include "core/dbware.h"
+
+namespace {
+
+QStringList words(const char *list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(','));
+}
+
+QString stockInTemplate(const QString &strdyxz, const QString &strdyspbh, const QString &)
+{
+    const QString code = strdyspbh == QStringLiteral("是") ? QString() : QStringLiteral("w");
+    if (strdyxz == QLatin1String("3"))
+        return QStringLiteral("sdgrk") + code + QStringLiteral(".rmf");
+    if (strdyxz == QLatin1String("2"))
+        return QStringLiteral("sdgrk2") + code + QStringLiteral(".rmf");
+    if (strdyxz == QLatin1String("1"))
+        return QStringLiteral("sdgrk1") + code + QStringLiteral(".rmf");
+    return {};
+}
+
+QString salesTemplate(const QString &strdyxz, const QString &strdyspbh, const QString &s_qydj)
+{
+    QString size;
+    if (strdyxz == QLatin1String("3"))
+        size = QString();
+    else if (strdyxz == QLatin1String("2"))
+        size = QStringLiteral("2");
+    else if (strdyxz == QLatin1String("1"))
+        size = QStringLiteral("1");
+    else
+        return {};
+    const bool code = strdyspbh == QStringLiteral("是");
+    const bool price = s_qydj == QStringLiteral("是");
+    QString suffix;
+    if (code)
+        suffix = price ? QString() : QStringLiteral("wdj");
+    else
+        suffix = price ? QStringLiteral("w") : QStringLiteral("w_dj");
+    return QStringLiteral("sdgck") + size + suffix + QStringLiteral(".rmf");
+}
+
+QString requisitionTemplate(const QString &, const QString &, const QString &)
+{
+    return QStringLiteral("sdgck2wll.rmf");
+}
+
+const char *const stockOutLines = "ddbh,xsdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,"
+                                  "sppyzjh,dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,"
+                                  "qxdw,skfs,xslx,yxrq,ph,pzwh,ckmc";
+const char *const stockOutStamp = "khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,htbh,drq,xsdh,ddbh,czy,ckmc";
+
+} // namespace
+
+QString DocKind::debtExpression() const
+{
+    return QStringLiteral("(%1-%2+qcqkje)").arg(partnerTotalColumn, partnerPaidColumn);
+}
+
+const DocKind &StockInKind()
+{
+    static const DocKind kind{
+        .numbering = DocumentKind::StockIn,
+        .prefix = QStringLiteral("RK"),
+        .headerTable = QStringLiteral("dd_rkhzb"),
+        .lineTable = QStringLiteral("dd_rkmxb"),
+        .keyColumn = QStringLiteral("ddbh"),
+        .orderColumn = QStringLiteral("cgdh"),
+        .workTable = QStringLiteral("dd_rkmxbls"),
+        .workTotalsSql = QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002,sum(se) "
+                                        "as expr1003 from dd_rkmxbls "),
+        .workGrid = &Tdbhouse::qrkbd,
+        .roundOnPost = true,
+        .printDocKind = 6,
+        .partnerTable = QStringLiteral("dd_gysmcb"),
+        .partnerKey = QStringLiteral("gysbh"),
+        .partnerNameColumn = QStringLiteral("gysmc"),
+        .partnerAddressColumn = QStringLiteral("gysdz"),
+        .partnerTotalColumn = QStringLiteral("zjhje"),
+        .partnerPaidColumn = QStringLiteral("zfkje"),
+        .paidHeaderColumn = QStringLiteral("bcfkje"),
+        .ledgerKind = QStringLiteral("应付款"),
+        .ledgerSgdh = QString(),
+        .ledgerZy = QStringLiteral("货款"),
+        .stockSign = 1,
+        .attachmentTable = QString(),
+        .lineColumns = words("ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,sppyzjh,"
+                             "dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,ph,"
+                             "pzwh,ckmc,slz,se,skfs"),
+        .headerColumns =
+            words("cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,ckmc,se,skfs"),
+        .keptHeaderColumns = words("yfkje,wfkje"),
+        .loadColumns = words("ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,sppyzjh,"
+                             "dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,ph,"
+                             "pzwh,ckmc,slz,se"),
+        .stampColumns = words("khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,htbh,drq,ddbh,cgdh,czy,ckmc"),
+        .stagingOrderColumn = QStringLiteral("cgdh"),
+        .stagingDebts = false,
+        .pricesTwoDecimals = false,
+        .editorCaption = QStringLiteral("编辑物料进货入库单(点保存后，库存自动增加)"),
+        .listCaption = QStringLiteral("物料入库管理"),
+        .lineQueryCaption = QStringLiteral("入库明细查询"),
+        .emptyPartnerCode = QStringLiteral("供货商编号不能为空！"),
+        .emptyPartnerName = QStringLiteral("供货商名称不能为空！"),
+        .emptyGoodsCode = QStringLiteral("编号不能为空！"),
+        .emptyGoodsName = QStringLiteral("商品名称不能为空！"),
+        .zeroPaidSaveQuestion = QStringLiteral("本次付款金额为0,确认要保存吗？"),
+        .previewChecks = {QStringLiteral("入库单号不能为空！"),
+                          QStringLiteral("供商商编号不能为空！"),
+                          QStringLiteral("供商商名称不能为空！")},
+        .zeroPaidPrintQuestion = QStringLiteral("本次付款金额为0,确认要打印吗？"),
+        .openingDocumentRefused =
+            QStringLiteral("这是供货商的期初欠款单，请在供货商资料中修改期初欠款！"),
+        .templateName = stockInTemplate,
+    };
+    return kind;
+}
+
+const DocKind &SalesKind()
+{
+    static const DocKind kind{
+        .numbering = DocumentKind::StockOut,
+        .prefix = QStringLiteral("CK"),
+        .headerTable = QStringLiteral("dd_ckhzb"),
+        .lineTable = QStringLiteral("dd_ckmxb"),
+        .keyColumn = QStringLiteral("xsdh"),
+        .orderColumn = QStringLiteral("ddbh"),
+        .workTable = QStringLiteral("dd_ckmxbls"),
+        .workTotalsSql =
+            QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckmxbls "),
+        .workGrid = &Tdbhouse::qckbd,
+        .roundOnPost = true,
+        .printDocKind = 5,
+        .partnerTable = QStringLiteral("dd_khmcb"),
+        .partnerKey = QStringLiteral("khbh"),
+        .partnerNameColumn = QStringLiteral("khmc"),
+        .partnerAddressColumn = QStringLiteral("khdz"),
+        .partnerTotalColumn = QStringLiteral("zxsje"),
+        .partnerPaidColumn = QStringLiteral("zskje"),
+        .paidHeaderColumn = QStringLiteral("bcskje"),
+        .ledgerKind = QStringLiteral("应收款"),
+        .ledgerSgdh = QStringLiteral("货款"),
+        .ledgerZy = QString(),
+        .stockSign = 0,
+        .attachmentTable = QStringLiteral("dd_ckwjb"),
+        .lineColumns = words(stockOutLines),
+        .headerColumns = words(
+            "ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,llje,skfs,xslx,jf,ckmc"),
+        .keptHeaderColumns = words("yfkje,wfkje"),
+        .loadColumns = words(stockOutLines),
+        .stampColumns = words(stockOutStamp),
+        .stagingOrderColumn = QStringLiteral("xsdh"),
+        .stagingDebts = true,
+        .pricesTwoDecimals = false,
+        .editorCaption = QStringLiteral("编辑产品销售出库单"),
+        .listCaption = QStringLiteral("产品销售出库单管理"),
+        .lineQueryCaption = QStringLiteral("出库明细查询"),
+        .emptyPartnerCode = QStringLiteral("客户编号不能为空！"),
+        .emptyPartnerName = QStringLiteral("客户名称不能为空！"),
+        .emptyGoodsCode = QStringLiteral("产品编号不能为空！"),
+        .emptyGoodsName = QStringLiteral("产品名称不能为空！"),
+        .zeroPaidSaveQuestion = QStringLiteral("已收款金额为0,确认要保存吗？"),
+        .previewChecks = {QStringLiteral("订单号不能为空！"), QStringLiteral("客户编号不能为空！"),
+                          QStringLiteral("客户名称不能为空！")},
+        .zeroPaidPrintQuestion = QString(),
+        .openingDocumentRefused =
+            QStringLiteral("这是客户的期初欠款单，请在客户资料中修改期初欠款！"),
+        .templateName = salesTemplate,
+    };
+    return kind;
+}
+
+const DocKind &RequisitionKind()
+{
+    static const DocKind kind{
+        .numbering = DocumentKind::Requisition,
+        .prefix = QStringLiteral("LL"),
+        .headerTable = QStringLiteral("dd_ckhzbll"),
+        .lineTable = QStringLiteral("dd_ckmxbll"),
+        .keyColumn = QStringLiteral("xsdh"),
+        .orderColumn = QStringLiteral("ddbh"),
+        .workTable = QStringLiteral("dd_ckmxblsll"),
+        .workTotalsSql =
+            QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from dd_ckmxblsll "),
+        .workGrid = &Tdbhouse::qckbdll,
+        .roundOnPost = false,
+        .printDocKind = 5,
+        .partnerTable = QStringLiteral("dd_ywyb"),
+        .partnerKey = QStringLiteral("bh"),
+        .partnerNameColumn = QStringLiteral("xm"),
+        .partnerAddressColumn = QStringLiteral("addr"),
+        .partnerTotalColumn = QString(),
+        .partnerPaidColumn = QString(),
+        .paidHeaderColumn = QString(),
+        .ledgerKind = QString(),
+        .ledgerSgdh = QString(),
+        .ledgerZy = QString(),
+        .stockSign = -1,
+        .attachmentTable = QStringLiteral("dd_ckwjb"),
+        .lineColumns = words(stockOutLines),
+        .headerColumns = words(
+            "ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,llje,skfs,xslx,jf,ckmc"),
+        .keptHeaderColumns = {},
+        .loadColumns = words(stockOutLines),
+        .stampColumns = words(stockOutStamp),
+        .stagingOrderColumn = QStringLiteral("xsdh"),
+        .stagingDebts = false,
+        .pricesTwoDecimals = true,
+        .editorCaption = QStringLiteral("编辑领料出库单(点保存后，库存自动减少)"),
+        .listCaption = QStringLiteral("物料领料单管理"),
+        .lineQueryCaption = QString(),
+        .emptyPartnerCode = QStringLiteral("领料人编号不能为空！"),
+        .emptyPartnerName = QStringLiteral("领料人名称不能为空！"),
+        .emptyGoodsCode = QStringLiteral("物料编号不能为空！"),
+        .emptyGoodsName = QStringLiteral("物品名称不能为空！"),
+        .zeroPaidSaveQuestion = QString(),
+        .previewChecks = {QStringLiteral("领料号不能为空！"),
+                          QStringLiteral("领料人编号不能为空！"),
+                          QStringLiteral("领料人不能为空！")},
+        .zeroPaidPrintQuestion = QString(),
+        .openingDocumentRefused = QString(),
+        .templateName = requisitionTemplate,
+    };
+    return kind;
+}

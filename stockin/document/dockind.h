@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/docnumbers.h"
+
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+class Tdbhouse;
+
+// The document frame: one set of services, editors and lists for the stock-in, sales and
+// requisition documents. A kind is data, not code: everything in which the three documents
+// differ is a member of DocKind, and the services, the editor base, the list base and the line
+// query base read it. A new kind plugs in by adding its DocKind (below) and a thin window class
+// over each base that passes it; the frame itself does not change.
+struct DocKind
+{
+    DocumentKind numbering;       // number space (prefix, serial, table)
+    QString prefix;               // "RK"
+    QString headerTable;          // server header table
+    QString lineTable;            // server line table
+    QString keyColumn;            // document number column of header and lines
+    QString orderColumn;          // the order number kept with the document ("cgdh", "ddbh")
+    QString workTable;            // local work lines
+    QString workTotalsSql;        // totals of the work lines, as the editor shows them
+    Dataset *Tdbhouse::*workGrid; // the data module's grid query over the work lines
+    bool roundOnPost;             // a grid edit stores je = RoundToDecimals(2, sl*dj)
+    int printDocKind;             // printed-status marking kind of its previews
+
+    // Partner: supplier, customer or employee.
+    QString partnerTable;
+    QString partnerKey;
+    QString partnerNameColumn;
+    QString partnerAddressColumn;
+    QString partnerTotalColumn; // purchases or sales total; empty: no totals are kept
+    QString partnerPaidColumn;
+    QString paidHeaderColumn; // what the document itself paid or received
+    bool hasDebt() const { return !partnerTotalColumn.isEmpty(); }
+    // The partner's current debt: "(total-paid+qcqkje)".
+    QString debtExpression() const;
+
+    // Ledger row of the money taken on the document; empty ledgerKind: none.
+    QString ledgerKind; // dd_hkb.bz
+    QString ledgerSgdh;
+    QString ledgerZy;
+
+    int stockSign;           // +1 raises stock, -1 lowers it, 0 leaves it alone
+    QString attachmentTable; // files kept with the document, deleted with it; empty: none
+
+    // Columns of a server line, copied from the work line of the same name.
+    QStringList lineColumns;
+    // Header columns that the editor provides (besides number, totals, state and debts).
+    QStringList headerColumns;
+    // Header columns kept over a re-save, since only other windows write them.
+    QStringList keptHeaderColumns;
+    // Columns the loader copies from a stored line into the work table.
+    QStringList loadColumns;
+    // Header columns written into every work line before a save or a printout.
+    QStringList stampColumns;
+
+    // Printing.
+    QString stagingOrderColumn; // work line column staged as tb_mxb.ddbh
+    bool stagingDebts;          // tb_khb carries the debt trio
+    bool pricesTwoDecimals;     // prices always "0.00", whatever ss_ws says
+
+    // Messages and captions.
+    QString editorCaption;
+    QString listCaption;
+    QString lineQueryCaption;
+    QString emptyPartnerCode; // "供货商编号不能为空！"
+    QString emptyPartnerName;
+    QString emptyGoodsCode; // adding a line without goods code or name
+    QString emptyGoodsName;
+    QString zeroPaidSaveQuestion;  // empty: no question
+    QStringList previewChecks;     // empty number, partner code, partner name
+    QString zeroPaidPrintQuestion; // empty: no question
+    QString openingDocumentRefused;
+
+    // Template file for the print settings; empty when they select none.
+    QString (*templateName)(const QString &strdyxz, const QString &strdyspbh,
+                            const QString &s_qydj);
+};
+
+const DocKind &StockInKind();
+const DocKind &SalesKind();
+const DocKind &RequisitionKind();

@@ -1,0 +1,123 @@
+#include "docloader.h"
+
+#include "dockind.h"
+#include "queries.h"
+#include "worktable.h"
+
+#include "core/dbware.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+
+namespace DocLoader {
+
+namespace {
+
+QString dayPrefix(const DocKind &kind, const QDate &today)
+{
+    return kind.prefix + today.toString(QStringLiteral("yyMMdd")) + OperatorId;
+}
+
+} // namespace
+
+void loadLines(const DocKind &kind, const QString &number)
+{
+    WorkTable work(kind);
+    work.clear();
+    Dataset &q = prepareQuery(
+        dbhouse->qcx,
+        QStringLiteral("select * from %1 where %2= :number ").arg(kind.lineTable, kind.keyColumn));
+    q.setParameter(QStringLiteral("number"), number);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        QVariantHash line;
+        for (const QString &column : kind.loadColumns) {
+            const Field field = q.field(column);
+            if (column == QLatin1String("sfzx"))
+                line.insert(column, field.asBoolean());
+            else if (column == QLatin1String("qx"))
+                line.insert(column, field.asInteger());
+            else
+                line.insert(column, field.value());
+        }
+        work.insertLine(line);
+    }
+    q.close();
+}
+
+std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
+{
+    Dataset &q = prepareQuery(dbhouse->qy, QStringLiteral("select * from %1 where %2= :number ")
+                                               .arg(kind.headerTable, kind.keyColumn));
+    q.setParameter(QStringLiteral("number"), number);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return std::nullopt;
+    }
+    const auto text = [&q](const char *column) {
+        return q.field(QLatin1String(column)).asString();
+    };
+    DocHeader header;
+    header.number = text(kind.keyColumn.toLatin1().constData());
+    header.orderNumber = text(kind.orderColumn.toLatin1().constData());
+    header.date = q.field(QStringLiteral("drq")).asDate();
+    header.partnerCode = text("khbh");
+    header.partnerName = text("khmc");
+    header.contact = text("lxr");
+    header.phone = text("lxdh");
+    header.address = text("khdz");
+    header.remark = text("bzsm");
+    header.salesman = text("ywy");
+    header.contract = text("htbh");
+    header.warehouse = text("ckmc");
+    header.settlement = text("skfs");
+    header.amount = q.field(QStringLiteral("je")).asFloat();
+    if (kind.hasDebt()) {
+        header.debtBefore = q.field(QStringLiteral("yqqzje")).asFloat();
+        header.paid = q.field(kind.paidHeaderColumn).asFloat();
+        header.debtAfter = q.field(QStringLiteral("ljqkje")).asFloat();
+    }
+    q.close();
+    return header;
+}
+
+std::optional<double> readPayment(const QString &number, bool ownRowOnly)
+{
+    Dataset &q = prepareQuery(
+        dbhouse->qy, ownRowOnly ? QStringLiteral("select * from dd_hkb where qkdh= :qkdh and xh= "
+                                                 ":xh order by zddh  ")
+                                : QStringLiteral("select * from dd_hkb where qkdh= :qkdh order "
+                                                 "by zddh  "));
+    q.setParameter(QStringLiteral("qkdh"), number);
+    if (ownRowOnly)
+        q.setParameter(QStringLiteral("xh"), 1);
+    q.open();
+    std::optional<double> paid;
+    if (!q.isEmpty())
+        paid = q.field(QStringLiteral("hkje")).asFloat();
+    q.close();
+    return paid;
+}
+
+QString neighbourNumber(const DocKind &kind, const QString &number, int step, const QDate &today)
+{
+    const int serial = number.mid(11, 4).toInt() + step;
+    if (serial <= 0)
+        return {};
+    return dayPrefix(kind, today) + QString::number(serial).rightJustified(4, QLatin1Char('0'));
+}
+
+bool isPastLast(const DocKind &kind, const QString &number, const QDate &today)
+{
+    Dataset &q =
+        prepareQuery(dbhouse->qsum, QStringLiteral("select max(%1) as expr1001 from %2 where "
+                                                   "%1 like :number ")
+                                        .arg(kind.keyColumn, kind.headerTable));
+    q.setParameter(QStringLiteral("number"), dayPrefix(kind, today) + QLatin1Char('%'));
+    q.open();
+    const QString last = q.field(QStringLiteral("expr1001")).asString();
+    q.close();
+    return last.isEmpty() || number > last;
+}
+
+} // namespace DocLoader

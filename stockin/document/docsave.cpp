@@ -1,0 +1,342 @@
+#include "docsave.h"
+
+#include "dockind.h"
+#include "partnerbook.h"
+#include "worktable.h"
+
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "core/pinyin.h"
+#include "platform/db/statement.h"
+
+#include <QDateTime>
+#include <stdexcept>
+
+namespace {
+
+Connection &server()
+{
+    return *dbhouse->adoconn;
+}
+
+struct StoredHeader
+{
+    bool found = false;
+    QString partner;
+    double debtBefore = 0;
+    bool opening = false;
+    QVariantHash kept;
+};
+
+StoredHeader readStored(const DocKind &kind, const QString &number)
+{
+    Statement select(server(), QStringLiteral("select * from %1 where %2= :number ")
+                                   .arg(kind.headerTable, kind.keyColumn));
+    select.bind(QStringLiteral("number"), number).exec();
+    StoredHeader stored;
+    if (!select.next())
+        return stored;
+    stored.found = true;
+    stored.partner = select.text(QStringLiteral("khbh"));
+    if (kind.hasDebt()) {
+        stored.debtBefore = select.number(QStringLiteral("yqqzje"));
+        stored.opening = select.text(QStringLiteral("sfqc")) == QLatin1String("Y");
+    }
+    for (const QString &column : kind.keptHeaderColumns)
+        stored.kept.insert(column, select.value(column));
+    while (select.next()) {
+    }
+    return stored;
+}
+
+// A stored line's stock taken back (re-save, delete): the opposite of what its save did.
+void undoStoredLines(const DocKind &kind, const QString &number)
+{
+    if (kind.stockSign != 0) {
+        Statement lines(server(), QStringLiteral("select spbh,sl from %1 where %2= :number ")
+                                      .arg(kind.lineTable, kind.keyColumn));
+        lines.bind(QStringLiteral("number"), number).exec();
+        QList<std::pair<QString, double>> moves;
+        while (lines.next())
+            moves.append({lines.text(QStringLiteral("spbh")), lines.number(QStringLiteral("sl"))});
+        Statement update(server(),
+                         QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "));
+        for (const auto &[code, quantity] : moves)
+            update.bind(QStringLiteral("t0"), -kind.stockSign * quantity)
+                .bind(QStringLiteral("spbh"), code)
+                .exec();
+    }
+    Statement(
+        server(),
+        QStringLiteral("delete from %1 where %2= :number ").arg(kind.lineTable, kind.keyColumn))
+        .bind(QStringLiteral("number"), number)
+        .exec();
+    Statement(
+        server(),
+        QStringLiteral("delete from %1 where %2= :number ").arg(kind.headerTable, kind.keyColumn))
+        .bind(QStringLiteral("number"), number)
+        .exec();
+}
+
+QVariant nullDate(const QVariant &value)
+{
+    return value.isNull() ? QVariant(QMetaType(QMetaType::QDateTime)) : value;
+}
+
+// The goods' stock row, created empty when the goods has none.
+void ensureStockRow(const QVariantHash &line)
+{
+    const QString code = line.value(QStringLiteral("spbh")).toString();
+    const int count = Statement(server(), QStringLiteral(" select count(*) as expr1001 from dd_kcb "
+                                                         "where spbh= :spbh   "))
+                          .bind(QStringLiteral("spbh"), code)
+                          .scalar()
+                          .toInt();
+    if (count > 0)
+        return;
+    Statement insert(
+        server(), QStringLiteral("insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,"
+                                 "yxrq,ph,pzwh,cd,ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,"
+                                 ":kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc )"));
+    for (const char *column : {"spbh", "spmc", "xhgg", "dw", "ph", "pzwh", "ckmc"})
+        insert.bind(QLatin1String(column), line.value(QLatin1String(column)).toString());
+    insert.bind(QStringLiteral("sppyzjh"),
+                GetPinyinInitials(line.value(QStringLiteral("spmc")).toString()));
+    for (const char *column : {"kcsl", "dj", "kcje"})
+        insert.bind(QLatin1String(column), 0);
+    insert.bind(QStringLiteral("scrq"), nullDate(line.value(QStringLiteral("scrq"))));
+    insert.bind(QStringLiteral("yxrq"), nullDate(line.value(QStringLiteral("yxrq"))));
+    insert.bind(QStringLiteral("cd"), line.value(QStringLiteral("bzsm")).toString());
+    insert.exec();
+}
+
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList marks;
+    for (const QString &column : columns)
+        marks << QLatin1Char(':') + column;
+    return QStringLiteral("insert into %1(%2) values(%3)")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+QVariant lineValue(const DocKind &kind, const DocHeader &header, const QVariantHash &line,
+                   const QString &column)
+{
+    if (kind.stampColumns.contains(column))
+        return HeaderColumnValue(kind, header, column, OperatorName);
+    if (column == QLatin1String("skfs") || column == QLatin1String("xslx"))
+        return HeaderColumnValue(kind, header, column, OperatorName);
+    const QVariant value = line.value(column);
+    if (column == QLatin1String("sfzx"))
+        return value.toBool();
+    if (column == QLatin1String("qx"))
+        return value.toInt();
+    if (column == QLatin1String("scrq") || column == QLatin1String("yxrq"))
+        return nullDate(value);
+    return value;
+}
+
+void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVariantHash> &lines)
+{
+    Statement insert(server(), insertSql(kind.lineTable, kind.lineColumns));
+    Statement raise(server(),
+                    QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  "));
+    for (const QVariantHash &line : lines) {
+        for (const QString &column : kind.lineColumns)
+            insert.bind(column, lineValue(kind, header, line, column));
+        insert.exec();
+        if (kind.stockSign == 0)
+            continue;
+        QVariantHash stocked = line;
+        stocked.insert(QStringLiteral("ckmc"), header.warehouse);
+        ensureStockRow(stocked);
+        raise
+            .bind(QStringLiteral("t0"),
+                  kind.stockSign * line.value(QStringLiteral("sl")).toDouble())
+            .bind(QStringLiteral("spbh"), line.value(QStringLiteral("spbh")).toString())
+            .exec();
+    }
+}
+
+void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome &outcome,
+                 const QString &state, const QVariantHash &kept)
+{
+    QStringList columns{kind.keyColumn};
+    columns << kind.headerColumns << QStringLiteral("sl") << QStringLiteral("je")
+            << QStringLiteral("ddzt");
+    if (kind.hasDebt())
+        columns << QStringLiteral("yqqzje") << kind.paidHeaderColumn << QStringLiteral("ljqkje");
+    columns << kept.keys();
+    Statement insert(server(), insertSql(kind.headerTable, columns));
+    for (const QString &column : kind.headerColumns)
+        insert.bind(column, HeaderColumnValue(kind, header, column, DocumentMaker));
+    insert.bind(kind.keyColumn, outcome.number)
+        .bind(QStringLiteral("sl"), outcome.quantity)
+        .bind(QStringLiteral("je"), outcome.amount)
+        .bind(QStringLiteral("ddzt"), state);
+    if (kind.hasDebt())
+        insert.bind(QStringLiteral("yqqzje"), outcome.debtBefore)
+            .bind(kind.paidHeaderColumn, header.paid)
+            .bind(QStringLiteral("ljqkje"), outcome.debtAfter);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        insert.bind(it.key(), it.value());
+    insert.exec();
+}
+
+// The document's own ledger row (xh 1): its amount follows the document; it is created only
+// for a document that had no ledger row at all and pays something.
+void writeLedger(const DocKind &kind, const DocHeader &header, const QString &number,
+                 bool hadLedger, bool partnerChanged)
+{
+    Statement own(server(), QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
+                                           "order by zddh "));
+    own.bind(QStringLiteral("qkdh"), number).bind(QStringLiteral("xh"), 1).exec();
+    const QString zddh = own.next() ? own.text(QStringLiteral("zddh")) : QString();
+    while (own.next()) {
+    }
+    if (!zddh.isEmpty()) {
+        Statement(server(), QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh "))
+            .bind(QStringLiteral("hkje"), header.paid)
+            .bind(QStringLiteral("zddh"), zddh)
+            .exec();
+        if (partnerChanged)
+            Statement(server(), QStringLiteral("update dd_hkb set khbh= :khbh,khmc= :khmc,lxdh= "
+                                               ":lxdh where zddh= :zddh "))
+                .bind(QStringLiteral("khbh"), header.partnerCode)
+                .bind(QStringLiteral("khmc"), header.partnerName)
+                .bind(QStringLiteral("lxdh"), header.phone)
+                .bind(QStringLiteral("zddh"), zddh)
+                .exec();
+        return;
+    }
+    if (hadLedger || header.paid == 0)
+        return;
+    Statement(server(),
+              QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,"
+                             "khbh,skfs,xh ) values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,"
+                             ":bz,:czy,:bzsm,:khbh,:skfs,:xh)"))
+        .bind(QStringLiteral("zddh"), NewPaymentNumber())
+        .bind(QStringLiteral("sgdh"), kind.ledgerSgdh)
+        .bind(QStringLiteral("qkdh"), number)
+        .bind(QStringLiteral("zy"), kind.ledgerZy)
+        .bind(QStringLiteral("hkje"), header.paid)
+        .bind(QStringLiteral("djrq"), header.date)
+        .bind(QStringLiteral("khmc"), header.partnerName)
+        .bind(QStringLiteral("lxdh"), header.phone)
+        .bind(QStringLiteral("bz"), kind.ledgerKind)
+        .bind(QStringLiteral("czy"), DocumentMaker)
+        .bind(QStringLiteral("bzsm"), QString())
+        .bind(QStringLiteral("khbh"), header.partnerCode)
+        .bind(QStringLiteral("skfs"), header.settlement)
+        .bind(QStringLiteral("xh"), 1)
+        .exec();
+}
+
+bool hasLedgerRow(const QString &number)
+{
+    return Statement(server(), QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= "
+                                              ":qkdh "))
+               .bind(QStringLiteral("qkdh"), number)
+               .scalar()
+               .toInt() > 0;
+}
+
+} // namespace
+
+SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion)
+{
+    const QList<QVariantHash> lines = WorkTable(kind).lines();
+    if (lines.isEmpty())
+        throw std::runtime_error("单据没有明细");
+    if (!header.date.isValid())
+        throw std::runtime_error("日期不正确");
+    SaveOutcome outcome;
+    for (const QVariantHash &line : lines) {
+        outcome.quantity += line.value(QStringLiteral("sl")).toDouble();
+        outcome.amount += line.value(QStringLiteral("je")).toDouble();
+    }
+
+    Transaction transaction(server());
+    PartnerBook::lock(kind, header.partnerCode);
+    outcome.number = ConfirmDocumentNumber(kind.numbering, header.number, ownVersion);
+    const StoredHeader stored = ownVersion ? readStored(kind, outcome.number) : StoredHeader();
+    if (stored.opening)
+        throw std::runtime_error(kind.openingDocumentRefused.toStdString());
+    const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
+    if (partnerChanged)
+        PartnerBook::lock(kind, stored.partner);
+    if (kind.hasDebt()) {
+        outcome.debtBefore = stored.found && !partnerChanged
+                                 ? stored.debtBefore
+                                 : PartnerBook::currentDebt(kind, header.partnerCode);
+        outcome.debtAfter = PartnerBook::cents(outcome.debtBefore + outcome.amount - header.paid);
+    }
+    const bool hadLedger = !kind.ledgerKind.isEmpty() && hasLedgerRow(outcome.number);
+    if (stored.found)
+        undoStoredLines(kind, outcome.number);
+
+    DocHeader saved = header;
+    saved.number = outcome.number;
+    writeLines(kind, saved, lines);
+    writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
+                stored.kept);
+    if (!kind.ledgerKind.isEmpty())
+        writeLedger(kind, saved, outcome.number, hadLedger, partnerChanged);
+    if (kind.hasDebt()) {
+        PartnerBook::recomputeTotals(kind, header.partnerCode);
+        PartnerBook::rechain(kind, header.partnerCode, outcome.number, outcome.debtAfter);
+        if (partnerChanged) {
+            PartnerBook::recomputeTotals(kind, stored.partner);
+            PartnerBook::rechain(kind, stored.partner, outcome.number, stored.debtBefore);
+        }
+    }
+    transaction.commit();
+
+    saved.debtBefore = outcome.debtBefore;
+    saved.debtAfter = outcome.debtAfter;
+    WorkTable(kind).stamp(saved, OperatorName);
+    return outcome;
+}
+
+bool DeleteDocument(const DocKind &kind, const QString &number)
+{
+    Transaction transaction(server());
+    StoredHeader stored = readStored(kind, number);
+    if (!stored.found)
+        return false;
+    PartnerBook::lock(kind, stored.partner);
+    stored = readStored(kind, number);
+    if (!stored.found)
+        return false;
+    if (stored.opening)
+        throw std::runtime_error(kind.openingDocumentRefused.toStdString());
+    if (!kind.ledgerKind.isEmpty())
+        Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
+            .bind(QStringLiteral("qkdh"), number)
+            .exec();
+    if (!kind.attachmentTable.isEmpty())
+        Statement(server(),
+                  QStringLiteral("delete from %1 where xsdh= :xsdh ").arg(kind.attachmentTable))
+            .bind(QStringLiteral("xsdh"), number)
+            .exec();
+    undoStoredLines(kind, number);
+    if (kind.hasDebt()) {
+        PartnerBook::recomputeTotals(kind, stored.partner);
+        PartnerBook::rechain(kind, stored.partner, number, stored.debtBefore);
+    }
+    transaction.commit();
+    return true;
+}
+
+bool IsOpeningDocument(const DocKind &kind, const QString &number)
+{
+    if (!kind.hasDebt())
+        return false;
+    return Statement(server(), QStringLiteral("select count(*) as expr1001 from %1 where %2= "
+                                              ":number and sfqc= :sfqc ")
+                                   .arg(kind.headerTable, kind.keyColumn))
+               .bind(QStringLiteral("number"), number)
+               .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+               .scalar()
+               .toInt() > 0;
+}

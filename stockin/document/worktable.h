@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantHash>
+
+struct DocHeader;
+struct DocKind;
+
+// The work lines of the one document an editor holds, in the workstation's local file.
+class WorkTable
+{
+public:
+    explicit WorkTable(const DocKind &kind) : m_kind(kind) {}
+
+    struct Totals
+    {
+        double quantity = 0;
+        double amount = 0;
+        double tax = 0;
+    };
+
+    void clear();
+    void insertLine(const QVariantHash &values); // the named columns; the rest take defaults
+    void deleteLine(qint64 iid);
+    Totals totals() const;
+    // Every line, in entry order, each as its columns by name.
+    QList<QVariantHash> lines() const;
+    // The header into every line, as the save and the printouts do.
+    void stamp(const DocHeader &header, const QString &operatorName);
+
+private:
+    const DocKind &m_kind;
+};
+
+// The amount of the entry row while quantity or price are typed: "0" when either box is empty
+// or "0", their product in general number format, or the current amount when either is not a
+// number.
+QString LineAmountText(const QString &quantity, const QString &price, const QString &current);

@@ -1,0 +1,530 @@
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "platform/db/statement.h"
+#include "platform/grid/xlswriter.h"
+#include "stockin/document/dockind.h"
+#include "stockin/document/docloader.h"
+#include "stockin/document/docsave.h"
+#include "stockin/document/lineimport.h"
+#include "stockin/document/partnerbook.h"
+#include "stockin/document/printstaging.h"
+#include "stockin/document/worktable.h"
+#include "tests/support/programfixture.h"
+#include "tests/support/sql.h"
+
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QDate Day(2024, 12, 5);
+
+QVariantHash goodsLine(const QString &code, double quantity, double price)
+{
+    return {{QStringLiteral("spbh"), code},
+            {QStringLiteral("spmc"), QStringLiteral("物料") + code},
+            {QStringLiteral("dw"), QStringLiteral("个")},
+            {QStringLiteral("sl"), quantity},
+            {QStringLiteral("dj"), price},
+            {QStringLiteral("je"), quantity * price}};
+}
+
+DocHeader header(const QString &number, const QString &partner, double paid)
+{
+    DocHeader h;
+    h.number = number;
+    h.date = Day;
+    h.partnerCode = partner;
+    h.partnerName = QStringLiteral("名称") + partner;
+    h.phone = QStringLiteral("5551234");
+    h.warehouse = QStringLiteral("总仓");
+    h.settlement = QStringLiteral("现金");
+    h.paid = paid;
+    return h;
+}
+
+} // namespace
+
+class TestDocServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_fixture;
+
+    double value(const QString &sql, const QVariantHash &params = {})
+    {
+        return m_fixture->serverValue(sql, params).toDouble();
+    }
+    double stock(const QString &code)
+    {
+        return value(QStringLiteral("select kcsl from dd_kcb where spbh= :s"), {{"s", code}});
+    }
+    int count(const QString &sql, const QVariantHash &params = {})
+    {
+        return m_fixture->serverValue(sql, params).toInt();
+    }
+    void lines(const DocKind &kind, const QList<QVariantHash> &lines)
+    {
+        WorkTable work(kind);
+        work.clear();
+        for (const QVariantHash &line : lines)
+            work.insertLine(line);
+    }
+    SaveOutcome save(const DocKind &kind, const DocHeader &h, bool own,
+                     const QList<QVariantHash> &workLines)
+    {
+        lines(kind, workLines);
+        return SaveDocument(kind, h, own);
+    }
+    void storeStockIn(const QString &number, const QString &supplier, double amount, double paid,
+                      double debtBefore, const QString &sfqc = QString())
+    {
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_rkhzb(ddbh,khbh,je,bcfkje,yqqzje,ljqkje,sfqc,drq) "
+                           "values(:n,:k,:je,:p,:b,:a,:q,:d)"),
+            {{"n", number},
+             {"k", supplier},
+             {"je", amount},
+             {"p", paid},
+             {"b", debtBefore},
+             {"a", debtBefore + amount - paid},
+             {"q", sfqc},
+             {"d", QDateTime(Day, QTime(0, 0))}});
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<ProgramFixture>();
+        OperatorId = QStringLiteral("001");
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)"));
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','名称G2',0)"));
+        m_fixture->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values('A',10)"));
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_spmcb(spbh,spmc,jhdj) values('A','物料A',2.5)"));
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void lineAmount_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("product") << "3"
+                                 << "2.5"
+                                 << "7.5";
+        QTest::newRow("empty quantity") << ""
+                                        << "2.5"
+                                        << "0";
+        QTest::newRow("zero price") << "3"
+                                    << "0"
+                                    << "0";
+        QTest::newRow("not a number keeps the amount") << "3x"
+                                                       << "2"
+                                                       << "9";
+        QTest::newRow("not rounded") << "3"
+                                     << "0.125"
+                                     << "0.375";
+    }
+    void lineAmount()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, amount);
+        QCOMPARE(LineAmountText(quantity, price, QStringLiteral("9")), amount);
+    }
+
+    void newSave_data()
+    {
+        QTest::addColumn<double>("paid");
+        QTest::newRow("paid nothing") << 0.0;
+        QTest::newRow("paid") << 30.0;
+    }
+    void newSave()
+    {
+        QFETCH(double, paid);
+        // An opening-balance document and a customer's ledger row with the same code must not
+        // count in the supplier's totals.
+        storeStockIn(QStringLiteral("RK2412010010001"), QStringLiteral("G1"), 100, 0, 0,
+                     QStringLiteral("Y"));
+        m_fixture->serverExec(QStringLiteral("insert into dd_hkb(zddh,khbh,bz,hkje) "
+                                             "values('CW1','G1','应收款',7)"));
+        const QString number = NewStockInNumber(Day);
+        const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), paid),
+                                     false, {goodsLine("A", 4, 2.5), goodsLine("B", 2, 3)});
+        QCOMPARE(out.number, number);
+        QCOMPARE(out.debtBefore, 100.0);
+        QCOMPARE(out.debtAfter, 116.0 - paid);
+        QCOMPARE(
+            count(QStringLiteral("select count(*) from dd_rkmxb where ddbh= :n"), {{"n", number}}),
+            2);
+        QCOMPARE(stock(QStringLiteral("A")), 14.0);
+        QCOMPARE(stock(QStringLiteral("B")), 2.0);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select ckmc from dd_kcb where spbh='B'"))
+                     .toString(),
+                 QStringLiteral("总仓"));
+        QVERIFY(m_fixture->serverValue(QStringLiteral("select scrq from dd_kcb where spbh='B'"))
+                    .isNull());
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+                 16.0);
+        QCOMPARE(value(QStringLiteral("select sl from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+                 6.0);
+        QCOMPARE(
+            value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            116.0 - paid);
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select ddzt from dd_rkhzb where ddbh= :n"),
+                                   {{"n", number}})
+                     .toString(),
+                 QStringLiteral("未打印"));
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb where qkdh= :n and xh=1 and "
+                                      "bz='应付款' and zy='货款'"),
+                       {{"n", number}}),
+                 paid != 0 ? 1 : 0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 16.0);
+        QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), paid);
+        QCOMPARE(PartnerBook::currentDebt(StockInKind(), QStringLiteral("G1")), 116.0 - paid);
+        // The work lines carry the header after the save.
+        const QList<QVariantHash> stamped = WorkTable(StockInKind()).lines();
+        QCOMPARE(stamped.first().value("khbh").toString(), QStringLiteral("G1"));
+        QCOMPARE(stamped.first().value("ddbh").toString(), number);
+    }
+
+    void resaveMovesStockByTheDifference()
+    {
+        const QString number = NewStockInNumber(Day);
+        save(StockInKind(), header(number, QStringLiteral("G1"), 10), false,
+             {goodsLine("A", 5, 1)});
+        m_fixture->serverExec(QStringLiteral("update dd_rkhzb set yfkje=3,wfkje=2 where ddbh= :n"),
+                              {{"n", number}});
+        const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), 0), true,
+                                     {goodsLine("A", 8, 1), goodsLine("A", 1, 1)});
+        QCOMPARE(out.number, number);
+        QCOMPARE(stock(QStringLiteral("A")), 19.0);
+        QCOMPARE(out.debtBefore, 100.0); // the stored debt before is kept
+        QCOMPARE(
+            count(QStringLiteral("select count(*) from dd_rkmxb where ddbh= :n"), {{"n", number}}),
+            2);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb")), 1);
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where qkdh= :n"), {{"n", number}}),
+                 0.0);
+        QCOMPARE(
+            value(QStringLiteral("select yfkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            3.0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 9.0);
+        QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 0.0);
+    }
+
+    void numberTakenMeanwhileGivesTheNextFree()
+    {
+        const QString number = NewStockInNumber();
+        storeStockIn(number, QStringLiteral("G2"), 50, 0, 0); // another workstation
+        const QString nextFree = NewStockInNumber();
+        const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), 0), false,
+                                     {goodsLine("A", 1, 1)});
+        QVERIFY(nextFree != number);
+        QCOMPARE(out.number, nextFree);
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select khbh from dd_rkhzb where ddbh= :n"),
+                                   {{"n", number}})
+                     .toString(),
+                 QStringLiteral("G2"));
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+                 50.0);
+        QCOMPARE(WorkTable(StockInKind()).lines().first().value("ddbh").toString(), out.number);
+    }
+
+    void openingDocumentIsRefused()
+    {
+        storeStockIn(QStringLiteral("RK2412050010001"), QStringLiteral("G1"), 100, 0, 0,
+                     QStringLiteral("Y"));
+        QVERIFY(IsOpeningDocument(StockInKind(), QStringLiteral("RK2412050010001")));
+        lines(StockInKind(), {goodsLine("A", 1, 1)});
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            SaveDocument(StockInKind(),
+                         header(QStringLiteral("RK2412050010001"), QStringLiteral("G1"), 0), true));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 DeleteDocument(StockInKind(), QStringLiteral("RK2412050010001")));
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb")), 100.0);
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+    }
+
+    // Supplier G1 has A (day 4) and C (day 6); G2 has B (day 5, another operator). Operator
+    // 007 re-saves A on day 5: C follows A, B stays as it was.
+    void chainAcrossDaysAndOperators()
+    {
+        storeStockIn(QStringLiteral("RK2412040010001"), QStringLiteral("G1"), 10, 0, 100);
+        storeStockIn(QStringLiteral("RK2412050070003"), QStringLiteral("G2"), 40, 0, 0);
+        storeStockIn(QStringLiteral("RK2412060010004"), QStringLiteral("G1"), 20, 5, 110);
+        m_fixture->serverExec(QStringLiteral("insert into dd_rkmxb(ddbh,spbh,sl) "
+                                             "values('RK2412040010001','A',1)"));
+        OperatorId = QStringLiteral("007");
+        const SaveOutcome out =
+            save(StockInKind(), header(QStringLiteral("RK2412040010001"), QStringLiteral("G1"), 0),
+                 true, {goodsLine("A", 30, 1)});
+        QCOMPARE(out.debtAfter, 130.0);
+        QCOMPARE(value(QStringLiteral("select yqqzje from dd_rkhzb where ddbh='RK2412060010004'")),
+                 130.0);
+        QCOMPARE(value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh='RK2412060010004'")),
+                 145.0);
+        QCOMPARE(value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh='RK2412050070003'")),
+                 40.0);
+        QCOMPARE(stock(QStringLiteral("A")), 39.0);
+
+        // Deleting A chains C from A's debt before.
+        QVERIFY(DeleteDocument(StockInKind(), QStringLiteral("RK2412040010001")));
+        QCOMPARE(value(QStringLiteral("select yqqzje from dd_rkhzb where ddbh='RK2412060010004'")),
+                 100.0);
+        QCOMPARE(value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh='RK2412060010004'")),
+                 115.0);
+        QCOMPARE(stock(QStringLiteral("A")), 9.0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 20.0);
+        QVERIFY(!DeleteDocument(StockInKind(), QStringLiteral("RK2412040010001")));
+    }
+
+    void deleteReversesEverything()
+    {
+        const QString number = NewStockInNumber(Day);
+        save(StockInKind(), header(number, QStringLiteral("G1"), 12), false,
+             {goodsLine("A", 5, 1), goodsLine("A", 3, 1)});
+        m_fixture->serverExec(QStringLiteral("insert into dd_hkb(zddh,qkdh,khbh,bz,hkje,xh) "
+                                             "values('CWX',:n,'G1','应付款',4,2)"),
+                              {{"n", number}});
+        QVERIFY(DeleteDocument(StockInKind(), number));
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+        QCOMPARE(
+            count(QStringLiteral("select count(*) from dd_hkb where qkdh= :n"), {{"n", number}}),
+            0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb")), 0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 0.0);
+        QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 0.0);
+    }
+
+    void failureAtTheLastStatementChangesNothing()
+    {
+        storeStockIn(QStringLiteral("RK2412090010001"), QStringLiteral("G1"), 1, 0, 0);
+        // The re-chain of the later document is the last statement of the save.
+        const std::unique_ptr<Connection> c = m_fixture->database().openServer();
+        if (m_fixture->database().isPostgres()) {
+            execSql(*c,
+                    QStringLiteral("create function forced() returns trigger language plpgsql as "
+                                   "$$ begin raise exception 'forced'; end $$"));
+            execSql(*c, QStringLiteral("create trigger forced before update of yqqzje on dd_rkhzb "
+                                       "for each row execute function forced()"));
+        } else {
+            execSql(*c, QStringLiteral("create trigger forced before update of yqqzje on dd_rkhzb "
+                                       "begin select raise(abort, 'forced'); end"));
+        }
+        const QString number = QStringLiteral("RK2412050010001");
+        lines(StockInKind(), {goodsLine("A", 5, 1), goodsLine("B", 1, 1)});
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            SaveDocument(StockInKind(), header(number, QStringLiteral("G1"), 9), false));
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='B'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb")), 0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 0.0);
+        QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
+        // The connection is usable again afterwards.
+        QCOMPARE(PartnerBook::currentDebt(StockInKind(), QStringLiteral("G1")), 100.0);
+    }
+
+    void salesSaveAndDeleteLeaveStockAlone()
+    {
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','客户',50)"));
+        const QString number = NewStockOutNumber(Day);
+        DocHeader h = header(number, QStringLiteral("K1"), 20);
+        h.settlement.clear();
+        const SaveOutcome out = save(SalesKind(), h, false, {goodsLine("A", 2, 10)});
+        QCOMPARE(out.debtBefore, 50.0);
+        QCOMPARE(out.debtAfter, 50.0);
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select sgdh from dd_hkb where qkdh= :n and "
+                                                  "bz='应收款'"),
+                                   {{"n", number}})
+                     .toString(),
+                 QStringLiteral("货款"));
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select xslx from dd_ckhzb where xsdh= :n"),
+                                   {{"n", number}})
+                     .toString(),
+                 QStringLiteral("批发"));
+        QCOMPARE(
+            value(QStringLiteral("select bcskje from dd_ckhzb where xsdh= :n"), {{"n", number}}),
+            20.0);
+        QCOMPARE(value(QStringLiteral("select zxsje from dd_khmcb where khbh='K1'")), 20.0);
+        QCOMPARE(value(QStringLiteral("select zskje from dd_khmcb where khbh='K1'")), 20.0);
+        QVERIFY(DeleteDocument(SalesKind(), number));
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_ckmxb")), 0);
+        QCOMPARE(value(QStringLiteral("select zskje from dd_khmcb where khbh='K1'")), 0.0);
+    }
+
+    void requisitionLowersStockAndGivesItBack()
+    {
+        m_fixture->serverExec(QStringLiteral("insert into dd_ywyb(bh,xm) values('001','李四')"));
+        const QString number = NewRequisitionNumber(Day);
+        save(RequisitionKind(), header(number, QStringLiteral("001"), 0), false,
+             {goodsLine("A", 5, 1), goodsLine("C", 2, 1)});
+        QCOMPARE(stock(QStringLiteral("A")), 5.0);
+        QCOMPARE(stock(QStringLiteral("C")), -2.0);
+        save(RequisitionKind(), header(number, QStringLiteral("001"), 0), true,
+             {goodsLine("A", 8, 1)});
+        QCOMPARE(stock(QStringLiteral("A")), 2.0);
+        QCOMPARE(stock(QStringLiteral("C")), 0.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb")), 0);
+        QVERIFY(DeleteDocument(RequisitionKind(), number));
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+        QVERIFY(!DeleteDocument(RequisitionKind(), number));
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+    }
+
+    void loaderAndNeighbours()
+    {
+        const QString number = QStringLiteral("RK") + QDate::currentDate().toString("yyMMdd") +
+                               QStringLiteral("0010002");
+        DocHeader h = header(number, QStringLiteral("G1"), 7);
+        h.orderNumber = QStringLiteral("PO1");
+        QVariantHash taxed = goodsLine("A", 1, 2);
+        taxed.insert(QStringLiteral("slz"), 13.0);
+        taxed.insert(QStringLiteral("se"), 0.26);
+        save(StockInKind(), h, false, {taxed});
+        DocLoader::loadLines(StockInKind(), number);
+        const QList<QVariantHash> loaded = WorkTable(StockInKind()).lines();
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().value("slz").toDouble(), 13.0);
+        QCOMPARE(loaded.first().value("se").toDouble(), 0.26);
+        QVERIFY(loaded.first().value("scrq").isNull());
+        const auto stored = DocLoader::readHeader(StockInKind(), number);
+        QVERIFY(stored);
+        QCOMPARE(stored->orderNumber, QStringLiteral("PO1"));
+        QCOMPARE(stored->paid, 7.0);
+        QCOMPARE(stored->warehouse, QStringLiteral("总仓"));
+        QCOMPARE(*DocLoader::readPayment(number, true), 7.0);
+        QVERIFY(!DocLoader::readPayment(number + "9", true));
+
+        QCOMPARE(DocLoader::neighbourNumber(StockInKind(), number, -1), number.left(11) + "0001");
+        QCOMPARE(DocLoader::neighbourNumber(StockInKind(), number.left(11) + "0001", -1),
+                 QString());
+        QVERIFY(!DocLoader::isPastLast(StockInKind(), number));
+        QVERIFY(DocLoader::isPastLast(StockInKind(), number.left(11) + "0003"));
+    }
+
+    void twelvePagesPrintInPageOrder()
+    {
+        QList<QVariantHash> workLines;
+        for (int i = 1; i <= 115; ++i) {
+            QVariantHash line = goodsLine(QStringLiteral("G%1").arg(i), 1, 0.125);
+            line.insert(QStringLiteral("ddbh"), QStringLiteral("RK2412050010001"));
+            line.insert(QStringLiteral("cgdh"), QStringLiteral("PO"));
+            line.insert(QStringLiteral("je"), 0.13);
+            workLines << line;
+        }
+        lines(StockInKind(), workLines);
+        const QStringList pages = PrintStaging::pageSplit(StockInKind(), 10);
+        QCOMPARE(pages.size(), 12);
+        QCOMPARE(pages.at(9), QStringLiteral("RK2412050010001_10"));
+        GlobalSettings->ss_ws = QStringLiteral("2");
+        PrintStaging::stage(StockInKind(), header(QStringLiteral("RK2412050010001"), "G1", 0),
+                            pages);
+        Connection &local = *dbhouse->adobd;
+        Statement staged(local,
+                         QStringLiteral("select zdjh,ddje,jedx,ddbh from tb_khb order by iid"));
+        staged.exec();
+        QStringList order;
+        while (staged.next()) {
+            order << staged.text("zdjh");
+            QCOMPARE(staged.text("ddje"), QStringLiteral("14.95"));
+            QCOMPARE(staged.text("ddbh"), QStringLiteral("RK2412050010001"));
+        }
+        QCOMPARE(order, pages);
+        QCOMPARE(selectValue(local, QStringLiteral("select min(ixh) from tb_mxb where zdjh= :z"),
+                             {{"z", "RK2412050010001_2"}})
+                     .toInt(),
+                 11);
+        QCOMPARE(selectValue(local, QStringLiteral("select dj from tb_mxb where ixh=1")).toString(),
+                 QStringLiteral("0.13"));
+        QCOMPARE(
+            selectValue(local, QStringLiteral("select ddbh from tb_mxb where ixh=1")).toString(),
+            QStringLiteral("PO"));
+        QCOMPARE(selectValue(local, QStringLiteral("select count(*) from tb_mxb")).toInt(), 115);
+        QCOMPARE(PrintStaging::pageSplit(StockInKind(), 0).size(), 115);
+    }
+
+    void excelImport_data()
+    {
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("two lines, one without code skipped")
+            << QStringList{"3", "", "2"} << QString();
+        QTest::newRow("text in a number")
+            << QStringList{"3", "x", "abc"} << QStringLiteral("Excel文件第4行的数量不是数字：abc");
+        QTest::newRow("title only")
+            << QStringList{} << QStringLiteral("Excel文件中没有可导入的数据！");
+    }
+    void excelImport()
+    {
+        QFETCH(QStringList, quantities);
+        QFETCH(QString, error);
+        const QString file = m_fixture->database().home() + QStringLiteral("lines.xls");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        XlsCreate(&out);
+        const QStringList titles{"编号", "名称", "规格", "单位", "数量", "单价", "金额", "备注"};
+        for (int c = 0; c < titles.size(); ++c)
+            XlsWriteLabel(&out, 0, quint16(c), titles.at(c));
+        for (int r = 0; r < quantities.size(); ++r) {
+            const quint16 row = quint16(r + 1);
+            if (r != 1)
+                XlsWriteLabel(&out, row, 0, r == 0 ? QStringLiteral("A") : QStringLiteral("Z9"));
+            XlsWriteLabel(&out, row, 1, QStringLiteral("螺丝钉"));
+            XlsWriteLabel(&out, row, 4, quantities.at(r));
+            XlsWriteNumber(&out, row, 5, 1.5);
+            XlsWriteNumber(&out, row, 6, 4.44);
+            XlsWriteLabel(&out, row, 7, QStringLiteral("备注"));
+        }
+        XlsClose(&out);
+        out.close();
+        WorkTable(StockInKind()).clear();
+        QString thrown;
+        try {
+            QCOMPARE(ImportWorkLines(StockInKind(), file, QStringLiteral("RK2412050010001"), Day),
+                     2);
+        } catch (const std::runtime_error &e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        const QList<QVariantHash> imported = WorkTable(StockInKind()).lines();
+        if (!error.isEmpty()) {
+            QVERIFY(imported.isEmpty());
+            return;
+        }
+        QCOMPARE(imported.size(), 2);
+        QCOMPARE(imported.at(0).value("spmc").toString(), QStringLiteral("螺丝钉"));
+        QCOMPARE(imported.at(0).value("sl").toDouble(), 3.0);
+        QCOMPARE(imported.at(0).value("je").toDouble(), 4.44);
+        QCOMPARE(imported.at(0).value("jhdj").toDouble(), 2.5);
+        QCOMPARE(imported.at(1).value("jhdj").toDouble(), 0.0);
+        QCOMPARE(imported.at(1).value("bzsm").toString(), QStringLiteral("备注"));
+
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            ImportWorkLines(StockInKind(), m_fixture->settingsFile(), "RK", Day));
+    }
+};
+
+QTEST_MAIN(TestDocServices)
+#include "tst_docservices.moc"
