@@ -1,7 +1,7 @@
 #include "core/pickdate.h"
 
 #include "platform/db/valuetext.h"
-#include "platform/ui/focusbutton.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 
 #include <QCalendarWidget>
@@ -135,8 +135,8 @@ bool PickDateInto(QLineEdit *box, QWidget *owner)
 void ConnectPeriodPickers(QLineEdit *start, QPushButton *startButton, QLineEdit *end,
                           QPushButton *endButton)
 {
-    ShowWhileFocused(start, startButton);
-    ShowWhileFocused(end, endButton);
+    PickerButton::attach(start, startButton);
+    PickerButton::attach(end, endButton);
     QObject::connect(startButton, &QPushButton::clicked, start, [=] {
         if (PickDateInto(start, start->window()))
             end->setFocus();

@@ -2,9 +2,9 @@
 
 #include "ledgerbook.h"
 #include "ledgerquery.h"
-#include "ledgerside.h"
 #include "slipdialog.h"
 #include "slipprint.h"
+#include "statementside.h"
 
 #include "core/dbware.h"
 #include "core/listexport.h"
@@ -41,9 +41,9 @@ const LedgerTab::Names ExpenseNames{"Edit4",    "rbzc1",    "rbzc2",    "Edit5",
                                     "BitBtn9",  "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn14",
                                     "BitBtn15", "BitBtn16", "BitBtn18", "BitBtn20", "DBGridEh1"};
 
-QList<GridColumn> listColumns(const LedgerSide &side)
+QList<GridColumn> listColumns(const StatementSide &side)
 {
-    const bool customers = side.isCustomers();
+    const bool customers = side.side == Side::Customer;
     const auto column = [](const char *field, const QString &title, int width) {
         GridColumn c{.fieldName = QString::fromLatin1(field), .title = title, .width = width};
         if (c.fieldName == QLatin1String("hkje"))
@@ -65,11 +65,11 @@ QList<GridColumn> listColumns(const LedgerSide &side)
 
 } // namespace
 
-LedgerTab::LedgerTab(const LedgerSide &ledgerSide, Dataset *rows, const Names &names,
+LedgerTab::LedgerTab(const StatementSide &ledgerSide, Dataset *rows, const Names &names,
                      QWidget *parent)
     : QWidget(parent), side(ledgerSide), list(rows)
 {
-    const bool customers = side.isCustomers();
+    const bool customers = side.side == Side::Customer;
     const QString income = customers ? QStringLiteral("收入") : QStringLiteral("支出");
     nameBox = namedEdit(QString::fromLatin1(names.nameBox), this);
     startBox = namedEdit(QString::fromLatin1(names.startBox), this);
@@ -158,9 +158,10 @@ TFormcwszgl::TFormcwszgl() : MdiForm(Formcwszgl, QStringLiteral("财务收支管
     setObjectName(QStringLiteral("Formcwszgl"));
     pgg1 = new QTabWidget(this);
     pgg1->setObjectName(QStringLiteral("pgg1"));
-    TabSheet1 = new LedgerTab(LedgerSide::customers(), dbhouse->qsrcx, IncomeNames, pgg1);
+    TabSheet1 = new LedgerTab(StatementSide::of(Side::Customer), dbhouse->qsrcx, IncomeNames, pgg1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new LedgerTab(LedgerSide::suppliers(), dbhouse->qzccx, ExpenseNames, pgg1);
+    TabSheet2 =
+        new LedgerTab(StatementSide::of(Side::Supplier), dbhouse->qzccx, ExpenseNames, pgg1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     pgg1->addTab(TabSheet1, QStringLiteral("收入管理"));
     pgg1->addTab(TabSheet2, QStringLiteral("支出管理"));
@@ -219,14 +220,14 @@ void TFormcwszgl::query(LedgerTab *tab)
     if (!period.setPeriod(tab->startBox, tab->endBox))
         return;
     LedgerQuery own = period;
-    own.setKind(tab->side.kind);
+    own.setKind(tab->side.ledgerKind);
     own.openList(tab->list, QStringLiteral(" order by zddh"));
 
     LedgerQuery income = period;
-    income.setKind(LedgerSide::customers().kind);
+    income.setKind(StatementSide::of(Side::Customer).ledgerKind);
     sb1->setPanelText(1, ValueText::number(income.total(dbhouse->qsum)));
     LedgerQuery expense = period;
-    expense.setKind(LedgerSide::suppliers().kind);
+    expense.setKind(StatementSide::of(Side::Supplier).ledgerKind);
     sb1->setPanelText(3, ValueText::number(expense.total(dbhouse->qsum)));
     // The balance is worked out from the totals as shown.
     bool ok = false;
@@ -241,7 +242,7 @@ void TFormcwszgl::addEntry(LedgerTab *tab)
         dbhouse->EnsureConnected();
     {
         std::unique_ptr<SlipDialog> slip;
-        if (tab->side.isCustomers())
+        if (tab->side.side == Side::Customer)
             slip = std::make_unique<TFormxzsr>(this);
         else
             slip = std::make_unique<TFormxzzc>(this);

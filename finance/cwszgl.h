@@ -10,7 +10,7 @@ class QRadioButton;
 class QTabWidget;
 class Report;
 class StatusPanels;
-struct LedgerSide;
+struct StatementSide;
 
 // One tab of the income and expense window: the ledger rows of one kind for a period.
 class LedgerTab : public QWidget
@@ -24,9 +24,9 @@ public:
         const char *query, *add, *remove, *exportList, *close, *reprint, *design, *grid;
     };
 
-    LedgerTab(const LedgerSide &side, Dataset *list, const Names &names, QWidget *parent);
+    LedgerTab(const StatementSide &side, Dataset *list, const Names &names, QWidget *parent);
 
-    const LedgerSide &side;
+    const StatementSide &side;
     Dataset *list;
     QLineEdit *nameBox, *startBox, *endBox;
     QRadioButton *monthly, *yearly;

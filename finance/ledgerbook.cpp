@@ -1,6 +1,6 @@
 #include "ledgerbook.h"
 
-#include "ledgerside.h"
+#include "statementside.h"
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -17,28 +17,27 @@ Dataset *prepared(Dataset *q, const QString &sql)
     return q;
 }
 
-void recomputePaidTotal(const LedgerSide &side, const QString &khbh)
+void recomputePaidTotal(const StatementSide &side, const QString &khbh)
 {
     Dataset *sum = prepared(dbhouse->qsum,
                             QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= "
                                            ":khbh and bz= :bz "));
     sum->setParameter(QStringLiteral("khbh"), khbh);
-    sum->setParameter(QStringLiteral("bz"), side.kind);
+    sum->setParameter(QStringLiteral("bz"), side.ledgerKind);
     sum->open();
     const double paid = RoundToDecimals(2, sum->field(QStringLiteral("expr1001")).asFloat());
     sum->close();
 
-    Dataset *up =
-        prepared(dbhouse->qup, QStringLiteral("update %1 set %2= :%2 where %3= :%3 ")
-                                   .arg(side.partnerTable, side.paidTotal, side.partnerCode));
+    Dataset *up = prepared(dbhouse->qup, QStringLiteral("update %1 set %2= :%2 where %3= :%3 ")
+                                             .arg(side.partyTable, side.paidTotal, side.partyCode));
     up->setParameter(side.paidTotal, paid);
-    up->setParameter(side.partnerCode, khbh);
+    up->setParameter(side.partyCode, khbh);
     up->execute();
 }
 
 } // namespace
 
-QString SaveFreeLedgerEntry(const LedgerSide &side, const FreeLedgerEntry &entry,
+QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
                             const QDate &today)
 {
     Transaction transaction(*dbhouse->adoconn);
@@ -57,7 +56,7 @@ QString SaveFreeLedgerEntry(const LedgerSide &side, const FreeLedgerEntry &entry
     ins->setParameter(QStringLiteral("czy"), entry.czy);
     ins->setParameter(QStringLiteral("lxdh"), entry.lxdh);
     ins->setParameter(QStringLiteral("khmc"), entry.khmc);
-    ins->setParameter(QStringLiteral("bz"), side.kind);
+    ins->setParameter(QStringLiteral("bz"), side.ledgerKind);
     ins->setParameter(QStringLiteral("bzsm"), QString());
     ins->setParameter(QStringLiteral("khbh"), entry.khbh);
     ins->setParameter(QStringLiteral("skfs"), entry.skfs);
@@ -86,7 +85,7 @@ void RememberSummaryPhrase(const QString &zymc)
     }
 }
 
-bool DeleteLedgerRow(const LedgerSide &side, qint64 iid)
+bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
 {
     Transaction transaction(*dbhouse->adoconn);
     Dataset *row = prepared(dbhouse->qsum, QStringLiteral("select * from dd_hkb where iid= :iid "));
@@ -112,10 +111,10 @@ bool DeleteLedgerRow(const LedgerSide &side, qint64 iid)
     Dataset *up =
         prepared(dbhouse->qup, QStringLiteral("update %1 set yfkje=coalesce(yfkje,0)+ :yfkje,"
                                               "wfkje=coalesce(wfkje,0)+ :wfkje where %2= :%2 ")
-                                   .arg(side.documentTable, side.documentNumber));
+                                   .arg(side.headerTable, side.numberColumn));
     up->setParameter(QStringLiteral("yfkje"), -hkje);
     up->setParameter(QStringLiteral("wfkje"), hkje);
-    up->setParameter(side.documentNumber, qkdh);
+    up->setParameter(side.numberColumn, qkdh);
     up->execute();
 
     recomputePaidTotal(side, khbh);

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-struct LedgerSide;
+struct StatementSide;
 
 // A receipt or payment of its own, tied to no document, as the income and expense slips
 // record it.
@@ -24,7 +24,7 @@ struct FreeLedgerEntry
 // The ledger row of a free receipt or payment. When another save has taken the entry's number
 // meanwhile, the row is stored under the next free number instead; the number stored is
 // returned. Throws DbError, with nothing written.
-QString SaveFreeLedgerEntry(const LedgerSide &side, const FreeLedgerEntry &entry,
+QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
                             const QDate &today = QDate::currentDate());
 
 // Keeps a summary phrase for the phrase lookup unless it is kept already. A failure only means
@@ -35,4 +35,4 @@ void RememberSummaryPhrase(const QString &zymc);
 // owed up), then brings the partner's paid total up to date from the ledger rows of its kind.
 // All of it or nothing: throws DbError with nothing changed. False when the row is gone
 // already (another workstation deleted it), so its amount is never given back twice.
-bool DeleteLedgerRow(const LedgerSide &side, qint64 iid);
+bool DeleteLedgerRow(const StatementSide &side, qint64 iid);

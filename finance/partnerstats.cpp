@@ -1,7 +1,7 @@
 #include "partnerstats.h"
 
 #include "fileexport.h"
-#include "ledgerside.h"
+#include "statementside.h"
 
 #include "core/dbware.h"
 #include "core/listexport.h"
@@ -20,7 +20,7 @@
 
 void PartnerStatsForm::buildControls()
 {
-    const bool customers = m_side.isCustomers();
+    const bool customers = m_side.side == Side::Customer;
     rows = new Dataset(dbhouse->adoconn,
                        customers ? QStringLiteral("qkhcx") : QStringLiteral("qgyscx"), this);
     // The documents leave the opening-balance document out, since the opening arrears are
@@ -32,8 +32,7 @@ void PartnerStatsForm::buildControls()
                        "(select khbh,sum(hkje) as hkje from dd_hkb where bz= :bz group by khbh) h "
                        "on h.khbh=p.%1 where p.%1 like :%1 or p.%2 like :%2 or p.lxdh like :lxdh "
                        "order by p.%1 ")
-            .arg(m_side.partnerCode, m_side.partnerName, m_side.partnerTable,
-                 m_side.documentTable));
+            .arg(m_side.partyCode, m_side.partyName, m_side.partyTable, m_side.headerTable));
     rows->addCalculatedField(m_side.documentTotal);
     rows->addCalculatedField(m_side.paidTotal);
     rows->addCalculatedField(QStringLiteral("zqkje"));
@@ -56,12 +55,12 @@ void PartnerStatsForm::buildControls()
     dbgrid3 = new ListGrid(this);
     dbgrid3->setObjectName(QStringLiteral("dbgrid3"));
     dbgrid3->setColumns(
-        {{.fieldName = m_side.partnerCode,
+        {{.fieldName = m_side.partyCode,
           .title = customers ? QStringLiteral("客户编号") : QStringLiteral("供应商编号"),
           .width = 90,
           .footer = GridColumn::Footer::Text,
           .footerText = QStringLiteral("合计：")},
-         {.fieldName = m_side.partnerName, .title = QStringLiteral("名称"), .width = 204},
+         {.fieldName = m_side.partyName, .title = QStringLiteral("名称"), .width = 204},
          {.fieldName = QStringLiteral("lxr"), .title = QStringLiteral("联系人"), .width = 62},
          {.fieldName = QStringLiteral("lxdh"), .title = QStringLiteral("联系方式"), .width = 113},
          money(QStringLiteral("qcqkje"), QStringLiteral("期初欠款")),
@@ -107,11 +106,11 @@ void PartnerStatsForm::BitBtn1Click()
     dbgrid3->setSumListActive(false);
     rows->close();
     const QString pattern = QLatin1Char('%') + Edit1->text() + QLatin1Char('%');
-    rows->setParameter(m_side.partnerCode, pattern);
-    rows->setParameter(m_side.partnerName, pattern);
+    rows->setParameter(m_side.partyCode, pattern);
+    rows->setParameter(m_side.partyName, pattern);
     rows->setParameter(QStringLiteral("lxdh"), pattern);
     rows->setParameter(QStringLiteral("sfqc"), QStringLiteral("Y"));
-    rows->setParameter(QStringLiteral("bz"), m_side.kind);
+    rows->setParameter(QStringLiteral("bz"), m_side.ledgerKind);
     rows->open();
     dbgrid3->setSumListActive(true);
 }
@@ -126,8 +125,8 @@ void PartnerStatsForm::BitBtn2Click()
 void PartnerStatsForm::BitBtn3Click()
 {
     PrintGridEh(dbgrid3, this,
-                m_side.isCustomers() ? QStringLiteral("客户应收款统计报表")
-                                     : QStringLiteral("供应商应付款统计报表"),
+                m_side.side == Side::Customer ? QStringLiteral("客户应收款统计报表")
+                                              : QStringLiteral("供应商应付款统计报表"),
                 GridPrinter::LineType::None, QStringLiteral("s"));
 }
 

@@ -6,7 +6,7 @@ class Dataset;
 class ListGrid;
 class QLineEdit;
 class QPushButton;
-struct LedgerSide;
+struct StatementSide;
 
 // Every customer, or every supplier, with its opening arrears, its documents, what it has paid
 // and what it still owes, with the sums in the footer. The figures are worked out from the
@@ -26,7 +26,7 @@ public:
 
 protected:
     template <class T>
-    PartnerStatsForm(T *&instance, const QString &caption, const LedgerSide &side)
+    PartnerStatsForm(T *&instance, const QString &caption, const StatementSide &side)
         : MdiForm(instance, caption), m_side(side)
     {
         buildControls();
@@ -37,5 +37,5 @@ private:
     void buildControls();
     void calculate(Dataset &row);
 
-    const LedgerSide &m_side;
+    const StatementSide &m_side;
 };

@@ -1,7 +1,7 @@
 #include "paymentquery.h"
 
 #include "ledgerquery.h"
-#include "ledgerside.h"
+#include "statementside.h"
 
 #include "core/dbware.h"
 #include "core/listexport.h"
@@ -22,7 +22,7 @@
 
 void PaymentQueryForm::buildControls()
 {
-    const bool customers = m_side.isCustomers();
+    const bool customers = m_side.side == Side::Customer;
     Edit59 = namedEdit(QStringLiteral("Edit59"), this);
     Edit60 = namedEdit(QStringLiteral("Edit60"), this);
     Edit61 = namedEdit(QStringLiteral("Edit61"), this);
@@ -109,7 +109,7 @@ void PaymentQueryForm::BitBtn61Click()
                        {QStringLiteral("khmc"), QLatin1Char('%') + partner + QLatin1Char('%')}});
     if (!query.setPeriod(Edit60, Edit61))
         return;
-    query.setKind(m_side.kind);
+    query.setKind(m_side.ledgerKind);
     query.openList(m_list, QStringLiteral(" order by khbh,khmc,zddh "));
     sb1->setPanelText(1, ValueText::number(query.total(dbhouse->qsum)));
 }

@@ -7,7 +7,7 @@ class ListGrid;
 class QLineEdit;
 class QPushButton;
 class StatusPanels;
-struct LedgerSide;
+struct StatementSide;
 
 // The receipts from customers, or the payments to suppliers, by partner and registration
 // date, with their total. Reads only.
@@ -26,7 +26,7 @@ public:
 
 protected:
     template <class T>
-    PaymentQueryForm(T *&instance, const QString &caption, const LedgerSide &side, Dataset *list)
+    PaymentQueryForm(T *&instance, const QString &caption, const StatementSide &side, Dataset *list)
         : MdiForm(instance, caption), m_side(side), m_list(list)
     {
         buildControls();
@@ -36,6 +36,6 @@ protected:
 private:
     void buildControls();
 
-    const LedgerSide &m_side;
+    const StatementSide &m_side;
     Dataset *m_list;
 };

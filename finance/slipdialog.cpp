@@ -1,7 +1,7 @@
 #include "slipdialog.h"
 
 #include "ledgerbook.h"
-#include "ledgerside.h"
+#include "statementside.h"
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -34,7 +34,7 @@ struct SlipTexts
     QString name;
 };
 
-const SlipTexts &textsOf(const LedgerSide &side)
+const SlipTexts &textsOf(const StatementSide &side)
 {
     static const SlipTexts receipt{QStringLiteral("新增收入"), QStringLiteral("收入金额"),
                                    QStringLiteral("登记日期"), QStringLiteral("客户信息（必填）"),
@@ -43,12 +43,12 @@ const SlipTexts &textsOf(const LedgerSide &side)
         QStringLiteral("新增支出"),   QStringLiteral("支出金额"),
         QStringLiteral("日期"),       QStringLiteral("供应商信息（必填）"),
         QStringLiteral("供应商编号"), QStringLiteral("供应商名称")};
-    return side.isCustomers() ? receipt : payment;
+    return side.side == Side::Customer ? receipt : payment;
 }
 
 } // namespace
 
-SlipDialog::SlipDialog(QWidget *owner, const LedgerSide &side, Dataset *list)
+SlipDialog::SlipDialog(QWidget *owner, const StatementSide &side, Dataset *list)
     : QDialog(owner), m_side(side), m_list(list)
 {
     setWindowTitle(textsOf(side).caption);
@@ -221,8 +221,8 @@ void SlipDialog::BitBtn4Click()
 
 void SlipDialog::fillPartner(Dataset *row)
 {
-    Edit4->setText(row->field(m_side.partnerCode).asString());
-    Edit5->setText(row->field(m_side.partnerName).asString());
+    Edit4->setText(row->field(m_side.partyCode).asString());
+    Edit5->setText(row->field(m_side.partyName).asString());
     Edit7->setText(row->field(QStringLiteral("lxdh")).asString());
     Edit7->setFocus();
 }
@@ -234,10 +234,10 @@ void SlipDialog::BitBtn5Click()
     q->clearParameters();
     q->setSql(QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 or pyzjh like "
                              ":pyzjh order by %3 ")
-                  .arg(m_side.partnerTable, m_side.partnerCode, m_side.partnerName));
+                  .arg(m_side.partyTable, m_side.partyCode, m_side.partyName));
     const QString text = Edit4->text();
-    q->setParameter(m_side.partnerCode, text + QLatin1Char('%'));
-    q->setParameter(m_side.partnerName, QLatin1Char('%') + text + QLatin1Char('%'));
+    q->setParameter(m_side.partyCode, text + QLatin1Char('%'));
+    q->setParameter(m_side.partyName, QLatin1Char('%') + text + QLatin1Char('%'));
     q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
     q->open();
     if (q->recordCount() == 1)
@@ -247,12 +247,14 @@ void SlipDialog::BitBtn5Click()
     q->close();
 }
 
-TFormxzsr::TFormxzsr(QWidget *owner) : SlipDialog(owner, LedgerSide::customers(), dbhouse->qsrcx)
+TFormxzsr::TFormxzsr(QWidget *owner)
+    : SlipDialog(owner, StatementSide::of(Side::Customer), dbhouse->qsrcx)
 {
     setObjectName(QStringLiteral("Formxzsr"));
 }
 
-TFormxzzc::TFormxzzc(QWidget *owner) : SlipDialog(owner, LedgerSide::suppliers(), dbhouse->qzccx)
+TFormxzzc::TFormxzzc(QWidget *owner)
+    : SlipDialog(owner, StatementSide::of(Side::Supplier), dbhouse->qzccx)
 {
     setObjectName(QStringLiteral("Formxzzc"));
 }

@@ -8,7 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct LedgerSide;
+struct StatementSide;
 
 // The slip of a receipt or payment of its own: one free ledger row per save, the summary
 // phrase remembered. It stays open for the next entry after each save.
@@ -17,7 +17,7 @@ class SlipDialog : public QDialog
     Q_OBJECT
 public:
     // `list` is the caller's list, shown again after each save.
-    SlipDialog(QWidget *owner, const LedgerSide &side, Dataset *list);
+    SlipDialog(QWidget *owner, const StatementSide &side, Dataset *list);
 
     QLineEdit *edjh, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
     QComboBox *ComboBox5;
@@ -35,7 +35,7 @@ private:
     bool readInput(double *amount, QDate *date);
     void fillPartner(Dataset *row);
 
-    const LedgerSide &m_side;
+    const StatementSide &m_side;
     Dataset *m_list;
 };
 

@@ -1,6 +1,6 @@
 #include "slipprint.h"
 
-#include "ledgerside.h"
+#include "statementside.h"
 
 #include "core/capitals.h"
 #include "core/dbware.h"
@@ -37,14 +37,12 @@ void StageLedgerSlip(Dataset &row)
     transaction.commit();
 }
 
-void LoadSlipTemplate(Report &report, const LedgerSide &side)
+void LoadSlipTemplate(Report &report, const StatementSide &side)
 {
-    report.loadFromFile(Os::programFolder() + (side.isCustomers()
-                                                   ? QStringLiteral("report/stpt.rmf")
-                                                   : QStringLiteral("report/stptf.rmf")));
+    report.loadFromFile(Os::programFolder() + side.slipTemplate);
 }
 
-void PreviewLedgerSlip(Report &report, const LedgerSide &side, QWidget *parent)
+void PreviewLedgerSlip(Report &report, const StatementSide &side, QWidget *parent)
 {
     PrintDocKind = PrintKindNone;
     PrintDocNo.clear();

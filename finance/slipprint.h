@@ -3,14 +3,14 @@
 class Dataset;
 class QWidget;
 class Report;
-struct LedgerSide;
+struct StatementSide;
 
 // The slip of the current row of a ledger list, put alone into the slip print table for the
 // slip templates: the amount in figures and in capitals, and the operator who prints it.
 void StageLedgerSlip(Dataset &row);
 
 // The slip template of the side in the report, as the program folder holds it.
-void LoadSlipTemplate(Report &report, const LedgerSide &side);
+void LoadSlipTemplate(Report &report, const StatementSide &side);
 
 // The preview of the staged slip. Printing a slip marks no document's work lines.
-void PreviewLedgerSlip(Report &report, const LedgerSide &side, QWidget *parent);
+void PreviewLedgerSlip(Report &report, const StatementSide &side, QWidget *parent);

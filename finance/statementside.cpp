@@ -26,6 +26,9 @@ StatementSide customers()
     s.orphanLabel = QStringLiteral("客户付款.");
     s.codeMissing = QStringLiteral("客户编号不能为空！");
     s.templateFile = QStringLiteral("report/sdgck2w_dz.rmf");
+    s.slipTemplate = QStringLiteral("report/stpt.rmf");
+    s.documentTotal = QStringLiteral("zxsje");
+    s.paidTotal = QStringLiteral("zskje");
     s.caption = QStringLiteral("财务应收账期对账管理");
     s.onePartyTab = QStringLiteral("单个客户财务应收款账期对账管理");
     s.allPartiesTab = QStringLiteral("批量客户财务应收款账期对账管理");
@@ -58,6 +61,9 @@ StatementSide suppliers()
     s.orphanLabel = QStringLiteral("购货付款.");
     s.codeMissing = QStringLiteral("供应商编号不能为空！");
     s.templateFile = QStringLiteral("report/sdgck2w_dzf.rmf");
+    s.slipTemplate = QStringLiteral("report/stptf.rmf");
+    s.documentTotal = QStringLiteral("zjhje");
+    s.paidTotal = QStringLiteral("zfkje");
     s.caption = QStringLiteral("财务应付款账期对账管理(和供应商对账)");
     s.onePartyTab = QStringLiteral("单个供应商应付款财务对账管理");
     s.allPartiesTab = QStringLiteral("批量供应商应付款账期对账管理");

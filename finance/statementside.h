@@ -24,6 +24,9 @@ struct StatementSide
     QString orphanLabel;  // the same with a full stop
     QString codeMissing;  // message for an empty code box
     QString templateFile; // statement template under report/
+    QString slipTemplate;  // receipt or payment slip template under report/
+    QString documentTotal; // zxsje / zjhje of the partner: its documents
+    QString paidTotal;     // zskje / zfkje of the partner: its ledger rows of this kind
 
     // Window texts.
     QString caption;

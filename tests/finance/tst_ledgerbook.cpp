@@ -1,12 +1,12 @@
 #include "core/dbware.h"
 #include "finance/ledgerbook.h"
-#include "finance/ledgerside.h"
+#include "finance/statementside.h"
 #include "platform/db/dberror.h"
 #include "tests/support/programfixture.h"
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(const LedgerSide *)
+Q_DECLARE_METATYPE(const StatementSide *)
 
 class TestLedgerBook : public QObject
 {
@@ -27,19 +27,19 @@ private:
     // A partner "P1" of the side with a document "D1" of 500, 300 of it paid on the document
     // (ledger row "CW1"), 50 paid freely ("CW2"), and a row of the other kind under the same
     // code ("CW3") that no total of this side may count.
-    void partnerWithPayments(const LedgerSide &side)
+    void partnerWithPayments(const StatementSide &side)
     {
         exec(QStringLiteral("insert into %1(%2,%3) values('P1','甲印务')")
-                 .arg(side.partnerTable, side.partnerCode, side.partnerName));
+                 .arg(side.partyTable, side.partyCode, side.partyName));
         exec(QStringLiteral("insert into %1(%2,khbh,je,yfkje,wfkje) values('D1','P1',500,300,200)")
-                 .arg(side.documentTable, side.documentNumber));
+                 .arg(side.headerTable, side.numberColumn));
         const QString other =
-            side.isCustomers() ? QStringLiteral("应付款") : QStringLiteral("应收款");
+            side.side == Side::Customer ? QStringLiteral("应付款") : QStringLiteral("应收款");
         exec(QStringLiteral("insert into dd_hkb(zddh,qkdh,khbh,khmc,hkje,bz,xh) values"
                             "('CW1','D1','P1','甲印务',300,:bz,1),"
                             "('CW2','','P1','甲印务',50,:bz,0),"
                             "('CW3','','P1','甲印务',999,:other,0)"),
-             {{QStringLiteral("bz"), side.kind}, {QStringLiteral("other"), other}});
+             {{QStringLiteral("bz"), side.ledgerKind}, {QStringLiteral("other"), other}});
     }
 
     qint64 iidOf(const QString &zddh)
@@ -50,18 +50,18 @@ private:
     }
 
     // The document's paid and owed amounts.
-    QList<double> document(const LedgerSide &side)
+    QList<double> document(const StatementSide &side)
     {
         const QString where =
-            QStringLiteral(" from %1 where %2='D1'").arg(side.documentTable, side.documentNumber);
+            QStringLiteral(" from %1 where %2='D1'").arg(side.headerTable, side.numberColumn);
         return {value(QStringLiteral("select yfkje") + where).toDouble(),
                 value(QStringLiteral("select wfkje") + where).toDouble()};
     }
 
-    double paidTotal(const LedgerSide &side)
+    double paidTotal(const StatementSide &side)
     {
         return value(QStringLiteral("select %1 from %2 where %3='P1'")
-                         .arg(side.paidTotal, side.partnerTable, side.partnerCode))
+                         .arg(side.paidTotal, side.partyTable, side.partyCode))
             .toDouble();
     }
 
@@ -69,9 +69,9 @@ private:
 
     static void sides()
     {
-        QTest::addColumn<const LedgerSide *>("side");
-        QTest::newRow("customers") << &LedgerSide::customers();
-        QTest::newRow("suppliers") << &LedgerSide::suppliers();
+        QTest::addColumn<const StatementSide *>("side");
+        QTest::newRow("customers") << &StatementSide::of(Side::Customer);
+        QTest::newRow("suppliers") << &StatementSide::of(Side::Supplier);
     }
 
 private slots:
@@ -86,7 +86,7 @@ private slots:
     void freeEntryIsOneRowOfTheSidesKind_data() { sides(); }
     void freeEntryIsOneRowOfTheSidesKind()
     {
-        QFETCH(const LedgerSide *, side);
+        QFETCH(const StatementSide *, side);
         partnerWithPayments(*side);
         const FreeLedgerEntry entry{QStringLiteral("CW24051000100001"),
                                     QStringLiteral("S-7"),
@@ -99,12 +99,13 @@ private slots:
                                     QStringLiteral("P1"),
                                     QStringLiteral("转账")};
         QCOMPARE(SaveFreeLedgerEntry(*side, entry, QDate(2024, 5, 10)), entry.zddh);
-        QCOMPARE(value(QStringLiteral(
-                           "select sgdh || '|' || qkdh || '|' || zy || '|' || czy || '|' || lxdh "
-                           "|| '|' || khmc || '|' || bz || '|' || bzsm || '|' || khbh || '|' || "
-                           "skfs || '|' || xh from dd_hkb where zddh='CW24051000100001'"))
-                     .toString(),
-                 QStringLiteral("S-7||预收|op7|13800000000|甲印务|%1||P1|转账|0").arg(side->kind));
+        QCOMPARE(
+            value(QStringLiteral(
+                      "select sgdh || '|' || qkdh || '|' || zy || '|' || czy || '|' || lxdh "
+                      "|| '|' || khmc || '|' || bz || '|' || bzsm || '|' || khbh || '|' || "
+                      "skfs || '|' || xh from dd_hkb where zddh='CW24051000100001'"))
+                .toString(),
+            QStringLiteral("S-7||预收|op7|13800000000|甲印务|%1||P1|转账|0").arg(side->ledgerKind));
         QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where zddh='CW24051000100001'"))
                      .toDouble(),
                  12.345);
@@ -123,7 +124,7 @@ private slots:
         entry.zddh = QStringLiteral("CW24051000100001");
         entry.djrq = QDate(2024, 5, 10);
         entry.khbh = QStringLiteral("P1");
-        QCOMPARE(SaveFreeLedgerEntry(LedgerSide::customers(), entry, QDate(2024, 5, 10)),
+        QCOMPARE(SaveFreeLedgerEntry(StatementSide::of(Side::Customer), entry, QDate(2024, 5, 10)),
                  QStringLiteral("CW24051000100003"));
         QCOMPARE(ledgerRows(), 3);
         QCOMPARE(value(QStringLiteral("select khbh from dd_hkb where zddh='CW24051000100003'"))
@@ -142,7 +143,7 @@ private slots:
     void deleteGivesTheAmountBackToItsDocument_data() { sides(); }
     void deleteGivesTheAmountBackToItsDocument()
     {
-        QFETCH(const LedgerSide *, side);
+        QFETCH(const StatementSide *, side);
         partnerWithPayments(*side);
         QVERIFY(DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
         QCOMPARE(document(*side), (QList<double>{0, 500}));
@@ -157,7 +158,7 @@ private slots:
 
     void rowDeletedElsewhereIsNotGivenBackTwice()
     {
-        const LedgerSide &side = LedgerSide::customers();
+        const StatementSide &side = StatementSide::of(Side::Customer);
         partnerWithPayments(side);
         const qint64 iid = iidOf(QStringLiteral("CW1"));
         QVERIFY(DeleteLedgerRow(side, iid));
@@ -168,10 +169,10 @@ private slots:
     void failedDeleteChangesNothing_data() { sides(); }
     void failedDeleteChangesNothing()
     {
-        QFETCH(const LedgerSide *, side);
+        QFETCH(const StatementSide *, side);
         partnerWithPayments(*side);
         // The last step, the partner's total, cannot be written.
-        exec(QStringLiteral("drop table %1").arg(side->partnerTable));
+        exec(QStringLiteral("drop table %1").arg(side->partyTable));
         QVERIFY_THROWS_EXCEPTION(DbError, DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
         QCOMPARE(document(*side), (QList<double>{300, 200}));
         QCOMPARE(ledgerRows(), 3);
