@@ -4,8 +4,9 @@
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
-#include "core/rounding.h"
 #include "platform/db/dberror.h"
+#include "stockin/document/dockind.h"
+#include "stockin/document/partnerbook.h"
 
 namespace {
 
@@ -15,24 +16,6 @@ Dataset *prepared(Dataset *q, const QString &sql)
     q->clearParameters();
     q->setSql(sql);
     return q;
-}
-
-void recomputePaidTotal(const StatementSide &side, const QString &khbh)
-{
-    Dataset *sum = prepared(dbhouse->qsum,
-                            QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= "
-                                           ":khbh and bz= :bz "));
-    sum->setParameter(QStringLiteral("khbh"), khbh);
-    sum->setParameter(QStringLiteral("bz"), side.ledgerKind);
-    sum->open();
-    const double paid = RoundToDecimals(2, sum->field(QStringLiteral("expr1001")).asFloat());
-    sum->close();
-
-    Dataset *up = prepared(dbhouse->qup, QStringLiteral("update %1 set %2= :%2 where %3= :%3 ")
-                                             .arg(side.partyTable, side.paidTotal, side.partyCode));
-    up->setParameter(side.paidTotal, paid);
-    up->setParameter(side.partyCode, khbh);
-    up->execute();
 }
 
 } // namespace
@@ -99,6 +82,10 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
     const QString khbh = row->field(QStringLiteral("khbh")).asString();
     const double hkje = row->field(QStringLiteral("hkje")).asFloat();
     row->close();
+    // The partner's document saves take the same lock, so its totals are never computed from
+    // a ledger that changes underneath.
+    const DocKind &kind = side.side == Side::Customer ? SalesKind() : StockInKind();
+    PartnerBook::lock(kind, khbh);
 
     // The delete comes first: a second workstation deleting the same row waits for it and
     // then finds nothing to give back.
@@ -117,7 +104,7 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
     up->setParameter(side.numberColumn, qkdh);
     up->execute();
 
-    recomputePaidTotal(side, khbh);
+    PartnerBook::recomputeTotals(kind, khbh);
     transaction.commit();
     return true;
 }

@@ -32,7 +32,8 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
 void RememberSummaryPhrase(const QString &zymc);
 
 // Deletes a ledger row and gives its amount back to the document it was paid on (paid down,
-// owed up), then brings the partner's paid total up to date from the ledger rows of its kind.
+// owed up), then brings the partner's totals up to date (the paid total from its ledger rows
+// of the side's kind).
 // All of it or nothing: throws DbError with nothing changed. False when the row is gone
 // already (another workstation deleted it), so its amount is never given back twice.
 bool DeleteLedgerRow(const StatementSide &side, qint64 iid);

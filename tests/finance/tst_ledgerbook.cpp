@@ -171,11 +171,12 @@ private slots:
     {
         QFETCH(const StatementSide *, side);
         partnerWithPayments(*side);
-        // The last step, the partner's total, cannot be written.
-        exec(QStringLiteral("drop table %1").arg(side->partyTable));
+        // The ledger row is deleted before the document's amounts are given back, which fails.
+        exec(QStringLiteral("drop table %1").arg(side->headerTable));
         QVERIFY_THROWS_EXCEPTION(DbError, DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
-        QCOMPARE(document(*side), (QList<double>{300, 200}));
         QCOMPARE(ledgerRows(), 3);
+        QVERIFY(iidOf(QStringLiteral("CW1")) > 0);
+        QCOMPARE(paidTotal(*side), 0.0);
     }
 };
 
