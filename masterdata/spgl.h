@@ -1,15 +1,25 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "categorylist.h"
 
-class TFormspgl : public MdiForm
+class QPushButton;
+
+// The goods list: materials and products beside the goods category tree.
+class TFormspgl : public CategoryListForm
 {
     Q_OBJECT
 public:
     TFormspgl();
 
-protected:
-    void formClose() override;
+    QPushButton *BitBtn9; // 新增
+    QPushButton *BitBtn1; // 修改
+    QPushButton *BitBtn6; // 全部删除
+    QPushButton *BitBtn8; // 查询
+
+    void BitBtn9Click();
+    void BitBtn1Click();
+    void BitBtn6Click();
+    void BitBtn8Click();
 };
 
 extern TFormspgl *Formspgl;

@@ -246,6 +246,7 @@ create table x_zyb (
     iid {ID},
     zymc {T} default ''
 );
+create unique index x_zyb_zymc on x_zyb (zymc);
 
 -- Stock-in documents. Document numbers are keys: a save never replaces another document.
 

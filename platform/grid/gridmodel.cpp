@@ -307,6 +307,22 @@ QList<int> GridModel::tickedRows()
     return rows;
 }
 
+void GridModel::setAllTicked(bool ticked)
+{
+    const int column = tickColumn();
+    if (column < 0)
+        return;
+    fetchAll();
+    for (int row = 0; row < m_rows; ++row) {
+        if (ticked)
+            m_ticked.insert(tickKey(row));
+        else
+            m_ticked.remove(tickKey(row));
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, column), index(m_rows - 1, column), {Qt::CheckStateRole});
+}
+
 void GridModel::clearTicks()
 {
     m_ticked.clear();

@@ -49,7 +49,9 @@ public:
     // Ticks of the first tick column.
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
-    QList<int> tickedRows(); // every ticked row, in grid order
+    QList<int> tickedRows();                               // every ticked row, in grid order
+    int tickCount() const { return int(m_ticked.size()); } // ticked keys, shown or not
+    void setAllTicked(bool ticked);                        // every row shown
     void clearTicks();
 
     // Sorting of the loaded rows; a new key replaces the others unless added to them.

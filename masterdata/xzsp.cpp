@@ -1,0 +1,592 @@
+#include "xzsp.h"
+
+#include "core/datahub.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "core/pinyin.h"
+#include "core/treefill.h"
+#include "core/treeutils.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+#include "platform/ui/dialoglayout.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Material = QStringLiteral("物料");
+const QString Product = QStringLiteral("产品");
+
+QLineEdit *lineEdit(const char *name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QComboBox *comboBox(const char *name, bool editable, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(editable);
+    return box;
+}
+
+QLabel *label(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+void setText(QComboBox *box, const QString &text)
+{
+    box->setEditText(text);
+}
+
+void fillList(QComboBox *box, Dataset *query, const QString &sql, const QString &list)
+{
+    box->clear();
+    box->setEditText(QString());
+    query->close();
+    query->setSql(sql);
+    query->setParameter(QStringLiteral("bz"), list);
+    query->open();
+    for (query->first(); !query->eof(); query->next())
+        box->addItem(query->field(QStringLiteral("nr")).asString());
+    query->close();
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+} // namespace
+
+struct TFormxzsp::Values
+{
+    QString spbh, spmc, xhgg, dw, pyzjh, bzsm, zdspbh, qxdw, pzwh, cd, wlorcp, lb;
+    double jhdj = 0, xsdj = 0, zxdj = 0, zxjhdj = 0, dglsdj = 0, zxlsdj = 0, slz = 0, fydj = 0;
+    int zxs = 1, qx = 0, jiid = 0, fid = 0;
+    bool categoryKnown = false;
+    QVariant scrq;
+};
+
+TFormxzsp::TFormxzsp(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Formxzsp"));
+    setWindowTitle(QStringLiteral("编辑商品"));
+    buildControls();
+    layoutControls();
+}
+
+void TFormxzsp::buildControls()
+{
+    Label15 = new QLabel(QStringLiteral("类别名称："), this);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    lblNodeCaption = label("lblNodeCaption", this);
+    lblNodeIndex = label("lblNodeIndex", this);
+    lblParentCaption = label("lblParentCaption", this);
+    lblParentIndex = label("lblParentIndex", this);
+    lblNodeCaption->setText(QStringLiteral("请选择"));
+    lblNodeIndex->setText(QStringLiteral("请选择"));
+    lblParentCaption->setText(QStringLiteral("请选择"));
+    lblParentIndex->setText(QStringLiteral("请选择"));
+
+    Edit1 = lineEdit("Edit1", this);
+    Edit2 = lineEdit("Edit2", this);
+    Edit3 = lineEdit("Edit3", this);
+    Edit4 = lineEdit("Edit4", this);
+    Edit5 = lineEdit("Edit5", this);
+    Edit14 = lineEdit("Edit14", this);
+    ComboBox1 = comboBox("ComboBox1", true, this);
+    ComboBox4 = comboBox("ComboBox4", false, this);
+    ComboBox4->addItems({Material, Product});
+    ComboBox4->setCurrentIndex(-1);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Image1 = label("Image1", this);
+    Image1->setScaledContents(true);
+    Image1->setFixedSize(240, 180);
+    Image1->setFrameShape(QFrame::StyledPanel);
+
+    SpeedButton1 =
+        namedButton(QStringLiteral("SpeedButton1"), QStringLiteral("自动生成编号"), this);
+    BitBtn8 = namedButton(QStringLiteral("BitBtn8"), QStringLiteral("拍照"), this);
+    BitBtn4 = namedButton(QStringLiteral("BitBtn4"), QStringLiteral("选择照片"), this);
+    BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("保存"), this);
+    BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("返回"), this);
+    ini = namedButton(QStringLiteral("ini"), QStringLiteral("ini"), this);
+    // The ways to get a picture come with the photo windows; until then the editor keeps and
+    // stores the picture it is given.
+    BitBtn8->hide();
+    BitBtn4->hide();
+    ini->hide();
+    for (QPushButton *b : {SpeedButton1, BitBtn8, BitBtn4, BitBtn1, BitBtn2, ini})
+        b->setAutoDefault(false);
+
+    ezdbh = lineEdit("ezdbh", this);
+    ezdbh->setReadOnly(true);
+    Edit6 = lineEdit("Edit6", this);
+    ComboBox2 = comboBox("ComboBox2", true, this);
+    ComboBox3 = comboBox("ComboBox3", false, this);
+    ComboBox3->addItems({QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年"),
+                         QStringLiteral("不填"), QString()});
+    Edit7 = lineEdit("Edit7", this);
+    Edit8 = lineEdit("Edit8", this);
+    Edit9 = lineEdit("Edit9", this);
+    Edit10 = lineEdit("Edit10", this);
+    Edit11 = lineEdit("Edit11", this);
+    Edit12 = lineEdit("Edit12", this);
+    Edit13 = lineEdit("Edit13", this);
+    cbpzwh = comboBox("cbpzwh", true, this);
+    cbcd = comboBox("cbcd", true, this);
+    for (QWidget *held : std::initializer_list<QWidget *>{
+             lblNodeIndex, lblParentCaption, lblParentIndex, ezdbh, Edit6, ComboBox2, ComboBox3,
+             Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, cbpzwh, cbcd})
+        held->hide();
+
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    connect(ini, &QPushButton::clicked, this, Guard::guarded([this] { iniClick(); }));
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            Guard::guarded([this] { SpeedButton1Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormxzsp::layoutControls()
+{
+    auto *category = new QHBoxLayout;
+    category->addWidget(Label15);
+    category->addWidget(lblNodeCaption);
+    category->addStretch();
+
+    auto *fields = new QGridLayout;
+    const auto row = [&](int r, const QString &caption, QWidget *field, QWidget *extra = nullptr) {
+        fields->addWidget(new QLabel(caption, this), r, 0);
+        fields->addWidget(field, r, 1);
+        if (extra)
+            fields->addWidget(extra, r, 2);
+    };
+    row(0, QStringLiteral("编号"), Edit1, SpeedButton1);
+    row(1, QStringLiteral("名称"), Edit2);
+    row(2, QStringLiteral("拼音助记符"), Edit14);
+    row(3, QStringLiteral("型号规格"), Edit3);
+    row(4, QStringLiteral("单位"), ComboBox1);
+    row(5, QStringLiteral("进货价"), Edit4);
+    row(6, QStringLiteral("销售价"), Edit5);
+    row(7, QStringLiteral("物料还是产品"), ComboBox4);
+    row(8, QStringLiteral("备注"), Memo1);
+
+    auto *picture = new QGroupBox(QStringLiteral("图片"), this);
+    auto *pictureLayout = new QVBoxLayout(picture);
+    pictureLayout->addWidget(Image1);
+    pictureLayout->addWidget(BitBtn8);
+    pictureLayout->addWidget(BitBtn4);
+    pictureLayout->addStretch();
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(fields, 1);
+    body->addWidget(picture);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(category);
+    layout->addLayout(body);
+    layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+}
+
+void TFormxzsp::iniClick()
+{
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        e->clear();
+    Memo1->clear();
+    ezdbh->clear();
+    Edit6->setText(ValueText::date(QDate::currentDate()));
+    for (QLineEdit *e : {Edit7, Edit8, Edit9, Edit10, Edit11, Edit13, Edit14})
+        e->clear();
+    fillList(ComboBox1, dbhouse->qy,
+             QStringLiteral("select * from dd_fzb where bz= :bz order by nr "),
+             QStringLiteral("商品单位"));
+    const QString names = QStringLiteral("select nr from dd_fzb where bz= :bz order by nr ");
+    fillList(ComboBox2, dbhouse->qcx, names, QStringLiteral("保质期"));
+    fillList(cbpzwh, dbhouse->qcx, names, QStringLiteral("批准文号"));
+    fillList(cbcd, dbhouse->qcx, names, QStringLiteral("生产厂家"));
+    ComboBox4->setCurrentIndex(-1);
+}
+
+void TFormxzsp::prepareNew(const QString &nodeCaption, const QString &nodeIndex,
+                           const QString &parentCaption, const QString &parentIndex)
+{
+    Edit1->setReadOnly(false);
+    SpeedButton1->setEnabled(true);
+    lblNodeCaption->setText(nodeCaption);
+    lblNodeIndex->setText(nodeIndex);
+    lblParentCaption->setText(parentCaption);
+    lblParentIndex->setText(parentIndex);
+}
+
+void TFormxzsp::prepareModify(Dataset &goods)
+{
+    Label15->hide();
+    lblNodeCaption->hide();
+    const auto text = [&goods](const char *field) {
+        return goods.field(QString::fromLatin1(field)).asString();
+    };
+    const auto number = [&goods](const char *field) {
+        return ValueText::number(goods.field(QString::fromLatin1(field)).asFloat());
+    };
+    // A goods deleted meanwhile at another workstation is saved again into its own category.
+    lblNodeCaption->setText(text("lb"));
+    lblNodeIndex->setText(number("jiid"));
+    lblParentIndex->setText(number("fid"));
+
+    Dataset *qtp = dbhouse->qtp;
+    qtp->close();
+    qtp->setSql(QStringLiteral("select * from dd_sptpb where spbh= :spbh "));
+    qtp->setParameter(QStringLiteral("spbh"), text("spbh"));
+    qtp->open();
+    const QByteArray stored =
+        qtp->isEmpty() ? QByteArray() : qtp->field(QStringLiteral("tp")).value().toByteArray();
+    qtp->close();
+    m_picture.clear();
+    Image1->clear();
+    if (!stored.isEmpty() && !setPicture(stored))
+        Prompt::message(QStringLiteral("商品图片无法读取，不能显示；原来的图片仍然保留。"));
+
+    Edit1->setReadOnly(true);
+    SpeedButton1->setEnabled(false);
+    Edit1->setText(text("spbh"));
+    Edit2->setText(text("spmc"));
+    Edit3->setText(text("xhgg"));
+    setText(ComboBox1, text("dw"));
+    Edit4->setText(number("jhdj"));
+    Edit5->setText(number("xsdj"));
+    Memo1->setPlainText(text("bzsm"));
+    ezdbh->setText(text("zdspbh"));
+    Edit7->setText(number("zxs"));
+    Edit8->setText(number("zxdj"));
+    Edit6->clear();
+    setText(ComboBox2, QStringLiteral("1"));
+    ComboBox3->setCurrentIndex(ComboBox3->findText(text("qxdw")));
+    Edit9->setText(number("zxjhdj"));
+    Edit10->setText(number("dglsdj"));
+    Edit11->setText(number("zxlsdj"));
+    setText(cbpzwh, text("pzwh"));
+    setText(cbcd, text("cd"));
+    Edit12->setText(number("slz"));
+    Edit13->setText(number("fydj"));
+    Edit14->setText(text("pyzjh"));
+    ComboBox4->setCurrentIndex(ComboBox4->findText(text("wlorcp")));
+}
+
+bool TFormxzsp::setPicture(const QByteArray &jpeg)
+{
+    QImage image;
+    if (jpeg.isEmpty() || !image.loadFromData(jpeg))
+        return false;
+    m_picture = jpeg;
+    Image1->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void TFormxzsp::SpeedButton1Click()
+{
+    const QString code = NewGoodsCode();
+    Edit1->setText(code);
+    ezdbh->setText(code);
+}
+
+void TFormxzsp::Edit2Change()
+{
+    Edit14->setText(Edit2->text().isEmpty() ? QString() : GetPinyinInitials(Edit2->text()));
+}
+
+bool TFormxzsp::checkRequired()
+{
+    if (Edit1->text().isEmpty()) {
+        Prompt::message(QStringLiteral("编号不能为空！"));
+        return false;
+    }
+    if (Edit2->text().isEmpty()) {
+        Prompt::message(QStringLiteral("名称不能为空！"));
+        Edit2->setFocus();
+        return false;
+    }
+    if (ComboBox4->currentIndex() < 0) {
+        Prompt::message(QStringLiteral("物料还是产品不能为空！"));
+        ComboBox4->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFormxzsp::applyDefaults()
+{
+    if (ComboBox2->currentText().isEmpty())
+        setText(ComboBox2, QStringLiteral("0"));
+    for (QLineEdit *e : {Edit8, Edit4, Edit5})
+        if (e->text().isEmpty())
+            e->setText(QStringLiteral("0"));
+    bool ok = false;
+    if (Edit7->text().isEmpty() || (ValueText::toNumber(Edit7->text(), &ok) == 0 && ok))
+        Edit7->setText(QStringLiteral("1"));
+    if (Edit9->text().isEmpty())
+        Edit9->setText(QStringLiteral("1"));
+    for (QLineEdit *e : {Edit10, Edit11, Edit12})
+        if (e->text().isEmpty())
+            e->setText(QStringLiteral("0"));
+    Edit13->setText(Edit10->text());
+}
+
+// Every number and date is read before anything is written: a box that does not hold one
+// stops the save with its name.
+bool TFormxzsp::readValues(Values &v)
+{
+    QString bad;
+    const auto number = [&bad](QLineEdit *box, const QString &name) {
+        bool ok = false;
+        const double value = ValueText::toNumber(box->text().trimmed(), &ok);
+        if (!ok && bad.isEmpty())
+            bad = name + QStringLiteral("必须是数字：") + box->text();
+        return ok ? value : 0.0;
+    };
+    const auto integer = [&bad](const QString &text, const QString &name) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (!ok && bad.isEmpty())
+            bad = name + QStringLiteral("必须是整数：") + text;
+        return ok ? value : 0;
+    };
+    v.spbh = Edit1->text();
+    v.spmc = Edit2->text();
+    v.xhgg = Edit3->text();
+    v.dw = ComboBox1->currentText();
+    v.pyzjh = Edit14->text();
+    v.bzsm = Memo1->toPlainText();
+    v.zdspbh = ezdbh->text();
+    v.qxdw = ComboBox3->currentText();
+    v.pzwh = cbpzwh->currentText();
+    v.cd = cbcd->currentText();
+    v.wlorcp = ComboBox4->currentText();
+    v.lb = lblNodeCaption->text();
+    v.jhdj = number(Edit4, QStringLiteral("进货价"));
+    v.xsdj = number(Edit5, QStringLiteral("销售价"));
+    v.zxs = integer(Edit7->text(), QStringLiteral("每箱个数"));
+    v.zxdj = number(Edit8, QStringLiteral("整箱批发价"));
+    v.zxjhdj = number(Edit9, QStringLiteral("整箱进货价"));
+    v.dglsdj = number(Edit10, QStringLiteral("零售价"));
+    v.zxlsdj = number(Edit11, QStringLiteral("整箱零售价"));
+    v.slz = number(Edit12, QStringLiteral("税率"));
+    v.fydj = number(Edit13, QStringLiteral("会员价"));
+    v.qx = integer(ComboBox2->currentText(), QStringLiteral("保质期"));
+    if (!Edit6->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const QDate date = ValueText::toDate(Edit6->text().trimmed(), &ok);
+        if (!ok && bad.isEmpty())
+            bad = QStringLiteral("生产日期必须是日期：") + Edit6->text();
+        v.scrq = date;
+    } else {
+        v.scrq = QVariant(QMetaType(QMetaType::QDate));
+    }
+    if (!bad.isEmpty()) {
+        Prompt::message(QStringLiteral("操作失败：") + bad);
+        return false;
+    }
+    v.jiid = lblNodeIndex->text().toInt(&v.categoryKnown);
+    bool parentKnown = false;
+    v.fid = lblParentIndex->text().toInt(&parentKnown);
+    v.categoryKnown = v.categoryKnown && parentKnown;
+    return true;
+}
+
+void TFormxzsp::BitBtn1Click()
+{
+    if (!checkRequired())
+        return;
+    applyDefaults();
+    Values values;
+    if (!readValues(values))
+        return;
+    Dataset *qcx = dbhouse->qcx;
+    qcx->close();
+    qcx->setSql(QStringLiteral("select count(*) as expr1001 from dd_spmcb where spbh= :spbh "));
+    qcx->setParameter(QStringLiteral("spbh"), values.spbh);
+    qcx->open();
+    bool update = qcx->field(QStringLiteral("expr1001")).asInteger() != 0;
+    qcx->close();
+    const QString sameCode = QStringLiteral("存在相同的商品编号，您确定要更新原来的记录吗？");
+    if (update && Prompt::question(sameCode) != Prompt::Yes)
+        return;
+    if (!update && !values.categoryKnown) {
+        Prompt::message(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
+        return;
+    }
+    // A new code taken meanwhile at another workstation is the same question.
+    while (!save(values, update)) {
+        if (Prompt::question(sameCode) != Prompt::Yes)
+            return;
+        update = true;
+    }
+    DataHub::refresh(QStringLiteral("qspcx"));
+    if (update) {
+        Prompt::message(QStringLiteral("修改成功！"));
+        accept();
+    } else {
+        iniClick();
+        Prompt::message(QStringLiteral("新增成功！"));
+    }
+}
+
+// False when an insert finds the code taken; nothing is then written.
+bool TFormxzsp::save(const Values &v, bool update)
+{
+    Dataset *qin = dbhouse->qin;
+    Dataset *qup = dbhouse->qup;
+    Dataset *qcx = dbhouse->qcx;
+    const auto bindGoods = [&v](Dataset *s) {
+        s->setParameter(QStringLiteral("spbh"), v.spbh);
+        s->setParameter(QStringLiteral("spmc"), v.spmc);
+        s->setParameter(QStringLiteral("xhgg"), v.xhgg);
+        s->setParameter(QStringLiteral("dw"), v.dw);
+        s->setParameter(QStringLiteral("jhdj"), v.jhdj);
+        s->setParameter(QStringLiteral("xsdj"), v.xsdj);
+        s->setParameter(QStringLiteral("pyzjh"), v.pyzjh);
+        s->setParameter(QStringLiteral("bzsm"), v.bzsm);
+        s->setParameter(QStringLiteral("zdspbh"), v.zdspbh);
+        s->setParameter(QStringLiteral("zxs"), v.zxs);
+        s->setParameter(QStringLiteral("zxdj"), v.zxdj);
+        s->setParameter(QStringLiteral("qx"), v.qx);
+        s->setParameter(QStringLiteral("qxdw"), v.qxdw);
+        s->setParameter(QStringLiteral("yxrq"), QVariant(QMetaType(QMetaType::QDate)));
+        s->setParameter(QStringLiteral("zxjhdj"), v.zxjhdj);
+        s->setParameter(QStringLiteral("dglsdj"), v.dglsdj);
+        s->setParameter(QStringLiteral("zxlsdj"), v.zxlsdj);
+        s->setParameter(QStringLiteral("pzwh"), v.pzwh);
+        s->setParameter(QStringLiteral("cd"), v.cd);
+        s->setParameter(QStringLiteral("slz"), v.slz);
+        s->setParameter(QStringLiteral("fydj"), v.fydj);
+        s->setParameter(QStringLiteral("wlorcp"), v.wlorcp);
+    };
+
+    Transaction transaction(*dbhouse->adoconn);
+    for (const auto &[list, text] : {std::pair{QStringLiteral("生产厂家"), v.cd},
+                                     std::pair{QStringLiteral("批准文号"), v.pzwh}}) {
+        if (text.isEmpty())
+            continue;
+        qup->close();
+        qup->setSql(QStringLiteral("delete from dd_fzb where bz= :bz and nr= :nr "));
+        qup->setParameter(QStringLiteral("bz"), list);
+        qup->setParameter(QStringLiteral("nr"), text);
+        qup->execute();
+        qin->close();
+        qin->setSql(QStringLiteral("insert into dd_fzb(bz,nr) values(:bz,:nr ) "));
+        qin->setParameter(QStringLiteral("bz"), list);
+        qin->setParameter(QStringLiteral("nr"), text);
+        qin->execute();
+    }
+
+    qin->close();
+    if (update) {
+        qin->setSql(QStringLiteral(
+            "update  dd_spmcb set spmc= :spmc,xhgg= :xhgg,dw= :dw,jhdj= :jhdj,xsdj= :xsdj,pyzjh= "
+            ":pyzjh,bzsm= :bzsm,zdspbh= :zdspbh ,zxs= :zxs,zxdj= :zxdj,scrq= :scrq,qx= :qx,qxdw= "
+            ":qxdw,yxrq= :yxrq,zxjhdj= :zxjhdj,dglsdj= :dglsdj,zxlsdj= :zxlsdj,pzwh= :pzwh,ph= "
+            ":ph,cd= :cd,slz= :slz   ,fydj= :fydj,wlorcp= :wlorcp where spbh= :spbh  "));
+        bindGoods(qin);
+        qin->setParameter(QStringLiteral("scrq"), v.scrq);
+        qin->setParameter(QStringLiteral("ph"), QString());
+        qin->execute();
+    } else {
+        const CategoryAncestry ancestry =
+            CategoryAncestry::Of(*qcx, CategoryTable::Goods, v.jiid, v.fid, v.lb);
+        qin->close();
+        qin->setSql(QStringLiteral(
+            "insert into dd_spmcb(spbh,spmc,xhgg,dw,jhdj,xsdj,lb,pyzjh,jiid,fid,fid2,fid3,fid4,"
+            "fid5,fid6,fid7,fid8,bzsm,zdspbh  ,zxs,zxdj,scrq,qx,qxdw,yxrq,zxjhdj,dglsdj,zxlsdj,"
+            "pzwh,cd,slz,fydj,wlorcp ) values(:spbh,:spmc,:xhgg,:dw,:jhdj,:xsdj,:lb,:pyzjh,:jiid,"
+            ":fid,:fid2,:fid3,:fid4,:fid5,:fid6,:fid7,:fid8,:bzsm,:zdspbh  ,:zxs,:zxdj,:scrq,:qx,"
+            ":qxdw,:yxrq,:zxjhdj,:dglsdj,:zxlsdj,:pzwh,:cd,:slz,:fydj,:wlorcp ) on conflict (spbh) "
+            "do nothing"));
+        bindGoods(qin);
+        ancestry.bindTo(*qin);
+        qin->setParameter(QStringLiteral("scrq"), QVariant(QMetaType(QMetaType::QDate)));
+        if (qin->execute() == 0)
+            return false;
+    }
+
+    if (v.wlorcp == Material) {
+        const QString initials = GetPinyinInitials(v.spmc);
+        bool revalue = update;
+        if (!update) {
+            qcx->close();
+            qcx->setSql(
+                QStringLiteral(" select count(*) as expr1001 from dd_kcb where spbh= :spbh   "));
+            qcx->setParameter(QStringLiteral("spbh"), v.spbh);
+            qcx->open();
+            revalue = qcx->field(QStringLiteral("expr1001")).asInteger() != 0;
+            qcx->close();
+        }
+        if (!revalue) {
+            // The one stock row of the code: one written meanwhile (a stock-in at another
+            // workstation) is revalued instead.
+            qin->close();
+            qin->setSql(QStringLiteral(
+                "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,"
+                "ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,"
+                ":pzwh,:cd,:ckmc ) on conflict (spbh) do nothing"));
+            qin->setParameter(QStringLiteral("spbh"), v.spbh);
+            qin->setParameter(QStringLiteral("spmc"), v.spmc);
+            qin->setParameter(QStringLiteral("xhgg"), v.xhgg);
+            qin->setParameter(QStringLiteral("sppyzjh"), initials);
+            qin->setParameter(QStringLiteral("dw"), v.dw);
+            qin->setParameter(QStringLiteral("kcsl"), 0.0);
+            qin->setParameter(QStringLiteral("dj"), v.jhdj);
+            qin->setParameter(QStringLiteral("kcje"), 0.0);
+            qin->setParameter(QStringLiteral("scrq"), QVariant(QMetaType(QMetaType::QDate)));
+            qin->setParameter(QStringLiteral("yxrq"), QVariant(QMetaType(QMetaType::QDate)));
+            for (const char *empty : {"ph", "pzwh", "cd", "ckmc"})
+                qin->setParameter(QString::fromLatin1(empty), QString());
+            revalue = qin->execute() == 0;
+        }
+        if (revalue) {
+            qin->close();
+            qin->setSql(
+                QStringLiteral("update dd_kcb set spmc= :spmc,xhgg= :xhgg,sppyzjh= "
+                               ":sppyzjh,dw= :dw,dj= :dj,kcje=kcsl* :kcdj where spbh= :spbh "));
+            qin->setParameter(QStringLiteral("spmc"), v.spmc);
+            qin->setParameter(QStringLiteral("xhgg"), v.xhgg);
+            qin->setParameter(QStringLiteral("sppyzjh"), initials);
+            qin->setParameter(QStringLiteral("dw"), v.dw);
+            qin->setParameter(QStringLiteral("dj"), v.jhdj);
+            qin->setParameter(QStringLiteral("kcdj"), v.jhdj);
+            qin->setParameter(QStringLiteral("spbh"), v.spbh);
+            qin->execute();
+        }
+    }
+
+    if (!m_picture.isEmpty()) {
+        qup->close();
+        qup->setSql(QStringLiteral("delete from dd_sptpb where spbh= :spbh "));
+        qup->setParameter(QStringLiteral("spbh"), v.spbh);
+        qup->execute();
+        qin->close();
+        qin->setSql(QStringLiteral("insert into dd_sptpb(spbh,tp) values(:spbh,:tp)"));
+        qin->setParameter(QStringLiteral("spbh"), v.spbh);
+        qin->setParameter(QStringLiteral("tp"), m_picture);
+        qin->execute();
+    }
+    transaction.commit();
+    return true;
+}
