@@ -470,7 +470,7 @@ void Tuserfm::spSkinButton6Click()
     pub->setSql(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
     pub->setParameter(QStringLiteral("aaspd"), PasswordHash::hash(dialog.newPassword()));
     pub->setParameter(QStringLiteral("qdsm"), code);
-    pub->execute();
+    pub->executeAffecting();
     Prompt::message(QStringLiteral("密码成功更改！"));
 }
 
@@ -488,7 +488,7 @@ void Tuserfm::spSkinButton8Click()
     qup->setSql(QStringLiteral("update userk set grant1= :t0 where dm= :dm "));
     qup->setParameter(QStringLiteral("t0"), dialog.ComboBox1->currentText());
     qup->setParameter(QStringLiteral("dm"), q->field(QStringLiteral("dm")).asString());
-    qup->execute();
+    qup->executeAffecting();
     reload();
 }
 
@@ -507,7 +507,7 @@ void Tuserfm::spSkinButton11Click()
     qup->setSql(QStringLiteral("update userk set loginuser= :loginuser where dm= :dm "));
     qup->setParameter(QStringLiteral("loginuser"), dialog.Edit2->text());
     qup->setParameter(QStringLiteral("dm"), dialog.Edit1->text());
-    qup->execute();
+    qup->executeAffecting();
     reload();
 }
 
