@@ -113,11 +113,16 @@ inline long walk(const Connection &c, const char *sql, long *sink)
         }
         sqlite3_finalize(statement);
     } else if (PGconn *db = pg(c)) {
-        PGresult *result = PQexecParams(db, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-        rows = PQntuples(result);
-        for (int r = 0; r < rows; ++r)
-            walkPgResult(result, r, sink);
-        PQclear(result);
+        // Row by row as the server sends them, as a program reading a long result does.
+        PQsendQueryParams(db, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsetSingleRowMode(db);
+        while (PGresult *result = PQgetResult(db)) {
+            if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                walkPgResult(result, 0, sink);
+                ++rows;
+            }
+            PQclear(result);
+        }
     }
     return rows;
 }
