@@ -1,7 +1,7 @@
 #include "connection.h"
 
 #include "dberror.h"
-#include "statementcache.h"
+#include "preparedstatements.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ qint64 sqliteNumber(sqlite3 *db, const char *sql)
 Connection::Connection(QObject *parent)
     : QObject(parent),
       m_name(QStringLiteral("quorin-%1").arg(connectionCounter.fetchAndAddRelaxed(1))),
-      m_statements(std::make_unique<StatementCache>())
+      m_statements(std::make_unique<PreparedStatements>())
 {}
 
 Connection::~Connection()

@@ -8,7 +8,7 @@
 
 struct pg_conn;
 struct sqlite3;
-class StatementCache;
+class PreparedStatements;
 
 enum class DbDialect { Sqlite, Postgres };
 
@@ -54,7 +54,7 @@ public:
     pg_conn *pgHandle() const;
 
     // The statements prepared on this connection, reused by their SQL text.
-    StatementCache &statements() { return *m_statements; }
+    PreparedStatements &statements() { return *m_statements; }
 
     // A parameter value as this database expects it to be bound.
     QVariant toDb(const QVariant &value) const;
@@ -71,7 +71,7 @@ private:
     QString m_name;
     QString m_lastError;
     int m_transactionDepth = 0;
-    std::unique_ptr<StatementCache> m_statements;
+    std::unique_ptr<PreparedStatements> m_statements;
 };
 
 // Runs a block of statements as one transaction: rolled back unless committed.

@@ -2,8 +2,8 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "preparedstatements.h"
 #include "rowstore.h"
-#include "statementcache.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -463,7 +463,7 @@ std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
         }
         // A select is not kept prepared: the columns of "select *" change with the table.
         QStringList order;
-        const QByteArray text = StatementCache::numberPlaceholders(sql, &order).toUtf8();
+        const QByteArray text = PreparedStatements::numberPlaceholders(sql, &order).toUtf8();
         return std::make_unique<PgRowSource>(db, Send::Unnamed, text, order, parameters, connection,
                                              forwardOnly);
     }

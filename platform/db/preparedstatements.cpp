@@ -1,4 +1,4 @@
-#include "statementcache.h"
+#include "preparedstatements.h"
 
 #include "dberror.h"
 
@@ -18,7 +18,7 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(statement);
 }
 
-std::shared_ptr<SqliteStatement> StatementCache::sqlite(sqlite3 *db, const QString &sql)
+std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(sqlite3 *db, const QString &sql)
 {
     auto found = m_sqlite.constFind(sql);
     // A statement still being stepped (a result being read) is not shared: another copy is
@@ -48,7 +48,7 @@ std::shared_ptr<SqliteStatement> StatementCache::sqlite(sqlite3 *db, const QStri
     return statement;
 }
 
-const PgStatement &StatementCache::pg(pg_conn *db, const QString &sql)
+const PgStatement &PreparedStatements::pg(pg_conn *db, const QString &sql)
 {
     auto found = m_pg.constFind(sql);
     if (found != m_pg.cend())
@@ -68,23 +68,27 @@ const PgStatement &StatementCache::pg(pg_conn *db, const QString &sql)
     return m_pg.insert(sql, statement).value();
 }
 
-void StatementCache::makeRoom(pg_conn *db)
+void PreparedStatements::makeRoom(pg_conn *db)
 {
     if (m_pg.size() < MaxStatements)
         return;
+    // Only this cache's own statements go, in one round trip; the driver keeps others on the
+    // same session. Names are never reused, so a failure only leaves statements unused.
+    QByteArray deallocate;
+    for (const PgStatement &statement : std::as_const(m_pg))
+        deallocate += "deallocate " + statement.name + ";";
     m_pg.clear();
-    // Names are never reused in a session, so a failure here only leaves statements unused.
-    PQclear(PQexec(db, "deallocate all"));
+    PQclear(PQexec(db, deallocate.constData()));
 }
 
-void StatementCache::clear()
+void PreparedStatements::clear()
 {
     m_sqlite.clear();
     m_pg.clear();
     m_named = 0;
 }
 
-QString StatementCache::numberPlaceholders(const QString &sql, QStringList *order)
+QString PreparedStatements::numberPlaceholders(const QString &sql, QStringList *order)
 {
     QString out;
     out.reserve(sql.size());

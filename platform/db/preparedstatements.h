@@ -31,12 +31,12 @@ struct PgStatement
 // The prepared statements of one connection, kept by their SQL text: a statement run again and
 // again is prepared once, which on PostgreSQL saves the prepare and the deallocate round trips
 // of every run. Emptied when the connection closes (the server forgets its statements then).
-class StatementCache
+class PreparedStatements
 {
 public:
-    StatementCache() = default;
-    StatementCache(const StatementCache &) = delete;
-    StatementCache &operator=(const StatementCache &) = delete;
+    PreparedStatements() = default;
+    PreparedStatements(const PreparedStatements &) = delete;
+    PreparedStatements &operator=(const PreparedStatements &) = delete;
 
     // A prepared statement that no one else is stepping; throws DbError.
     std::shared_ptr<SqliteStatement> sqlite(sqlite3 *db, const QString &sql);
