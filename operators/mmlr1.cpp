@@ -16,6 +16,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("mmlr1_fm"));
     setWindowTitle(QStringLiteral("密码录入框"));
+    setDialogFrame(this);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -5,6 +5,7 @@
 #include "grants.h"
 #include "keyfilter.h"
 #include "mmlr1.h"
+#include "operatorcolumns.h"
 #include "xgxm.h"
 
 #include "core/Global.h"
@@ -80,6 +81,8 @@ void Tuserfm::buildControls()
     DBEdit1 = box(this, "DBEdit1");
     DBEdit2 = box(this, "DBEdit2");
     DBEdit3 = box(this, "DBEdit3");
+    DBEdit1->setMaxLength(OperatorColumns::CodeLength);
+    DBEdit2->setMaxLength(OperatorColumns::NameLength);
     KeyFilter::numeric(DBEdit3);
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3}) {
         e->installEventFilter(this);

@@ -1,10 +1,14 @@
+#include "platform/ui/application.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/programstyle.h"
 #include "platform/ui/prompt.h"
 
 #include <QDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -80,6 +84,38 @@ private slots:
         QCOMPARE(script.shown.at(3).caption, QStringLiteral("提示"));
         QVERIFY(script.shown.at(3).kind == Prompt::Kind::Stop);
         QCOMPARE(script.shown.at(4).caption, QStringLiteral("询问"));
+    }
+
+    // A real box offers neither minimise nor maximise, and shows its reason on standard error
+    // too when it ends the program.
+    void messageBoxFrame()
+    {
+        Prompt::setScript(nullptr);
+        Qt::WindowFlags flags;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            flags = box->windowFlags();
+            text = box->text();
+            box->accept();
+        });
+        Prompt::fatal(QStringLiteral("bd_data error\n/nowhere/dat/djdb.db"));
+        QCOMPARE(text, QStringLiteral("bd_data error\n/nowhere/dat/djdb.db"));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    void qtTextsInChinese()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_zh_CN.qm")))
+            QSKIP("the Qt translations (qt6-translations-l10n) are not installed");
+        QVERIFY(Application::loadChineseQtTexts());
+        QLineEdit box;
+        std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+        QVERIFY2(menu->actions().first()->text().startsWith(QStringLiteral("撤消(&U)")),
+                 qPrintable(menu->actions().first()->text()));
     }
 
     // An error inside a slot ends that slot and reaches the handler, not the event loop.
