@@ -1,6 +1,6 @@
 #include "dialog.h"
 
-#include "keyfilter.h"
+#include "core/keyfilter.h"
 #include "platform/ui/dialoglayout.h"
 
 #include <QKeyEvent>

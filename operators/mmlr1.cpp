@@ -1,7 +1,6 @@
 #include "mmlr1.h"
 
-#include "keyfilter.h"
-
+#include "core/keyfilter.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/prompt.h"
 

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/programstyle.h"
 #include "platform/ui/prompt.h"
 
@@ -20,6 +21,31 @@ class TestUi : public QObject
     Q_OBJECT
 
 private slots:
+    // ">>>" shows while its box or itself has the focus, also while the focus moves between them.
+    void pickerButton()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        auto *button = new QPushButton(QStringLiteral(">>>"), &window);
+        layout->addWidget(button);
+        PickerButton::attach(box, button);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QVERIFY(!button->isVisible());
+        box->setFocus();
+        QVERIFY(button->isVisible());
+        button->setFocus();
+        QVERIFY(button->isVisible());
+        box->setFocus();
+        other->setFocus();
+        QVERIFY(!button->isVisible());
+    }
+
     void enterMovesToTheNextField()
     {
         QDialog window;
