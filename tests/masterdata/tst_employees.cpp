@@ -1,7 +1,10 @@
 #include "core/dbware.h"
+#include "masterdata/dcygxx.h"
 #include "masterdata/xzywy.h"
 #include "masterdata/ywygl.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
 
@@ -188,6 +191,44 @@ private slots:
         QCOMPARE(script().texts(), QStringList{"您确定要删除你选择的这条记录吗？"});
         QCOMPARE(shown(), QStringList{"王三"});
         QCOMPARE(employees().size(), 2);
+    }
+
+    // The picker shows the caller's rows until its own search; Enter or "选择" chooses the
+    // current row, "取消" nothing.
+    void picker_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("enter") << "enter" << int(Prompt::Yes);
+        QTest::newRow("选择") << "choose" << int(Prompt::Yes);
+        QTest::newRow("取消") << "cancel" << int(Prompt::No);
+    }
+
+    void picker()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        addEmployees({QStringLiteral("001,王一,139"), QStringLiteral("002,李二,138"),
+                      QStringLiteral("003,王三,137")});
+        Dataset *q = dbhouse->qywycx;
+        q->setSql(QStringLiteral("select * from dd_ywyb where xm like :xm or lxdh like :lxdh "
+                                 "order by bh,xm "));
+        q->setParameter(QStringLiteral("xm"), QStringLiteral("王%"));
+        q->setParameter(QStringLiteral("lxdh"), QStringLiteral("王%"));
+        q->open();
+        TFormdcygxx picker(nullptr);
+        picker.show();
+        QCOMPARE(shown(), QStringList({"王一", "王三"}));
+        picker.Edit1->setText(QStringLiteral("13"));
+        picker.BitBtn3->click();
+        QCOMPARE(shown(), QStringList({"李二", "王一", "王三"}));
+        q->setRecNo(1);
+        if (how == QLatin1String("enter"))
+            QTest::keyClick(picker.dbgrid3->view(), Qt::Key_Return);
+        else
+            (how == QLatin1String("choose") ? picker.BitBtn1 : picker.BitBtn2)->click();
+        QCOMPARE(picker.result(), result);
+        QCOMPARE(q->field(QStringLiteral("bh")).asString(), QStringLiteral("001"));
     }
 };
 
