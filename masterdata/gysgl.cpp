@@ -1,15 +1,76 @@
 #include "gysgl.h"
 
+#include "openingbalance.h"
+
 #include "core/dbware.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/prompt.h"
+
+#include <QAction>
+#include <QPushButton>
 
 TFormgysgl *Formgysgl = nullptr;
 
-TFormgysgl::TFormgysgl() : MdiForm(Formgysgl, QStringLiteral("供应商管理"))
+namespace {
+
+// The supplier's stock-in documents and payments, its opening document left out.
+bool hasDealings(const QString &code)
 {
-    setObjectName(QStringLiteral("Formgysgl"));
+    Dataset *q = dbhouse->qcx;
+    int count = 0;
+    const std::pair<QString, QString> statements[] = {
+        {QStringLiteral("select count(*) as expr1001 from dd_rkhzb where khbh= :khbh and "
+                        "(sfqc is null or sfqc<> :t0)"),
+         QStringLiteral("Y")},
+        {QStringLiteral("select count(*) as expr1001 from dd_hkb where khbh= :khbh and bz= :t0"),
+         QStringLiteral("应付款")}};
+    for (const auto &[sql, t0] : statements) {
+        q->close();
+        q->setSql(sql);
+        q->setParameter(QStringLiteral("khbh"), code);
+        q->setParameter(QStringLiteral("t0"), t0);
+        q->open();
+        count += q->field(QStringLiteral("expr1001")).asInteger();
+        q->close();
+    }
+    return count > 0;
 }
 
-void TFormgysgl::formClose()
+} // namespace
+
+TFormgysgl::TFormgysgl() : PartnerListForm(Formgysgl, PartnerSide::supplier())
 {
-    dbhouse->qgyscx->close();
+    setObjectName(QStringLiteral("Formgysgl"));
+    BitBtn2 = commandButton("BitBtn2", QStringLiteral("删除"), [this] { N3->trigger(); });
+    N3 = gridAction("N3", QStringLiteral("删除一条供应商"), [this] { N3Click(); });
+    arrangeCommands({BitBtn9, BitBtn1, BitBtn2, BitBtn3, BitBtn10, BitBtn11, BitBtn4});
+    showWindow();
+}
+
+// A supplier that has documents or payments stays: its code could otherwise be drawn again
+// for a new supplier, who would then inherit them.
+void TFormgysgl::N3Click()
+{
+    if (!hasRows())
+        return;
+    Dataset *rows = dataset();
+    const QString code = rows->field(QStringLiteral("gysbh")).asString();
+    if (hasDealings(code)) {
+        Prompt::message(QStringLiteral("此供应商已有入库单或付款记录，不能删除！"));
+        return;
+    }
+    if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
+        return;
+    {
+        Transaction transaction(*dbhouse->adoconn);
+        OpeningBalance::remove(side(), code);
+        Dataset *q = dbhouse->qup;
+        q->close();
+        q->setSql(QStringLiteral("delete from dd_gysmcb where iid= :iid "));
+        q->setParameter(QStringLiteral("iid"), rows->field(QStringLiteral("iid")).asInteger());
+        q->execute();
+        transaction.commit();
+    }
+    rows->reopen();
 }

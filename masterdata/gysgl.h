@@ -1,15 +1,18 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "partnerlist.h"
 
-class TFormgysgl : public MdiForm
+// The supplier list "供应商管理".
+class TFormgysgl : public PartnerListForm
 {
     Q_OBJECT
 public:
     TFormgysgl();
 
-protected:
-    void formClose() override;
+    QPushButton *BitBtn2; // 删除
+    QAction *N3;          // 删除一条供应商, the grid's menu
+
+    void N3Click();
 };
 
 extern TFormgysgl *Formgysgl;

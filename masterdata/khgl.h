@@ -1,15 +1,19 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "partnerlist.h"
 
-class TFormkhgl : public MdiForm
+// The customer list "客户管理": no delete of customers, a search, and the customers' points.
+class TFormkhgl : public PartnerListForm
 {
     Q_OBJECT
 public:
     TFormkhgl();
 
-protected:
-    void formClose() override;
+    QPushButton *BitBtn6; // 查询
+    QAction *N9;          // 修改期初积分, the grid's menu
+
+    void BitBtn6Click();
+    void N9Click();
 };
 
 extern TFormkhgl *Formkhgl;

@@ -1,8 +1,10 @@
 #include "partnereditor.h"
 
+#include "categorypane.h"
 #include "openingbalance.h"
 #include "partnerside.h"
 
+#include "core/datahub.h"
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "core/treeutils.h"
@@ -44,8 +46,37 @@ void limitLength(QPlainTextEdit *memo)
 
 } // namespace
 
+CategoryChoice CategoryChoice::of(const CategoryPane &pane)
+{
+    return {{pane.lblNodeIndex->text().toInt(), pane.lblNodeCaption->text()},
+            {pane.lblParentIndex->text().toInt(), pane.lblParentCaption->text()}};
+}
+
+void PartnerEditor::openNew(const PartnerSide &side, QWidget *owner, const CategoryPane &pane)
+{
+    const CategoryChoice category = CategoryChoice::of(pane);
+    if (!category.isChosen()) {
+        Prompt::message(side.noCategory);
+        return;
+    }
+    PartnerEditor editor(side, owner);
+    editor.prepareNew(category);
+    Prompt::execModal(&editor);
+}
+
+bool PartnerEditor::openModify(const PartnerSide &side, QWidget *owner, Dataset &rows)
+{
+    if (!rows.isActive() || rows.isEmpty())
+        return false;
+    PartnerEditor editor(side, owner);
+    editor.prepareModify(rows);
+    Prompt::execModal(&editor);
+    return true;
+}
+
 PartnerEditor::PartnerEditor(const PartnerSide &side, QWidget *owner) : QDialog(owner), m_side(side)
 {
+    setObjectName(side.isCustomer() ? QStringLiteral("Formxzddkh") : QStringLiteral("Formxzddgys"));
     setWindowTitle(side.editorCaption);
     buildControls();
 }
@@ -308,17 +339,9 @@ void PartnerEditor::bindPartner(Dataset &statement, const QString &code, double 
 // After the save was reported: a list that cannot be read again says so on its own.
 void PartnerEditor::refreshList()
 {
-    Dataset *list = m_side.listDataset();
-    if (list->isActive())
-        list->reopen();
+    DataHub::refresh(m_side.listModel);
 }
 
-TFormxzddgys::TFormxzddgys(QWidget *owner) : PartnerEditor(PartnerSide::supplier(), owner)
-{
-    setObjectName(QStringLiteral("Formxzddgys"));
-}
+TFormxzddgys::TFormxzddgys(QWidget *owner) : PartnerEditor(PartnerSide::supplier(), owner) {}
 
-TFormxzddkh::TFormxzddkh(QWidget *owner) : PartnerEditor(PartnerSide::customer(), owner)
-{
-    setObjectName(QStringLiteral("Formxzddkh"));
-}
+TFormxzddkh::TFormxzddkh(QWidget *owner) : PartnerEditor(PartnerSide::customer(), owner) {}

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 struct PartnerSide;
+class CategoryPane;
 class Dataset;
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,8 @@ struct CategoryChoice
     TNodeData parent;
 
     bool isChosen() const { return !node.Caption.isEmpty(); }
+    // The node last selected in a window's tree, as its four labels hold it.
+    static CategoryChoice of(const CategoryPane &pane);
 };
 
 // The editor of one supplier or customer with its opening balance. Callers (the lists, the
@@ -30,7 +33,7 @@ struct CategoryChoice
 //   Prompt::execModal(&editor);
 //
 // The modal result means nothing. Every save is one transaction (the partner row and its
-// opening-balance document) and reopens the side's list dataset (PartnerSide::listDataset), so
+// opening-balance document) and refreshes the side's shared list (PartnerSide::listModel), so
 // the grids showing it refresh; a failed save writes nothing and says why.
 class PartnerEditor : public QDialog
 {
@@ -39,6 +42,13 @@ public:
     PartnerEditor(const PartnerSide &side, QWidget *owner);
 
     const PartnerSide &side() const { return m_side; }
+
+    // "新增" of a list or picker: the editor in new mode under the category chosen in the
+    // pane, shown modally; without a chosen category only the side's message.
+    static void openNew(const PartnerSide &side, QWidget *owner, const CategoryPane &pane);
+    // "修改": the editor in modify mode over the dataset's current row, shown modally; false,
+    // without a word, for a closed or empty dataset.
+    static bool openModify(const PartnerSide &side, QWidget *owner, Dataset &rows);
 
     void prepareNew(const CategoryChoice &category);
     // Fills the boxes from the current row of a dataset over the side's table.

@@ -1,13 +1,7 @@
 #include "partnerside.h"
 
-#include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/treefill.h"
-
-Dataset *PartnerSide::listDataset() const
-{
-    return isCustomer() ? dbhouse->qkhcx : dbhouse->qgyscx;
-}
 
 const PartnerSide &PartnerSide::supplier()
 {
@@ -22,6 +16,7 @@ const PartnerSide &PartnerSide::supplier()
         .paidTotal = QStringLiteral("zfkje"),
         .categoryTable = CategoryTable::Suppliers,
         .newCode = NewSupplierCode,
+        .listModel = QStringLiteral("qgyscx"),
         .editorCaption = QStringLiteral("编辑供应商"),
         .codeLabel = QStringLiteral("供应商编号"),
         .nameLabel = QStringLiteral("供应商名称"),
@@ -34,6 +29,17 @@ const PartnerSide &PartnerSide::supplier()
         .documentHeader = QStringLiteral("dd_rkhzb"),
         .documentLines = QStringLiteral("dd_rkmxb"),
         .documentKey = QStringLiteral("ddbh"),
+        .listCaption = QStringLiteral("供应商管理"),
+        .listCodeTitle = QStringLiteral("供应商编号"),
+        .bankTitle = QStringLiteral("开户行"),
+        .addCaption = QStringLiteral("新增"),
+        .modifyCaption = QStringLiteral("修改"),
+        .noCategory = QStringLiteral("请先选择一个类别"),
+        .pickerCaption = QStringLiteral("供货商信息"),
+        .pickerCodeTitle = QStringLiteral("供货商编号"),
+        .pickerSearchLabel = QStringLiteral("输入供货商编号或名称或助记符"),
+        .debtFormat = QStringLiteral("0.00"),
+        .searchesPhone = false,
     };
     return side;
 }
@@ -51,6 +57,7 @@ const PartnerSide &PartnerSide::customer()
         .paidTotal = QStringLiteral("zskje"),
         .categoryTable = CategoryTable::Customers,
         .newCode = NewCustomerCode,
+        .listModel = QStringLiteral("qkhcx"),
         .editorCaption = QStringLiteral("编辑客户资料"),
         .codeLabel = QStringLiteral("客户编号"),
         .nameLabel = QStringLiteral("客户名称"),
@@ -63,6 +70,17 @@ const PartnerSide &PartnerSide::customer()
         .documentHeader = QStringLiteral("dd_ckhzb"),
         .documentLines = QStringLiteral("dd_ckmxb"),
         .documentKey = QStringLiteral("xsdh"),
+        .listCaption = QStringLiteral("客户管理"),
+        .listCodeTitle = QStringLiteral("客户编号"),
+        .bankTitle = QStringLiteral("开户银行"),
+        .addCaption = QStringLiteral("新增客户"),
+        .modifyCaption = QStringLiteral("修改客户"),
+        .noCategory = QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"),
+        .pickerCaption = QStringLiteral("客户资料查询"),
+        .pickerCodeTitle = QStringLiteral("客户编号"),
+        .pickerSearchLabel = QStringLiteral("输入客户编号名称或助记符"),
+        .debtFormat = QString(),
+        .searchesPhone = true,
     };
     return side;
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class Dataset;
-
 // Suppliers and customers are kept alike: one row per partner keyed by its code, a category
 // tree, totals written by the documents, and an opening-balance document on the partner's own
 // document side (stock-in for suppliers, sales for customers). Everything that differs between
@@ -23,9 +21,8 @@ struct PartnerSide
     QString paidTotal;     // zfkje, zskje: the money paid or received
     QString categoryTable; // jf_qybgys, jf_qyb
     QString (*newCode)();  // NewSupplierCode, NewCustomerCode
-
-    // The dataset that shows this side's partners in its list, refreshed after every save.
-    Dataset *listDataset() const;
+    // The shared dataset of the side's list, which every save refreshes.
+    QString listModel; // qgyscx, qkhcx
 
     // The editor's texts.
     QString editorCaption;
@@ -43,7 +40,29 @@ struct PartnerSide
     QString documentLines;  // dd_rkmxb, dd_ckmxb
     QString documentKey;    // ddbh, xsdh
 
+    // The list window's texts.
+    QString listCaption;
+    QString listCodeTitle;
+    QString bankTitle;
+    QString addCaption;
+    QString modifyCaption;
+    QString noCategory; // "新增" before a category was chosen
+
+    // The picker's texts; its debt column and whether the picker's search takes the phone.
+    QString pickerCaption;
+    QString pickerCodeTitle;
+    QString pickerSearchLabel;
+    QString debtFormat;
+    bool searchesPhone;
+
     bool isCustomer() const { return kind == Kind::Customer; }
+    // The partner's debt as the pickers show it: the opening balance, the documents (which
+    // leave out the opening document) and the money paid.
+    QString debtColumn() const
+    {
+        return QLatin1Char('(') + salesTotal + QLatin1Char('-') + paidTotal +
+               QStringLiteral("+qcqkje) as ljqkje");
+    }
     // "(期初应付款金额)": the remark of both rows of the opening document.
     QString balanceRemark() const { return QLatin1Char('(') + balanceLabel + QLatin1Char(')'); }
 

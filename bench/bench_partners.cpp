@@ -1,0 +1,242 @@
+// The customer list and the customer picker over 10,000 customers in 100 categories: each
+// step that fills the grid (the list's first page, a category, a search, the caller's fill of
+// the picker), up to the rows shown and before painting, against the same statement limited
+// to its first 100 rows and read by the database's own C library. The counter "ratio" is the
+// step's time over that fetch's.
+#include "core/dbware.h"
+#include "core/pinyin.h"
+#include "masterdata/categorypane.h"
+#include "masterdata/khgl.h"
+#include "masterdata/partnerpicker.h"
+#include "masterdata/spcxts.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/os/os.h"
+#include "tests/support/programfixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <libpq-fe.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Customers = 10000;
+constexpr int Categories = 100; // 10 at the top, 9 under each
+
+std::unique_ptr<ProgramFixture> current;
+
+ProgramFixture &fixture()
+{
+    if (current)
+        return *current;
+    current = std::make_unique<ProgramFixture>();
+    Connection &c = *dbhouse->adoconn;
+    Transaction tx(c);
+    QSqlQuery category(c.database());
+    category.prepare(QStringLiteral("insert into jf_qyb (ID, PID, Caption2) values (?, ?, ?)"));
+    for (int id = 1; id <= Categories; ++id) {
+        category.addBindValue(id);
+        category.addBindValue(id <= 10 ? 0 : (id - 11) / 9 + 1);
+        category.addBindValue(QStringLiteral("类别%1").arg(id));
+        category.exec();
+    }
+    const QStringList surnames{QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"),
+                               QStringLiteral("刘"), QStringLiteral("陈"), QStringLiteral("杨")};
+    QSqlQuery customer(c.database());
+    customer.prepare(QStringLiteral(
+        "insert into dd_khmcb (khbh, khmc, khdz, lxr, lxdh, pyzjh, lb, jiid, fid, qcqkje) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int k = 0; k < Customers; ++k) {
+        const int jiid = 11 + k % 90;
+        const QString name = surnames.at(k % surnames.size()) + QStringLiteral("记印刷厂%1").arg(k);
+        customer.addBindValue(QStringLiteral("K%1").arg(k, 5, 10, QLatin1Char('0')));
+        customer.addBindValue(name);
+        customer.addBindValue(QStringLiteral("北京市海淀区学院路%1号").arg(k));
+        customer.addBindValue(QStringLiteral("联系人%1").arg(k % 300));
+        customer.addBindValue(QStringLiteral("%1%2")
+                                  .arg(k % 3 == 0 ? QStringLiteral("138") : QStringLiteral("139"))
+                                  .arg(k, 8, 10, QLatin1Char('0')));
+        customer.addBindValue(GetPinyinInitials(name));
+        customer.addBindValue(QStringLiteral("类别%1").arg(jiid));
+        customer.addBindValue(jiid);
+        customer.addBindValue((jiid - 11) / 9 + 1);
+        customer.addBindValue(k % 7 * 100.0);
+        customer.exec();
+    }
+    tx.commit();
+    return *current;
+}
+
+// A fetch of the statement's first 100 rows by the C library: every value read once.
+class RawFetch
+{
+public:
+    RawFetch(QString sql, QStringList params) : m_params(std::move(params))
+    {
+        sql += QStringLiteral(" limit 100");
+        Connection &c = *dbhouse->adoconn;
+        const QVariant handle = c.database().driver()->handle();
+        if (c.dialect() == DbDialect::Postgres) {
+            m_pg = *static_cast<PGconn *const *>(handle.constData());
+            int n = 0;
+            QString numbered;
+            for (const QChar ch : sql)
+                numbered += ch == u'?' ? QStringLiteral("$%1").arg(++n) : QString(ch);
+            m_sql = numbered.toUtf8();
+        } else {
+            m_sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+            m_sql = sql.toUtf8();
+        }
+    }
+
+    void run() const
+    {
+        std::vector<QByteArray> values;
+        for (const QString &p : m_params)
+            values.push_back(p.toUtf8());
+        if (m_pg) {
+            std::vector<const char *> pointers;
+            for (const QByteArray &v : values)
+                pointers.push_back(v.constData());
+            PGresult *r = PQexecParams(m_pg, m_sql.constData(), int(pointers.size()), nullptr,
+                                       pointers.data(), nullptr, nullptr, 0);
+            for (int row = 0; row < PQntuples(r); ++row)
+                for (int col = 0; col < PQnfields(r); ++col)
+                    benchmark::DoNotOptimize(PQgetvalue(r, row, col));
+            PQclear(r);
+            return;
+        }
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(m_sqlite, m_sql.constData(), int(m_sql.size()), &s, nullptr);
+        for (int i = 0; i < int(values.size()); ++i)
+            sqlite3_bind_text(s, i + 1, values[size_t(i)].constData(),
+                              int(values[size_t(i)].size()), SQLITE_STATIC);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int col = 0; col < sqlite3_column_count(s); ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, col));
+        sqlite3_finalize(s);
+    }
+
+private:
+    QByteArray m_sql;
+    QStringList m_params;
+    PGconn *m_pg = nullptr;
+    sqlite3 *m_sqlite = nullptr;
+};
+
+// Times the step, then the raw fetch as often, and reports their ratio.
+template <class Step> void compare(benchmark::State &state, Step step, const RawFetch &raw)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+    const auto stepStart = Clock::now();
+    for (auto _ : state)
+        step();
+    const double stepSeconds = seconds(stepStart);
+    const auto rawStart = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+        raw.run();
+    const double rawSeconds = seconds(rawStart);
+    state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = stepSeconds / rawSeconds;
+    state.counters["rows_fetched"] = dbhouse->qkhcx->fetchedCount();
+}
+
+QTreeWidgetItem *category(QTreeWidget *tree, const QString &caption)
+{
+    while (tree->topLevelItemCount() == 0)
+        QApplication::processEvents();
+    return caption.isEmpty()
+               ? tree->topLevelItem(0)
+               : tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).first();
+}
+
+// The customer list: arg 0 its first page (the root of the tree), 1 a top category with its
+// subtree, 2 the search "王".
+void BM_CustomerList(benchmark::State &state)
+{
+    ProgramFixture &f = fixture();
+    Formkhgl = new TFormkhgl;
+    QTreeWidget *tree = Formkhgl->pane()->tree1;
+    const QString filter = QStringLiteral(
+        "select * from dd_khmcb  where ( fid= ? or jiid= ? or fid2= ? or fid3= ? or fid4= ? or "
+        "fid5= ? or fid6= ? or fid7= ? or fid8= ? )   order by iid ");
+    if (state.range(0) < 2) {
+        QTreeWidgetItem *node =
+            category(tree, state.range(0) == 0 ? QString() : QStringLiteral("类别3"));
+        tree->setCurrentItem(node);
+        const RawFetch raw =
+            state.range(0) == 0
+                ? RawFetch(QStringLiteral("select * from dd_khmcb   order by iid "), {})
+                : RawFetch(filter, QStringList(9, QStringLiteral("3")));
+        compare(
+            state, [] { Formkhgl->pane()->tree1Click(); }, raw);
+    } else {
+        f.script.runModal = [](QDialog *d) {
+            if (auto *prompt = qobject_cast<TFormspcxts *>(d))
+                prompt->Edit1->setText(QStringLiteral("王"));
+            return int(Prompt::Yes);
+        };
+        compare(
+            state, [] { Formkhgl->BitBtn6->click(); },
+            RawFetch(QStringLiteral("select * from dd_khmcb where khbh like ? or khmc like ? "
+                                    "or pyzjh like ? order by khbh,khmc "),
+                     {QStringLiteral("王%"), QStringLiteral("%王%"), QStringLiteral("%王%")}));
+        f.script.runModal = nullptr;
+    }
+    delete Formkhgl;
+    Formkhgl = nullptr;
+}
+
+// The customer picker: arg 0 the sales editor's fill before showing it ("先添加客户"), 1 to 3
+// its search by phone "138", initials "wj" and code "K0001".
+void BM_CustomerPicker(benchmark::State &state)
+{
+    fixture();
+    const PartnerSide &side = PartnerSide::customer();
+    if (state.range(0) == 0) {
+        compare(
+            state, [&] { PartnerPicker::offerAll(side, true); },
+            RawFetch(QStringLiteral("select *,(zxsje-zskje+qcqkje) as ljqkje from dd_khmcb "
+                                    "order by khmc "),
+                     {}));
+        return;
+    }
+    const QString text = QStringList{"", "138", "wj", "K0001"}.at(int(state.range(0)));
+    PartnerPicker::offerAll(side, true);
+    TFormdckhqmv picker(nullptr);
+    picker.show();
+    picker.Edit1->setText(text);
+    compare(
+        state, [&] { picker.BitBtn3->click(); },
+        RawFetch(QStringLiteral("select *,(zxsje-zskje+qcqkje) as ljqkje  from dd_khmcb "
+                                "where khbh like ? or khmc like ? or pyzjh like ? or lxdh "
+                                "like ? order by khmc "),
+                 QStringList(4, text + QLatin1Char('%'))));
+}
+
+BENCHMARK(BM_CustomerList)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerPicker)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Os::settleTimeZone();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current.reset();
+    return 0;
+}

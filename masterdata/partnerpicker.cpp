@@ -1,0 +1,132 @@
+#include "partnerpicker.h"
+
+#include "partnereditor.h"
+
+#include "core/datahub.h"
+#include "platform/db/dataset.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormdcgysqmv *Formdcgysqmv = nullptr;
+TFormdckhqmv *Formdckhqmv = nullptr;
+
+namespace {
+
+const QString Rows = QStringLiteral("qkhcx");
+
+CategoryPickerSetup setupOf(const PartnerSide &side)
+{
+    const auto column = [](const QString &field, const QString &title, int width,
+                           const QString &format = QString()) {
+        return GridColumn{
+            .fieldName = field, .title = title, .width = width, .displayFormat = format};
+    };
+    return {.caption = side.pickerCaption,
+            .treeTable = side.categoryTable,
+            .masterTable = side.table,
+            .dataset = DataHub::shared(Rows),
+            .columns = {column(side.codeField, side.pickerCodeTitle, 100),
+                        column(side.nameField, QStringLiteral("名称"), 180),
+                        column(side.addressField, QStringLiteral("地址"), 160),
+                        column(QStringLiteral("lxr"), QStringLiteral("联系人"), 70),
+                        column(QStringLiteral("ljqkje"), QStringLiteral("累计欠款"), 90,
+                               side.debtFormat),
+                        column(QStringLiteral("lxdh"), QStringLiteral("联系方式"), 110),
+                        column(QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90),
+                        column(QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160)},
+            .searchLabel = side.pickerSearchLabel,
+            .buttons = {.search = QStringLiteral("BitBtn3"),
+                        .choose = QStringLiteral("BitBtn1"),
+                        .cancel = QStringLiteral("BitBtn2"),
+                        .add = QStringLiteral("BitBtn4"),
+                        .modify = QStringLiteral("BitBtn5"),
+                        .back = QStringLiteral("BitBtn6")}};
+}
+
+QStringList searchColumns(const PartnerSide &side, bool phone)
+{
+    QStringList columns{side.codeField, side.nameField, QStringLiteral("pyzjh")};
+    if (phone)
+        columns << QStringLiteral("lxdh");
+    return columns;
+}
+
+// The partners of whom one of the columns begins with the text (all of them without columns),
+// by name.
+void offer(const PartnerSide &side, const QStringList &columns, const QString &text, bool withDebt)
+{
+    QStringList conditions;
+    for (const QString &column : columns)
+        conditions << column + QStringLiteral(" like :") + column;
+    Dataset *q = DataHub::shared(Rows);
+    q->close();
+    q->setSql(
+        QStringLiteral("select *") + (withDebt ? QLatin1Char(',') + side.debtColumn() : QString()) +
+        QStringLiteral(" from ") + side.table +
+        (columns.isEmpty() ? QString()
+                           : QStringLiteral(" where ") + conditions.join(QStringLiteral(" or "))) +
+        QStringLiteral(" order by ") + side.nameField + QLatin1Char(' '));
+    for (const QString &column : columns)
+        q->setParameter(column, text + QLatin1Char('%'));
+    q->setFetchOnDemand(true);
+    q->open();
+}
+
+} // namespace
+
+PartnerPicker::PartnerPicker(const PartnerSide &side, QWidget *owner)
+    : CategoryPicker(owner, setupOf(side)), BitBtn3(searchButton()), BitBtn1(chooseButton()),
+      BitBtn2(cancelButton()), BitBtn4(addButton()), BitBtn5(modifyButton()), BitBtn6(backButton()),
+      m_side(side)
+{
+    setObjectName(side.isCustomer() ? QStringLiteral("Formdckhqmv")
+                                    : QStringLiteral("Formdcgysqmv"));
+}
+
+void PartnerPicker::offerMatching(const PartnerSide &side, const QString &text, bool withDebt)
+{
+    offer(side, searchColumns(side, false), text, withDebt);
+}
+
+void PartnerPicker::offerAll(const PartnerSide &side, bool withDebt)
+{
+    offer(side, {}, QString(), withDebt);
+}
+
+void PartnerPicker::search()
+{
+    offer(m_side, searchColumns(m_side, m_side.searchesPhone), Edit1->text(), true);
+}
+
+void PartnerPicker::addClicked()
+{
+    PartnerEditor::openNew(m_side, this, *pane());
+}
+
+void PartnerPicker::modifyClicked()
+{
+    PartnerEditor::openModify(m_side, this, *dataset());
+}
+
+TFormdcgysqmv::TFormdcgysqmv(QWidget *owner) : PartnerPicker(PartnerSide::supplier(), owner)
+{
+    Formdcgysqmv = this;
+}
+
+TFormdcgysqmv::~TFormdcgysqmv()
+{
+    if (Formdcgysqmv == this)
+        Formdcgysqmv = nullptr;
+}
+
+TFormdckhqmv::TFormdckhqmv(QWidget *owner) : PartnerPicker(PartnerSide::customer(), owner)
+{
+    Formdckhqmv = this;
+}
+
+TFormdckhqmv::~TFormdckhqmv()
+{
+    if (Formdckhqmv == this)
+        Formdckhqmv = nullptr;
+}

@@ -1,0 +1,396 @@
+#include "core/dbware.h"
+#include "core/pinyin.h"
+#include "masterdata/categorypane.h"
+#include "masterdata/gysgl.h"
+#include "masterdata/khgl.h"
+#include "masterdata/partnereditor.h"
+#include "masterdata/partnerpicker.h"
+#include "masterdata/spcxts.h"
+#include "masterdata/xgqcjf.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+#include "platform/ui/guard.h"
+#include "tests/support/programfixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const PartnerSide &sideOf(int customer)
+{
+    return customer ? PartnerSide::customer() : PartnerSide::supplier();
+}
+
+} // namespace
+
+class TestPartnerWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+    QStringList m_errors;
+
+    Prompt::Script &script() { return m_program->script; }
+    void exec(const QString &sql, const QVariantHash &params = {})
+    {
+        m_program->serverExec(sql, params);
+    }
+    int count(const QString &sql) { return m_program->serverValue(sql).toInt(); }
+
+    // Partners "code,name,phone" under the root, with their pinyin initials.
+    void addPartners(const PartnerSide &side, const QStringList &rows)
+    {
+        for (const QString &row : rows) {
+            const QStringList f = row.split(QLatin1Char(','));
+            exec(QStringLiteral("insert into ") + side.table + QLatin1Char('(') + side.codeField +
+                     QLatin1Char(',') + side.nameField +
+                     QStringLiteral(",lxdh,pyzjh,lb) values(:c,:n,:p,:i,'所有')"),
+                 {{QStringLiteral("c"), f.at(0)},
+                  {QStringLiteral("n"), f.at(1)},
+                  {QStringLiteral("p"), f.value(2)},
+                  {QStringLiteral("i"), GetPinyinInitials(f.at(1))}});
+        }
+    }
+
+    // The codes of the rows the dataset holds, in its order.
+    QStringList codes(Dataset *q, const QString &field)
+    {
+        QStringList result;
+        const int row = q->recNo();
+        for (q->first(); !q->eof(); q->next())
+            result << q->field(field).asString();
+        q->setRecNo(row);
+        return result;
+    }
+
+    bool locateRow(Dataset *q, const QString &field, const QString &value)
+    {
+        return q->locate(field, value);
+    }
+
+    // Answers the partner editor's showing: `change` edits it, then "保存".
+    template <class Change> void answerEditor(Change change)
+    {
+        script().runModal = [change](QDialog *d) {
+            auto *editor = qobject_cast<PartnerEditor *>(d);
+            if (!editor)
+                return 0;
+            change(*editor);
+            editor->BitBtn1->click();
+            return editor->result();
+        };
+    }
+
+    template <class Window> void clickCategory(Window *w, const QString &caption)
+    {
+        QTreeWidget *tree = w->pane()->tree1;
+        QTRY_VERIFY(tree->topLevelItemCount() > 0);
+        const QList<QTreeWidgetItem *> found =
+            tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        tree->setCurrentItem(found.first());
+        w->pane()->tree1Click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_program = std::make_unique<ProgramFixture>();
+        Guard::setHandler(
+            [this](const std::exception &error) { m_errors << QString::fromUtf8(error.what()); });
+    }
+
+    void cleanupTestCase()
+    {
+        Guard::setHandler(nullptr);
+        m_program.reset();
+    }
+
+    void init()
+    {
+        for (const char *table : {"dd_gysmcb", "dd_khmcb", "dd_rkhzb", "dd_rkmxb", "dd_ckhzb",
+                                  "dd_ckmxb", "dd_hkb", "jf_qyb", "jf_qybgys"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+        OperatorId = QStringLiteral("007");
+        script().shown.clear();
+        script().answers.clear();
+        script().runModal = nullptr;
+        m_errors.clear();
+        LocateKey.clear();
+    }
+
+    void cleanup()
+    {
+        delete Formgysgl;
+        Formgysgl = nullptr;
+        delete Formkhgl;
+        Formkhgl = nullptr;
+    }
+
+    // A supplier goes with its opening document, in one step; one with documents or payments
+    // of its own stays, and so does one the operator keeps.
+    void deleteSupplier_data()
+    {
+        QTest::addColumn<QString>("dealing");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("left");
+        QTest::newRow("opening balance only")
+            << "" << int(Prompt::Yes) << "您确定要删除你选择的这条记录吗？" << 1;
+        QTest::newRow("kept") << "" << int(Prompt::No) << "您确定要删除你选择的这条记录吗？" << 2;
+        QTest::newRow("a stock-in document")
+            << "insert into dd_rkhzb(ddbh,khbh,je) values('RK1','G2',5)" << int(Prompt::Yes)
+            << "此供应商已有入库单或付款记录，不能删除！" << 2;
+        QTest::newRow("a payment")
+            << "insert into dd_hkb(zddh,khbh,bz,hkje) values('CW1','G2','应付款',5)"
+            << int(Prompt::Yes) << "此供应商已有入库单或付款记录，不能删除！" << 2;
+    }
+
+    void deleteSupplier()
+    {
+        QFETCH(QString, dealing);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(int, left);
+        const PartnerSide &side = PartnerSide::supplier();
+        addPartners(side, {QStringLiteral("G1,甲"), QStringLiteral("G2,乙")});
+        for (const char *code : {"G1", "G2"}) {
+            TFormxzddgys editor(nullptr);
+            Dataset row(dbhouse->adoconn, QStringLiteral("row"));
+            row.setSql(QStringLiteral("select * from dd_gysmcb where gysbh = :c"));
+            row.setParameter(QStringLiteral("c"), QString::fromLatin1(code));
+            row.open();
+            editor.prepareModify(row);
+            editor.Edit11->setText(QStringLiteral("100"));
+            editor.BitBtn1->click();
+        }
+        if (!dealing.isEmpty())
+            exec(dealing);
+        Formgysgl = new TFormgysgl;
+        QVERIFY(locateRow(dbhouse->qgyscx, QStringLiteral("gysbh"), QStringLiteral("G2")));
+        script().shown.clear();
+        script().answers = {answer};
+        Formgysgl->BitBtn2->click();
+        QCOMPARE(script().texts(), QStringList{message});
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_gysmcb")), left);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb where sfqc = 'Y'")), left);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb where sfqc = 'Y'")), left);
+        QCOMPARE(codes(dbhouse->qgyscx, QStringLiteral("gysbh")).size(), left);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // "新增" needs a category chosen in the tree first, in lists and pickers alike.
+    void newNeedsCategory_data()
+    {
+        QTest::addColumn<int>("customer");
+        QTest::addColumn<bool>("picker");
+        QTest::newRow("supplier list") << 0 << false;
+        QTest::newRow("customer list") << 1 << false;
+        QTest::newRow("supplier picker") << 0 << true;
+        QTest::newRow("customer picker") << 1 << true;
+    }
+
+    void newNeedsCategory()
+    {
+        QFETCH(int, customer);
+        QFETCH(bool, picker);
+        const PartnerSide &side = sideOf(customer);
+        exec(QStringLiteral("insert into ") + side.categoryTable +
+             QStringLiteral(" (ID, PID, Caption2) values (1, 0, '华北')"));
+        int shown = 0;
+        script().runModal = [&shown](QDialog *d) {
+            shown += qobject_cast<PartnerEditor *>(d) != nullptr;
+            return 0;
+        };
+        std::unique_ptr<PartnerPicker> p;
+        if (picker) {
+            PartnerPicker::offerAll(side, false);
+            p = std::make_unique<PartnerPicker>(side, nullptr);
+            p->show();
+            p->BitBtn4->show();
+            p->BitBtn4->click();
+            clickCategory(p.get(), QStringLiteral("华北"));
+            p->BitBtn4->click();
+        } else if (customer) {
+            Formkhgl = new TFormkhgl;
+            Formkhgl->BitBtn9->click();
+            clickCategory(Formkhgl, QStringLiteral("华北"));
+            Formkhgl->BitBtn9->click();
+        } else {
+            Formgysgl = new TFormgysgl;
+            Formgysgl->BitBtn9->click();
+            clickCategory(Formgysgl, QStringLiteral("华北"));
+            Formgysgl->BitBtn9->click();
+        }
+        QCOMPARE(script().texts(), QStringList{side.noCategory});
+        QCOMPARE(shown, 1);
+    }
+
+    // "修改" changes the clicked customer and the refreshed list stays on it.
+    void modifyStaysOnTheRow()
+    {
+        const PartnerSide &side = PartnerSide::customer();
+        addPartners(side,
+                    {QStringLiteral("K1,甲"), QStringLiteral("K2,乙"), QStringLiteral("K3,丙")});
+        Formkhgl = new TFormkhgl;
+        Dataset *rows = dbhouse->qkhcx;
+        QVERIFY(locateRow(rows, QStringLiteral("khbh"), QStringLiteral("K2")));
+        Formkhgl->dbgrid3CellClick();
+        answerEditor([](PartnerEditor &e) { e.Edit4->setText(QStringLiteral("天津")); });
+        Formkhgl->BitBtn1->click();
+        QCOMPARE(rows->field(QStringLiteral("khbh")).asString(), QStringLiteral("K2"));
+        QCOMPARE(rows->field(QStringLiteral("khdz")).asString(), QStringLiteral("天津"));
+        QCOMPARE(script().lastText(), QStringLiteral("修改成功！"));
+    }
+
+    // The customer list's search: the code begins with the text, the name or initials hold
+    // it; ordered by code.
+    void customerListSearch()
+    {
+        const PartnerSide &side = PartnerSide::customer();
+        addPartners(side, {QStringLiteral("K1,老王印刷"), QStringLiteral("王2,李记"),
+                           QStringLiteral("K3,张三"), QStringLiteral("A4,王五")});
+        Formkhgl = new TFormkhgl;
+        script().runModal = [](QDialog *d) {
+            auto *prompt = qobject_cast<TFormspcxts *>(d);
+            if (!prompt)
+                return 0;
+            prompt->Edit1->setText(QStringLiteral("王"));
+            return int(Prompt::Yes);
+        };
+        Formkhgl->BitBtn6->click();
+        QCOMPARE(codes(dbhouse->qkhcx, QStringLiteral("khbh")), QStringList({"A4", "K1", "王2"}));
+    }
+
+    // Points are stored when they are a number; otherwise the operator is told and nothing
+    // changes.
+    void points_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("120") << "120" << int(Prompt::Yes) << "120" << QStringList();
+        QTest::newRow("not a number")
+            << "12a" << int(Prompt::Yes) << "35" << QStringList{"当前积分必须是数字！"};
+        QTest::newRow("cancelled") << "120" << int(Prompt::No) << "35" << QStringList();
+    }
+
+    void points()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, messages);
+        addPartners(PartnerSide::customer(), {QStringLiteral("K1,甲"), QStringLiteral("K2,乙")});
+        exec(QStringLiteral("update dd_khmcb set jf = 35"));
+        Formkhgl = new TFormkhgl;
+        Dataset *rows = dbhouse->qkhcx;
+        QVERIFY(locateRow(rows, QStringLiteral("khbh"), QStringLiteral("K2")));
+        Formkhgl->dbgrid3CellClick();
+        QString shownPoints;
+        script().runModal = [&](QDialog *d) {
+            auto *dialog = qobject_cast<TFormxgqcjf *>(d);
+            if (!dialog)
+                return 0;
+            shownPoints = dialog->Edit1->text() + QLatin1Char('|') + dialog->Edit3->text();
+            dialog->Edit3->setText(typed);
+            return answer;
+        };
+        Formkhgl->N9->trigger();
+        QCOMPARE(shownPoints, QStringLiteral("K2|35"));
+        QCOMPARE(script().texts(), messages);
+        QCOMPARE(
+            ValueText::number(
+                m_program->serverValue(QStringLiteral("select jf from dd_khmcb where khbh='K2'"))
+                    .toDouble()),
+            stored);
+        QCOMPARE(rows->field(QStringLiteral("khbh")).asString(), QStringLiteral("K2"));
+    }
+
+    // The pickers' search: code, name or initials (customers also phone) begin with the text,
+    // whatever its case; by name, with the debt, which counts the opening balance once.
+    void pickerSearch_data()
+    {
+        QTest::addColumn<int>("customer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("supplier code") << 0 << "p001" << QStringList({"P0011", "P001"});
+        QTest::newRow("supplier initials") << 0 << "WY" << QStringList{"B7"};
+        QTest::newRow("supplier phone not searched") << 0 << "138" << QStringList();
+        QTest::newRow("customer phone") << 1 << "138" << QStringList({"P001", "B7"});
+        QTest::newRow("customer name") << 1 << "王" << QStringList{"B7"};
+        QTest::newRow("everyone") << 1 << "" << QStringList({"P0011", "P001", "B7"});
+    }
+
+    void pickerSearch()
+    {
+        QFETCH(int, customer);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        const PartnerSide &side = sideOf(customer);
+        // Latin names sort alike in every collation, before the Chinese one.
+        addPartners(side, {QStringLiteral("P001,Alpha甲,13800001111"),
+                           QStringLiteral("B7,王一,13812345678"),
+                           QStringLiteral("P0011,Able,13900000000")});
+        exec(QStringLiteral("update ") + side.table + QStringLiteral(" set qcqkje = 100, ") +
+             side.salesTotal + QStringLiteral(" = 30, ") + side.paidTotal +
+             QStringLiteral(" = 10"));
+        PartnerPicker::offerAll(side, false);
+        PartnerPicker picker(side, nullptr);
+        picker.show();
+        picker.Edit1->setText(text);
+        picker.BitBtn3->click();
+        Dataset *rows = dbhouse->qkhcx;
+        QCOMPARE(codes(rows, side.codeField), expected);
+        if (!expected.isEmpty()) {
+            rows->first();
+            QCOMPARE(rows->field(QStringLiteral("ljqkje")).asFloat(), 120.0);
+        }
+    }
+
+    // "修改" and "保存" without a change keep the customer's opening balance, its document and
+    // points; the picker's rows are read again with the statement they had.
+    void pickerModifyKeepsTheCustomer()
+    {
+        const PartnerSide &side = PartnerSide::customer();
+        addPartners(side, {QStringLiteral("K1,甲"), QStringLiteral("K2,乙")});
+        answerEditor([](PartnerEditor &e) { e.Edit11->setText(QStringLiteral("500")); });
+        PartnerPicker::offerMatching(side, QStringLiteral("K"), true);
+        {
+            TFormdckhqmv picker(nullptr);
+            QCOMPARE(Formdckhqmv, &picker);
+            picker.show();
+            QVERIFY(!picker.BitBtn4->isVisible() && !picker.BitBtn5->isVisible() &&
+                    !picker.BitBtn6->isVisible());
+            QVERIFY(locateRow(dbhouse->qkhcx, QStringLiteral("khbh"), QStringLiteral("K2")));
+            picker.BitBtn5->click();
+        }
+        QVERIFY(!Formdckhqmv);
+        exec(QStringLiteral("update dd_khmcb set jf = 35"));
+        exec(QStringLiteral("update dd_ckhzb set drq = '2020-01-31'"));
+        const QString sql = dbhouse->qkhcx->sql();
+        answerEditor([](PartnerEditor &) {});
+        TFormdckhqmv picker(nullptr);
+        picker.show();
+        QVERIFY(locateRow(dbhouse->qkhcx, QStringLiteral("khbh"), QStringLiteral("K2")));
+        picker.BitBtn5->click();
+        QCOMPARE(dbhouse->qkhcx->sql(), sql);
+        QCOMPARE(dbhouse->qkhcx->field(QStringLiteral("qcqkje")).asFloat(), 500.0);
+        QCOMPARE(dbhouse->qkhcx->field(QStringLiteral("jf")).asFloat(), 35.0);
+        QCOMPARE(dbhouse->qkhcx->field(QStringLiteral("ljqkje")).asFloat(), 500.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_ckhzb where sfqc = 'Y' and "
+                                      "drq < '2021-01-01'")),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestPartnerWindows)
+#include "tst_partnerwindows.moc"
