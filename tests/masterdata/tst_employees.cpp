@@ -5,7 +5,6 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
-#include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
 
 #include <QLineEdit>
@@ -19,7 +18,6 @@ class TestEmployees : public QObject
 
 private:
     std::unique_ptr<ProgramFixture> m_program;
-    QStringList m_errors;
 
     Prompt::Script &script() { return m_program->script; }
 
@@ -55,25 +53,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_program = std::make_unique<ProgramFixture>();
-        Guard::setHandler(
-            [this](const std::exception &error) { m_errors << QString::fromUtf8(error.what()); });
-    }
+    void initTestCase() { m_program = std::make_unique<ProgramFixture>(); }
 
-    void cleanupTestCase()
-    {
-        Guard::setHandler(nullptr);
-        m_program.reset();
-    }
+    void cleanupTestCase() { m_program.reset(); }
 
     void init()
     {
         m_program->serverExec(QStringLiteral("delete from dd_ywyb"));
         script().shown.clear();
         script().answers.clear();
-        m_errors.clear();
+        m_program->errors.clear();
     }
 
     void cleanup()
@@ -106,7 +95,7 @@ private slots:
         editor.ini();
         editor.BitBtn3->click();
         QCOMPARE(editor.Edit5->text(), expected);
-        QCOMPARE(m_errors,
+        QCOMPARE(m_program->errors,
                  expected.isEmpty() ? QStringList{"编号已用完，无法生成新编号！"} : QStringList());
     }
 

@@ -3,7 +3,6 @@
 #include "masterdata/partnerside.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
-#include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
 
 #include <QLabel>
@@ -31,7 +30,6 @@ class TestPartnerEditor : public QObject
 private:
     std::unique_ptr<ProgramFixture> m_program;
     std::unique_ptr<Connection> m_db;
-    QStringList m_errors;
 
     Prompt::Script &script() { return m_program->script; }
 
@@ -152,13 +150,10 @@ private slots:
     {
         m_program = std::make_unique<ProgramFixture>();
         m_db = m_program->database().openServer();
-        Guard::setHandler(
-            [this](const std::exception &error) { m_errors << QString::fromUtf8(error.what()); });
     }
 
     void cleanupTestCase()
     {
-        Guard::setHandler(nullptr);
         m_db.reset();
         m_program.reset();
     }
@@ -172,7 +167,7 @@ private slots:
         DocumentMaker = QStringLiteral("张三");
         script().shown.clear();
         script().answers.clear();
-        m_errors.clear();
+        m_program->errors.clear();
     }
 
     // The opening document follows the amount: none for 0 or an empty box; written once; when
@@ -207,7 +202,8 @@ private slots:
                 saveNew(side, code, balance);
             else
                 saveChanged(side, code, [&](PartnerEditor &e) { e.Edit11->setText(balance); });
-            QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+            QVERIFY2(m_program->errors.isEmpty(),
+                     qPrintable(m_program->errors.join(QLatin1Char('\n'))));
             const double amount = balance.isEmpty() ? 0 : balance.toDouble();
             const QString a = ValueText::number(amount);
             QCOMPARE(partner(side, code, QStringLiteral("qcqkje")), QStringList{a});
@@ -440,7 +436,7 @@ private slots:
             e.Edit5->setText(QStringLiteral("新电话"));
             e.Edit11->setText(QStringLiteral("100"));
         });
-        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(m_program->errors.size(), 1);
         QCOMPARE(partner(side, QStringLiteral("G5"), QStringLiteral("*")), before);
         QVERIFY(opening(side, QStringLiteral("G5")).isEmpty());
         QVERIFY(!script().texts().contains(QStringLiteral("修改成功！")));

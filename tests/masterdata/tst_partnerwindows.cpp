@@ -9,7 +9,6 @@
 #include "masterdata/xgqcjf.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
-#include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
 
 #include <QAction>
@@ -35,7 +34,6 @@ class TestPartnerWindows : public QObject
 
 private:
     std::unique_ptr<ProgramFixture> m_program;
-    QStringList m_errors;
 
     Prompt::Script &script() { return m_program->script; }
     void exec(const QString &sql, const QVariantHash &params = {})
@@ -100,18 +98,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_program = std::make_unique<ProgramFixture>();
-        Guard::setHandler(
-            [this](const std::exception &error) { m_errors << QString::fromUtf8(error.what()); });
-    }
+    void initTestCase() { m_program = std::make_unique<ProgramFixture>(); }
 
-    void cleanupTestCase()
-    {
-        Guard::setHandler(nullptr);
-        m_program.reset();
-    }
+    void cleanupTestCase() { m_program.reset(); }
 
     void init()
     {
@@ -122,7 +111,7 @@ private slots:
         script().shown.clear();
         script().answers.clear();
         script().runModal = nullptr;
-        m_errors.clear();
+        m_program->errors.clear();
         LocateKey.clear();
     }
 
@@ -183,7 +172,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb where sfqc = 'Y'")), left);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb where sfqc = 'Y'")), left);
         QCOMPARE(codes(dbhouse->qgyscx, QStringLiteral("gysbh")).size(), left);
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_program->errors.isEmpty());
     }
 
     // "新增" needs a category chosen in the tree first, in lists and pickers alike.

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "platform/os/os.h"
+#include "platform/ui/guard.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -19,6 +20,8 @@ ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings)
     ini.close();
 
     Prompt::setScript(&script);
+    Guard::setHandler(
+        [this](const std::exception &error) { errors << QString::fromUtf8(error.what()); });
     GlobalSettings = new TGlobal;
     dbhouse = new Tdbhouse;
     dbhouse->adobd->setParams(Tdbhouse::LocalParams());
@@ -38,6 +41,7 @@ ProgramFixture::~ProgramFixture()
     delete GlobalSettings;
     GlobalSettings = nullptr;
     Prompt::setScript(nullptr);
+    Guard::setHandler(nullptr);
 }
 
 QString ProgramFixture::settingsFile() const

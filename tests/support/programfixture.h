@@ -17,6 +17,7 @@ public:
 
     TestDatabase &database() { return *m_database; }
     Prompt::Script script;
+    QStringList errors; // what reached the error handler of the actions, in order
 
     // Runs a statement on the server database through a connection of its own.
     void serverExec(const QString &sql, const QVariantHash &params = {});
