@@ -171,6 +171,7 @@ create table dd_gysmcb (
     zfkje {F} not null default 0
 );
 create index dd_gysmcb_zdgysbh on dd_gysmcb (zdgysbh);
+create index dd_gysmcb_gysmc on dd_gysmcb (gysmc, gysbh);
 
 create table dd_khmcb (
     iid {ID},
@@ -202,6 +203,7 @@ create table dd_khmcb (
     zskje {F} not null default 0
 );
 create index dd_khmcb_zdkhbh on dd_khmcb (zdkhbh);
+create index dd_khmcb_khmc on dd_khmcb (khmc, khbh);
 
 create table dd_ywyb (
     iid {ID},
