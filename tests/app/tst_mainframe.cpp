@@ -46,7 +46,10 @@ private:
 
     void click(const char *button)
     {
-        Formmain->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        // The navigation panel's button: the management windows have buttons of the same names.
+        Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"))
+            ->findChild<QPushButton *>(QString::fromLatin1(button))
+            ->click();
     }
     void trigger(const char *item) { Formmain->menuItem(QString::fromLatin1(item))->trigger(); }
     int windows() { return static_cast<int>(Formmain->mdiArea->subWindowList().size()); }
