@@ -15,8 +15,8 @@
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialoglayout.h"
-#include "platform/ui/focusbutton.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 
 #include <QAction>
@@ -160,7 +160,7 @@ QWidget *StatementWindow::buildOnePartyTab()
     BitBtn9 = pickerButton("BitBtn9", TabSheet1);
     BitBtn7 = pickerButton("BitBtn7", TabSheet1);
     BitBtn8 = pickerButton("BitBtn8", TabSheet1);
-    ShowWhileFocused(Edit1, BitBtn9);
+    PickerButton::attach(Edit1, BitBtn9);
     ConnectPeriodPickers(Edit2, BitBtn7, Edit3, BitBtn8);
     BitBtn1 = button("BitBtn1", QStringLiteral("查询统计"), TabSheet1);
     BitBtn5 = button("BitBtn5", QStringLiteral("导出Excel"), TabSheet1);

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/programstyle.h"
 #include "platform/ui/prompt.h"
 
@@ -70,6 +71,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), own);
         QTest::keyClick(own, Qt::Key_Return); // a field that handles Enter itself keeps it
         QCOMPARE(QApplication::focusWidget(), own);
+    }
+
+    // The ">>>" button shows while its box has the focus, stays while the focus moves onto it,
+    // and goes when the focus moves anywhere else.
+    void pickerButtonFollowsTheFocus()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *picker = new QPushButton(QStringLiteral(">>>"), &window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        PickerButton::attach(box, picker);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QVERIFY(picker->isHidden());
+        box->setFocus();
+        QVERIFY(picker->isVisible());
+        picker->setFocus();
+        QVERIFY(picker->isVisible());
+        other->setFocus();
+        QVERIFY(picker->isHidden());
+        box->setFocus();
+        other->setFocus();
+        QVERIFY(picker->isHidden());
     }
 
     void passwordsShowStars()
