@@ -72,6 +72,7 @@ QWidget *TFormcssz::buildListsPage()
         {{.fieldName = QStringLiteral("bz"), .title = QStringLiteral("标志"), .width = 150},
          {.fieldName = QStringLiteral("nr"), .title = QStringLiteral("内容"), .width = 250}});
     DBGrid5->setDataset(dbhouse->qnr);
+    DBGrid5->fitWidthToColumns();
     cbsavedy = new QCheckBox(QStringLiteral("点保存按钮自动打印"), page);
     cbsavedy->setObjectName(QStringLiteral("cbsavedy"));
     cbws = new QComboBox(page);

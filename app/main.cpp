@@ -168,6 +168,7 @@ TFormmain::TFormmain()
 
     buildMenu();
     buildNavigation();
+    setCommandsEnabled(false);
     MainFrame::set(this, mdiArea, sb1);
     FormCreate();
 }
@@ -232,6 +233,17 @@ void TFormmain::buildNavigation()
         collapse->setArrowType(panel->isVisible() ? Qt::LeftArrow : Qt::RightArrow);
     });
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+    m_navigation = panel;
+}
+
+// The menus themselves, not the menu bar: a disabled bar would pass its state on to every
+// submenu's item and undo the rights.
+void TFormmain::setCommandsEnabled(bool enabled)
+{
+    const auto menus = menuBar()->actions();
+    for (QAction *menu : menus)
+        menu->setEnabled(enabled);
+    m_navigation->setEnabled(enabled);
 }
 
 QAction *TFormmain::menuItem(const QString &name) const
@@ -270,7 +282,10 @@ void TFormmain::FormShow()
     dbhouse->adobd->setParams(Tdbhouse::LocalParams());
     if (!dbhouse->adobd->open()) {
         Timer3->stop();
-        Prompt::message(QStringLiteral("bd_data error"));
+        const QString path = dbhouse->adobd->params().databaseName;
+        const QString reason = dbhouse->adobd->lastError();
+        Prompt::fatal(QStringLiteral("bd_data error\n") +
+                      (reason.contains(path) ? reason : path + QStringLiteral("：") + reason));
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
@@ -297,7 +312,9 @@ void TFormmain::Timer3Timer()
     if (!LoggedIn || result != QDialog::Accepted) {
         close();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
     }
+    setCommandsEnabled(true);
 }
 
 void TFormmain::closeEvent(QCloseEvent *event)
@@ -328,7 +345,12 @@ void TFormmain::ApplicationEvents1Exception(const std::exception &error)
     } else {
         reason = QString::fromUtf8(error.what());
     }
+    // The login waits until the operator has read a start-up error.
+    const bool loginDue = Timer3->isActive();
+    Timer3->stop();
     Prompt::message(QStringLiteral("操作失败：") + reason);
+    if (loginDue)
+        Timer3->start();
 }
 
 void TFormmain::s_khglClick() { openWindow(Formkhgl, true); }

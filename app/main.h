@@ -25,6 +25,8 @@ public:
     void ApplicationEvents1Exception(const std::exception &error);
 
     QAction *menuItem(const QString &name) const;
+    // The menu and the navigation panel answer only once an operator has logged in.
+    void setCommandsEnabled(bool enabled);
     StatusPanels *sb1;
     QTimer *Timer3;
     QMdiArea *mdiArea;
@@ -97,6 +99,7 @@ private:
     }
 
     bool m_shown = false;
+    QWidget *m_navigation = nullptr;
 };
 
 extern TFormmain *Formmain;

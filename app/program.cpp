@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
 {
     Os::settleTimeZone();
     Application app(argc, argv);
+    Application::loadChineseQtTexts();
     QApplication::setStyle(new ProgramStyle);
     GlobalSettings = new TGlobal;
     // Message boxes carry the title; a display name would be appended to every caption.

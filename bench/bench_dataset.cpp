@@ -1,13 +1,13 @@
-// Opening and walking a Dataset against a bare forward-only QSqlQuery walk of the same
-// statement, and the Dataset's memory per row against the size of the row's values.
+// Opening and walking a Dataset against the raw walk of the same statement through the C
+// library (sqlite3_step, libpq), and the Dataset's memory per row against the size of the
+// row's values.
+#include "bench/benchsupport.h"
+#include "bench/rawdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
-#include "platform/os/os.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
-#include <QCoreApplication>
-#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <memory>
@@ -50,56 +50,46 @@ Fixture &fixture(int rows)
                                      : QStringLiteral("{F}"));
     ddl += QLatin1Char(')');
     execScript(*f.connection, ddl);
-    Transaction tx(*f.connection);
-    QSqlQuery insert(f.connection->database());
-    QStringList names, marks;
+    QStringList names;
+    QStringList values;
+    double valueBytes = 8; // iid
     for (int c = 1; c < Columns; ++c) {
         names << QStringLiteral("c%1").arg(c);
-        marks << QStringLiteral("?");
-    }
-    insert.prepare(QStringLiteral("insert into bench (%1) values (%2)")
-                       .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    double valueBytes = 0;
-    for (int r = 0; r < rows; ++r) {
-        double bytes = 8; // iid
-        for (int c = 1; c < Columns; ++c) {
-            if (c % 3 == 0) {
-                const QString t = text(r, c);
-                insert.addBindValue(t);
-                bytes += 2.0 * static_cast<double>(t.size());
-            } else if (c % 3 == 1) {
-                insert.addBindValue(r * c);
-                bytes += 8;
-            } else {
-                insert.addBindValue(r * 0.25 + c);
-                bytes += 8;
-            }
+        if (c % 3 == 0) {
+            values << QStringLiteral("'物料' || r || '-%1'").arg(c);
+            valueBytes += 2.0 * static_cast<double>(text(rows / 2, c).size());
+        } else {
+            values << (c % 3 == 1 ? QStringLiteral("r * %1").arg(c)
+                                  : QStringLiteral("r * 0.25 + %1").arg(c));
+            valueBytes += 8;
         }
-        insert.exec();
-        valueBytes += bytes;
     }
-    tx.commit();
+    execSql(*f.connection,
+            QStringLiteral("insert into bench (%1) with recursive s(r) as (select 0 union all "
+                           "select r+1 from s where r < %2) select %3 from s")
+                .arg(names.join(QLatin1Char(',')))
+                .arg(rows - 1)
+                .arg(values.join(QLatin1Char(','))));
+    f.valueBytesPerRow = valueBytes;
     f.rows = rows;
-    f.valueBytesPerRow = valueBytes / rows;
     return f;
 }
 
 const QString statement = QStringLiteral("select * from bench order by iid");
 
-void BM_BareWalk(benchmark::State &state)
+// Every value of every row read once as its C type, straight from the C library.
+void BM_RawWalk(benchmark::State &state)
 {
     Fixture &f = fixture(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        QSqlQuery q(f.connection->database());
-        q.setForwardOnly(true);
-        q.exec(statement);
-        while (q.next())
-            for (int c = 0; c < Columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-    }
+    const QByteArray sql = statement.toUtf8();
+    long sink = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RawDb::walk(*f.connection, sql.constData(), &sink));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Opened and walked as the windows read it: every value once, through typed reads (arg 1) or as
+// a QVariant (arg 0).
 void BM_DatasetOpenAndWalk(benchmark::State &state)
 {
     Fixture &f = fixture(static_cast<int>(state.range(0)));
@@ -109,30 +99,42 @@ void BM_DatasetOpenAndWalk(benchmark::State &state)
     const size_t before = mallinfo2().uordblks;
     d.open();
     const double bytesPerRow = static_cast<double>(mallinfo2().uordblks - before) / f.rows;
+    const bool typed = state.range(1) == 1;
+    long sink = 0;
     for (auto _ : state) {
         d.open();
-        for (d.first(); !d.eof(); d.next())
-            for (int c = 0; c < Columns; ++c)
-                benchmark::DoNotOptimize(d.value(c));
+        for (d.first(); !d.eof(); d.next()) {
+            if (!typed) {
+                for (int c = 0; c < Columns; ++c)
+                    benchmark::DoNotOptimize(d.value(c));
+                continue;
+            }
+            sink += d.field(0).asLargeInt();
+            for (int c = 1; c < Columns; ++c) {
+                if (c % 3 == 0)
+                    sink += d.field(c).asString().size();
+                else if (c % 3 == 1)
+                    sink += d.field(c).asLargeInt();
+                else
+                    sink += static_cast<long>(d.field(c).asFloat());
+            }
+        }
     }
+    benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["bytes_per_row"] = bytesPerRow;
     state.counters["value_bytes_per_row"] = f.valueBytesPerRow;
     state.counters["memory_ratio"] = bytesPerRow / f.valueBytesPerRow;
 }
 
-BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetOpenAndWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatasetOpenAndWalk)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    Os::settleTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    current.reset();
-    return 0;
+    return runBenchmarks(argc, argv, [] { current.reset(); });
 }

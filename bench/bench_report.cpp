@@ -1,9 +1,8 @@
-#include "platform/os/os.h"
+#include "bench/benchsupport.h"
 #include "platform/report/report.h"
 #include "tests/platform/tst_report_support.h"
 #include "tests/support/testdatabase.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
@@ -51,10 +50,5 @@ BENCHMARK(BM_PrepareStockInReport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    Os::settleTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {});
 }

@@ -118,9 +118,10 @@ Tdbhouse::Tdbhouse(QObject *parent)
 ConnectionParams Tdbhouse::ServerParams(const QString &server)
 {
     ConnectionParams p;
-    p.driver = GlobalSettings->str_dbdriver.trimmed().toUpper() == QLatin1String("QPSQL")
-                   ? QStringLiteral("QPSQL")
-                   : QStringLiteral("QSQLITE");
+    // Any other driver name is passed on, so that the login can refuse it by name.
+    p.driver = GlobalSettings->str_dbdriver.trimmed().toUpper();
+    if (p.driver.isEmpty())
+        p.driver = QStringLiteral("QSQLITE");
     if (p.driver == QLatin1String("QSQLITE")) {
         p.databaseName = Os::programFolder() + QStringLiteral("dat/xsddgl.db");
     } else {

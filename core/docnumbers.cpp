@@ -176,12 +176,25 @@ QString NewCustomerCode()
                                         "len(zdkhbh)= :t0 and zdkhbh like :t1"));
 }
 
+// Every all-digit number counts by its value, whatever its width: the text maximum would rank
+// "99" above "100" and hand out "100" again.
 QString NewEmployeeNumber()
 {
-    return nextKey({QStringLiteral("select max(bh) as expr1000 from dd_ywyb "),
-                    QStringLiteral("select bh as expr1000 from dd_ywyb"),
-                    {}},
-                   QString(), 3);
+    constexpr qint64 Limit = 1000;
+    qint64 highest = 0;
+    Dataset *q = openNumbering(QStringLiteral("select bh as expr1000 from dd_ywyb"), {});
+    for (q->first(); !q->eof(); q->next()) {
+        const QString bh = q->field(QStringLiteral("expr1000")).asString();
+        const bool digits = !bh.isEmpty() && std::all_of(bh.cbegin(), bh.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (digits)
+            highest = std::max(highest, bh.size() > 9 ? Limit : bh.toLongLong());
+    }
+    q->close();
+    if (highest + 1 >= Limit)
+        throw std::runtime_error("编号已用完，无法生成新编号！");
+    return QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
 }
 
 QString ConfirmDocumentNumber(DocumentKind kind, const QString &proposed, bool ownVersion,

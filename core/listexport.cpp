@@ -9,6 +9,7 @@
 #include "platform/grid/xlswriter.h"
 #include "platform/os/os.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
 #include <QApplication>
@@ -26,8 +27,9 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// Texts as labels, integers and floating-point numbers as numbers, everything else (dates,
-// booleans) as the text the operator sees. An empty value leaves its cell empty.
+// Texts as labels, integers, floating-point numbers and booleans (1 and 0, as the embedded
+// database stores them) as numbers, everything else (dates) as the text the operator sees. An
+// empty value leaves its cell empty.
 void writeCell(QByteArray &out, quint16 row, quint16 column, const QVariant &value)
 {
     if (value.isNull())
@@ -41,6 +43,9 @@ void writeCell(QByteArray &out, quint16 row, quint16 column, const QVariant &val
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         XlsWriteInteger(out, row, column, value.toLongLong());
+        break;
+    case QMetaType::Bool:
+        XlsWriteInteger(out, row, column, value.toBool() ? 1 : 0);
         break;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -73,8 +78,7 @@ QString writeList(Dataset &dataset, const QList<GridColumn> &columns, int record
         return file.errorString();
     WriteBatch batch(&file);
     QByteArray &out = batch.bytes();
-    XlsCreate(out);
-    XlsWriteFormat(out, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    XlsCreate(out, {QStringLiteral("yyyy-mm-dd hh:mm:ss")});
     for (int c : sheetColumns)
         XlsWriteLabel(out, 0, quint16(c), columns.at(c).title);
     bool ok = true;
@@ -97,6 +101,9 @@ QString writeList(Dataset &dataset, const QList<GridColumn> &columns, int record
 void ExportGridEhToXls(Dataset *dataset, ListGrid *grid)
 {
     if (!dataset || !dataset->isActive() || dataset->isEmpty())
+        return;
+    // What the operator typed last belongs to the list that is written.
+    if (!Guard::run([grid] { grid->postEdit(); }))
         return;
     const int records = dataset->recordCount();
     if (records > GridExport::XlsMaxRecords) {

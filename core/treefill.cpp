@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <stdexcept>
 
@@ -75,19 +76,49 @@ void setCaption(QTreeWidgetItem *node, const QString &caption)
     node->setData(0, CaptionRole, caption);
 }
 
+namespace {
+const char *const EditsProperty = "categoryEdits";
+}
+
+void markEdited(QTreeWidget *tree)
+{
+    if (tree)
+        tree->setProperty(EditsProperty, edits(tree) + 1);
+}
+
+int edits(const QTreeWidget *tree)
+{
+    return tree ? tree->property(EditsProperty).toInt() : 0;
+}
+
 } // namespace TreeNode
 
 TTreeFill::TTreeFill(QTreeWidget *tree, const QString &tableName, const QString &idField,
                      const QString &parentField, const QString &captionField,
                      const QString &rootCaption, Connection *connection)
+    : TTreeFill(tree, tableName, idField, parentField, captionField, rootCaption,
+                connection->params())
+{}
+
+TTreeFill::TTreeFill(QTreeWidget *tree, const QString &tableName, const QString &idField,
+                     const QString &parentField, const QString &captionField,
+                     const QString &rootCaption, const ConnectionParams &params)
     : m_tree(tree), m_tableName(tableName), m_idField(idField), m_parentField(parentField),
-      m_captionField(captionField), m_rootCaption(rootCaption), m_params(connection->params())
+      m_captionField(captionField), m_rootCaption(rootCaption), m_params(params),
+      m_editsAtStart(TreeNode::edits(tree))
 {
     RequireCategoryTable(tableName, {idField, parentField, captionField});
     // This object lives in the view's thread, so the rows arrive there.
     connect(this, &TTreeFill::rowsRead, this, &TTreeFill::showRows);
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    // The thread must not outlive the program's objects.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { wait(); });
     start();
+}
+
+TTreeFill::~TTreeFill()
+{
+    wait();
 }
 
 void TTreeFill::Execute()
@@ -137,19 +168,68 @@ QList<TreeFillRow> TTreeFill::readRows() const
 
 void TTreeFill::showRows(const QList<TreeFillRow> &rows, const QString &error)
 {
-    if (m_tree) {
-        m_tree->setUpdatesEnabled(false);
-        m_tree->clear();
-        QList<QTreeWidgetItem *> path{TreeNode::addRoot(m_tree, m_rootCaption)};
-        for (const TreeFillRow &row : rows) {
-            path.resize(row.level);
-            path.append(TreeNode::add(path.last(), {row.ID, row.Caption}));
-        }
-        // The operator opens the root onto a tree already expanded.
-        m_tree->expandAll();
-        path.first()->setExpanded(false);
-        m_tree->setUpdatesEnabled(true);
-    }
-    if (!error.isEmpty())
+    // A window closed meanwhile has nothing to show, not even an error.
+    if (!m_tree)
+        return;
+    if (!error.isEmpty()) {
+        if (m_tree->topLevelItemCount() == 0)
+            TreeNode::addRoot(m_tree, m_rootCaption);
         Guard::handle(DbError(error));
+        return;
+    }
+    if (TreeNode::edits(m_tree) != m_editsAtStart) {
+        new TTreeFill(m_tree, m_tableName, m_idField, m_parentField, m_captionField, m_rootCaption,
+                      m_params);
+        return;
+    }
+    m_tree->setUpdatesEnabled(false);
+    mergeRows(rows);
+    // The operator opens the root onto a tree already expanded.
+    m_tree->expandAll();
+    m_tree->topLevelItem(0)->setExpanded(false);
+    m_tree->setUpdatesEnabled(true);
+}
+
+// Each row's node is the one the view already has for its ID, moved into place, or a new one;
+// nodes of categories no longer in the table go.
+void TTreeFill::mergeRows(const QList<TreeFillRow> &rows)
+{
+    QList<QTreeWidgetItem *> shown;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        shown << *it;
+    QTreeWidgetItem *root = m_tree->topLevelItem(0);
+    if (!root)
+        root = TreeNode::addRoot(m_tree, m_rootCaption);
+    QHash<int, QTreeWidgetItem *> byId;
+    for (QTreeWidgetItem *node : std::as_const(shown))
+        if (node != root)
+            byId.insert(TreeNode::data(node).ID, node);
+
+    QSet<QTreeWidgetItem *> kept{root};
+    QList<QTreeWidgetItem *> path{root};
+    for (const TreeFillRow &row : rows) {
+        path.resize(row.level);
+        QTreeWidgetItem *node = byId.take(row.ID);
+        if (node) {
+            node->parent()->removeChild(node);
+            path.last()->addChild(node);
+            TreeNode::setCaption(node, row.Caption);
+        } else {
+            node = TreeNode::add(path.last(), {row.ID, row.Caption});
+        }
+        kept.insert(node);
+        path.append(node);
+    }
+    // Gone nodes hold no kept ones any more: detached first, they are freed one by one.
+    QList<QTreeWidgetItem *> gone;
+    for (QTreeWidgetItem *node : std::as_const(shown))
+        if (!kept.contains(node))
+            gone << node;
+    for (QTreeWidgetItem *node : std::as_const(gone)) {
+        if (QTreeWidgetItem *parent = node->parent())
+            parent->removeChild(node);
+        else
+            m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(node));
+    }
+    qDeleteAll(gone);
 }

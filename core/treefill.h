@@ -36,6 +36,10 @@ QTreeWidgetItem *addRoot(QTreeWidget *tree, const QString &caption);
 QTreeWidgetItem *add(QTreeWidgetItem *parent, const TNodeData &data); // as the last child
 TNodeData data(const QTreeWidgetItem *node);
 void setCaption(QTreeWidgetItem *node, const QString &caption);
+// Every change of a view's categories is counted, so that a fill that began before it knows
+// that its rows are out of date.
+void markEdited(QTreeWidget *tree);
+int edits(const QTreeWidget *tree);
 } // namespace TreeNode
 
 // One category of the fill, in the order the view shows them; level 1 is under the root.
@@ -49,6 +53,10 @@ struct TreeFillRow
 // Fills a tree view from its category table in a thread of its own. The thread reads through
 // a connection of its own (a connection belongs to the thread that opened it) and hands the
 // rows to the view's thread by a signal. Starts at once and frees itself when done.
+//
+// The rows are merged into the view: nodes of categories already shown stay the same objects.
+// When the view's categories were changed while the rows were read, they are read once more.
+// A fill still running when the program ends is waited for.
 class TTreeFill : public QThread
 {
     Q_OBJECT
@@ -56,6 +64,7 @@ public:
     TTreeFill(QTreeWidget *tree, const QString &tableName, const QString &idField,
               const QString &parentField, const QString &captionField, const QString &rootCaption,
               Connection *connection);
+    ~TTreeFill() override;
 
 signals:
     // An empty error when every row was read.
@@ -66,8 +75,12 @@ protected:
     void Execute();
 
 private:
+    TTreeFill(QTreeWidget *tree, const QString &tableName, const QString &idField,
+              const QString &parentField, const QString &captionField, const QString &rootCaption,
+              const ConnectionParams &params);
     QList<TreeFillRow> readRows() const;
     void showRows(const QList<TreeFillRow> &rows, const QString &error);
+    void mergeRows(const QList<TreeFillRow> &rows);
 
     QPointer<QTreeWidget> m_tree;
     QString m_tableName;
@@ -76,4 +89,5 @@ private:
     QString m_captionField;
     QString m_rootCaption;
     ConnectionParams m_params;
+    int m_editsAtStart = 0;
 };

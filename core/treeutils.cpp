@@ -81,6 +81,7 @@ bool TTreeUtils::addCategory(const QString &caption, QTreeWidgetItem *node, bool
     if (!ran)
         return false;
     TreeNode::add(parent, {id, caption});
+    TreeNode::markEdited(m_tree);
     return true;
 }
 
@@ -110,8 +111,10 @@ void TTreeUtils::RenameNode(const QString &caption, QTreeWidgetItem *node)
                 {{QStringLiteral("caption"), caption},
                  {QStringLiteral("id"), TreeNode::data(node).ID}});
     });
-    if (ran)
+    if (ran) {
         TreeNode::setCaption(node, caption);
+        TreeNode::markEdited(m_tree);
+    }
 }
 
 bool TTreeUtils::DeleteNode(QTreeWidgetItem *node)
@@ -129,6 +132,7 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem *node)
     if (!ran)
         return false;
     delete node;
+    TreeNode::markEdited(m_tree);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
-#include "platform/db/dberror.h"
 #include "stockin/document/dockind.h"
 #include "stockin/document/partnerbook.h"
 
@@ -46,26 +45,6 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
     ins->execute();
     transaction.commit();
     return zddh;
-}
-
-void RememberSummaryPhrase(const QString &zymc)
-{
-    try {
-        Dataset *count =
-            prepared(dbhouse->qcx,
-                     QStringLiteral("select count(*) as expr1001 from x_zyb where zymc= :zymc "));
-        count->setParameter(QStringLiteral("zymc"), zymc);
-        count->open();
-        const bool kept = count->field(QStringLiteral("expr1001")).asInteger() > 0;
-        count->close();
-        if (kept)
-            return;
-        Dataset *ins =
-            prepared(dbhouse->qins, QStringLiteral("insert into x_zyb(zymc) values(:zymc)"));
-        ins->setParameter(QStringLiteral("zymc"), zymc);
-        ins->execute();
-    } catch (const DbError &) {
-    }
 }
 
 bool DeleteLedgerRow(const StatementSide &side, qint64 iid)

@@ -27,10 +27,6 @@ struct FreeLedgerEntry
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
                             const QDate &today = QDate::currentDate());
 
-// Keeps a summary phrase for the phrase lookup unless it is kept already. A failure only means
-// the phrase is not offered next time, so it is not reported.
-void RememberSummaryPhrase(const QString &zymc);
-
 // Deletes a ledger row and gives its amount back to the document it was paid on (paid down,
 // owed up), then brings the partner's totals up to date (the paid total from its ledger rows
 // of the side's kind).

@@ -3,6 +3,7 @@
 #include "fileexport.h"
 #include "statementside.h"
 
+#include "core/datahub.h"
 #include "core/dbware.h"
 #include "core/listexport.h"
 #include "core/rounding.h"
@@ -21,8 +22,8 @@
 void PartnerStatsForm::buildControls()
 {
     const bool customers = m_side.side == Side::Customer;
-    rows = new Dataset(dbhouse->adoconn,
-                       customers ? QStringLiteral("qkhcx") : QStringLiteral("qgyscx"), this);
+    // Rows of the window's own: the partner lists and pickers refill the shared ones.
+    rows = DataHub::own(customers ? QStringLiteral("qkhcx") : QStringLiteral("qgyscx"), this);
     // The documents leave the opening-balance document out, since the opening arrears are
     // counted apart; the ledger counts the rows of this side's kind only.
     rows->setSql(

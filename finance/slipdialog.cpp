@@ -6,6 +6,7 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/pickdate.h"
+#include "masterdata/dczyxx.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/dialoglayout.h"
@@ -191,7 +192,7 @@ void SlipDialog::BitBtn1Click()
     entry.khbh = Edit4->text();
     entry.skfs = ComboBox5->currentText();
     const QString stored = SaveFreeLedgerEntry(m_side, entry);
-    RememberSummaryPhrase(entry.zy);
+    AddSummaryPhrase(entry.zy);
     if (m_list && m_list->isActive())
         m_list->reopen();
     iniClick();
@@ -209,13 +210,16 @@ void SlipDialog::BitBtn3Click()
 
 void SlipDialog::BitBtn4Click()
 {
+    SearchSummaryPhrases(Edit1->text());
     Dataset *q = dbhouse->qcwzy;
-    q->close();
-    q->setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc "));
-    q->setParameter(QStringLiteral("zymc"), QLatin1Char('%') + Edit1->text() + QLatin1Char('%'));
-    q->open();
-    if (q->recordCount() == 1)
+    const int found = q->recordCount();
+    if (found == 1) {
         Edit1->setText(q->field(QStringLiteral("zymc")).asString());
+    } else if (found > 1) {
+        TFormdczyxx picker(this);
+        if (Prompt::execModal(&picker) == Prompt::Yes)
+            Edit1->setText(q->field(QStringLiteral("zymc")).asString());
+    }
     q->close();
 }
 

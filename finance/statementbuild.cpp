@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 
 #include <algorithm>
@@ -69,9 +70,8 @@ std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const
 }
 
 StatementBuild::StatementBuild(Side side, Connection &server, Connection &local, const QDate &today)
-    : m_side(StatementSide::of(side)), m_server(server), m_local(local), m_today(today),
-      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))),
-      m_write(std::make_unique<Dataset>(&local, QStringLiteral("qinsbd")))
+    : m_side(StatementSide::of(side)), m_local(local), m_today(today),
+      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum")))
 {}
 
 StatementBuild::~StatementBuild() = default;
@@ -129,10 +129,8 @@ void StatementBuild::buildAll(const StatementPeriod &period)
 
 void StatementBuild::emptyTables()
 {
-    m_write->setSql(QStringLiteral("delete from x_cwmxb "));
-    m_write->execute();
-    m_write->setSql(QStringLiteral("delete from x_cwhzb "));
-    m_write->execute();
+    Statement(m_local, QStringLiteral("delete from x_cwmxb ")).exec();
+    Statement(m_local, QStringLiteral("delete from x_cwhzb ")).exec();
 }
 
 void StatementBuild::buildParty(const StatementParty &party, bool allParties)
@@ -212,35 +210,34 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
                dayStart(m_today.addDays(TotalDays)));
     moveSurplus(StatementText::Total);
 
-    m_write->setSql(QStringLiteral(
-        "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,"
-        "zdjh,bzsm) values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,"
-        ":dzrq,:zdr,:zdjh,:bzsm)"));
-    m_write->setParameter(QStringLiteral("khbh"), m_party.code);
-    m_write->setParameter(QStringLiteral("khmc"), m_party.name);
-    m_write->setParameter(QStringLiteral("lxr"), m_party.contact);
-    m_write->setParameter(QStringLiteral("lxdh"), m_party.phone);
-    m_write->setParameter(QStringLiteral("czhm"), QString());
-    m_write->setParameter(QStringLiteral("ksrq"), m_period.start);
-    m_write->setParameter(QStringLiteral("jsrq"), m_period.end);
-    m_write->setParameter(QStringLiteral("sqje"), opening);
-    m_write->setParameter(QStringLiteral("bqxsje"), sold);
-    m_write->setParameter(QStringLiteral("bqfkje"), paid);
-    m_write->setParameter(QStringLiteral("bqjyje"), cents(opening + sold - paid));
-    m_write->setParameter(QStringLiteral("dzrq"), dayStart(m_today));
-    m_write->setParameter(QStringLiteral("zdr"), OperatorName);
-    m_write->setParameter(QStringLiteral("zdjh"), QString());
-    m_write->setParameter(QStringLiteral("bzsm"), QString());
-    m_write->execute();
+    Statement(m_local, QStringLiteral(
+                           "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,"
+                           "bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm) values(:khbh,:khmc,:lxr,:lxdh,:czhm,"
+                           ":ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,:zdjh,:bzsm)"))
+        .bind(QStringLiteral("khbh"), m_party.code)
+        .bind(QStringLiteral("khmc"), m_party.name)
+        .bind(QStringLiteral("lxr"), m_party.contact)
+        .bind(QStringLiteral("lxdh"), m_party.phone)
+        .bind(QStringLiteral("czhm"), QString())
+        .bind(QStringLiteral("ksrq"), m_period.start)
+        .bind(QStringLiteral("jsrq"), m_period.end)
+        .bind(QStringLiteral("sqje"), opening)
+        .bind(QStringLiteral("bqxsje"), sold)
+        .bind(QStringLiteral("bqfkje"), paid)
+        .bind(QStringLiteral("bqjyje"), cents(opening + sold - paid))
+        .bind(QStringLiteral("dzrq"), dayStart(m_today))
+        .bind(QStringLiteral("zdr"), OperatorName)
+        .bind(QStringLiteral("zdjh"), QString())
+        .bind(QStringLiteral("bzsm"), QString())
+        .exec();
     for (const char *move : {"update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 and khbh= "
                              ":khbh ",
                              "update x_cwhzb set ye=-bqjyje,bqjyje=0 where bqjyje< :t1 and khbh= "
-                             ":khbh "}) {
-        m_write->setSql(QString::fromUtf8(move));
-        m_write->setParameter(QStringLiteral("t1"), 0);
-        m_write->setParameter(QStringLiteral("khbh"), m_party.code);
-        m_write->execute();
-    }
+                             ":khbh "})
+        Statement(m_local, QString::fromUtf8(move))
+            .bind(QStringLiteral("t1"), 0)
+            .bind(QStringLiteral("khbh"), m_party.code)
+            .exec();
 }
 
 double StatementBuild::serverSum(const QString &sql, bool withKind)
@@ -388,38 +385,39 @@ void StatementBuild::insertLine(const QDateTime &drq, const QString &strdrq, con
                                 const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
                                 const QDateTime &pxdrq)
 {
-    m_write->setSql(QStringLiteral(
-        "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,"
-        "jsrq,pxdrq) values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,"
-        ":bzsm,:ksrq,:jsrq,:pxdrq)"));
-    m_write->setParameter(QStringLiteral("khbh"), m_party.code);
-    m_write->setParameter(QStringLiteral("khmc"), m_party.name);
-    m_write->setParameter(QStringLiteral("drq"), drq.isValid() ? QVariant(drq) : QVariant());
-    m_write->setParameter(QStringLiteral("strdrq"), strdrq);
-    m_write->setParameter(QStringLiteral("djh"), djh);
-    m_write->setParameter(QStringLiteral("spmc"), spmc.toString());
-    m_write->setParameter(QStringLiteral("xhgg"), xhgg.toString());
-    m_write->setParameter(QStringLiteral("dw"), dw.toString());
-    m_write->setParameter(QStringLiteral("sl"), sl);
-    m_write->setParameter(QStringLiteral("dj"), dj);
-    m_write->setParameter(QStringLiteral("je"), je);
-    m_write->setParameter(QStringLiteral("yfkje"), yfkje);
-    m_write->setParameter(QStringLiteral("qkje"), qkje);
-    m_write->setParameter(QStringLiteral("bzsm"), bzsm);
-    m_write->setParameter(QStringLiteral("ksrq"), m_period.start);
-    m_write->setParameter(QStringLiteral("jsrq"), m_period.end);
-    m_write->setParameter(QStringLiteral("pxdrq"), pxdrq);
-    m_write->execute();
+    // Prepared once and run for every row.
+    Statement(m_local, QStringLiteral(
+                           "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,"
+                           "yfkje,qkje,bzsm,ksrq,jsrq,pxdrq) values(:khbh,:khmc,:drq,:strdrq,:djh,"
+                           ":spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:bzsm,:ksrq,:jsrq,:pxdrq)"))
+        .bind(QStringLiteral("khbh"), m_party.code)
+        .bind(QStringLiteral("khmc"), m_party.name)
+        .bind(QStringLiteral("drq"), drq.isValid() ? QVariant(drq) : QVariant())
+        .bind(QStringLiteral("strdrq"), strdrq)
+        .bind(QStringLiteral("djh"), djh)
+        .bind(QStringLiteral("spmc"), spmc.toString())
+        .bind(QStringLiteral("xhgg"), xhgg.toString())
+        .bind(QStringLiteral("dw"), dw.toString())
+        .bind(QStringLiteral("sl"), sl)
+        .bind(QStringLiteral("dj"), dj)
+        .bind(QStringLiteral("je"), je)
+        .bind(QStringLiteral("yfkje"), yfkje)
+        .bind(QStringLiteral("qkje"), qkje)
+        .bind(QStringLiteral("bzsm"), bzsm)
+        .bind(QStringLiteral("ksrq"), m_period.start)
+        .bind(QStringLiteral("jsrq"), m_period.end)
+        .bind(QStringLiteral("pxdrq"), pxdrq)
+        .exec();
 }
 
 void StatementBuild::moveSurplus(const QString &label)
 {
-    m_write->setSql(QStringLiteral("update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and "
-                                   "qkje< :t1 and khbh= :khbh "));
-    m_write->setParameter(QStringLiteral("t0"), label);
-    m_write->setParameter(QStringLiteral("t1"), 0);
-    m_write->setParameter(QStringLiteral("khbh"), m_party.code);
-    m_write->execute();
+    Statement(m_local, QStringLiteral("update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and "
+                                      "qkje< :t1 and khbh= :khbh "))
+        .bind(QStringLiteral("t0"), label)
+        .bind(QStringLiteral("t1"), 0)
+        .bind(QStringLiteral("khbh"), m_party.code)
+        .exec();
 }
 
 void StatementBuild::report(int maximum, int position)

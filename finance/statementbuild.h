@@ -93,11 +93,9 @@ private:
     void step();
 
     const StatementSide &m_side;
-    Connection &m_server;
     Connection &m_local;
     QDate m_today;
-    std::unique_ptr<Dataset> m_read;  // server reads
-    std::unique_ptr<Dataset> m_write; // local statements
+    std::unique_ptr<Dataset> m_read; // server reads
 
     // The party being built.
     StatementParty m_party;

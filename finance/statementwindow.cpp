@@ -36,9 +36,7 @@ namespace {
 
 QLineEdit *box(const char *name, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
+    return namedEdit(QString::fromLatin1(name), parent);
 }
 
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
@@ -48,11 +46,10 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
     return b;
 }
 
-QPushButton *pickerButton(const char *name, QLineEdit *edit, QWidget *parent)
+QPushButton *pickerButton(const char *name, QWidget *parent)
 {
     QPushButton *b = button(name, QStringLiteral(">>>"), parent);
     b->setFixedWidth(32);
-    PickerButton::attach(edit, b);
     return b;
 }
 
@@ -160,9 +157,11 @@ QWidget *StatementWindow::buildOnePartyTab()
     Edit4 = box("Edit4", TabSheet1);
     Edit2 = box("Edit2", TabSheet1);
     Edit3 = box("Edit3", TabSheet1);
-    BitBtn9 = pickerButton("BitBtn9", Edit1, TabSheet1);
-    BitBtn7 = pickerButton("BitBtn7", Edit2, TabSheet1);
-    BitBtn8 = pickerButton("BitBtn8", Edit3, TabSheet1);
+    BitBtn9 = pickerButton("BitBtn9", TabSheet1);
+    BitBtn7 = pickerButton("BitBtn7", TabSheet1);
+    BitBtn8 = pickerButton("BitBtn8", TabSheet1);
+    PickerButton::attach(Edit1, BitBtn9);
+    ConnectPeriodPickers(Edit2, BitBtn7, Edit3, BitBtn8);
     BitBtn1 = button("BitBtn1", QStringLiteral("查询统计"), TabSheet1);
     BitBtn5 = button("BitBtn5", QStringLiteral("导出Excel"), TabSheet1);
     BitBtn17 = button("BitBtn17", QStringLiteral("打印"), TabSheet1);
@@ -179,8 +178,6 @@ QWidget *StatementWindow::buildOnePartyTab()
     colourRows(DBGridEh2);
 
     connect(BitBtn9, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn9Click(); }));
-    connect(BitBtn7, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn7Click(); }));
-    connect(BitBtn8, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn8Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
     connect(BitBtn5, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn5Click(); }));
     connect(BitBtn17, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn17Click(); }));
@@ -218,8 +215,9 @@ QWidget *StatementWindow::buildAllPartiesTab()
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     Edit8 = box("Edit8", TabSheet3);
     Edit9 = box("Edit9", TabSheet3);
-    BitBtn23 = pickerButton("BitBtn23", Edit8, TabSheet3);
-    BitBtn24 = pickerButton("BitBtn24", Edit9, TabSheet3);
+    BitBtn23 = pickerButton("BitBtn23", TabSheet3);
+    BitBtn24 = pickerButton("BitBtn24", TabSheet3);
+    ConnectPeriodPickers(Edit8, BitBtn23, Edit9, BitBtn24);
     rbb1 = new QRadioButton(QStringLiteral("所有"), TabSheet3);
     rbb1->setObjectName(QStringLiteral("rbb1"));
     rbb2 = new QRadioButton(QStringLiteral("欠款记录"), TabSheet3);
@@ -277,8 +275,6 @@ QWidget *StatementWindow::buildAllPartiesTab()
     // The lines follow the current summary row, however it moves.
     connect(dbhouse->qplhz, &Dataset::currentChanged, this,
             Guard::guarded([this] { openPartyLines(); }));
-    connect(BitBtn23, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn23Click(); }));
-    connect(BitBtn24, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn24Click(); }));
     connect(BitBtn18, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn18Click(); }));
     connect(rbb1, &QRadioButton::clicked, this, Guard::guarded([this] { rbb1Click(); }));
     connect(rbb2, &QRadioButton::clicked, this, Guard::guarded([this] { rbb2Click(); }));
@@ -384,38 +380,6 @@ void StatementWindow::BitBtn9Click()
     }
     BitBtn9->hide();
     q->close();
-}
-
-void StatementWindow::pickDate(QLineEdit *edit, QPushButton *picker, QLineEdit *next)
-{
-    TBrDateForm dialog(this);
-    BrDateForm = &dialog;
-    if (Prompt::execModal(&dialog) == TBrDateForm::ResultOk) {
-        edit->setText(ValueText::date(dialog.GetDate()));
-        if (next)
-            next->setFocus();
-    }
-    picker->hide();
-}
-
-void StatementWindow::BitBtn7Click()
-{
-    pickDate(Edit2, BitBtn7, Edit3);
-}
-
-void StatementWindow::BitBtn8Click()
-{
-    pickDate(Edit3, BitBtn8, nullptr);
-}
-
-void StatementWindow::BitBtn23Click()
-{
-    pickDate(Edit8, BitBtn23, Edit9);
-}
-
-void StatementWindow::BitBtn24Click()
-{
-    pickDate(Edit9, BitBtn24, nullptr);
 }
 
 void StatementWindow::BitBtn1Click()

@@ -48,13 +48,9 @@ public:
     QAction *N1;
 
     void BitBtn9Click();
-    void BitBtn7Click();
-    void BitBtn8Click();
     void BitBtn1Click();
     void BitBtn5Click();
     void BitBtn4Click();
-    void BitBtn23Click();
-    void BitBtn24Click();
     void BitBtn18Click();
     void rbb1Click();
     void rbb2Click();
@@ -83,7 +79,6 @@ private:
     QWidget *buildAllPartiesTab();
     QList<GridColumn> lineColumns(bool allParties) const;
     void FormShow();
-    void pickDate(QLineEdit *box, QPushButton *button, QLineEdit *next);
     void openSummaries();
     void openPartyLines();
     bool confirmDelete();

@@ -1,6 +1,6 @@
 #include "dialog.h"
 
-#include "keyfilter.h"
+#include "core/keyfilter.h"
 #include "platform/ui/dialoglayout.h"
 
 #include <QKeyEvent>
@@ -13,6 +13,7 @@ TDialogfm::TDialogfm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Dialogfm"));
     setWindowTitle(QStringLiteral("对话输入框"));
+    setDialogFrame(this);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));

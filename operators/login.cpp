@@ -1,5 +1,7 @@
 #include "login.h"
 
+#include "operatorcolumns.h"
+
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
@@ -70,12 +72,15 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("loginfm"));
     setWindowTitle(QStringLiteral("用户登录"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Window managers offer minimise and maximise to a dialog without a close box, so it has
+    // one; closing the dialog that way does nothing.
+    setDialogFrame(this);
     LoggedIn = false;
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(OperatorColumns::CodeLength);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
@@ -99,6 +104,7 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     form->addRow(QStringLiteral("服务器电脑名称或IP"), Edit3);
     auto *buttons = buttonRow({spSkinButton3, spSkinButton1});
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
     layout->addWidget(lts);
     layout->addLayout(buttons);
@@ -156,8 +162,11 @@ bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
 
 void Tloginfm::BitBtn2Click()
 {
-    reject();
+    done(QDialog::Rejected);
 }
+
+// Only "退出" leaves: Esc and the window's close box do nothing.
+void Tloginfm::reject() {}
 
 void Tloginfm::BitBtn1Click()
 {
@@ -168,17 +177,26 @@ void Tloginfm::BitBtn1Click()
     }
     OperatorName.clear();
 
+    const ConnectionParams params = Tdbhouse::ServerParams(Edit3->text());
+    if (params.driver != QLatin1String("QSQLITE") && params.driver != QLatin1String("QPSQL"))
+        return refuseConnection(
+            QStringLiteral("设置文件中 str_dbdriver 的值“%1”不对，应为 QSQLITE 或 QPSQL")
+                .arg(GlobalSettings->str_dbdriver));
     Connection *server = dbhouse->adoconn;
     server->close();
-    server->setParams(Tdbhouse::ServerParams(Edit3->text()));
-    if (!server->open()) {
-        Prompt::message(QStringLiteral("SQL数据库连接不对！"));
-        reject();
-        return;
-    }
+    server->setParams(params);
+    if (!server->open())
+        return refuseConnection(server->lastError());
     GlobalSettings->str_server = Edit3->text();
     GlobalSettings->SaveToIni();
     login();
+}
+
+// The program ends; the reason stands under the message and on standard error.
+void Tloginfm::refuseConnection(const QString &reason)
+{
+    Prompt::fatal(QStringLiteral("SQL数据库连接不对！\n") + reason.trimmed());
+    done(QDialog::Rejected);
 }
 
 void Tloginfm::login()

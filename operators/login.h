@@ -30,6 +30,8 @@ public:
     QLabel *lts;
     QTimer *Timer1;
 
+    void reject() override;
+
 public slots:
     void BitBtn1Click();
     void BitBtn2Click();
@@ -42,5 +44,6 @@ protected:
 private:
     void FormShow();
     void login();
+    void refuseConnection(const QString &reason);
     void upgradePlainPassword(const QString &code, const QString &password);
 };

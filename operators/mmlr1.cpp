@@ -1,7 +1,6 @@
 #include "mmlr1.h"
 
-#include "keyfilter.h"
-
+#include "core/keyfilter.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/prompt.h"
 
@@ -16,6 +15,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("mmlr1_fm"));
     setWindowTitle(QStringLiteral("密码录入框"));
+    setDialogFrame(this);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

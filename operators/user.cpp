@@ -3,12 +3,13 @@
 #include "dialog.h"
 #include "fwts.h"
 #include "grants.h"
-#include "keyfilter.h"
 #include "mmlr1.h"
+#include "operatorcolumns.h"
 #include "xgxm.h"
 
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "core/keyfilter.h"
 #include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/guard.h"
@@ -80,6 +81,8 @@ void Tuserfm::buildControls()
     DBEdit1 = box(this, "DBEdit1");
     DBEdit2 = box(this, "DBEdit2");
     DBEdit3 = box(this, "DBEdit3");
+    DBEdit1->setMaxLength(OperatorColumns::CodeLength);
+    DBEdit2->setMaxLength(OperatorColumns::NameLength);
     KeyFilter::numeric(DBEdit3);
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3}) {
         e->installEventFilter(this);
@@ -470,7 +473,7 @@ void Tuserfm::spSkinButton6Click()
     pub->setSql(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
     pub->setParameter(QStringLiteral("aaspd"), PasswordHash::hash(dialog.newPassword()));
     pub->setParameter(QStringLiteral("qdsm"), code);
-    pub->execute();
+    pub->executeAffecting();
     Prompt::message(QStringLiteral("密码成功更改！"));
 }
 
@@ -488,7 +491,7 @@ void Tuserfm::spSkinButton8Click()
     qup->setSql(QStringLiteral("update userk set grant1= :t0 where dm= :dm "));
     qup->setParameter(QStringLiteral("t0"), dialog.ComboBox1->currentText());
     qup->setParameter(QStringLiteral("dm"), q->field(QStringLiteral("dm")).asString());
-    qup->execute();
+    qup->executeAffecting();
     reload();
 }
 
@@ -507,7 +510,7 @@ void Tuserfm::spSkinButton11Click()
     qup->setSql(QStringLiteral("update userk set loginuser= :loginuser where dm= :dm "));
     qup->setParameter(QStringLiteral("loginuser"), dialog.Edit2->text());
     qup->setParameter(QStringLiteral("dm"), dialog.Edit1->text());
-    qup->execute();
+    qup->executeAffecting();
     reload();
 }
 

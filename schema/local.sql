@@ -255,12 +255,6 @@ create table x_cwhzb (
     bzsm {T} default ''
 );
 
--- Ledger rows (dd_hkb.iid) placed by the statement build running on this workstation. Kept here,
--- not on the server, so that builds on two workstations never disturb each other.
-create table x_hkplaced (
-    hkiid {I} primary key
-);
-
 -- The one receipt or payment slip being reprinted.
 create table x_hkdyb (
     iid {ID},

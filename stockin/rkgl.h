@@ -1,12 +1,19 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "stockin/document/doclist.h"
 
-class TFormrkgl : public MdiForm
+// The stock-in list: the stored stock-in documents with their lines.
+class TFormrkgl : public DocListBase
 {
     Q_OBJECT
 public:
     TFormrkgl();
+
+public slots:
+    void BitBtn4Click() override;
+
+protected:
+    DocEditorBase *createEditor() override;
 };
 
 extern TFormrkgl *Formrkgl;

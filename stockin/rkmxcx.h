@@ -1,15 +1,16 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "stockin/document/linequery.h"
 
-class TFormrkmxcx : public MdiForm
+// The stock-in line query.
+class TFormrkmxcx : public LineQueryBase
 {
     Q_OBJECT
 public:
     TFormrkmxcx();
 
-protected:
-    void formClose() override;
+public slots:
+    void BitBtn4Click() override;
 };
 
 extern TFormrkmxcx *Formrkmxcx;

@@ -1,12 +1,14 @@
 #include "connection.h"
 
 #include "dberror.h"
+#include "preparedstatements.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -31,12 +33,38 @@ void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, static_cast<int>(value.left(end).toUcs4().size()));
 }
 
+// Qt names the handle's type after the typedef or after the struct, as its version has it.
+template <class Handle>
+Handle *driverHandle(const QSqlDatabase &db, const char *typeName, const char *structName)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), typeName) != 0 && qstrcmp(handle.typeName(), structName) != 0))
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+// One number that a statement gives; -1 when it fails.
+qint64 sqliteNumber(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    qint64 n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        n = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return n;
+}
+
 } // namespace
 
 Connection::Connection(QObject *parent)
-    : QObject(parent), m_name(QStringLiteral("quorin-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+    : QObject(parent),
+      m_name(QStringLiteral("quorin-%1").arg(connectionCounter.fetchAndAddRelaxed(1))),
+      m_statements(std::make_unique<PreparedStatements>())
+{}
 
 Connection::~Connection()
 {
@@ -93,18 +121,20 @@ bool Connection::open()
         db.close();
         return false;
     }
+    m_statements->clear();
     m_transactionDepth = 0;
     return true;
 }
 
 bool Connection::prepareSqlite(QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+    sqlite3 *sqlite = sqliteHandle();
+    if (!sqlite) {
         m_lastError = QStringLiteral("SQLite handle unavailable");
         return false;
     }
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!checkSqliteFile(sqlite))
+        return false;
     if (sqlite3_create_function(sqlite, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 sqliteLen, nullptr, nullptr) != SQLITE_OK) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(sqlite));
@@ -115,6 +145,27 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
     return true;
 }
 
+bool Connection::checkSqliteFile(sqlite3 *db)
+{
+    // A damaged file opens without complaint and fails only at its first use, so its schema is
+    // read now, and its length is held against what its header says.
+    const qint64 tables = sqliteNumber(db, "select count(*) from sqlite_master");
+    if (tables < 0) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    const QFileInfo file(m_params.databaseName);
+    const bool walFile = QFileInfo::exists(m_params.databaseName + QStringLiteral("-wal"));
+    const qint64 expected =
+        sqliteNumber(db, "pragma page_count") * sqliteNumber(db, "pragma page_size");
+    if ((tables == 0 && m_params.mustExist) ||
+        (file.isFile() && !walFile && expected > file.size())) {
+        m_lastError = QStringLiteral("数据库文件已损坏：%1").arg(m_params.databaseName);
+        return false;
+    }
+    return true;
+}
+
 void Connection::close()
 {
     if (!QSqlDatabase::contains(m_name))
@@ -122,6 +173,7 @@ void Connection::close()
     QSqlDatabase db = database();
     if (db.isOpen())
         emit aboutToClose();
+    m_statements->clear(); // SQLite closes only when no statement is left
     db.close();
     m_transactionDepth = 0;
 }
@@ -143,8 +195,22 @@ bool Connection::isAlive() const
         return false;
     if (dialect() == DbDialect::Sqlite)
         return true;
-    QSqlQuery probe(database());
-    return probe.exec(QStringLiteral("select 1"));
+    pg_conn *handle = pgHandle();
+    return handle && PQstatus(handle) == CONNECTION_OK;
+}
+
+sqlite3 *Connection::sqliteHandle() const
+{
+    if (dialect() != DbDialect::Sqlite || !QSqlDatabase::contains(m_name))
+        return nullptr;
+    return driverHandle<sqlite3>(database(), "sqlite3*", "sqlite3*");
+}
+
+pg_conn *Connection::pgHandle() const
+{
+    if (dialect() != DbDialect::Postgres || !QSqlDatabase::contains(m_name))
+        return nullptr;
+    return driverHandle<pg_conn>(database(), "PGconn*", "pg_conn*");
 }
 
 QVariant Connection::toDb(const QVariant &value) const
@@ -152,6 +218,10 @@ QVariant Connection::toDb(const QVariant &value) const
     const int type = value.typeId();
     if (type == QMetaType::QString && value.toString().isNull())
         return QVariant(QString::fromLatin1(""));
+    // An empty date box gives an invalid date, stored as no date.
+    if ((type == QMetaType::QDateTime && !value.toDateTime().isValid()) ||
+        (type == QMetaType::QDate && !value.toDate().isValid()))
+        return QVariant();
     if (dialect() == DbDialect::Sqlite) {
         if (value.isNull())
             return value;

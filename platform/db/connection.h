@@ -4,6 +4,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+struct pg_conn;
+struct sqlite3;
+class PreparedStatements;
 
 enum class DbDialect { Sqlite, Postgres };
 
@@ -38,9 +43,18 @@ public:
     DbDialect dialect() const;
     QSqlDatabase database() const;
 
-    // True when the server still answers; used after a failed statement to tell a lost
-    // connection from a refused statement.
+    // True while the connection is usable, as the driver's own state tells: used after a failed
+    // statement to tell a lost connection from a refused statement. Asks the server nothing, so
+    // it holds also inside a transaction that a refused statement has aborted.
     bool isAlive() const;
+
+    // The driver's own handles, for reading and writing without the driver's costs per value;
+    // null for the other database or while closed.
+    sqlite3 *sqliteHandle() const;
+    pg_conn *pgHandle() const;
+
+    // The statements prepared on this connection, reused by their SQL text.
+    PreparedStatements &statements() { return *m_statements; }
 
     // A parameter value as this database expects it to be bound.
     QVariant toDb(const QVariant &value) const;
@@ -51,11 +65,13 @@ signals:
 private:
     friend class Transaction;
     bool prepareSqlite(QSqlDatabase &db);
+    bool checkSqliteFile(sqlite3 *db);
 
     ConnectionParams m_params;
     QString m_name;
     QString m_lastError;
     int m_transactionDepth = 0;
+    std::unique_ptr<PreparedStatements> m_statements;
 };
 
 // Runs a block of statements as one transaction: rolled back unless committed.

@@ -3,16 +3,27 @@
 #include "connection.h"
 #include "dberror.h"
 #include "rowsource.h"
+#include "sqltext.h"
 #include "valuetext.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int FirstFetch = 256;
+constexpr int WholePage = 10000; // the page size when every row is wanted
+
+// Runs a statement to its end; the rows it affected.
+qint64 runToEnd(Connection &connection, const QString &sql,
+                const QHash<QString, QVariant> &parameters)
+{
+    auto statement = RowSource::run(connection, sql, parameters);
+    while (statement->next()) {
+    }
+    return statement->rowsAffected();
+}
 
 int compareValues(const QVariant &a, const QVariant &b)
 {
@@ -52,6 +63,7 @@ void Dataset::close()
     if (m_state == State::Inactive && m_fieldNames.isEmpty())
         return;
     m_pending.reset();
+    m_morePages = false;
     m_store.reset(0);
     m_all.clear();
     m_view.clear();
@@ -89,43 +101,29 @@ void Dataset::setParameter(const QString &name, const QVariant &value)
     m_parameters.insert(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, value);
 }
 
-bool Dataset::run(QSqlQuery &query) const
-{
-    if (!m_connection->isConnected())
-        throw DbError(QStringLiteral("数据库没有连接"), true);
-    query.setForwardOnly(true);
-    // A statement without parameters runs as it stands: the server cannot prepare some of
-    // them (create database, ...).
-    if (m_parameters.isEmpty())
-        return query.exec(m_sql);
-    if (!query.prepare(m_sql))
-        fail(query);
-    for (auto it = m_parameters.cbegin(); it != m_parameters.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), m_connection->toDb(it.value()));
-    return query.exec();
-}
-
-void Dataset::fail(const QSqlQuery &query) const
-{
-    const QSqlError error = query.lastError();
-    QString reason = error.databaseText().trimmed();
-    if (reason.isEmpty())
-        reason = error.driverText().trimmed();
-    throw DbError(reason, !m_connection->isAlive());
-}
-
 void Dataset::open()
 {
     close();
-    // Rows fetched on demand stay pending on the connection. The PostgreSQL driver loses a
-    // pending row-by-row result as soon as another statement runs there, so such a list takes
-    // its result whole from the server and only converts rows as they are needed.
-    m_pending = RowSource::open(*m_connection, m_sql, m_parameters,
-                                !m_fetchOnDemand || m_connection->dialect() != DbDialect::Postgres);
+    const bool paged = isPaged() && !m_master && m_indexFields.isEmpty();
+    if (paged) {
+        m_morePages = true;
+        m_pagedRows = 0;
+        m_pageEnd.clear();
+        m_pending = openPage(m_pageRows);
+    } else {
+        // Rows fetched on demand stay pending on the connection. The PostgreSQL driver loses a
+        // pending row-by-row result as soon as another statement runs there, so such a list
+        // takes its result whole from the server and only converts rows as they are needed.
+        m_pending =
+            RowSource::open(*m_connection, m_sql, m_parameters,
+                            !m_fetchOnDemand || m_connection->dialect() != DbDialect::Postgres);
+    }
     readRecordLayout(m_pending->columnNames());
     m_state = State::Browse;
     try {
-        if (m_fetchOnDemand && !m_master && m_indexFields.isEmpty())
+        if (paged)
+            fetchRows(m_pageRows);
+        else if (m_fetchOnDemand && !m_master && m_indexFields.isEmpty())
             fetchRows(FirstFetch);
         else
             fetchAll();
@@ -146,10 +144,28 @@ void Dataset::open()
 int Dataset::execute()
 {
     close();
-    QSqlQuery query(m_connection->database());
-    if (!run(query))
-        fail(query);
-    return query.numRowsAffected();
+    return static_cast<int>(runToEnd(*m_connection, m_sql, m_parameters));
+}
+
+QList<qint64> Dataset::executeBatch(const QList<QHash<QString, QVariant>> &rows)
+{
+    close();
+    QList<QHash<QString, QVariant>> runs = rows;
+    if (!m_parameters.isEmpty())
+        for (QHash<QString, QVariant> &run : runs)
+            for (auto it = m_parameters.cbegin(); it != m_parameters.cend(); ++it)
+                if (!run.contains(it.key()))
+                    run.insert(it.key(), it.value());
+    Transaction transaction(*m_connection);
+    const QList<qint64> counts = RowSource::runBatch(*m_connection, m_sql, runs);
+    transaction.commit();
+    return counts;
+}
+
+void Dataset::executeAffecting()
+{
+    if (execute() == 0)
+        throw DbError::staleRecord();
 }
 
 void Dataset::reopen()
@@ -175,28 +191,151 @@ void Dataset::readRecordLayout(const QStringList &columns)
 
 bool Dataset::canFetchMore() const
 {
-    return m_pending != nullptr;
+    return m_pending != nullptr || m_morePages;
 }
 
 int Dataset::fetchRows(int limit)
 {
-    if (!m_pending)
-        return 0;
     const int first = static_cast<int>(m_view.size());
     int fetched = 0;
-    while ((limit < 0 || fetched < limit) && m_pending->next()) {
+    while (limit < 0 || fetched < limit) {
+        if (!m_pending) {
+            if (!m_morePages)
+                break;
+            m_pending = openPage(limit < 0 ? WholePage : limit - fetched);
+        }
+        if (!m_pending->next()) {
+            m_pending.reset();
+            m_morePages = false; // a page that ends early is the last
+            break;
+        }
         const int physical = m_store.appendRow();
         storeRow(physical);
         m_all.push_back(physical);
         if (!m_master)
             m_view.push_back(physical);
         ++fetched;
+        if (m_morePages) {
+            ++m_pagedRows;
+            if (--m_pageLeft == 0) {
+                m_pending.reset(); // nothing stays open between pages
+                rememberPageEnd(physical);
+            }
+        }
     }
-    if (limit < 0 || fetched < limit)
-        m_pending.reset();
     if (fetched > 0 && !m_master)
         emit rowsFetched(first, first + fetched - 1);
     return fetched;
+}
+
+void Dataset::setPaging(const QString &order, const QString &key, int pageRows)
+{
+    m_pageColumns.clear();
+    m_pageDescending.clear();
+    m_pageRows = std::max(1, pageRows);
+    if (key.trimmed().isEmpty())
+        return;
+    for (const QString &term : order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = term.simplified().split(QLatin1Char(' '));
+        m_pageColumns << words.first();
+        m_pageDescending.push_back(
+            words.size() > 1 &&
+            words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0);
+    }
+    const bool descending = !m_pageDescending.empty() && m_pageDescending.back();
+    m_pageColumns << key.trimmed();
+    m_pageDescending.push_back(descending);
+}
+
+QStringList Dataset::pageConditions(const QStringList &marks) const
+{
+    const auto after = [this](qsizetype i) {
+        return m_pageDescending[static_cast<size_t>(i)] ? QStringLiteral(" < ")
+                                                        : QStringLiteral(" > ");
+    };
+    const auto samePrefix = [&](qsizetype end) {
+        QStringList terms;
+        for (qsizetype j = 0; j < end; ++j)
+            terms << m_pageColumns.at(j) + QLatin1Char('=') + marks.at(j);
+        return terms;
+    };
+    QStringList conditions;
+    // One direction: a row comparison, which an index on the order columns serves.
+    if (std::adjacent_find(m_pageDescending.cbegin(), m_pageDescending.cend(),
+                           std::not_equal_to<>()) == m_pageDescending.cend()) {
+        conditions << QStringLiteral("(%1)%2(%3)")
+                          .arg(m_pageColumns.join(QLatin1Char(',')), after(0),
+                               marks.join(QLatin1Char(',')));
+    } else {
+        QStringList alternatives;
+        for (qsizetype i = 0; i < m_pageColumns.size(); ++i)
+            alternatives << QLatin1Char('(') +
+                                (samePrefix(i) << m_pageColumns.at(i) + after(i) + marks.at(i))
+                                    .join(QStringLiteral(" and ")) +
+                                QLatin1Char(')');
+        conditions << alternatives.join(QStringLiteral(" or "));
+    }
+    // Nulls never compare, yet the database sorts them: PostgreSQL after every value,
+    // SQLite before. Those that come after the page's end are read by conditions of their own
+    // (the key is never null).
+    const bool nullsLast = m_connection->dialect() == DbDialect::Postgres;
+    for (qsizetype i = 0; i + 1 < m_pageColumns.size(); ++i)
+        if (m_pageDescending[static_cast<size_t>(i)] != nullsLast)
+            conditions << (samePrefix(i) << m_pageColumns.at(i) + QStringLiteral(" is null"))
+                              .join(QStringLiteral(" and "));
+    return conditions;
+}
+
+std::unique_ptr<RowSource> Dataset::openPage(int rows)
+{
+    QHash<QString, QVariant> parameters = m_parameters;
+    const QString rowsOf =
+        QStringLiteral("select * from (%1) page_rows").arg(SqlText::withoutOrder(m_sql));
+    const bool afterEnd =
+        !m_pageEnd.empty() && std::none_of(m_pageEnd.cbegin(), m_pageEnd.cend(),
+                                           [](const QVariant &v) { return v.isNull(); });
+    QStringList order;
+    QStringList marks;
+    for (qsizetype i = 0; i < m_pageColumns.size(); ++i) {
+        order << m_pageColumns.at(i) + (m_pageDescending[static_cast<size_t>(i)]
+                                            ? QStringLiteral(" desc")
+                                            : QString());
+        marks << QStringLiteral(":_page%1").arg(i);
+        if (afterEnd)
+            parameters.insert(marks.last().mid(1), m_pageEnd[static_cast<size_t>(i)]);
+    }
+    const QString pageOrder =
+        QStringLiteral(" order by %1 limit %2").arg(order.join(QLatin1Char(','))).arg(rows);
+    QString sql;
+    if (!afterEnd) {
+        // The first page, or one after a null: by its place in the list.
+        sql = rowsOf + pageOrder;
+        if (!m_pageEnd.empty())
+            sql += QStringLiteral(" offset %1").arg(m_pagedRows);
+    } else {
+        QStringList parts;
+        for (const QString &condition : pageConditions(marks))
+            parts << rowsOf + QStringLiteral(" where ") + condition + pageOrder;
+        if (parts.size() == 1) {
+            sql = parts.first();
+        } else {
+            for (QString &part : parts)
+                part = QStringLiteral("select * from (%1) page_part").arg(part);
+            sql = QStringLiteral("select * from (%1) page_union")
+                      .arg(parts.join(QStringLiteral(" union all "))) +
+                  pageOrder;
+        }
+    }
+    m_pageLeft = rows;
+    // The whole page at once: the connection is free again before the first row is shown.
+    return RowSource::open(*m_connection, sql, parameters, false);
+}
+
+void Dataset::rememberPageEnd(int physical)
+{
+    m_pageEnd.clear();
+    for (const QString &column : std::as_const(m_pageColumns))
+        m_pageEnd.push_back(m_store.get(physical, fieldIndex(column)));
 }
 
 void Dataset::storeRow(int physical)
@@ -340,8 +479,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseI
     for (int row = 0; row < static_cast<int>(m_view.size()); ++row) {
         const QVariant v = m_store.get(m_view[static_cast<size_t>(row)], column);
         const QString text = ValueText::of(v);
-        const bool match = partialKey ? text.startsWith(wanted, cs)
-                                      : (value.isNull() ? v.isNull() : text.compare(wanted, cs) == 0);
+        const bool match = partialKey
+                               ? text.startsWith(wanted, cs)
+                               : (value.isNull() ? v.isNull() : text.compare(wanted, cs) == 0);
         if (match) {
             if (row != m_current)
                 moveTo(row);
@@ -363,6 +503,17 @@ Field Dataset::field(const QString &name)
     if (column < 0)
         throw DbError(QStringLiteral("%1: 没有字段 %2").arg(objectName(), name));
     return Field(this, column);
+}
+
+int Dataset::storedRow() const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return -1;
+    if (m_calcRow >= 0)
+        return m_calcRow;
+    if (m_current < 0 || m_current >= static_cast<int>(m_view.size()))
+        return -1;
+    return m_view[static_cast<size_t>(m_current)];
 }
 
 QVariant Dataset::value(int column) const
@@ -447,49 +598,30 @@ void Dataset::writeInsert()
 {
     QStringList columns;
     QStringList placeholders;
-    QSqlQuery query(m_connection->database());
+    QHash<QString, QVariant> values;
     for (int c = 0; c < m_dataColumns; ++c) {
         if (!m_modified[static_cast<size_t>(c)])
             continue;
+        const QString name = QStringLiteral("p%1").arg(c);
         columns << m_fieldNames.at(c);
-        placeholders << QStringLiteral(":p%1").arg(c);
+        placeholders << QLatin1Char(':') + name;
+        values.insert(name, m_buffer[static_cast<size_t>(c)]);
     }
-    const QString sql = columns.isEmpty()
-                            ? QStringLiteral("insert into %1 default values").arg(m_updateTable)
-                            : QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(m_updateTable, columns.join(QLatin1Char(',')),
-                                       placeholders.join(QLatin1Char(',')));
-    if (!query.prepare(sql))
-        fail(query);
-    for (int c = 0; c < m_dataColumns; ++c)
-        if (m_modified[static_cast<size_t>(c)])
-            query.bindValue(QStringLiteral(":p%1").arg(c),
-                            m_connection->toDb(m_buffer[static_cast<size_t>(c)]));
-    if (!query.exec())
-        fail(query);
-    if (m_keyFields.size() == 1) {
-        const int key = fieldIndex(m_keyFields.first());
-        if (key >= 0 && m_buffer[static_cast<size_t>(key)].isNull())
-            m_buffer[static_cast<size_t>(key)] = query.lastInsertId().toLongLong();
-    }
-    // Read the row back so that the defaults of the table show.
-    QStringList where;
-    for (const QString &k : m_keyFields)
-        where << QStringLiteral("%1=:%1").arg(k);
-    if (where.isEmpty())
+    // The row comes back as stored, with its key and the defaults of the table.
+    const QString sql =
+        columns.isEmpty()
+            ? QStringLiteral("insert into %1 default values returning *").arg(m_updateTable)
+            : QStringLiteral("insert into %1 (%2) values (%3) returning *")
+                  .arg(m_updateTable, columns.join(QLatin1Char(',')),
+                       placeholders.join(QLatin1Char(',')));
+    auto stored = RowSource::run(*m_connection, sql, values);
+    if (!stored->next())
         return;
-    QHash<QString, QVariant> keys;
-    for (const QString &k : m_keyFields)
-        keys.insert(k, m_buffer[static_cast<size_t>(fieldIndex(k))]);
-    auto reread = RowSource::open(*m_connection,
-                                  QStringLiteral("select * from %1 where %2")
-                                      .arg(m_updateTable, where.join(QStringLiteral(" and "))),
-                                  keys, true);
-    if (!reread->next())
-        return;
-    const QStringList names = reread->columnNames();
+    const QStringList names = stored->columnNames();
     RowStore row(static_cast<int>(names.size()));
-    reread->store(row, row.appendRow());
+    stored->store(row, row.appendRow());
+    while (stored->next()) {
+    }
     for (int i = 0; i < names.size(); ++i) {
         const int c = fieldIndex(names.at(i));
         if (c >= 0 && c < m_dataColumns)
@@ -497,32 +629,36 @@ void Dataset::writeInsert()
     }
 }
 
+QString Dataset::keyCondition(QHash<QString, QVariant> *values) const
+{
+    QStringList where;
+    const int physical = m_view[static_cast<size_t>(m_current)];
+    for (const QString &k : m_keyFields) {
+        where << QStringLiteral("%1=:k_%1").arg(k);
+        values->insert(QStringLiteral("k_") + k, m_store.get(physical, fieldIndex(k)));
+    }
+    return where.join(QStringLiteral(" and "));
+}
+
 void Dataset::writeUpdate()
 {
     QStringList sets;
-    for (int c = 0; c < m_dataColumns; ++c)
-        if (m_modified[static_cast<size_t>(c)])
-            sets << QStringLiteral("%1=:p%2").arg(m_fieldNames.at(c)).arg(c);
+    QHash<QString, QVariant> values;
+    for (int c = 0; c < m_dataColumns; ++c) {
+        if (!m_modified[static_cast<size_t>(c)])
+            continue;
+        const QString name = QStringLiteral("p%1").arg(c);
+        sets << QStringLiteral("%1=:%2").arg(m_fieldNames.at(c), name);
+        values.insert(name, m_buffer[static_cast<size_t>(c)]);
+    }
     if (sets.isEmpty())
         return;
-    QStringList where;
-    for (const QString &k : m_keyFields)
-        where << QStringLiteral("%1=:k_%1").arg(k);
-    QSqlQuery query(m_connection->database());
-    if (!query.prepare(QStringLiteral("update %1 set %2 where %3")
-                           .arg(m_updateTable, sets.join(QLatin1Char(',')),
-                                where.join(QStringLiteral(" and ")))))
-        fail(query);
-    for (int c = 0; c < m_dataColumns; ++c)
-        if (m_modified[static_cast<size_t>(c)])
-            query.bindValue(QStringLiteral(":p%1").arg(c),
-                            m_connection->toDb(m_buffer[static_cast<size_t>(c)]));
-    const int physical = m_view[static_cast<size_t>(m_current)];
-    for (const QString &k : m_keyFields)
-        query.bindValue(QStringLiteral(":k_") + k,
-                        m_connection->toDb(m_store.get(physical, fieldIndex(k))));
-    if (!query.exec())
-        fail(query);
+    const QString where = keyCondition(&values);
+    const QString sql = QStringLiteral("update %1 set %2 where %3")
+                            .arg(m_updateTable, sets.join(QLatin1Char(',')), where);
+    // No row changed: another workstation deleted the row or changed its key meanwhile.
+    if (runToEnd(*m_connection, sql, values) == 0)
+        throw DbError::staleRecord();
 }
 
 void Dataset::post()
@@ -575,23 +711,21 @@ void Dataset::cancel()
 
 void Dataset::remove()
 {
+    // A row being appended is not stored yet: deleting it only drops it.
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
     cancel();
     if (m_state != State::Browse || m_current < 0)
         throw DbError(QStringLiteral("%1: 没有可以删除的记录").arg(objectName()));
     const int physical = m_view[static_cast<size_t>(m_current)];
     if (!m_updateTable.isEmpty()) {
-        QStringList where;
-        for (const QString &k : m_keyFields)
-            where << QStringLiteral("%1=:k_%1").arg(k);
-        QSqlQuery query(m_connection->database());
-        if (!query.prepare(QStringLiteral("delete from %1 where %2")
-                               .arg(m_updateTable, where.join(QStringLiteral(" and ")))))
-            fail(query);
-        for (const QString &k : m_keyFields)
-            query.bindValue(QStringLiteral(":k_") + k,
-                            m_connection->toDb(m_store.get(physical, fieldIndex(k))));
-        if (!query.exec())
-            fail(query);
+        QHash<QString, QVariant> values;
+        const QString sql =
+            QStringLiteral("delete from %1 where %2").arg(m_updateTable, keyCondition(&values));
+        if (runToEnd(*m_connection, sql, values) == 0)
+            throw DbError::staleRecord();
     }
     const int removed = m_current;
     m_view.erase(m_view.begin() + removed);
@@ -639,7 +773,8 @@ void Dataset::applyMaster()
         for (int physical : m_all) {
             bool match = true;
             for (int i = 0; i < columns.size() && match; ++i)
-                match = columns.at(i) >= 0 && sameKey(m_store.get(physical, columns.at(i)), keys.at(i));
+                match =
+                    columns.at(i) >= 0 && sameKey(m_store.get(physical, columns.at(i)), keys.at(i));
             if (match)
                 m_view.push_back(physical);
         }
@@ -663,7 +798,8 @@ void Dataset::sortBy(int column, bool ascending)
     std::stable_sort(m_all.begin(), m_all.end(), less);
     std::stable_sort(m_view.begin(), m_view.end(), less);
     if (physical >= 0)
-        m_current = static_cast<int>(std::find(m_view.begin(), m_view.end(), physical) - m_view.begin());
+        m_current =
+            static_cast<int>(std::find(m_view.begin(), m_view.end(), physical) - m_view.begin());
     emit layoutChanged();
     emit currentChanged(m_current);
 }

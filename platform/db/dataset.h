@@ -12,7 +12,6 @@
 #include <vector>
 
 class Connection;
-class QSqlQuery;
 class RowSource;
 
 // A named query of the data module: SQL text set in pieces, parameters set by name, opened
@@ -40,9 +39,17 @@ public:
     void clearParameters() { m_parameters.clear(); }
     const QHash<QString, QVariant> &parameters() const { return m_parameters; }
 
-    void open();     // a select; throws DbError
-    int execute();   // any other statement; returns the rows affected; throws DbError
-    void reopen();   // the same statement again, keeping the current row where it can
+    void open();   // a select; throws DbError
+    int execute(); // any other statement; returns the rows affected; throws DbError
+    // A statement that must reach a row (an update or delete of a row read before): reaching
+    // none throws DbError, as the row was deleted or changed by another workstation.
+    void executeAffecting();
+    // Runs the statement once for each set of parameters (work lines, stock changes), all in
+    // one transaction; on PostgreSQL they reach the server in one round trip. The dataset's own
+    // parameters hold for every run, a row's values add to them. Returns the rows each run
+    // affected; throws DbError, and then none of the runs is kept.
+    QList<qint64> executeBatch(const QList<QHash<QString, QVariant>> &rows);
+    void reopen(); // the same statement again, keeping the current row where it can
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
@@ -53,6 +60,26 @@ public:
     int fetchMore(int rows);
     void fetchAll();
     int fetchedCount() const { return static_cast<int>(m_view.size()); }
+
+    // Keyset paging, for long lists read as they are shown (goods, partners, stock, documents):
+    // the rows come a page at a time, each page a statement of its own that starts after the
+    // last row read, so no result stays open on the connection and a commit or a reconnect
+    // loses no rows. A page costs the same at the millionth row as at the first.
+    //   order  the list's order: columns of the statement's result, each with an optional
+    //          "desc", e.g. "rq desc, djbh"; empty for the key's order alone.
+    //   key    a column of the result that no two rows share, e.g. "iid"; it ends the order, in
+    //          the direction of the order's last column.
+    // The statement's own final "order by" is dropped. Nulls sort where the database puts
+    // them; a page that ends on a null goes on by offset, so columns that are mostly null are
+    // better left out of the order. The
+    // count and sums of the whole list come from a statement of their own (GridTotals), never
+    // from fetching every page. Paging holds until it is set again with an empty key; a
+    // detail dataset or one with index fields reads all its rows regardless.
+    //     q->setSql("select spbh, spmc, xhgg from dd_spmcb where lb= :lb");
+    //     q->setPaging("spmc", "spbh");
+    //     q->open(); // the first 100 rows; the grid asks for more as it scrolls
+    void setPaging(const QString &order, const QString &key, int pageRows = 100);
+    bool isPaged() const { return !m_pageColumns.isEmpty(); }
 
     // Cursor.
     int recordCount();
@@ -74,7 +101,7 @@ public:
     int fieldIndex(const QString &name) const;
     Field field(const QString &name);
     Field field(int column) { return Field(this, column); }
-    QVariant value(int column) const;           // current row (or edit buffer)
+    QVariant value(int column) const;            // current row (or edit buffer)
     QVariant valueAt(int row, int column) const; // any row, ignoring the edit buffer
 
     // Calculated fields, filled by the hook for each row as it is fetched or posted.
@@ -115,8 +142,8 @@ signals:
 
 private:
     friend class Field;
-    bool run(QSqlQuery &query) const;
-    void fail(const QSqlQuery &query) const;
+    QString keyCondition(QHash<QString, QVariant> *values) const;
+    int storedRow() const; // the stored row that value() reads, or -1 (edit buffer, no row)
     void readRecordLayout(const QStringList &columns);
     int fetchRows(int limit);
     void storeRow(int physical);
@@ -124,6 +151,9 @@ private:
     void applyMaster();
     void moveTo(int row);
     void ensureFetched(int row);
+    std::unique_ptr<RowSource> openPage(int rows);
+    QStringList pageConditions(const QStringList &marks) const;
+    void rememberPageEnd(int physical);
     void writeInsert();
     void writeUpdate();
 
@@ -141,6 +171,14 @@ private:
     std::vector<int> m_view; // rows shown (the master's matching rows, or all)
     std::unique_ptr<RowSource> m_pending;
     bool m_fetchOnDemand = false;
+
+    QStringList m_pageColumns; // the order and then the key
+    std::vector<bool> m_pageDescending;
+    int m_pageRows = 100;
+    bool m_morePages = false;
+    int m_pageLeft = 0;              // rows of the open page not read yet
+    int m_pagedRows = 0;             // rows read by pages so far
+    std::vector<QVariant> m_pageEnd; // the order values of the last row read
 
     int m_current = -1;
     bool m_eof = true;

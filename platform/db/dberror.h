@@ -11,8 +11,10 @@ public:
     explicit DbError(const QString &reason, bool connectionLost = false)
         : std::runtime_error(reason.toStdString()), m_reason(reason),
           m_connectionLost(connectionLost)
-    {
-    }
+    {}
+
+    // A write that reached no row: another workstation deleted the row or changed its key.
+    static DbError staleRecord() { return DbError(QStringLiteral("记录已被其他用户修改或删除")); }
 
     QString reason() const { return m_reason; }
     bool connectionLost() const { return m_connectionLost; }

@@ -28,6 +28,8 @@ public:
     void setValue(const QVariant &value);
 
 private:
+    int storedRow() const;
+
     Dataset *m_dataset;
     int m_column;
 };

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "preparedstatements.h"
 #include "rowstore.h"
 
 #include <QDateTime>
@@ -74,6 +75,7 @@ public:
         for (int c = 0; c < m_columns; ++c)
             store.set(row, c, m_query->value(c));
     }
+    qint64 rowsAffected() const override { return m_query->numRowsAffected(); }
 
 private:
     std::unique_ptr<QSqlQuery> m_query;
@@ -83,14 +85,10 @@ private:
 class SqliteRowSource : public RowSource
 {
 public:
-    SqliteRowSource(sqlite3 *db, const QString &sql, const QHash<QString, QVariant> &parameters,
-                    const Connection &connection)
-        : m_db(db)
+    SqliteRowSource(sqlite3 *db, std::shared_ptr<SqliteStatement> statement,
+                    const QHash<QString, QVariant> &parameters, const Connection &connection)
+        : m_db(db), m_prepared(std::move(statement)), m_statement(m_prepared->statement)
     {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &m_statement,
-                               nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
         const int count = sqlite3_bind_parameter_count(m_statement);
         for (int i = 1; i <= count; ++i) {
             const char *name = sqlite3_bind_parameter_name(m_statement, i);
@@ -100,7 +98,11 @@ public:
         }
         m_columns = sqlite3_column_count(m_statement);
     }
-    ~SqliteRowSource() override { sqlite3_finalize(m_statement); }
+    ~SqliteRowSource() override
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
 
     QStringList columnNames() const override
     {
@@ -112,13 +114,20 @@ public:
 
     bool next() override
     {
+        if (m_done)
+            return false;
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_ROW)
             return true;
-        if (rc == SQLITE_DONE)
+        m_done = true;
+        if (rc == SQLITE_DONE) {
+            m_changes = sqlite3_changes64(m_db);
             return false;
+        }
         throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
+
+    qint64 rowsAffected() const override { return m_changes; }
 
     void store(RowStore &store, int row) override
     {
@@ -191,25 +200,40 @@ private:
     }
 
     sqlite3 *m_db;
-    sqlite3_stmt *m_statement = nullptr;
+    std::shared_ptr<SqliteStatement> m_prepared;
+    sqlite3_stmt *m_statement;
     int m_columns = 0;
+    bool m_done = false;
+    qint64 m_changes = 0;
 };
 
-// Reads the server's result straight from libpq: the driver's way builds a QVariant and a
-// QString per value, which costs more than the rest of the fetch.
-class PgRowSource : public RowSource
+// Parameter values in the server's text form (binary for blobs), as libpq takes them.
+QByteArray parameterText(const QVariant &v)
 {
-public:
-    PgRowSource(PGconn *db, const QString &sql, const QHash<QString, QVariant> &parameters,
-                const Connection &connection, bool streamed)
-        : m_db(db)
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "t" : "f";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QByteArray:
+        return v.toByteArray();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+struct PgParameters
+{
+    PgParameters(const QStringList &order, const QHash<QString, QVariant> &parameters,
+                 const Connection &connection)
+        : values(static_cast<size_t>(order.size())), pointers(values.size()),
+          lengths(values.size()), formats(values.size())
     {
-        QStringList order;
-        const QByteArray text = numberPlaceholders(sql, &order).toUtf8();
-        std::vector<QByteArray> values(static_cast<size_t>(order.size()));
-        std::vector<const char *> pointers(values.size());
-        std::vector<int> lengths(values.size());
-        std::vector<int> formats(values.size());
         for (size_t i = 0; i < values.size(); ++i) {
             const QVariant v =
                 connection.toDb(parameters.value(order.at(static_cast<qsizetype>(i))));
@@ -220,24 +244,62 @@ public:
             pointers[i] = values[i].constData();
             lengths[i] = static_cast<int>(values[i].size());
         }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+
+    std::vector<QByteArray> values;
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
+// Reads the server's result straight from libpq: the driver's way builds a QVariant and a
+// QString per value, which costs more than the rest of the fetch.
+class PgRowSource : public RowSource
+{
+public:
+    // How the statement reaches the server: prepared under a name of the session; unnamed,
+    // with its parameters; or as plain text (no parameters: it may be anything the server
+    // cannot prepare, or several statements).
+    enum class Send { Prepared, Unnamed, Text };
+
+    PgRowSource(PGconn *db, Send send, const QByteArray &statement, const QStringList &order,
+                const QHash<QString, QVariant> &parameters, const Connection &connection,
+                bool streamed)
+        : m_db(db)
+    {
+        const PgParameters values(order, parameters, connection);
+        int sent;
+        if (send == Send::Prepared)
+            sent = PQsendQueryPrepared(db, statement.constData(), values.count(),
+                                       values.pointers.data(), values.lengths.data(),
+                                       values.formats.data(), 0);
+        else if (send == Send::Unnamed)
+            sent = PQsendQueryParams(db, statement.constData(), values.count(), nullptr,
+                                     values.pointers.data(), values.lengths.data(),
+                                     values.formats.data(), 0);
+        else
+            sent = PQsendQuery(db, statement.constData());
+        if (!sent)
+            throw DbError(QString::fromUtf8(PQerrorMessage(db)).trimmed(),
+                          PQstatus(db) != CONNECTION_OK);
         // A select read at once streams its rows, so that they are converted while the server
         // still sends; one read as it is shown keeps its whole result, because the connection
         // must stay free for other statements meanwhile.
-        if (!PQsendQueryParams(db, text.constData(), static_cast<int>(values.size()), nullptr,
-                               pointers.data(), lengths.data(), formats.data(), 0))
-            throw DbError(QString::fromUtf8(PQerrorMessage(db)).trimmed(),
-                          PQstatus(db) != CONNECTION_OK);
         m_streaming = streamed && PQsetSingleRowMode(db);
         m_result = PQgetResult(db);
-        const ExecStatusType status = PQresultStatus(m_result);
-        if (status == PGRES_SINGLE_TUPLE) {
+        if (PQresultStatus(m_result) == PGRES_SINGLE_TUPLE) {
             m_rows = 1;
         } else {
             m_streaming = false;
-            finish();
+            takeLastResult();
+            const ExecStatusType status = PQresultStatus(m_result);
             if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-                const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+                QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+                if (reason.isEmpty())
+                    reason = QString::fromUtf8(PQerrorMessage(db)).trimmed();
                 PQclear(m_result);
+                m_result = nullptr;
                 throw DbError(reason, PQstatus(db) != CONNECTION_OK);
             }
             m_rows = PQntuples(m_result);
@@ -340,73 +402,32 @@ public:
         }
     }
 
+    qint64 rowsAffected() const override
+    {
+        return m_result ? QByteArrayView(PQcmdTuples(m_result)).toLongLong() : 0;
+    }
+
 private:
+    // Keeps the result of the last statement of the text, or the first that failed.
+    void takeLastResult()
+    {
+        while (PGresult *rest = PQgetResult(m_db)) {
+            const ExecStatusType status = PQresultStatus(m_result);
+            if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+                PQclear(m_result);
+                m_result = rest;
+            } else {
+                PQclear(rest);
+            }
+        }
+    }
+
     // Reads what is left of the statement's results, so the connection is free again; rows
     // not read are dropped.
     void finish()
     {
         while (PGresult *rest = PQgetResult(m_db))
             PQclear(rest);
-    }
-
-    // ":name" becomes "$n"; one name is one parameter however often it occurs.
-    static QString numberPlaceholders(const QString &sql, QStringList *order)
-    {
-        QString out;
-        out.reserve(sql.size());
-        QChar quote;
-        for (qsizetype i = 0; i < sql.size(); ++i) {
-            const QChar ch = sql.at(i);
-            if (!quote.isNull()) {
-                if (ch == quote)
-                    quote = QChar();
-                out += ch;
-                continue;
-            }
-            if (ch == u'\'' || ch == u'"') {
-                quote = ch;
-                out += ch;
-                continue;
-            }
-            const bool starts = ch == u':' && i + 1 < sql.size() &&
-                                (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
-                                (i == 0 || sql.at(i - 1) != u':');
-            if (!starts) {
-                out += ch;
-                continue;
-            }
-            qsizetype end = i + 1;
-            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
-                ++end;
-            const QString name = sql.mid(i + 1, end - i - 1);
-            qsizetype index = order->indexOf(name);
-            if (index < 0) {
-                order->append(name);
-                index = order->size() - 1;
-            }
-            out += QLatin1Char('$') + QString::number(index + 1);
-            i = end - 1;
-        }
-        return out;
-    }
-
-    static QByteArray parameterText(const QVariant &v)
-    {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            return v.toBool() ? "t" : "f";
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return QByteArray::number(v.toDouble(), 'g', 17);
-        case QMetaType::QDateTime:
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        case QMetaType::QDate:
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-        case QMetaType::QByteArray:
-            return v.toByteArray();
-        default:
-            return v.toString().toUtf8();
-        }
     }
 
     PGconn *m_db;
@@ -420,27 +441,31 @@ private:
     QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
-template <class Handle> Handle *driverHandle(const Connection &connection, const char *typeName)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<Handle *const *>(handle.constData());
-}
-
-} // namespace
-
-std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString &sql,
-                                           const QHash<QString, QVariant> &parameters,
-                                           bool forwardOnly)
+std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
+                                 const QHash<QString, QVariant> &parameters, bool forwardOnly,
+                                 bool prepared)
 {
     if (!connection.isConnected())
         throw DbError(QStringLiteral("数据库没有连接"), true);
-    if (connection.dialect() == DbDialect::Sqlite) {
-        if (auto *db = driverHandle<sqlite3>(connection, "sqlite3*"))
-            return std::make_unique<SqliteRowSource>(db, sql, parameters, connection);
-    } else if (auto *db = driverHandle<PGconn>(connection, "pg_conn*")) {
-        return std::make_unique<PgRowSource>(db, sql, parameters, connection, forwardOnly);
+    if (sqlite3 *db = connection.sqliteHandle())
+        return std::make_unique<SqliteRowSource>(db, connection.statements().sqlite(db, sql),
+                                                 parameters, connection);
+    if (PGconn *db = connection.pgHandle()) {
+        using Send = PgRowSource::Send;
+        if (prepared && parameters.isEmpty())
+            return std::make_unique<PgRowSource>(db, Send::Text, sql.toUtf8(), QStringList(),
+                                                 parameters, connection, false);
+        if (prepared) {
+            const PgStatement &statement = connection.statements().pg(db, sql);
+            return std::make_unique<PgRowSource>(db, Send::Prepared, statement.name,
+                                                 statement.parameters, parameters, connection,
+                                                 false);
+        }
+        // A select is not kept prepared: the columns of "select *" change with the table.
+        QStringList order;
+        const QByteArray text = PreparedStatements::numberPlaceholders(sql, &order).toUtf8();
+        return std::make_unique<PgRowSource>(db, Send::Unnamed, text, order, parameters, connection,
+                                             forwardOnly);
     }
     auto query = std::make_unique<QSqlQuery>(connection.database());
     query->setForwardOnly(forwardOnly);
@@ -457,4 +482,90 @@ std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString
     if (!ok)
         throw DbError(errorText(query->lastError()), !connection.isAlive());
     return std::make_unique<QueryRowSource>(std::move(query));
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString &sql,
+                                           const QHash<QString, QVariant> &parameters,
+                                           bool forwardOnly)
+{
+    return start(connection, sql, parameters, forwardOnly, false);
+}
+
+std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
+                                          const QHash<QString, QVariant> &parameters)
+{
+    return start(connection, sql, parameters, false, true);
+}
+
+namespace {
+
+// Results of a pipeline up to its sync: the rows each statement affected, and the first error.
+void readPipeline(PGconn *db, QList<qint64> *counts, QString *error)
+{
+    int nulls = 0; // one null ends each statement's results; two in a row, nothing is left
+    while (nulls < 2) {
+        PGresult *result = PQgetResult(db);
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            counts->append(QByteArrayView(PQcmdTuples(result)).toLongLong());
+        else if (status != PGRES_PIPELINE_SYNC && status != PGRES_PIPELINE_ABORTED &&
+                 error->isEmpty())
+            *error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        if (status == PGRES_PIPELINE_SYNC)
+            return;
+    }
+}
+
+// Statements sent before their results are read; more at once could fill both sides' buffers.
+constexpr qsizetype PipelineChunk = 1000;
+
+} // namespace
+
+QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
+                                  const QList<QHash<QString, QVariant>> &runs)
+{
+    QList<qint64> counts;
+    PGconn *db = connection.pgHandle();
+    if (!db) {
+        for (const QHash<QString, QVariant> &parameters : runs) {
+            auto statement = run(connection, sql, parameters);
+            while (statement->next()) {
+            }
+            counts << statement->rowsAffected();
+        }
+        return counts;
+    }
+    if (runs.isEmpty())
+        return counts;
+    const PgStatement &statement = connection.statements().pg(db, sql);
+    QString error;
+    if (!PQenterPipelineMode(db))
+        error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+    for (qsizetype first = 0; error.isEmpty() && first < runs.size(); first += PipelineChunk) {
+        const qsizetype end = std::min(runs.size(), first + PipelineChunk);
+        for (qsizetype i = first; i < end && error.isEmpty(); ++i) {
+            const PgParameters values(statement.parameters, runs.at(i), connection);
+            if (!PQsendQueryPrepared(db, statement.name.constData(), values.count(),
+                                     values.pointers.data(), values.lengths.data(),
+                                     values.formats.data(), 0))
+                error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+        }
+        if (!PQpipelineSync(db) && error.isEmpty())
+            error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+        readPipeline(db, &counts, &error);
+    }
+    PQexitPipelineMode(db);
+    if (error.isEmpty() && counts.size() != runs.size())
+        error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+    if (!error.isEmpty())
+        throw DbError(error, PQstatus(db) != CONNECTION_OK);
+    return counts;
 }

@@ -19,9 +19,19 @@ public:
     virtual QStringList columnNames() const = 0;
     virtual bool next() = 0; // throws DbError
     virtual void store(RowStore &store, int row) = 0;
+    // The rows the statement inserted, changed or deleted; known once its rows are read.
+    virtual qint64 rowsAffected() const = 0;
 
-    // Runs the select; throws DbError.
+    // Runs a select; throws DbError.
     static std::unique_ptr<RowSource> open(Connection &connection, const QString &sql,
                                            const QHash<QString, QVariant> &parameters,
                                            bool forwardOnly);
+    // Runs any statement through the connection's prepared statements (the rows it returns, if
+    // any, are read as from a select); throws DbError.
+    static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
+                                          const QHash<QString, QVariant> &parameters);
+    // Runs one statement once for each set of parameters, on PostgreSQL all of them in one
+    // round trip. Returns the rows each run affected; throws DbError when any run fails.
+    static QList<qint64> runBatch(Connection &connection, const QString &sql,
+                                  const QList<QHash<QString, QVariant>> &runs);
 };

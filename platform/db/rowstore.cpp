@@ -48,7 +48,8 @@ int RowStore::appendRow()
             m_rowBlocks.emplace_back();
         std::unique_ptr<uint64_t[]> &block = m_rowBlocks[m_rowBlocksUsed++];
         if (!block || m_rowWords > BlockWords)
-            block.reset(new uint64_t[std::max<size_t>(BlockWords, static_cast<size_t>(m_rowWords))]);
+            block.reset(
+                new uint64_t[std::max<size_t>(BlockWords, static_cast<size_t>(m_rowWords))]);
     }
     const int row = m_rows++;
     std::memset(rowData(row), 0, static_cast<size_t>(m_rowWords) * sizeof(uint64_t));
@@ -75,8 +76,8 @@ uint64_t RowStore::storeText(const char16_t *text, qsizetype size)
     block[m_textUsed] = static_cast<char16_t>(length & 0xffff);
     block[m_textUsed + 1] = static_cast<char16_t>(length >> 16);
     std::memcpy(block + m_textUsed + 2, text, sizeof(char16_t) * length);
-    const uint64_t slot = (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) |
-                          static_cast<uint32_t>(m_textUsed);
+    const uint64_t slot =
+        (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) | static_cast<uint32_t>(m_textUsed);
     m_textUsed += needed;
     if (needed > TextBlockChars)
         m_textUsed = TextBlockChars;
@@ -218,4 +219,47 @@ QVariant RowStore::get(int row, int column) const
     default:
         return m_others[slot];
     }
+}
+
+bool RowStore::number(int row, int column, double *value) const
+{
+    if (tags(row)[column] == Double) {
+        std::memcpy(value, &rowData(row)[m_tagWords + column], sizeof *value);
+        return true;
+    }
+    qint64 n;
+    if (!integer(row, column, &n))
+        return false;
+    *value = static_cast<double>(n);
+    return true;
+}
+
+bool RowStore::integer(int row, int column, qint64 *value) const
+{
+    const uint64_t slot = rowData(row)[m_tagWords + column];
+    switch (tags(row)[column]) {
+    case Null:
+        *value = 0;
+        return true;
+    case Int:
+        std::memcpy(value, &slot, sizeof *value);
+        return true;
+    case Bool:
+        *value = slot != 0 ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RowStore::text(int row, int column, QString *value) const
+{
+    const uint8_t tag = tags(row)[column];
+    if (tag == Null)
+        *value = QString();
+    else if (tag == Text)
+        *value = text(rowData(row)[m_tagWords + column]);
+    else
+        return false;
+    return true;
 }

@@ -19,7 +19,7 @@ public:
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
 
-    int appendRow();                              // an all-null row; returns its index
+    int appendRow(); // an all-null row; returns its index
     void set(int row, int column, const QVariant &value);
     void setInteger(int row, int column, qint64 value);
     void setDouble(int row, int column, double value);
@@ -27,6 +27,11 @@ public:
     void setDateTime(int row, int column, const QDate &date, const QTime &time);
     QVariant get(int row, int column) const;
     bool isNull(int row, int column) const;
+
+    // Typed reads that skip the QVariant: false when the value is stored as another kind.
+    bool number(int row, int column, double *value) const;  // an integer, number or boolean
+    bool integer(int row, int column, qint64 *value) const; // an integer or boolean
+    bool text(int row, int column, QString *value) const;
 
 private:
     enum Tag : uint8_t { Null, Int, Double, Text, DateTime, Date, Bool, Bytes, Other };
@@ -53,5 +58,5 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> m_textBlocks; // a long text has a block of its own
     size_t m_textBlocksUsed = 0;
     int m_textUsed = TextBlockChars; // chars used in the current text block
-    std::vector<QVariant> m_others; // blobs and rare types
+    std::vector<QVariant> m_others;  // blobs and rare types
 };

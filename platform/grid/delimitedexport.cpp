@@ -37,7 +37,7 @@ bool writeDelimited(const ExportTable &table, QChar separator, QIODevice *device
         for (int c = 0; c < table.columns(); ++c) {
             if (c > 0)
                 line += separator;
-            appendCell(line, row < 0 ? table.column(c).title : table.text(row, c), separator);
+            appendCell(line, row < 0 ? table.column(c).title : table.plainText(row, c), separator);
         }
         line += QLatin1String("\r\n");
         batch.bytes() += line.toUtf8();

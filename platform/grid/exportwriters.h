@@ -10,7 +10,8 @@ class QIODevice;
 
 namespace GridExport {
 
-// The shown columns of a grid, read row by row as the grid shows them.
+// The shown columns of a grid, read row by row as the grid shows them. Booleans read as the
+// numbers 1 and 0, whatever database they come from.
 class ExportTable
 {
 public:
@@ -24,9 +25,28 @@ public:
     int columns() const { return int(m_columns.size()); }
     int rows() const { return m_model.rowCount(); }
     const GridColumn &column(int i) const { return m_model.columns().at(m_columns.at(i)); }
-    QString text(int row, int i) const { return m_model.text(row, m_columns.at(i)); }
-    QVariant value(int row, int i) const { return m_model.value(row, m_columns.at(i)); }
+    QString text(int row, int i) const
+    {
+        const QVariant raw = m_model.value(row, m_columns.at(i));
+        if (raw.typeId() == QMetaType::Bool)
+            return raw.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return m_model.text(row, m_columns.at(i));
+    }
+    QVariant value(int row, int i) const
+    {
+        const QVariant raw = m_model.value(row, m_columns.at(i));
+        return raw.typeId() == QMetaType::Bool ? QVariant(raw.toBool() ? 1 : 0) : raw;
+    }
     bool isNumber(int row, int i) const { return NumberFormat::isNumber(value(row, i)); }
+    // The text of a cell for a file that a spreadsheet reads by guessing: a text that would
+    // start a formula gets an apostrophe in front, the mark of a text; numbers stay as shown.
+    QString plainText(int row, int i) const
+    {
+        const QString shown = text(row, i);
+        if (isNumber(row, i) || shown.isEmpty() || !QStringLiteral("=+-@").contains(shown.front()))
+            return shown;
+        return QLatin1Char('\'') + shown;
+    }
 
 private:
     GridModel &m_model;

@@ -67,8 +67,12 @@ int GridPrinter::print(QPrinter *printer)
     GridModel &model = *m_grid->model();
     model.fetchAll();
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(printer)) {
+        Prompt::message(QStringLiteral("操作失败：无法开始打印（%1）")
+                            .arg(printer->outputFileName().isEmpty() ? printer->printerName()
+                                                                     : printer->outputFileName()));
         return 0;
+    }
     const QRectF page(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
 
     // Column widths from the screen to the printer, then fitted to the page width: a wide

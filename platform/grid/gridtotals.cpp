@@ -2,42 +2,10 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
+#include "platform/db/sqltext.h"
 #include "platform/db/valuetext.h"
 
-#include <QRegularExpression>
-
 namespace {
-
-// A list's statement without its final "order by", which totals do not need and which makes
-// the database sort or copy every row first. Left whole when a row limit follows the order.
-QString withoutOrder(const QString &sql)
-{
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression limit(QStringLiteral("\\b(limit|offset|fetch)\\b|[()']"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    qsizetype cut = -1;
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (!quoted && c == QLatin1Char('('))
-            ++depth;
-        else if (!quoted && c == QLatin1Char(')'))
-            --depth;
-        else if (!quoted && depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
-                 orderBy
-                     .match(sql, i, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption)
-                     .hasMatch())
-            cut = i;
-    }
-    if (cut < 0 || limit.match(sql, cut).hasMatch())
-        return sql;
-    return sql.left(cut);
-}
 
 bool fromDatabase(Dataset &dataset, const QList<int> &fields, GridTotals &totals)
 {
@@ -47,7 +15,7 @@ bool fromDatabase(Dataset &dataset, const QList<int> &fields, GridTotals &totals
     try {
         Dataset query(dataset.connection(), QStringLiteral("gridtotals"));
         query.setSql(QStringLiteral("select %1 from (%2) q")
-                         .arg(terms.join(QLatin1Char(',')), withoutOrder(dataset.sql())));
+                         .arg(terms.join(QLatin1Char(',')), SqlText::withoutOrder(dataset.sql())));
         const QHash<QString, QVariant> &parameters = dataset.parameters();
         for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
             query.setParameter(it.key(), it.value());

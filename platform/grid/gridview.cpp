@@ -39,6 +39,20 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
 }
 
+void GridView::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return;
+    // The cell editors are the viewport's own widgets.
+    const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        if (!editor->isVisible())
+            continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void GridView::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();

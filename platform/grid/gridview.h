@@ -11,6 +11,8 @@ public:
     explicit GridView(QWidget *parent = nullptr);
 
     void setEnterMovesToNextColumn(bool on) { m_enterMovesToNextColumn = on; }
+    // Hands what is typed into an open cell editor to the model and closes the editor.
+    void commitOpenEditor();
 
 signals:
     void columnExited(int column);

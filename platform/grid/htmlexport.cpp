@@ -28,7 +28,7 @@ bool writeHtml(const ExportTable &table, QIODevice *device)
     for (int row = 0; row < table.rows(); ++row) {
         html += QLatin1String("<tr>");
         for (int c = 0; c < table.columns(); ++c)
-            html += cell(QStringLiteral("td"), table.text(row, c), table.isNumber(row, c));
+            html += cell(QStringLiteral("td"), table.plainText(row, c), table.isNumber(row, c));
         html += QLatin1String("</tr>\n");
     }
     html += QLatin1String("</table>\n</body>\n</html>\n");

@@ -8,6 +8,8 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
 
+#include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 ListGrid::ListGrid(QWidget *parent)
@@ -65,6 +67,16 @@ void ListGrid::setColumnVisible(int column, bool visible)
     m_view->setColumnHidden(column, !visible);
 }
 
+void ListGrid::fitWidthToColumns()
+{
+    int width = 2 * m_view->frameWidth() + m_view->verticalHeader()->sizeHint().width() +
+                m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_view->isColumnHidden(c))
+            width += m_header->sectionSize(c);
+    setMinimumWidth(width);
+}
+
 int ListGrid::columnWidth(int column) const
 {
     return m_header->sectionSize(column);
@@ -86,6 +98,14 @@ void ListGrid::setDataset(Dataset *dataset)
 Dataset *ListGrid::dataset() const
 {
     return m_dataset;
+}
+
+void ListGrid::postEdit()
+{
+    m_view->commitOpenEditor();
+    if (m_dataset && (m_dataset->state() == Dataset::State::Edit ||
+                      m_dataset->state() == Dataset::State::Insert))
+        m_dataset->post();
 }
 
 void ListGrid::setSumListActive(bool active)

@@ -34,12 +34,18 @@ public:
     const QList<GridColumn> &columns() const;
     void setColumnVisible(int column, bool visible);
     int columnWidth(int column) const; // as shown, after the operator's resizing
+    // Keeps the grid at least as wide as its shown columns, so that none runs past its edge.
+    void fitWidthToColumns();
 
     void setDataset(Dataset *dataset);
     Dataset *dataset() const;
 
     GridModel *model() const { return m_model; }
     GridView *view() const { return m_view; }
+
+    // Posts what the operator typed into the grid: an open cell editor and the dataset's
+    // pending edit. Throws what the post throws.
+    void postEdit();
 
     void setSumListActive(bool active);
     void setEnterMovesToNextColumn(bool on);

@@ -16,7 +16,13 @@ enum Record : quint16 {
     Eof = 0x000A,
     Format = 0x001E,
     FormatCount = 0x001F,
+    Font = 0x0031,
+    CodePage = 0x0042,
+    CellFormat = 0x0043,
 };
+
+constexpr quint16 GbkCodePage = 936;
+constexpr quint16 FontHeight = 200; // twips: 10 points
 
 constexpr int MaxText = 255;
 
@@ -124,6 +130,32 @@ RecordBuffer formatRecord(const QString &text)
     return record;
 }
 
+// The records that follow the formats, in the order they are written.
+QList<RecordBuffer> defaultRecords()
+{
+    RecordBuffer codePage(CodePage);
+    codePage.put16(GbkCodePage);
+    RecordBuffer font(Font);
+    font.put16(FontHeight);
+    font.put16(0); // no bold, italic, underline or strike-out
+    font.putText(QStringLiteral("Arial"));
+    RecordBuffer cellFormat(CellFormat); // font 0, format 0, aligned as the value wants
+    for (int i = 0; i < 4; ++i)
+        cellFormat.put8(0);
+    return {codePage, font, cellFormat};
+}
+
+QList<RecordBuffer> beginning(const QStringList &formats)
+{
+    QList<RecordBuffer> records{bofRecord(), formatCountRecord()};
+    for (const char *format : BuiltInFormats)
+        records << formatRecord(QString::fromLatin1(format));
+    for (const QString &format : formats)
+        records << formatRecord(format);
+    records << defaultRecords();
+    return records;
+}
+
 bool fitsInteger(qint64 value)
 {
     return value >= 0 && value <= 0xFFFF;
@@ -155,18 +187,12 @@ RecordBuffer labelRecord(quint16 row, quint16 column, const QString &text)
 
 } // namespace
 
-bool XlsCreate(QIODevice *device)
+bool XlsCreate(QIODevice *device, const QStringList &formats)
 {
-    bool ok = bofRecord().writeTo(device);
-    ok = formatCountRecord().writeTo(device) && ok;
-    for (const char *format : BuiltInFormats)
-        ok = formatRecord(QString::fromLatin1(format)).writeTo(device) && ok;
+    bool ok = true;
+    for (RecordBuffer &record : beginning(formats))
+        ok = record.writeTo(device) && ok;
     return ok;
-}
-
-bool XlsWriteFormat(QIODevice *device, const QString &text)
-{
-    return formatRecord(text).writeTo(device);
 }
 
 bool XlsWriteInteger(QIODevice *device, quint16 row, quint16 column, qint64 value)
@@ -191,17 +217,10 @@ bool XlsClose(QIODevice *device)
     return RecordBuffer(Eof).writeTo(device);
 }
 
-void XlsCreate(QByteArray &out)
+void XlsCreate(QByteArray &out, const QStringList &formats)
 {
-    bofRecord().appendTo(out);
-    formatCountRecord().appendTo(out);
-    for (const char *format : BuiltInFormats)
-        formatRecord(QString::fromLatin1(format)).appendTo(out);
-}
-
-void XlsWriteFormat(QByteArray &out, const QString &text)
-{
-    formatRecord(text).appendTo(out);
+    for (RecordBuffer &record : beginning(formats))
+        record.appendTo(out);
 }
 
 void XlsWriteInteger(QByteArray &out, quint16 row, quint16 column, qint64 value)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QIODevice;
@@ -10,9 +11,14 @@ class QIODevice;
 // spreadsheet program. The caller owns the device: it opens it before XlsCreate and commits or
 // closes it after XlsClose. Each function returns false when the device refused a write.
 
-// Writes the file's beginning and the 21 built-in number formats.
-bool XlsCreate(QIODevice *device);
-bool XlsWriteFormat(QIODevice *device, const QString &text);
+// What a sheet can hold: row and column numbers count from 0.
+constexpr int XlsMaxRows = 65536;
+constexpr int XlsMaxColumns = 256;
+
+// Writes the file's beginning: the 21 built-in number formats and the caller's own after them,
+// then the code page of the texts (GBK) and the default font and cell format that the cells
+// refer to, without which some readers drop every text cell.
+bool XlsCreate(QIODevice *device, const QStringList &formats = {});
 // A value outside 0..65535 does not fit the integer record and is written as a number.
 bool XlsWriteInteger(QIODevice *device, quint16 row, quint16 column, qint64 value);
 bool XlsWriteNumber(QIODevice *device, quint16 row, quint16 column, double value);
@@ -23,8 +29,7 @@ bool XlsClose(QIODevice *device);
 
 // The same records appended to memory, for writers of many cells that hand them to a device
 // in large pieces.
-void XlsCreate(QByteArray &out);
-void XlsWriteFormat(QByteArray &out, const QString &text);
+void XlsCreate(QByteArray &out, const QStringList &formats = {});
 void XlsWriteInteger(QByteArray &out, quint16 row, quint16 column, qint64 value);
 void XlsWriteNumber(QByteArray &out, quint16 row, quint16 column, double value);
 void XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text);

@@ -32,21 +32,22 @@ QString Report::templatePath(const QString &fileName)
     return path;
 }
 
-bool Report::loadFromFile(const QString &fileName)
+bool Report::read(const QString &fileName)
 {
     m_fileName = templatePath(fileName);
-    QString error;
-    ReportTemplate read;
-    if (TemplateFile::load(m_fileName, &read, &error)) {
-        m_template = read;
-        m_loaded = true;
-        m_missing = false;
+    ReportTemplate loaded;
+    m_loadError.clear();
+    m_loaded = TemplateFile::load(m_fileName, &loaded, &m_loadError);
+    m_template = m_loaded ? loaded : ReportTemplate();
+    m_missing = !m_loaded && !QFileInfo::exists(m_fileName);
+    return m_loaded;
+}
+
+bool Report::loadFromFile(const QString &fileName)
+{
+    if (read(fileName))
         return true;
-    }
-    m_template = ReportTemplate();
-    m_loaded = false;
-    m_missing = !QFileInfo::exists(m_fileName);
-    Prompt::message(QStringLiteral("操作失败：") + error);
+    Prompt::message(QStringLiteral("操作失败：") + m_loadError);
     return false;
 }
 
@@ -109,11 +110,21 @@ bool Report::print(QWidget *parent)
 
 void Report::design(QWidget *parent)
 {
-    // A template that is only missing can be made here; one that exists but cannot be read is
-    // left alone, so that saving never overwrites it.
-    if (!m_loaded && !m_missing)
+    // A file that exists but cannot be read is replaced only when the operator says so.
+    if (!m_loaded && !m_missing &&
+        Prompt::question(m_loadError +
+                         QStringLiteral("\n是否按新模板设计？保存后将替换原来的文件。")) !=
+            Prompt::Yes)
         return;
+    if (!m_loaded && m_missing)
+        Prompt::hint(QStringLiteral("报表模板文件不存在，将新建：") + m_fileName);
     ReportDesigner designer(this, parent);
     designer.setWindowState(Qt::WindowMaximized);
     Prompt::execModal(&designer);
+}
+
+void Report::designFile(const QString &fileName, QWidget *parent)
+{
+    read(fileName);
+    design(parent);
 }

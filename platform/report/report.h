@@ -21,7 +21,8 @@ class QWidget;
 //
 // A template that cannot be loaded is reported to the operator once, and the report then
 // shows and prints nothing until a template is loaded, so that an old layout never prints in
-// its place. A template whose file is missing can be made in the designer.
+// its place. The designer makes a template whose file is missing, and replaces one that cannot
+// be read when the operator agrees.
 class Report : public QObject
 {
     Q_OBJECT
@@ -49,15 +50,21 @@ public:
     void showPreview(QWidget *parent = nullptr);
     // The print dialog and the pages, without a preview; false when nothing was printed.
     bool print(QWidget *parent = nullptr);
-    // Modal designer on the loaded template (a new one when its file does not exist yet).
+    // Modal designer on the loaded template, or on a new one for a template file that is
+    // missing or, after asking, cannot be read.
     void design(QWidget *parent = nullptr);
+    // Loads the template for the designer and opens it there.
+    void designFile(const QString &fileName, QWidget *parent = nullptr);
 
     static QString templatePath(const QString &fileName);
 
 private:
+    bool read(const QString &fileName);
+
     ReportTemplate m_template;
     QString m_fileName;
     bool m_loaded = false;
     bool m_missing = false; // the last load found no file at all
+    QString m_loadError;
     QHash<QString, QPointer<Dataset>> m_datasets;
 };

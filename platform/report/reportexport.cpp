@@ -8,19 +8,28 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace ReportExport {
 namespace {
 
 constexpr double ImageDpi = 150;
 
+// Every page is written beside its name first and renamed into place only when all of them
+// were written; a failure leaves no new page behind.
 bool toImages(const PreparedReport &pages, const QString &fileName, const QByteArray &format,
               QString *error)
 {
     const QStringList names = imageFileNames(fileName, int(pages.size()));
     const double pixelsPerMm = ImageDpi / 25.4;
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
     for (int i = 0; i < pages.size(); ++i) {
         const QSizeF size = pages.at(i).size * pixelsPerMm;
         QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_RGB32);
@@ -33,19 +42,37 @@ bool toImages(const PreparedReport &pages, const QString &fileName, const QByteA
             painter.setRenderHint(QPainter::TextAntialiasing);
             paintPage(painter, pages.at(i), pixelsPerMm);
         }
-        QSaveFile file(names.at(i));
-        if (!file.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("无法写入文件：%1（%2）").arg(names.at(i), file.errorString());
+        auto file = std::make_unique<QTemporaryFile>(names.at(i) + QStringLiteral(".XXXXXX"));
+        if (!file->open()) {
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(names.at(i), file->errorString());
             return false;
         }
-        QImageWriter writer(&file, format);
-        if (!writer.write(image) || !file.commit()) {
+        QImageWriter writer(file.get(), format);
+        if (!writer.write(image) || !file->flush()) {
             *error = QStringLiteral("无法写入文件：%1（%2）")
                          .arg(names.at(i), writer.error() != QImageWriter::UnknownError
                                                ? writer.errorString()
-                                               : file.errorString());
+                                               : file->errorString());
             return false;
         }
+        file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        written.push_back(std::move(file));
+    }
+    QStringList placed;
+    for (int i = 0; i < names.size(); ++i) {
+        const bool existed = QFileInfo::exists(names.at(i));
+        if (std::rename(QFile::encodeName(written.at(i)->fileName()).constData(),
+                        QFile::encodeName(names.at(i)).constData()) != 0) {
+            *error = QStringLiteral("无法写入文件：%1（%2）")
+                         .arg(names.at(i), QString::fromLocal8Bit(std::strerror(errno)));
+            for (const QString &name : std::as_const(placed))
+                QFile::remove(name);
+            return false;
+        }
+        written.at(i)->setAutoRemove(false);
+        if (!existed)
+            placed << names.at(i);
     }
     return true;
 }
@@ -86,12 +113,13 @@ struct Grid
 
 bool toXls(const PreparedReport &pages, const QString &fileName, QString *error)
 {
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly) && XlsCreate(&file);
+    // Every cell is placed before the file is made, so that a sheet too large for the format
+    // is refused instead of piling its last rows and columns onto one.
+    std::map<std::pair<int, int>, QString> cells;
     int firstRow = 0;
+    int columns = 0;
     for (const PreparedPage &page : pages) {
         const Grid grid(page);
-        std::map<std::pair<int, int>, QString> cells;
         for (const PreparedItem &item : page.items) {
             if (item.text.isEmpty())
                 continue;
@@ -99,14 +127,26 @@ bool toXls(const PreparedReport &pages, const QString &fileName, QString *error)
                                    grid.columns.at(Grid::key(item.rect.left()))}];
             cell = cell.isEmpty() ? item.text : cell + QLatin1Char(' ') + item.text;
         }
-        for (const auto &[at, text] : cells) {
-            const auto row = quint16(std::min(at.first, 0xFFFF));
-            const auto column = quint16(std::min(at.second, 0xFF));
-            ok = ok && (isPlainNumber(text) ? XlsWriteNumber(&file, row, column, text.toDouble())
-                                            : XlsWriteLabel(&file, row, column, text));
-        }
+        columns = std::max(columns, int(grid.columns.size()));
         // A blank row between the pages' blocks.
         firstRow += int(grid.rows.size()) + 1;
+    }
+    const int rows = std::max(0, firstRow - 1);
+    if (rows > XlsMaxRows || columns > XlsMaxColumns) {
+        *error = QStringLiteral("报表共有 %1 行、%2 列，.xls 文件最多只能容纳 %3 行、%4 列")
+                     .arg(rows)
+                     .arg(columns)
+                     .arg(XlsMaxRows)
+                     .arg(XlsMaxColumns);
+        return false;
+    }
+    QSaveFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly) && XlsCreate(&file);
+    for (const auto &[at, text] : cells) {
+        const auto row = quint16(at.first);
+        const auto column = quint16(at.second);
+        ok = ok && (isPlainNumber(text) ? XlsWriteNumber(&file, row, column, text.toDouble())
+                                        : XlsWriteLabel(&file, row, column, text));
     }
     if (ok && XlsClose(&file) && file.commit())
         return true;

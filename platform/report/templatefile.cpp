@@ -1,5 +1,7 @@
 #include "templatefile.h"
 
+#include "bandnames.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -335,6 +337,21 @@ bool load(const QString &path, ReportTemplate *report, QString *error)
 
 bool save(const QString &path, const ReportTemplate &report, QString *error)
 {
+    // A field item without its dataset and field could be saved but never read again.
+    QStringList incomplete;
+    for (const ReportBand &band : report.bands)
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            const ReportItem &item = band.items.at(i);
+            if (item.kind == ItemKind::Field && (item.dataset.isEmpty() || item.field.isEmpty() ||
+                                                 item.dataset.contains(QLatin1Char('.'))))
+                incomplete
+                    << QStringLiteral("%1第%2项").arg(::BandNames::caption(band.kind)).arg(i + 1);
+        }
+    if (!incomplete.isEmpty()) {
+        *error = QStringLiteral("报表模板未保存：以下字段项未选定数据集和字段：") +
+                 incomplete.join(QStringLiteral("、"));
+        return false;
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(toJson(report)) >= 0 && file.commit())
         return true;

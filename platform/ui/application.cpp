@@ -2,6 +2,9 @@
 
 #include "guard.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
@@ -10,4 +13,15 @@ bool Application::notify(QObject *receiver, QEvent *event)
         Guard::handle(error);
         return false;
     }
+}
+
+bool Application::loadChineseQtTexts()
+{
+    auto *texts = new QTranslator(qApp);
+    if (texts->load(QStringLiteral("qtbase_zh_CN"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        installTranslator(texts))
+        return true;
+    delete texts;
+    return false;
 }

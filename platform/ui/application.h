@@ -9,4 +9,8 @@ class Application : public QApplication
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Qt's own texts (context menus of text boxes, standard dialogs) in Chinese; false when the
+    // translation is not installed.
+    static bool loadChineseQtTexts();
 };

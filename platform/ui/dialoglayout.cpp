@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWidget>
 
 QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -25,4 +26,11 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
     for (QWidget *button : buttons)
         row->addWidget(button);
     return row;
+}
+
+void setDialogFrame(QWidget *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint |
+                           (dialog->windowFlags() & Qt::WindowStaysOnTopHint));
 }

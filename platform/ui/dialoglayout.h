@@ -16,3 +16,7 @@ QLineEdit *namedEdit(const QString &name, QWidget *parent);
 
 // A dialog's buttons, right-aligned in one row.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
+
+// A title and a close box only. Without saying so, a dialog is offered minimise and maximise by
+// many window managers.
+void setDialogFrame(QWidget *dialog);

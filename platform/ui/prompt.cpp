@@ -1,9 +1,12 @@
 #include "prompt.h"
 
+#include "dialoglayout.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 namespace Prompt {
 namespace {
@@ -31,6 +34,7 @@ int show(Kind kind, const QString &caption, const QString &text)
                                    : kind == Kind::Stop   ? QMessageBox::Critical
                                                           : QMessageBox::Information;
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parentWidget());
+    setDialogFrame(&box);
     if (kind == Kind::Question) {
         box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
@@ -79,6 +83,12 @@ void hint(const QString &text)
 void stop(const QString &text)
 {
     show(Kind::Stop, QStringLiteral("提示"), text);
+}
+
+void fatal(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    message(text);
 }
 
 int question(const QString &text, const QString &caption)

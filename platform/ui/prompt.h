@@ -40,6 +40,8 @@ void message(const QString &text); // captioned with the title
 void message(const QString &text, const QString &caption);
 void hint(const QString &text); // captioned "提示"
 void stop(const QString &text); // "提示" with a stop sign
+// A message after which the program ends: also written to standard error, where it stays.
+void fatal(const QString &text);
 int question(const QString &text, const QString &caption = QStringLiteral("询问")); // 6 or 7
 int execModal(QDialog *dialog);
 

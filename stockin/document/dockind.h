@@ -63,6 +63,20 @@ struct DocKind
     bool stagingDebts;          // tb_khb carries the debt trio
     bool pricesTwoDecimals;     // prices always "0.00", whatever ss_ws says
 
+    // The list and the line query.
+    Dataset *Tdbhouse::*listHeaders;
+    Dataset *Tdbhouse::*listLines;
+    Dataset *Tdbhouse::*lineQuery;
+    int listDays;               // the list's default date range, back from today
+    QString listPartnerCaption; // "供货商编号或名称"
+    QString listNumberCaption;  // "入库单号"
+    QString listModifyCaption;  // "修改"
+    QString listHeaderCaption;  // group of the header grid
+    QString listLinesCaption;   // tab of the line grid
+    QString lineQueryGoodsCaption;
+    QString listLinesGridName; // object name of the list's line grid
+    bool lineQueryScoped;      // the line query shows an operator of limited scope his own
+
     // Messages and captions.
     QString editorCaption;
     QString listCaption;

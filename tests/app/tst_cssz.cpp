@@ -1,12 +1,15 @@
 #include "app/cssz.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
 #include "tests/support/programfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 class TestCssz : public QObject
@@ -47,6 +50,14 @@ private slots:
     }
 
     void cleanup() { m_program.reset(); }
+
+    // The grid of values shows its columns whole, without scrolling sideways.
+    void valueGridFitsTheWindow()
+    {
+        auto window = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(window->DBGrid5->view()->horizontalScrollBar()->maximum(), 0);
+    }
 
     void openingWritesPrintSettings_data()
     {

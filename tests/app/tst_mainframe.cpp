@@ -41,9 +41,15 @@ class TestMainFrame : public QObject
 private:
     std::unique_ptr<ProgramFixture> m_program;
 
+    // The menu and the panel as a login leaves them.
+    void logIn() { Formmain->setCommandsEnabled(true); }
+
     void click(const char *button)
     {
-        Formmain->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        // The navigation panel's button: the management windows have buttons of the same names.
+        Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"))
+            ->findChild<QPushButton *>(QString::fromLatin1(button))
+            ->click();
     }
     void trigger(const char *item) { Formmain->menuItem(QString::fromLatin1(item))->trigger(); }
     int windows() { return static_cast<int>(Formmain->mdiArea->subWindowList().size()); }
@@ -91,15 +97,23 @@ private slots:
         const QByteArray before = settingsBytes();
         Formmain->Timer3->start();
         Formmain->FormShow();
-        QCOMPARE(m_program->script.texts(), QStringList{QStringLiteral("bd_data error")});
+        QCOMPARE(m_program->script.shown.size(), 1);
+        QCOMPARE(m_program->script.lastText(), QStringLiteral("bd_data error\n数据库文件不存在：") +
+                                                   m_program->database().home() +
+                                                   QStringLiteral("dat/djdb.db"));
         QVERIFY(!Formmain->Timer3->isActive()); // no login follows
         QCOMPARE(settingsBytes(), before);
         QVERIFY(!QFile::exists(m_program->database().home() + QStringLiteral("dat/djdb.db")));
     }
 
+    // Before the login nothing opens from the menu or the panel.
     void loginTimer()
     {
         Formmain->FormShow();
+        Formmain->show();
+        QVERIFY(!Formmain->menuItem(QStringLiteral("m_jcsjgl"))->isEnabled());
+        click("spSkinButton8");
+        QCOMPARE(windows(), 0);
         m_program->script.runModal = [](QDialog *dialog) {
             auto *login = qobject_cast<Tloginfm *>(dialog);
             login->show();
@@ -108,10 +122,12 @@ private slots:
             login->spSkinButton3->click();
             return login->result();
         };
-        Formmain->show();
         Formmain->Timer3Timer();
         QVERIFY(LoggedIn);
         QVERIFY(Formmain->isVisible());
+        QVERIFY(Formmain->menuItem(QStringLiteral("m_jcsjgl"))->isEnabled());
+        click("spSkinButton8");
+        QVERIFY(Formkhgl);
 
         LoggedIn = false;
         m_program->script.runModal = [](QDialog *dialog) { return dialog->result(); };
@@ -145,6 +161,7 @@ private slots:
 
     void navigation()
     {
+        logIn();
         Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
         Formmain->menuItem(QStringLiteral("N1"))->setEnabled(true);
         trigger("s_khgl");
@@ -189,7 +206,7 @@ private slots:
 
     void missingRight()
     {
-
+        logIn();
         Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
         trigger("s_khgl");
         Formmain->menuItem(QStringLiteral("N23"))->setEnabled(false);
@@ -208,6 +225,7 @@ private slots:
 
     void settingsDialogClosesOthersFirst()
     {
+        logIn();
         trigger("N14");
         Formmain->menuItem(QStringLiteral("s_jcsz"))->setEnabled(true);
         int openWhenShown = -1;
@@ -240,11 +258,28 @@ private slots:
         QVERIFY(!Formgystj);
     }
 
+    void errorsAreShownAndTheConnectionReopened_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("connection lost") << true;
+        QTest::newRow("statement refused") << false;
+    }
+
+    // Only a lost connection is reopened; the login waits while the message is open.
     void errorsAreShownAndTheConnectionReopened()
     {
-        Formmain->ApplicationEvents1Exception(DbError(QStringLiteral("连接已断开"), true));
+        QFETCH(bool, lost);
+        dbhouse->adoconn->close();
+        Formmain->Timer3->start();
+        bool loginDueWhileShown = true;
+        m_program->script.onBox = [&](const Prompt::Box &) {
+            loginDueWhileShown = Formmain->Timer3->isActive();
+        };
+        Formmain->ApplicationEvents1Exception(DbError(QStringLiteral("连接已断开"), lost));
         QCOMPARE(m_program->script.lastText(), QStringLiteral("操作失败：连接已断开"));
-        QVERIFY(dbhouse->adoconn->isConnected());
+        QCOMPARE(dbhouse->adoconn->isConnected(), lost);
+        QVERIFY(!loginDueWhileShown);
+        QVERIFY(Formmain->Timer3->isActive());
     }
 };
 

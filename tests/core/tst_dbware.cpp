@@ -48,6 +48,10 @@ private slots:
         QTest::newRow("between") << 5.0 << 10.0 << 2.0 << QStringLiteral("正常");
         QTest::newRow("at lower limit") << 2.0 << 10.0 << 2.0 << QStringLiteral("不足");
         QTest::newRow("at upper limit") << 10.0 << 10.0 << 2.0 << QStringLiteral("正常");
+        QTest::newRow("no limits, below zero") << -2.0 << 0.0 << 0.0 << QStringLiteral("不足");
+        QTest::newRow("just above lower") << 10.5 << 100.0 << 10.0 << QStringLiteral("正常");
+        QTest::newRow("just above upper") << 100.5 << 100.0 << 10.0 << QStringLiteral("过量");
+        QTest::newRow("upper below lower") << 5.0 << 3.0 << 8.0 << QStringLiteral("过量");
     }
 
     void stockStatus()

@@ -163,7 +163,13 @@ private slots:
         QTest::newRow("next employee") << int(Employee) << QStringList{"041", "007"} << "042";
         QTest::newRow("hand-typed employee numbers passed over")
             << int(Employee) << QStringList{"041", "9", "张三"} << "042";
+        QTest::newRow("employee number of two digits counts whole")
+            << int(Employee) << QStringList{"041", "99"} << "100";
+        QTest::newRow("employee numbers past the text order")
+            << int(Employee) << QStringList{"99", "100"} << "101";
         QTest::newRow("employee numbers used up") << int(Employee) << QStringList{"999"} << UsedUp;
+        QTest::newRow("employee number past the bound")
+            << int(Employee) << QStringList{"1000"} << UsedUp;
     }
 
     void masterCodes()

@@ -3,8 +3,10 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/gridexport.h"
 #include "platform/grid/listgrid.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompt.h"
+#include "tests/support/spreadsheetreaders.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -175,17 +177,72 @@ private slots:
         QCOMPARE(list.at(1).data.toHex(), QByteArray("1500")); // still 21 built-in formats
         QCOMPARE(list.at(23).type, quint16(0x001E));
         QCOMPARE(list.at(23).data, QByteArray("\x13yyyy-mm-dd hh:mm:ss"));
+        // The code page of the texts (GBK), the default font and the default cell format.
+        QCOMPARE(list.at(24).type, quint16(0x0042));
+        QCOMPARE(list.at(24).data.toHex(), QByteArray("a803"));
+        QCOMPARE(list.at(25).type, quint16(0x0031));
+        QCOMPARE(list.at(26).type, quint16(0x0043));
         QStringList cells;
-        for (qsizetype i = 24; i + 1 < list.size(); ++i)
+        for (qsizetype i = 27; i + 1 < list.size(); ++i)
             cells << describe(list.at(i));
         QCOMPARE(list.last().type, quint16(0x000A));
-        const QString flag = m_db->isPostgres() ? "LABEL 1,7 True" : "INTEGER 1,7 1";
+        // A boolean is the number 1 or 0 on either database.
         QCOMPARE(cells, (QStringList{"LABEL 0,0 编号", "LABEL 0,2 数量", "LABEL 0,3 件数",
                                      "LABEL 0,4 大数", "LABEL 0,5 日期", "LABEL 0,6 时间",
                                      "LABEL 0,7 标志", "LABEL 0,8 选择", "LABEL 1,0 纸张A",
                                      "NUMBER 1,2 2.5", "INTEGER 1,3 12", "NUMBER 1,4 70000",
-                                     "LABEL 1,5 2024-02-29", "LABEL 1,6 2024-03-01 13:05:07", flag,
-                                     "LABEL 2,0 B"}));
+                                     "LABEL 1,5 2024-02-29", "LABEL 1,6 2024-03-01 13:05:07",
+                                     "INTEGER 1,7 1", "LABEL 2,0 B"}));
+    }
+
+    // The file as spreadsheet programs read it: python3-xlrd reads every value, Chinese
+    // included; Gnumeric keeps the text cells.
+    void exportOpensInOtherPrograms()
+    {
+        exec(QStringLiteral("insert into x (code, qty, n, d) values ('纸张A', 2.5, 12, :d)"),
+             {{QStringLiteral("d"), QDateTime(QDate(2024, 2, 29), QTime(0, 0))}});
+        exec(QStringLiteral("insert into x (code) values ('B')"));
+        openList();
+        ExportGridEhToXls(m_list.get(), m_grid.get());
+        QCOMPARE(m_script.texts(), QStringList{QStringLiteral("数据导出完毕！")});
+
+        QList<QVariantList> rows;
+        QString error;
+        const bool xlrd = SpreadsheetReaders::xlrdRows(target(), &rows, &error);
+        if (xlrd) {
+            QCOMPARE(rows.size(), 3);
+            QCOMPARE(rows.at(0).mid(0, 3), (QVariantList{"编号", "", "数量"}));
+            QCOMPARE(rows.at(1).mid(0, 6),
+                     (QVariantList{"纸张A", "", 2.5, 12.0, "", "2024-02-29"}));
+            QCOMPARE(rows.at(2).first(), QVariant("B"));
+        }
+        QStringList lines;
+        const bool gnumeric = SpreadsheetReaders::ssconvertLines(target(), &lines, &error);
+        if (gnumeric) {
+            QCOMPARE(lines.size(), 3);
+            QVERIFY2(lines.at(1).contains(QStringLiteral(",2.5,12,,")), qPrintable(lines.at(1)));
+            QVERIFY2(lines.at(2).startsWith(QLatin1Char('B')), qPrintable(lines.at(2)));
+        }
+        if (!xlrd && !gnumeric)
+            QSKIP(qPrintable(error));
+    }
+
+    // What is typed into the list and not yet posted is written, and stays posted.
+    void pendingEditIsPostedFirst()
+    {
+        exec(QStringLiteral("insert into x (code) values ('A')"));
+        m_list->setUpdateTable(QStringLiteral("x"), {QStringLiteral("iid")});
+        openList();
+        m_list->edit();
+        m_list->setValue(QStringLiteral("code"), QStringLiteral("改"));
+        ExportGridEhToXls(m_list.get(), m_grid.get());
+        QCOMPARE(m_script.texts(), QStringList{QStringLiteral("数据导出完毕！")});
+        QVERIFY(m_list->state() == Dataset::State::Browse);
+        QCOMPARE(selectValue(*m_conn, QStringLiteral("select code from x")).toString(),
+                 QStringLiteral("改"));
+        QFile file(target());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(Gbk::encode(QStringLiteral("改"))));
     }
 
     void cancelledDialogWritesNothing()

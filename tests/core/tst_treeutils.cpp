@@ -145,6 +145,54 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // Categories added or renamed before the fill arrives stay in the view, as the same nodes.
+    // A fill that has arrived leaves the root collapsed.
+    void editsWhileFilling()
+    {
+        storeCategory(CategoryTable::Customers, 1, 0, QStringLiteral("甲"));
+        storeCategory(CategoryTable::Customers, 2, 1, QStringLiteral("甲一"));
+        bind(CategoryTable::Customers);
+        m_utils->FillTree();
+        QVERIFY(m_utils->AddNode(QStringLiteral("乙")));
+        QTreeWidgetItem *added = find(*m_tree, QStringLiteral("乙"));
+        m_tree->topLevelItem(0)->setExpanded(true);
+        QTRY_VERIFY(!m_tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(shape(*m_tree), QStringLiteral("所有#0(甲#1(甲一#2),乙#3)"));
+        QCOMPARE(find(*m_tree, QStringLiteral("乙")), added);
+
+        m_tree->topLevelItem(0)->setExpanded(true);
+        m_utils->FillTree();
+        m_utils->RenameNode(QStringLiteral("乙改"), added);
+        QVERIFY(m_utils->DeleteNode(find(*m_tree, QStringLiteral("甲一"))));
+        QTreeWidgetItem *kept = find(*m_tree, QStringLiteral("甲"));
+        QTRY_VERIFY(!m_tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(shape(*m_tree), QStringLiteral("所有#0(甲#1,乙改#3)"));
+        QCOMPARE(find(*m_tree, QStringLiteral("乙改")), added);
+        QCOMPARE(find(*m_tree, QStringLiteral("甲")), kept);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // A fill that fails reports it, unless its window has gone meanwhile.
+    void failedFill()
+    {
+        Connection broken;
+        broken.setParams(
+            {.databaseName = m_program->database().home() + QStringLiteral("none.db")});
+        auto tree = std::make_unique<QTreeWidget>();
+        QPointer<TTreeFill> fill =
+            new TTreeFill(tree.get(), CategoryTable::Goods, QStringLiteral("ID"),
+                          QStringLiteral("PID"), QStringLiteral("Caption2"), Root, &broken);
+        QTRY_VERIFY(fill.isNull());
+        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(shape(*tree), QStringLiteral("所有#0"));
+
+        fill = new TTreeFill(tree.get(), CategoryTable::Goods, QStringLiteral("ID"),
+                             QStringLiteral("PID"), QStringLiteral("Caption2"), Root, &broken);
+        tree.reset();
+        QTRY_VERIFY(fill.isNull());
+        QCOMPARE(m_errors.size(), 1);
+    }
+
     void eightLevels()
     {
         bind(CategoryTable::Goods);

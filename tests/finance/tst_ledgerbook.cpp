@@ -132,14 +132,6 @@ private slots:
                  QStringLiteral("P1"));
     }
 
-    void phraseIsKeptOnce()
-    {
-        RememberSummaryPhrase(QStringLiteral("预收"));
-        RememberSummaryPhrase(QStringLiteral("预收"));
-        RememberSummaryPhrase(QStringLiteral("货款"));
-        QCOMPARE(value(QStringLiteral("select count(*) from x_zyb")).toInt(), 2);
-    }
-
     void deleteGivesTheAmountBackToItsDocument_data() { sides(); }
     void deleteGivesTheAmountBackToItsDocument()
     {

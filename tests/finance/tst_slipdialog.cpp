@@ -1,5 +1,7 @@
 #include "core/dbware.h"
 #include "finance/slipdialog.h"
+#include "masterdata/dczyxx.h"
+#include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "tests/support/programfixture.h"
 
@@ -205,6 +207,30 @@ private slots:
                  customers ? QStringLiteral("乙纸业") : QStringLiteral("丁油墨"));
         QCOMPARE(slip->Edit7->text(), customers ? QStringLiteral("222") : QStringLiteral("444"));
         QVERIFY(script().shown.isEmpty());
+    }
+
+    void severalPhrasesOpenThePicker()
+    {
+        m_program->serverExec(
+            QStringLiteral("insert into x_zyb (zymc) values ('预收货款'), ('预收定金')"));
+        const auto slip = openSlip(true);
+        QStringList pickers;
+        int answer = Prompt::Yes;
+        script().runModal = [&](QDialog *dialog) {
+            pickers << dialog->objectName();
+            dbhouse->qcwzy->locate(QStringLiteral("zymc"), QStringLiteral("预收定金"));
+            return answer;
+        };
+        slip->Edit1->setText(QStringLiteral("预收"));
+        slip->BitBtn4->click();
+        QCOMPARE(slip->Edit1->text(), QStringLiteral("预收定金"));
+        QCOMPARE(pickers, QStringList{QStringLiteral("Formdczyxx")});
+
+        // Cancelled, the box stays as it was.
+        answer = Prompt::No;
+        slip->Edit1->setText(QStringLiteral("预收"));
+        slip->BitBtn4->click();
+        QCOMPARE(slip->Edit1->text(), QStringLiteral("预收"));
     }
 };
 

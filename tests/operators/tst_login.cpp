@@ -1,7 +1,11 @@
 #include "app/main.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "operators/dialog.h"
 #include "operators/login.h"
+#include "operators/mmlr1.h"
+#include "operators/user.h"
+#include "operators/xgxm.h"
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/statuspanels.h"
@@ -28,6 +32,8 @@ private:
         dialog.Edit1->setText(code);
         dialog.Edit2->setText(password);
         dialog.spSkinButton3->click();
+        if (dialog.result() == QDialog::Accepted)
+            Formmain->setCommandsEnabled(true); // as the main frame does after a login
         return dialog.result();
     }
 
@@ -118,12 +124,69 @@ private slots:
         dialog.Edit2->setText(QStringLiteral("1"));
         dialog.Edit3->setText(QStringLiteral("elsewhere"));
         dialog.spSkinButton3->click();
-        QCOMPARE(m_program->script.lastText(), QStringLiteral("SQL数据库连接不对！"));
+        // The message keeps its words and gives the database's reason under them.
+        const QStringList lines = m_program->script.lastText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("SQL数据库连接不对！"));
+        QVERIFY(lines.size() > 1 && !lines.at(1).isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
         QVERIFY(!LoggedIn);
         QFile f(m_program->settingsFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before); // the server name is not saved
+    }
+
+    void unknownDriverIsRefusedByName()
+    {
+        GlobalSettings->str_dbdriver = QStringLiteral("PSQL");
+        QCOMPARE(login(QStringLiteral("admin"), TestDatabase::adminPassword()),
+                 int(QDialog::Rejected));
+        QCOMPARE(m_program->script.lastText(),
+                 QStringLiteral("SQL数据库连接不对！\n设置文件中 str_dbdriver 的值“PSQL”不对，"
+                                "应为 QSQLITE 或 QPSQL"));
+        QVERIFY(!LoggedIn);
+        QVERIFY(!dbhouse->adoconn->isConnected());
+    }
+
+    // Only "退出" leaves the login: Esc and the window's close box do nothing.
+    void onlyExitLeaves()
+    {
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.close());
+        QVERIFY(dialog.isVisible());
+        dialog.spSkinButton1->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(m_program->script.shown.isEmpty());
+    }
+
+    // Dialogs offer a close box but neither minimise nor maximise, and keep their size however
+    // long a code or name: the boxes take no more than the columns hold.
+    void dialogFrames()
+    {
+        const QString longText(150, QLatin1Char('A'));
+        Tloginfm login(Formmain);
+        TDialogfm password(nullptr);
+        Tmmlr1_fm change(nullptr);
+        TFormxgxm name(nullptr);
+        for (QDialog *dialog :
+             std::initializer_list<QDialog *>{&login, &password, &change, &name}) {
+            dialog->show();
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY2(flags & Qt::CustomizeWindowHint, qPrintable(dialog->objectName()));
+            QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
+                     qPrintable(dialog->objectName()));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        }
+        QVERIFY(login.windowFlags() & Qt::WindowStaysOnTopHint);
+        QTest::keyClicks(login.Edit1, longText);
+        QCOMPARE(login.Edit1->text().size(), 50);
+        QTest::keyClicks(name.Edit2, longText);
+        QCOMPARE(name.Edit2->text().size(), 50);
     }
 
     void enterKeys()

@@ -7,6 +7,7 @@
 #include "operators/user.h"
 #include "operators/xgxm.h"
 #include "platform/security/passwordhash.h"
+#include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
@@ -398,6 +399,30 @@ private slots:
             value(QStringLiteral("select grant1 || '/' || loginuser from userk where dm = 'admin'"))
                 .toString(),
             QStringLiteral("自已输入的数据/老板"));
+    }
+
+    // Another workstation deleted the operator meanwhile: the change fails instead of reporting
+    // nothing.
+    void changesOfAnOperatorDeletedMeanwhileFail()
+    {
+        addOperator(QStringLiteral("op1"), QStringLiteral("101"), QStringLiteral("1"));
+        openWindow();
+        clickRow(QStringLiteral("op1"));
+        m_program->serverExec(QStringLiteral("delete from userk where dm = 'op1'"));
+        QStringList errors;
+        Guard::setHandler(
+            [&errors](const std::exception &e) { errors << QString::fromUtf8(e.what()); });
+        const auto unset = qScopeGuard([] { Guard::setHandler(nullptr); });
+        script().runModal = [](QDialog *d) {
+            if (auto *scope = qobject_cast<TFormfwts *>(d))
+                scope->BitBtn1->click();
+            else if (auto *name = qobject_cast<TFormxgxm *>(d))
+                name->BitBtn1->click();
+            return d->result();
+        };
+        userfm->spSkinButton8->click();
+        userfm->spSkinButton11->click();
+        QCOMPARE(errors, QStringList(2, QStringLiteral("记录已被其他用户修改或删除")));
     }
 };
 

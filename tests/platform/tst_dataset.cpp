@@ -5,6 +5,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
+#include <ctime>
 
 class TestDataset : public QObject
 {
@@ -27,6 +28,25 @@ private:
             q.setParameter(it.key(), it.value());
         q.open();
         return q.field(QStringLiteral("expr1000")).asInteger();
+    }
+
+    // The fixture's rows, editable through their key.
+    void openEditable(Dataset &q, const QString &key)
+    {
+        q.setSql(QStringLiteral("select * from t order by code"));
+        q.setUpdateTable(QStringLiteral("t"), {key});
+        q.open();
+    }
+
+    void terminateSession()
+    {
+        const qint64 backend =
+            selectValue(*m_conn, QStringLiteral("select pg_backend_pid()")).toLongLong();
+        Connection other;
+        other.setParams(m_db->serverParams());
+        QVERIFY(other.open());
+        selectValue(other, QStringLiteral("select pg_terminate_backend(:p)"),
+                    {{QStringLiteral("p"), backend}});
     }
 
 private slots:
@@ -236,32 +256,40 @@ private slots:
         }
     }
 
-    void reconnectAfterServerDroppedConnection()
+    // A statement the server refuses inside a save is not a lost connection: the connection is
+    // kept and the save rolled back. A session the server ends is lost, and reconnects.
+    void failureInsideTransaction_data()
     {
-        if (!m_db->isPostgres())
-            QSKIP("only a server can drop a connection");
-        Dataset pid(m_conn.get(), QStringLiteral("pid"));
-        pid.setSql(QStringLiteral("select pg_backend_pid() as expr1000"));
-        pid.open();
-        const qint64 backend = pid.field(QStringLiteral("expr1000")).asLargeInt();
-        pid.close();
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("refused insert") << false;
+        QTest::newRow("session terminated") << true;
+    }
 
-        Connection other;
-        other.setParams(m_db->serverParams());
-        QVERIFY(other.open());
-        Dataset kill(&other, QStringLiteral("kill"));
-        kill.setSql(QStringLiteral("select pg_terminate_backend(:p)"));
-        kill.setParameter(QStringLiteral("p"), backend);
-        kill.open();
-
+    void failureInsideTransaction()
+    {
+        QFETCH(bool, terminate);
+        if (terminate && !m_db->isPostgres())
+            QSKIP("only a server can end a session");
+        bool thrown = false;
         bool lost = false;
-        try {
-            count(QStringLiteral("1=1"));
-        } catch (const DbError &e) {
-            lost = e.connectionLost();
+        {
+            Transaction tx(*m_conn);
+            exec(QStringLiteral("insert into t (code) values ('TX')"));
+            if (terminate)
+                terminateSession();
+            try {
+                exec(QStringLiteral("insert into t (code) values (:c)"),
+                     {{QStringLiteral("c"),
+                       terminate ? QVariant(QStringLiteral("X")) : QVariant()}});
+            } catch (const DbError &e) {
+                thrown = true;
+                lost = e.connectionLost();
+            }
         }
-        QVERIFY(lost);
-        QVERIFY(m_conn->reconnect());
+        QVERIFY(thrown);
+        QCOMPARE(lost, terminate);
+        if (terminate)
+            QVERIFY(m_conn->reconnect());
         QCOMPARE(count(QStringLiteral("1=1")), 2);
     }
 
@@ -276,6 +304,232 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         QVERIFY(!q.isActive());
         QCOMPARE(count(QStringLiteral("1=1")), 2);
+    }
+
+    // Another workstation deleted or renamed the row meanwhile: a write that reaches no row is
+    // an error, and the save it belongs to is rolled back.
+    void writeThatReachesNoRowFails_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("action");
+        const QString deleted = QStringLiteral("delete from t where code='AB01'");
+        const QString renamed = QStringLiteral("update t set code='AB09' where code='AB01'");
+        QTest::newRow("edit a deleted row") << deleted << 0;
+        QTest::newRow("edit a renamed row") << renamed << 0;
+        QTest::newRow("remove a deleted row") << deleted << 1;
+        QTest::newRow("statement on a renamed row") << renamed << 2;
+    }
+
+    void writeThatReachesNoRowFails()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, action);
+        Dataset q(m_conn.get(), QStringLiteral("q"));
+        openEditable(q, QStringLiteral("code"));
+        exec(meanwhile);
+        try {
+            Transaction tx(*m_conn);
+            exec(QStringLiteral("insert into t (code) values ('TX')"));
+            if (action == 0) {
+                q.edit();
+                q.setValue(QStringLiteral("n"), 9);
+                q.post();
+            } else if (action == 1) {
+                q.remove();
+            } else {
+                Dataset up(m_conn.get(), QStringLiteral("up"));
+                up.setSql(QStringLiteral("update t set n=9 where code= :c"));
+                up.setParameter(QStringLiteral("c"), QStringLiteral("AB01"));
+                up.executeAffecting();
+            }
+            tx.commit();
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.reason(), QStringLiteral("记录已被其他用户修改或删除"));
+            QVERIFY(!e.connectionLost());
+        }
+        QCOMPARE(count(QStringLiteral("code='TX' or n=9")), 0);
+        QCOMPARE(q.recordCount(), 2); // the row a failed delete names stays in the list
+    }
+
+    void removeWhileAppendingOnlyCancelsTheNewRow()
+    {
+        Dataset q(m_conn.get(), QStringLiteral("q"));
+        openEditable(q, QStringLiteral("iid"));
+        q.append();
+        q.setValue(QStringLiteral("code"), QStringLiteral("NEW"));
+        q.remove();
+        QCOMPARE(q.state(), Dataset::State::Browse);
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.field(QStringLiteral("code")).asString(), QStringLiteral("AB01"));
+        QCOMPARE(count(QStringLiteral("1=1")), 2);
+    }
+
+    void damagedFileIsRefusedAtOpen_data()
+    {
+        QTest::addColumn<int>("keptBytes"); // of the work file; -1: not a database at all
+        QTest::newRow("not a database") << -1;
+        QTest::newRow("truncated") << 8192;
+        QTest::newRow("empty") << 0;
+    }
+
+    void damagedFileIsRefusedAtOpen()
+    {
+        QFETCH(int, keptBytes);
+        const QString path = m_db->home() + QStringLiteral("dat/damaged.db");
+        QFile work(m_db->localParams().databaseName);
+        QVERIFY(work.open(QIODevice::ReadOnly));
+        QByteArray bytes = work.readAll();
+        QVERIFY(bytes.size() > 8192);
+        bytes = keptBytes < 0 ? QByteArray(8192, 'x') : bytes.left(keptBytes);
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes);
+        damaged.close();
+
+        Connection c;
+        ConnectionParams p = m_db->localParams();
+        p.databaseName = path;
+        c.setParams(p);
+        QVERIFY(!c.open());
+        QVERIFY(!c.lastError().isEmpty());
+        QVERIFY(!c.isConnected());
+    }
+
+    // A date-time is stored as it was typed, whatever the zones of the workstation and of the
+    // server, by statements and by table editing alike.
+    void dateTimesAreStoredAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("clientZone");
+        QTest::addColumn<QString>("serverZone");
+        QTest::newRow("east of the server") << QByteArray("Asia/Shanghai") << QStringLiteral("UTC");
+        QTest::newRow("west of the server")
+            << QByteArray("America/New_York") << QStringLiteral("Asia/Tokyo");
+    }
+
+    void dateTimesAreStoredAsTyped()
+    {
+        QFETCH(QByteArray, clientZone);
+        QFETCH(QString, serverZone);
+        const QByteArray savedZone = qgetenv("TZ");
+        const auto restore = qScopeGuard([&savedZone] {
+            if (savedZone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", savedZone);
+            tzset();
+        });
+        qputenv("TZ", clientZone);
+        tzset();
+        if (m_db->isPostgres())
+            selectValue(*m_conn, QStringLiteral("select set_config('timezone', :z, false)"),
+                        {{QStringLiteral("z"), serverZone}});
+
+        const QDateTime typed(QDate(2024, 5, 6), QTime(0, 0));
+        exec(QStringLiteral("insert into t (code, d) values ('S1', :d)"),
+             {{QStringLiteral("d"), typed}});
+        exec(QStringLiteral("update t set d= :d where code='AB01'"),
+             {{QStringLiteral("d"), QDate(2024, 5, 6)}});
+        Dataset q(m_conn.get(), QStringLiteral("q"));
+        openEditable(q, QStringLiteral("iid"));
+        q.append();
+        q.setValue(QStringLiteral("code"), QStringLiteral("S2"));
+        q.setValue(QStringLiteral("d"), typed);
+        q.post();
+        QCOMPARE(q.field(QStringLiteral("d")).asDateTime(), typed);
+        QCOMPARE(count(QStringLiteral("d= :d"), {{QStringLiteral("d"), typed}}), 3);
+        QCOMPARE(count(QStringLiteral("d= '2024-05-06 00:00:00'")), 3);
+    }
+
+    void statementsArePreparedOncePerConnection()
+    {
+        const QString sql = QStringLiteral("update t set n=n+1 where code= :c");
+        const QVariantHash ab01{{QStringLiteral("c"), QStringLiteral("AB01")}};
+        for (int i = 0; i < 3; ++i)
+            exec(sql, ab01);
+        if (m_db->isPostgres())
+            QCOMPARE(selectValue(*m_conn, QStringLiteral("select count(*) from "
+                                                         "pg_prepared_statements where statement "
+                                                         "like '%n=n+1%'"))
+                         .toInt(),
+                     1);
+        QVERIFY(m_conn->reconnect()); // a new session knows none of them
+        exec(sql, ab01);
+        QCOMPARE(count(QStringLiteral("code='AB01' and n=5")), 1);
+    }
+
+    void batchRunsAllOrNothing()
+    {
+        Dataset b(m_conn.get(), QStringLiteral("b"));
+        b.setSql(QStringLiteral("update t set qty=qty+ :q where code= :c"));
+        b.setParameter(QStringLiteral("q"), 1);
+        const QList<qint64> counts = b.executeBatch(
+            {{{QStringLiteral("c"), QStringLiteral("AB01")}},
+             {{QStringLiteral("c"), QStringLiteral("ab02")}, {QStringLiteral("q"), 10}},
+             {{QStringLiteral("c"), QStringLiteral("none")}}});
+        QCOMPARE(counts, (QList<qint64>{1, 1, 0}));
+        QCOMPARE(count(QStringLiteral("(code='AB01' and qty=3.5) or (code='ab02' and qty=14)")), 2);
+
+        b.setSql(QStringLiteral("insert into t (code, n) values (:c, :n)"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            b.executeBatch(
+                {{{QStringLiteral("c"), QStringLiteral("B1")}, {QStringLiteral("n"), 1}},
+                 {{QStringLiteral("c"), QVariant()}, {QStringLiteral("n"), 2}},
+                 {{QStringLiteral("c"), QStringLiteral("B3")}, {QStringLiteral("n"), 3}}}));
+        QCOMPARE(count(QStringLiteral("n=1 or n=3")), 1); // the fixture's own row with n=1
+        exec(QStringLiteral("insert into t (code) values ('after')")); // the connection works on
+    }
+
+    // Pages read every row once in the list's order, whatever its directions and nulls, and
+    // go on after the connection was opened again between them.
+    void pagingReadsEveryRowOnce_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("descendingKey");
+        QTest::newRow("key alone") << QString() << false;
+        QTest::newRow("ties broken by the key") << QStringLiteral("n") << false;
+        QTest::newRow("descending") << QStringLiteral("n desc") << true;
+        QTest::newRow("mixed directions") << QStringLiteral("n desc, code") << false;
+        QTest::newRow("nulls in the order") << QStringLiteral("d") << false;
+        QTest::newRow("nulls in a descending order") << QStringLiteral("d desc, n") << false;
+    }
+
+    void pagingReadsEveryRowOnce()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, descendingKey);
+        for (int i = 0; i < 23; ++i)
+            exec(QStringLiteral("insert into t (code, n, d) values (:c, :n, :d)"),
+                 {{QStringLiteral("c"), QStringLiteral("P%1").arg(i % 7)},
+                  {QStringLiteral("n"), i % 4},
+                  {QStringLiteral("d"),
+                   i % 3 ? QVariant(QDateTime(QDate(2024, 1, 1 + i % 5), QTime(0, 0)))
+                         : QVariant()}});
+        const auto iids = [](Dataset &q) {
+            QList<qint64> list;
+            for (int row = 0; row < q.fetchedCount(); ++row)
+                list << q.valueAt(row, q.fieldIndex(QStringLiteral("iid"))).toLongLong();
+            return list;
+        };
+        Dataset all(m_conn.get(), QStringLiteral("all"));
+        all.setSql(QStringLiteral("select * from t order by ") +
+                   (order.isEmpty() ? QString() : order + QStringLiteral(", ")) +
+                   (descendingKey ? QStringLiteral("iid desc") : QStringLiteral("iid")));
+        all.open();
+        all.fetchAll();
+
+        Dataset paged(m_conn.get(), QStringLiteral("paged"));
+        paged.setSql(QStringLiteral("select * from t order by code")); // its order gives way
+        paged.setPaging(order, QStringLiteral("iid"), 10);
+        paged.open();
+        QCOMPARE(paged.fetchedCount(), 10);
+        QVERIFY(paged.canFetchMore());
+        QVERIFY(m_conn->reconnect());
+        QCOMPARE(paged.fetchMore(10), 10);
+        QCOMPARE(paged.recordCount(), 25);
+        QVERIFY(!paged.canFetchMore());
+        QCOMPARE(iids(paged), iids(all));
     }
 
     void missingFileIsNotCreated()

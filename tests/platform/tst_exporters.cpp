@@ -2,10 +2,12 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridmodel.h"
+#include "tests/support/spreadsheetreaders.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtEndian>
 #include <QtTest>
@@ -117,9 +119,9 @@ private slots:
     {
         m_db = std::make_unique<TestDatabase>();
         m_conn = m_db->openServer();
-        execScript(
-            *m_conn,
-            QStringLiteral("create table e (iid {ID}, code {T}, name {T}, memo {T}, qty {F})"));
+        execScript(*m_conn,
+                   QStringLiteral(
+                       "create table e (iid {ID}, code {T}, name {T}, memo {T}, qty {F}, ok {B})"));
         exec(QStringLiteral(
                  "insert into e (code, name, memo, qty) values (:c, :n, 'hidden', 1234.5)"),
              {{QStringLiteral("c"), TrickyCode}, {QStringLiteral("n"), TrickyName}});
@@ -205,6 +207,86 @@ private slots:
         std::memcpy(&value, qty.data.constData(), 8);
         QCOMPARE(qFromLittleEndian(value), 1234.5);
         QCOMPARE((QList<int>{cells.last().row, cells.last().column}), (QList<int>{2, 1}));
+    }
+
+    void formulaTextOpensAsText_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("csv") << int(GridExport::Format::Csv)
+                             << QStringLiteral("编号,名称,数量,合格\r\n"
+                                               "'=1+2,'@SUM(A1),-5.00,1\r\n"
+                                               "'-x,'+1,2.00,0\r\n");
+        QTest::newRow("txt") << int(GridExport::Format::Text)
+                             << QStringLiteral("编号\t名称\t数量\t合格\r\n"
+                                               "'=1+2\t'@SUM(A1)\t-5.00\t1\r\n"
+                                               "'-x\t'+1\t2.00\t0\r\n");
+        QTest::newRow("htm") << int(GridExport::Format::Html)
+                             << QStringLiteral("编号\n名称\n数量\n合格\n"
+                                               "'=1+2\n'@SUM(A1)\n-5.00\n1\n"
+                                               "'-x\n'+1\n2.00\n0");
+    }
+
+    // A text that a spreadsheet would run as a formula opens as a text; numbers stay numbers,
+    // and a boolean reads 1 or 0 on either database.
+    void formulaTextOpensAsText()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, expected);
+        exec(QStringLiteral("delete from e"));
+        const QString insert =
+            QStringLiteral("insert into e (code, name, qty, ok) values (:c, :n, :q, :ok)");
+        exec(insert, {{QStringLiteral("c"), QStringLiteral("=1+2")},
+                      {QStringLiteral("n"), QStringLiteral("@SUM(A1)")},
+                      {QStringLiteral("q"), -5.0},
+                      {QStringLiteral("ok"), true}});
+        exec(insert, {{QStringLiteral("c"), QStringLiteral("-x")},
+                      {QStringLiteral("n"), QStringLiteral("+1")},
+                      {QStringLiteral("q"), 2.0},
+                      {QStringLiteral("ok"), false}});
+        m_list->reopen();
+        m_model->setColumns({{.fieldName = "code", .title = "编号"},
+                             {.fieldName = "name", .title = "名称"},
+                             {.fieldName = "qty", .title = "数量", .displayFormat = "0.00"},
+                             {.fieldName = "ok", .title = "合格"}});
+        const QByteArray bytes = exported(GridExport::Format(format));
+        if (GridExport::Format(format) == GridExport::Format::Html) {
+            QTextDocument document;
+            document.setHtml(QString::fromUtf8(bytes));
+            QCOMPARE(document.toPlainText()
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                         .join(QLatin1Char('\n')),
+                     expected);
+        } else {
+            QCOMPARE(QString::fromUtf8(bytes.mid(3)), expected);
+        }
+    }
+
+    // The sheet as python3-xlrd and Gnumeric read it: xlrd every value, Chinese included;
+    // Gnumeric every cell.
+    void xlsOpensInOtherPrograms()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("清单.xls"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(exported(GridExport::Format::Xls));
+        file.close();
+        QList<QVariantList> rows;
+        QString error;
+        const bool xlrd = SpreadsheetReaders::xlrdRows(path, &rows, &error);
+        if (xlrd)
+            QCOMPARE(rows, (QList<QVariantList>{{"编号", "名称", "数量"},
+                                                {TrickyCode, TrickyName, 1234.5},
+                                                {"B2", "铜版纸", ""}}));
+        QStringList lines;
+        const bool gnumeric = SpreadsheetReaders::ssconvertLines(path, &lines, &error);
+        if (gnumeric) {
+            QCOMPARE(lines.size(), 4); // the line break inside a cell is quoted
+            QVERIFY2(lines.at(3).startsWith(QStringLiteral("B2,")), qPrintable(lines.at(3)));
+        }
+        if (!xlrd && !gnumeric)
+            QSKIP(qPrintable(error));
     }
 
     void xlsRefusesMoreRowsThanASheetHolds()

@@ -2,6 +2,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/gridprinter.h"
 #include "platform/grid/listgrid.h"
+#include "platform/ui/prompt.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -128,6 +129,22 @@ private slots:
         QCOMPARE(shownCodes.last(), QStringLiteral("K150"));
         QVERIFY(pageText(pdf, pages).contains(QStringLiteral("300.00")));
         QVERIFY(pageText(pdf, pages + 1).isEmpty());
+    }
+
+    // A printer that cannot start is reported, not passed over in silence.
+    void printerThatCannotStartIsReported()
+    {
+        Prompt::Script script;
+        Prompt::setScript(&script);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_folder.filePath(QStringLiteral("missing/grid.pdf"));
+        printer.setOutputFileName(pdf);
+        GridPrinter gridPrinter(m_grid.get(), this);
+        QCOMPARE(gridPrinter.print(&printer), 0);
+        Prompt::setScript(nullptr);
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("操作失败：无法开始打印（%1）").arg(pdf)});
     }
 };
 

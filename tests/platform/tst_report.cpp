@@ -483,6 +483,54 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("页面.pdf")));
     }
 
+    // A page that cannot be put in place takes the pages written before it away again.
+    void failedPictureLeavesNoPages()
+    {
+        Report report;
+        bind(report);
+        QVERIFY(report.loadFromFile(sourceTemplate(QStringLiteral("sdgrk"))));
+        const PreparedReport pages = report.prepare();
+        QCOMPARE(pages.size(), 2);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("页面.jpg"));
+        const QStringList names = ReportExport::imageFileNames(fileName, 2);
+        QVERIFY(QDir().mkdir(names.at(1))); // a folder where the second page goes
+        QString error;
+        QVERIFY(!ReportExport::toFile(pages, fileName, &error));
+        QVERIFY(error.contains(names.at(1)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void xlsTooLargeIsRefused_data()
+    {
+        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("error");
+        // A page of one row and the blank row after it.
+        QTest::newRow("rows") << 32769 << 1 << "报表共有 65537 行、1 列";
+        QTest::newRow("columns") << 1 << 257 << "报表共有 1 行、257 列";
+        QTest::newRow("as many rows as fit") << 32768 << 1 << "";
+        QTest::newRow("as many columns as fit") << 1 << 256 << "";
+    }
+
+    // Rows and columns past the format's last are refused, not piled onto the last one.
+    void xlsTooLargeIsRefused()
+    {
+        QFETCH(int, pageCount);
+        QFETCH(int, columns);
+        QFETCH(QString, error);
+        PreparedPage page{QSizeF(210, 297), {}};
+        for (int c = 0; c < columns; ++c)
+            page.items.append({QRectF(c, 0, 1, 1), QStringLiteral("x"), ItemStyle()});
+        const PreparedReport pages(pageCount, page);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("大.xls"));
+        QString reason;
+        QCOMPARE(ReportExport::toFile(pages, path, &reason), error.isEmpty());
+        QVERIFY2(error.isEmpty() ? reason.isEmpty() : reason.startsWith(error), qPrintable(reason));
+        QCOMPARE(QFile::exists(path), error.isEmpty());
+    }
+
     // One block of cells per page, one under the other, laid out as the page shows its texts.
     void exportXls()
     {

@@ -278,12 +278,12 @@ private slots:
         QCOMPARE(file.readAll(), before);
     }
 
-    // A template whose file is missing can be made in the designer and is then loaded.
+    // A template whose file is missing can be made in the designer and is then loaded; the
+    // operator is told that it will be made, not that something failed.
     void designerMakesMissingTemplate()
     {
         const QString path = m_dir->filePath(QStringLiteral("stpt"));
         Report report;
-        QVERIFY(!report.loadFromFile(path));
         m_script.runModal = [this](QDialog *dialog) {
             auto *designer = qobject_cast<ReportDesigner *>(dialog);
             if (!designer)
@@ -293,12 +293,80 @@ private slots:
             designer->save();
             return int(QDialog::Accepted);
         };
-        report.design();
+        report.designFile(path);
+        QCOMPARE(m_script.texts(), QStringList{QStringLiteral("报表模板文件不存在，将新建：") +
+                                               path + QStringLiteral(".rmf")});
         Report reloaded;
         QVERIFY(reloaded.loadFromFile(path));
         QCOMPARE(reloaded.fileName(), path + QStringLiteral(".rmf"));
         QCOMPARE(reloaded.reportTemplate().bands.size(), 1);
         QCOMPARE(reloaded.prepare().first().texts(), QStringList{QStringLiteral("文字")});
+    }
+
+    // A field item saved before its dataset and field are set would make a template that
+    // cannot be opened again: the save is refused, naming the item, and the file stays.
+    void incompleteItemIsNotSaved()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("sdgrkw.rmf"));
+        QVERIFY(QFile::copy(sourceTemplate(QStringLiteral("sdgrkw.rmf")), path));
+        Report report;
+        QVERIFY(report.loadFromFile(path));
+        const ReportTemplate original = report.reportTemplate();
+        ReportDesigner designer(&report);
+        designer.addBand(BandKind::Footer);
+        designer.canvas()->select(int(designer.editedTemplate().bands.size()) - 1, -1);
+        designer.addItem(ItemKind::Field);
+        const auto added = designer.editedTemplate().band(BandKind::Footer)->items.size();
+        QVERIFY(!designer.save());
+        QCOMPARE(m_script.texts(),
+                 QStringList{QStringLiteral("操作失败：报表模板未保存：以下字段项未选定数据集和"
+                                            "字段：页脚第%1项")
+                                 .arg(added)});
+        Report reloaded;
+        QVERIFY(reloaded.loadFromFile(path));
+        QVERIFY(reloaded.reportTemplate() == original);
+        QVERIFY(report.reportTemplate() == original);
+    }
+
+    // A template file that cannot be read is replaced in the designer only when the operator
+    // agrees.
+    void unreadableTemplateIsDesignedAnewAfterAsking_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << Prompt::No;
+        QTest::newRow("yes") << Prompt::Yes;
+    }
+
+    void unreadableTemplateIsDesignedAnewAfterAsking()
+    {
+        QFETCH(int, answer);
+        const QString path = m_dir->filePath(QStringLiteral("broken.rmf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"format\": \"quorin-report\", \"bands\": [{\"band\": \"detail\", "
+                       "\"items\": [{\"field\": \".\"}]}]}");
+        }
+        int designed = 0;
+        m_script.runModal = [&](QDialog *dialog) {
+            auto *designer = qobject_cast<ReportDesigner *>(dialog);
+            if (!designer)
+                return int(QDialog::Rejected);
+            ++designed;
+            designer->addBand(BandKind::PageHeader);
+            designer->addItem(ItemKind::Text);
+            designer->save();
+            return int(QDialog::Accepted);
+        };
+        m_script.answers = {answer};
+        Report report;
+        report.designFile(path);
+        QCOMPARE(m_script.shown.size(), 1);
+        QVERIFY(m_script.shown.first().kind == Prompt::Kind::Question);
+        QVERIFY(m_script.lastText().contains(QStringLiteral("字段应写作")));
+        QCOMPARE(designed, answer == Prompt::Yes ? 1 : 0);
+        Report reloaded;
+        QCOMPARE(reloaded.loadFromFile(path), answer == Prompt::Yes);
     }
 };
 

@@ -1,10 +1,15 @@
+#include "platform/ui/application.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/programstyle.h"
 #include "platform/ui/prompt.h"
 
 #include <QDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -16,6 +21,31 @@ class TestUi : public QObject
     Q_OBJECT
 
 private slots:
+    // ">>>" shows while its box or itself has the focus, also while the focus moves between them.
+    void pickerButton()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        auto *button = new QPushButton(QStringLiteral(">>>"), &window);
+        layout->addWidget(button);
+        PickerButton::attach(box, button);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QVERIFY(!button->isVisible());
+        box->setFocus();
+        QVERIFY(button->isVisible());
+        button->setFocus();
+        QVERIFY(button->isVisible());
+        box->setFocus();
+        other->setFocus();
+        QVERIFY(!button->isVisible());
+    }
+
     void enterMovesToTheNextField()
     {
         QDialog window;
@@ -41,6 +71,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), own);
         QTest::keyClick(own, Qt::Key_Return); // a field that handles Enter itself keeps it
         QCOMPARE(QApplication::focusWidget(), own);
+    }
+
+    // The ">>>" button shows while its box has the focus, stays while the focus moves onto it,
+    // and goes when the focus moves anywhere else.
+    void pickerButtonFollowsTheFocus()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *picker = new QPushButton(QStringLiteral(">>>"), &window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        PickerButton::attach(box, picker);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QVERIFY(picker->isHidden());
+        box->setFocus();
+        QVERIFY(picker->isVisible());
+        picker->setFocus();
+        QVERIFY(picker->isVisible());
+        other->setFocus();
+        QVERIFY(picker->isHidden());
+        box->setFocus();
+        other->setFocus();
+        QVERIFY(picker->isHidden());
     }
 
     void passwordsShowStars()
@@ -80,6 +138,38 @@ private slots:
         QCOMPARE(script.shown.at(3).caption, QStringLiteral("提示"));
         QVERIFY(script.shown.at(3).kind == Prompt::Kind::Stop);
         QCOMPARE(script.shown.at(4).caption, QStringLiteral("询问"));
+    }
+
+    // A real box offers neither minimise nor maximise, and shows its reason on standard error
+    // too when it ends the program.
+    void messageBoxFrame()
+    {
+        Prompt::setScript(nullptr);
+        Qt::WindowFlags flags;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            flags = box->windowFlags();
+            text = box->text();
+            box->accept();
+        });
+        Prompt::fatal(QStringLiteral("bd_data error\n/nowhere/dat/djdb.db"));
+        QCOMPARE(text, QStringLiteral("bd_data error\n/nowhere/dat/djdb.db"));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    void qtTextsInChinese()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_zh_CN.qm")))
+            QSKIP("the Qt translations (qt6-translations-l10n) are not installed");
+        QVERIFY(Application::loadChineseQtTexts());
+        QLineEdit box;
+        std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+        QVERIFY2(menu->actions().first()->text().startsWith(QStringLiteral("撤消(&U)")),
+                 qPrintable(menu->actions().first()->text()));
     }
 
     // An error inside a slot ends that slot and reaches the handler, not the event loop.

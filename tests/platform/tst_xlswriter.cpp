@@ -93,13 +93,31 @@ private slots:
             "m/d/yy// h:mm",
         };
         const QList<Record> list = records(bytes);
-        QCOMPARE(list.size(), 2 + expected.size() + 1);
+        QCOMPARE(list.size(), 2 + expected.size() + 3 + 1);
         for (int i = 0; i < expected.size(); ++i) {
             const Record &format = list.at(2 + i);
             QCOMPARE(format.type, quint16(0x001E));
             QCOMPARE(quint8(format.data.at(0)), quint8(format.data.size() - 1));
             QCOMPARE(QString::fromLatin1(format.data.mid(1)), expected.at(i));
         }
+        // After the formats: code page 936 (GBK), the default font (Arial, 10 points) and the
+        // default cell format that every cell's attribute bytes name.
+        QCOMPARE(bytes.mid(bytes.size() - 4 - 6 - 14 - 8).toHex(' '),
+                 QByteArray("42 00 02 00 a8 03 "
+                            "31 00 0a 00 c8 00 00 00 05 41 72 69 61 6c "
+                            "43 00 04 00 00 00 00 00 "
+                            "0a 00 00 00"));
+    }
+
+    // Formats of the caller's own come after the built-in ones, before the code page.
+    void ownFormatsFollowTheBuiltInOnes()
+    {
+        const QList<Record> list = records(written(
+            [](QIODevice *d) { return XlsCreate(d, {QStringLiteral("yyyy-mm-dd hh:mm:ss")}); }));
+        QCOMPARE(list.size(), 2 + 21 + 1 + 3);
+        QCOMPARE(list.at(23).type, quint16(0x001E));
+        QCOMPARE(list.at(23).data, QByteArray("\x13yyyy-mm-dd hh:mm:ss"));
+        QCOMPARE(list.at(24).type, quint16(0x0042));
     }
 
     void integersThatFitAndThoseThatDoNot_data()

@@ -391,7 +391,6 @@ private slots:
               QStringLiteral("iid,khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,sqye,bqxsje,bqfkje,"
                              "bqjyje,ye,dzrq,zdr,zdjh,bzsm"));
         local("x_hkdyb", QStringLiteral("drq,dwmc,skfs,je,jedx,zy,czy,cn,djh"));
-        local("x_hkplaced", QStringLiteral("hkiid"));
     }
 
     void statementColumnsExist()

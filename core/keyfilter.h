@@ -2,7 +2,7 @@
 
 class QLineEdit;
 
-// Key filters of the entry boxes of the operator windows. Only typed characters are filtered:
+// Key filters of entry boxes. Only typed characters are filtered:
 // editing keys (arrows, Delete, Backspace, Tab, Enter) reach the box or its window unchanged.
 namespace KeyFilter {
 

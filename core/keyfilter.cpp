@@ -1,6 +1,6 @@
 #include "keyfilter.h"
 
-#include "core/capitals.h"
+#include "capitals.h"
 #include "platform/ui/prompt.h"
 
 #include <QKeyEvent>

@@ -1,0 +1,249 @@
+// The statements of all parties against the bare reads they need: the same server statements
+// run and every row of them fetched, without building anything. 500 customers with 200 sales
+// documents, 200 receipts and 10 returns each over three years; the statement covers the last.
+#include "finance/statementbuild.h"
+#include "platform/db/connection.h"
+#include "platform/os/os.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int Parties = 500;
+constexpr int Documents = 200;
+constexpr int Receipts = 200;
+constexpr int Returns = 10;
+const QDate First(2022, 1, 1);
+const QDateTime Start(QDate(2024, 1, 1), QTime(0, 0));
+const QDateTime End(QDate(2024, 12, 31), QTime(0, 0));
+
+struct Fixture
+{
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<Connection> server;
+    std::unique_ptr<Connection> local;
+};
+
+std::unique_ptr<Fixture> current;
+
+// Rows in statements of many rows each, so that filling the server takes seconds.
+class BatchInsert
+{
+public:
+    BatchInsert(Connection &c, const QString &head, int columns)
+        : m_connection(c), m_head(head), m_columns(columns)
+    {}
+    ~BatchInsert() { flush(); }
+
+    void add(const QVariantList &row)
+    {
+        m_values += row;
+        if (m_values.size() >= 20 * m_columns)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_values.isEmpty())
+            return;
+        QStringList rows;
+        const QString marks = QLatin1Char('(') +
+                              QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) +
+                              QLatin1Char(')');
+        for (int i = 0; i < m_values.size() / m_columns; ++i)
+            rows << marks;
+        QSqlQuery q(m_connection.database());
+        q.prepare(m_head + QStringLiteral(" values ") + rows.join(QLatin1Char(',')));
+        for (const QVariant &v : m_values)
+            q.addBindValue(m_connection.toDb(v));
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+        m_values.clear();
+    }
+
+private:
+    Connection &m_connection;
+    QString m_head;
+    int m_columns;
+    QVariantList m_values;
+};
+
+QDateTime spread(int index, int count, int shift)
+{
+    return QDateTime(First.addDays(index * 1095 / count + shift), QTime(0, 0));
+}
+
+Fixture &fixture()
+{
+    if (current)
+        return *current;
+    current = std::make_unique<Fixture>();
+    Fixture &f = *current;
+    f.database = std::make_unique<TestDatabase>();
+    f.server = f.database->openServer();
+    f.local = f.database->openLocal();
+    Transaction tx(*f.server);
+    {
+        BatchInsert parties(*f.server, QStringLiteral("insert into dd_khmcb(khbh,khmc,lxr,lxdh)"),
+                            4);
+        BatchInsert headers(*f.server, QStringLiteral("insert into dd_ckhzb(xsdh,khbh,drq,je)"), 4);
+        BatchInsert lines(
+            *f.server, QStringLiteral("insert into dd_ckmxb(xsdh,khbh,drq,spmc,xhgg,dw,sl,dj,je)"),
+            9);
+        BatchInsert returnHeaders(*f.server,
+                                  QStringLiteral("insert into dd_ckhzbth(xsdh,khbh,drq,je)"), 4);
+        BatchInsert returnLines(
+            *f.server,
+            QStringLiteral("insert into dd_ckmxbth(xsdh,khbh,drq,spmc,xhgg,dw,sl,dj,je)"), 9);
+        BatchInsert ledger(*f.server,
+                           QStringLiteral("insert into dd_hkb(zddh,khbh,djrq,hkje,zy,bz,czy)"), 7);
+        for (int p = 0; p < Parties; ++p) {
+            const QString code = QStringLiteral("K%1").arg(p, 5, 10, QLatin1Char('0'));
+            parties.add({code, QStringLiteral("客户%1").arg(p), QStringLiteral("联系人"),
+                         QStringLiteral("13800000000")});
+            for (int d = 0; d < Documents; ++d) {
+                const QString number = QStringLiteral("CK%1%2")
+                                           .arg(p, 5, 10, QLatin1Char('0'))
+                                           .arg(d, 4, 10, QLatin1Char('0'));
+                const QDateTime day = spread(d, Documents, p % 5);
+                const double qty = d % 20 + 1;
+                const double price = 10.5 + p % 7;
+                headers.add({number, code, day, qty * price});
+                lines.add({number, code, day, QStringLiteral("铜版纸"), QStringLiteral("A4"),
+                           QStringLiteral("包"), qty, price, qty * price});
+            }
+            for (int r = 0; r < Returns; ++r) {
+                const QString number = QStringLiteral("TH%1%2")
+                                           .arg(p, 5, 10, QLatin1Char('0'))
+                                           .arg(r, 4, 10, QLatin1Char('0'));
+                const QDateTime day = spread(r, Returns, 3 + p % 5);
+                returnHeaders.add({number, code, day, 21.0});
+                returnLines.add({number, code, day, QStringLiteral("铜版纸"), QStringLiteral("A4"),
+                                 QStringLiteral("包"), 2.0, 10.5, 21.0});
+            }
+            for (int r = 0; r < Receipts; ++r)
+                ledger.add({QStringLiteral("CW%1%2")
+                                .arg(p, 5, 10, QLatin1Char('0'))
+                                .arg(r, 4, 10, QLatin1Char('0')),
+                            code, spread(r, Receipts, 2 + p % 5), 50.25 + r % 30,
+                            QStringLiteral("收款"), QStringLiteral("应收款"),
+                            QStringLiteral("admin")});
+        }
+    }
+    tx.commit();
+    return f;
+}
+
+// Runs a statement and fetches every column of every row.
+void fetch(Connection &c, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(c.toDb(v));
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+    const int columns = q.record().count();
+    while (q.next())
+        for (int i = 0; i < columns; ++i)
+            benchmark::DoNotOptimize(q.value(i));
+}
+
+void bareReads(Connection &server)
+{
+    QStringList codes;
+    {
+        QSqlQuery q(server.database());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select * from dd_khmcb order by khbh "));
+        while (q.next())
+            codes << q.value(QStringLiteral("khbh")).toString();
+    }
+    for (const QString &code : codes) {
+        fetch(server,
+              QStringLiteral("select sum(je) as expr1001 from dd_ckhzb where khbh= ? and drq< ? "),
+              {code, Start});
+        fetch(
+            server,
+            QStringLiteral("select sum(je) as expr1001 from dd_ckhzbth where khbh= ? and drq< ? "),
+            {code, Start});
+        fetch(server,
+              QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= ? and djrq< ? "
+                             "and bz= ? "),
+              {code, Start, QStringLiteral("应收款")});
+        fetch(server,
+              QStringLiteral("select * from dd_ckmxb where khbh= ? and drq>= ? and drq<= ? order "
+                             "by drq,xsdh,iid"),
+              {code, Start, End});
+        fetch(server,
+              QStringLiteral("select * from dd_ckmxbth where khbh= ? and drq>= ? and drq<= ? "
+                             "order by drq,xsdh"),
+              {code, Start, End});
+        fetch(server,
+              QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= ? and bz= ? "
+                             "and djrq>= ? and djrq<= ? order by zddh"),
+              {code, QStringLiteral("应收款"), Start, End});
+    }
+}
+
+void BM_AllPartiesStatement(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    double bareSeconds = 0;
+    double buildSeconds = 0;
+    std::vector<qint64> perParty;
+    for (auto _ : state) {
+        QElapsedTimer bare;
+        bare.start();
+        bareReads(*f.server);
+        bareSeconds = bare.nsecsElapsed() / 1e9;
+
+        perParty.clear();
+        QElapsedTimer build;
+        QElapsedTimer party;
+        StatementBuild statement(Side::Customer, *f.server, *f.local, QDate(2025, 1, 10));
+        // Each party starts at position 20 of the bar.
+        statement.progress = [&](int maximum, int position) {
+            if (maximum == 100 && position == 20) {
+                if (party.isValid())
+                    perParty.push_back(party.nsecsElapsed());
+                party.start();
+            }
+        };
+        build.start();
+        statement.buildAll({Start, End});
+        buildSeconds = build.nsecsElapsed() / 1e9;
+        perParty.push_back(party.nsecsElapsed());
+        state.SetIterationTime(buildSeconds);
+    }
+    std::sort(perParty.begin(), perParty.end());
+    state.counters["bare_reads_s"] = bareSeconds;
+    state.counters["build_s"] = buildSeconds;
+    state.counters["ratio"] = buildSeconds / bareSeconds;
+    state.counters["per_party_median_ms"] = perParty[perParty.size() / 2] / 1e6;
+    state.counters["parties"] = static_cast<double>(perParty.size());
+}
+
+BENCHMARK(BM_AllPartiesStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Os::settleTimeZone();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current.reset();
+    return 0;
+}

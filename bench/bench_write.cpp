@@ -1,0 +1,226 @@
+// Saving a 50-line document as the editors do (a header, then per line an insert and a stock
+// update, all in one transaction): through the data layer's datasets, through the same layer
+// with its batch form, and the same statements each prepared once through the C libraries.
+// On PostgreSQL the round trips per document are counted.
+#include "bench/benchsupport.h"
+#include "bench/rawdb.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "tests/support/sql.h"
+#include "tests/support/testdatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <memory>
+
+extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
+{
+    using Poll = int (*)(struct pollfd *, nfds_t, int);
+    static const auto next = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
+    for (nfds_t i = 0; i < count; ++i)
+        if (fds[i].fd == RawDb::watchedSocket && (fds[i].events & POLLIN))
+            ++RawDb::serverWaits;
+    return next(fds, count, timeout);
+}
+
+namespace {
+
+constexpr int Lines = 50;
+constexpr int Goods = 1000;
+
+const char *const HeaderSql =
+    "insert into bench_doc (djbh, rq, khbh, je) values (:djbh, :rq, :khbh, :je)";
+const char *const LineSql = "insert into bench_line (djbh, spbh, sl, dj, je, rq) values (:djbh, "
+                            ":spbh, :sl, :dj, :je, :rq)";
+const char *const StockSql = "update bench_stock set kcsl=kcsl+ :sl where spbh= :spbh";
+
+Connection &documentDatabase()
+{
+    Connection &connection = benchDatabase(QStringLiteral(
+        "create table bench_doc (iid {ID}, djbh {T}, rq {DT}, khbh {T}, je {F});"
+        "create table bench_line (iid {ID}, djbh {T}, spbh {T}, sl {F}, dj {F}, je {F}, rq {DT});"
+        "create table bench_stock (iid {ID}, spbh {T} unique, kcsl {F} not null);"
+        "insert into bench_stock (spbh, kcsl) with recursive s(r) as (select 0 union all select "
+        "r+1 from s where r < 999) select 'W' || r, 0 from s"));
+    RawDb::watch(connection);
+    return connection;
+}
+
+QString documentNumber()
+{
+    static int documents = 0;
+    return QStringLiteral("RK%1").arg(++documents, 8, 10, QLatin1Char('0'));
+}
+
+QString goods(int line)
+{
+    return QStringLiteral("W%1").arg((line * 37) % Goods);
+}
+
+void reportRoundTrips(benchmark::State &state, long before)
+{
+    state.counters["round_trips_per_document"] =
+        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
+}
+
+void writeHeader(Dataset &qin, const QString &djbh, const QDateTime &rq)
+{
+    qin.close();
+    qin.setSql(QString::fromLatin1(HeaderSql));
+    qin.setParameter(QStringLiteral("djbh"), djbh);
+    qin.setParameter(QStringLiteral("rq"), rq);
+    qin.setParameter(QStringLiteral("khbh"), QStringLiteral("K001"));
+    qin.setParameter(QStringLiteral("je"), 1234.5);
+    qin.execute();
+}
+
+// Documents saved through the layer, each in one transaction: the header, then the lines as
+// `writeLines` writes them.
+template <class WriteLines> void saveDocuments(benchmark::State &state, WriteLines writeLines)
+{
+    Connection &connection = documentDatabase();
+    Dataset qin(&connection, QStringLiteral("qin"));
+    Dataset qup(&connection, QStringLiteral("qup"));
+    const QDateTime rq(QDate(2024, 5, 6), QTime(0, 0));
+    const long before = RawDb::roundTrips();
+    for (auto _ : state) {
+        const QString djbh = documentNumber();
+        Transaction tx(connection);
+        writeHeader(qin, djbh, rq);
+        writeLines(qin, qup, djbh, rq);
+        tx.commit();
+    }
+    reportRoundTrips(state, before);
+}
+
+// As a window saves: the data module's datasets, statement text and parameters set each time.
+void BM_DocumentThroughLayer(benchmark::State &state)
+{
+    saveDocuments(state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
+        for (int line = 0; line < Lines; ++line) {
+            qin.close();
+            qin.setSql(QString::fromLatin1(LineSql));
+            qin.setParameter(QStringLiteral("djbh"), djbh);
+            qin.setParameter(QStringLiteral("spbh"), goods(line));
+            qin.setParameter(QStringLiteral("sl"), line + 1.5);
+            qin.setParameter(QStringLiteral("dj"), 12.25);
+            qin.setParameter(QStringLiteral("je"), (line + 1.5) * 12.25);
+            qin.setParameter(QStringLiteral("rq"), rq);
+            qin.execute();
+            qup.close();
+            qup.setSql(QString::fromLatin1(StockSql));
+            qup.setParameter(QStringLiteral("sl"), line + 1.5);
+            qup.setParameter(QStringLiteral("spbh"), goods(line));
+            qup.execute();
+        }
+    });
+}
+
+// The same statements through the C library, each prepared once before the documents.
+void BM_DocumentPreparedOnce(benchmark::State &state)
+{
+    Connection &connection = documentDatabase();
+    const QByteArray rq = "2024-05-06 00:00:00";
+    const long before = RawDb::roundTrips();
+    if (sqlite3 *db = RawDb::sqlite(connection)) {
+        sqlite3_stmt *header = nullptr, *line = nullptr, *stock = nullptr;
+        sqlite3_prepare_v2(db, HeaderSql, -1, &header, nullptr);
+        sqlite3_prepare_v2(db, LineSql, -1, &line, nullptr);
+        sqlite3_prepare_v2(db, StockSql, -1, &stock, nullptr);
+        for (auto _ : state) {
+            const QByteArray djbh = documentNumber().toUtf8();
+            sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+            sqlite3_bind_text(header, 1, djbh.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(header, 2, rq.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(header, 3, "K001", -1, SQLITE_STATIC);
+            sqlite3_bind_double(header, 4, 1234.5);
+            sqlite3_step(header);
+            sqlite3_reset(header);
+            for (int i = 0; i < Lines; ++i) {
+                const QByteArray spbh = goods(i).toUtf8();
+                sqlite3_bind_text(line, 1, djbh.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(line, 2, spbh.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_double(line, 3, i + 1.5);
+                sqlite3_bind_double(line, 4, 12.25);
+                sqlite3_bind_double(line, 5, (i + 1.5) * 12.25);
+                sqlite3_bind_text(line, 6, rq.constData(), -1, SQLITE_STATIC);
+                sqlite3_step(line);
+                sqlite3_reset(line);
+                sqlite3_bind_double(stock, 1, i + 1.5);
+                sqlite3_bind_text(stock, 2, spbh.constData(), -1, SQLITE_STATIC);
+                sqlite3_step(stock);
+                sqlite3_reset(stock);
+            }
+            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(header);
+        sqlite3_finalize(line);
+        sqlite3_finalize(stock);
+    } else if (PGconn *db = RawDb::pg(connection)) {
+        PQclear(PQprepare(db, "bench_header",
+                          "insert into bench_doc (djbh, rq, khbh, je) values ($1, $2, $3, $4)", 4,
+                          nullptr));
+        PQclear(PQprepare(db, "bench_line",
+                          "insert into bench_line (djbh, spbh, sl, dj, je, rq) values ($1, $2, "
+                          "$3, $4, $5, $6)",
+                          6, nullptr));
+        PQclear(PQprepare(db, "bench_stock", "update bench_stock set kcsl=kcsl+ $1 where spbh= $2",
+                          2, nullptr));
+        const long prepared = RawDb::roundTrips();
+        for (auto _ : state) {
+            const QByteArray djbh = documentNumber().toUtf8();
+            PQclear(PQexec(db, "begin"));
+            const char *header[] = {djbh.constData(), rq.constData(), "K001", "1234.5"};
+            PQclear(PQexecPrepared(db, "bench_header", 4, header, nullptr, nullptr, 0));
+            for (int i = 0; i < Lines; ++i) {
+                const QByteArray spbh = goods(i).toUtf8();
+                const QByteArray sl = QByteArray::number(i + 1.5);
+                const QByteArray je = QByteArray::number((i + 1.5) * 12.25);
+                const char *line[] = {djbh.constData(), spbh.constData(), sl.constData(),
+                                      "12.25",          je.constData(),   rq.constData()};
+                PQclear(PQexecPrepared(db, "bench_line", 6, line, nullptr, nullptr, 0));
+                const char *stock[] = {sl.constData(), spbh.constData()};
+                PQclear(PQexecPrepared(db, "bench_stock", 2, stock, nullptr, nullptr, 0));
+            }
+            PQclear(PQexec(db, "commit"));
+        }
+        PQclear(PQexec(db, "deallocate all"));
+        reportRoundTrips(state, prepared);
+        return;
+    }
+    reportRoundTrips(state, before);
+}
+
+// Through the layer, the work lines and the stock changes each as one batch.
+void BM_DocumentBatch(benchmark::State &state)
+{
+    saveDocuments(state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
+        QList<QHash<QString, QVariant>> lines;
+        QList<QHash<QString, QVariant>> stock;
+        for (int line = 0; line < Lines; ++line) {
+            lines.append({{QStringLiteral("spbh"), goods(line)},
+                          {QStringLiteral("sl"), line + 1.5},
+                          {QStringLiteral("je"), (line + 1.5) * 12.25}});
+            stock.append(
+                {{QStringLiteral("spbh"), goods(line)}, {QStringLiteral("sl"), line + 1.5}});
+        }
+        qin.setSql(QString::fromLatin1(LineSql));
+        qin.setParameter(QStringLiteral("djbh"), djbh);
+        qin.setParameter(QStringLiteral("dj"), 12.25);
+        qin.setParameter(QStringLiteral("rq"), rq);
+        qin.executeBatch(lines);
+        qup.setSql(QString::fromLatin1(StockSql));
+        qup.executeBatch(stock);
+    });
+}
+
+BENCHMARK(BM_DocumentPreparedOnce)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DocumentThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DocumentBatch)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv, [] {});
+}

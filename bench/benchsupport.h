@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/os/os.h"
+#include "tests/support/sql.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+// A fresh test database with one open connection, made with its script on first use and kept
+// for the whole run.
+struct BenchDatabase
+{
+    TestDatabase database;
+    std::unique_ptr<Connection> connection;
+};
+
+inline std::unique_ptr<BenchDatabase> &benchDatabaseSlot()
+{
+    static std::unique_ptr<BenchDatabase> slot;
+    return slot;
+}
+
+inline Connection &benchDatabase(const QString &script)
+{
+    std::unique_ptr<BenchDatabase> &slot = benchDatabaseSlot();
+    if (!slot) {
+        slot = std::make_unique<BenchDatabase>();
+        slot->connection = slot->database.openServer();
+        execScript(*slot->connection, script);
+    }
+    return *slot->connection;
+}
+
+// The main of a benchmark that needs Qt's core application: the time zone settled as the
+// program settles it, then every benchmark; the fixtures end before the application.
+template <class Cleanup> int runBenchmarks(int argc, char **argv, Cleanup cleanup)
+{
+    Os::settleTimeZone();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    cleanup();
+    benchDatabaseSlot().reset();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "preparedstatements.h"
+
+#include "dberror.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Windows build their statements from a few fixed pieces, so a few hundred texts cover a run;
+// past that the cache starts again rather than grow without end.
+constexpr qsizetype MaxStatements = 256;
+
+} // namespace
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(statement);
+}
+
+std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(sqlite3 *db, const QString &sql)
+{
+    auto found = m_sqlite.constFind(sql);
+    // A statement still being stepped (a result being read) is not shared: another copy is
+    // prepared for this run.
+    if (found != m_sqlite.cend() && found.value().use_count() == 1)
+        return found.value();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *handle = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), static_cast<int>(text.size()),
+                           SQLITE_PREPARE_PERSISTENT, &handle, &tail) != SQLITE_OK) {
+        sqlite3_finalize(handle);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    if (!handle)
+        throw DbError(QStringLiteral("没有语句"));
+    if (!QByteArrayView(tail, text.constData() + text.size() - tail).trimmed().isEmpty()) {
+        sqlite3_finalize(handle);
+        throw DbError(QStringLiteral("一次只能执行一条语句"));
+    }
+    auto statement = std::make_shared<SqliteStatement>(handle);
+    if (found == m_sqlite.cend()) {
+        if (m_sqlite.size() >= MaxStatements)
+            m_sqlite.clear();
+        m_sqlite.insert(sql, statement);
+    }
+    return statement;
+}
+
+const PgStatement &PreparedStatements::pg(pg_conn *db, const QString &sql)
+{
+    auto found = m_pg.constFind(sql);
+    if (found != m_pg.cend())
+        return found.value();
+    makeRoom(db);
+    PgStatement statement;
+    const QByteArray text = numberPlaceholders(sql, &statement.parameters).toUtf8();
+    statement.name = "q" + QByteArray::number(++m_named);
+    PGresult *result = PQprepare(db, statement.name.constData(), text.constData(),
+                                 static_cast<int>(statement.parameters.size()), nullptr);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString reason = QString::fromUtf8(ok ? "" : PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (!ok)
+        throw DbError(reason.isEmpty() ? QString::fromUtf8(PQerrorMessage(db)).trimmed() : reason,
+                      PQstatus(db) != CONNECTION_OK);
+    return m_pg.insert(sql, statement).value();
+}
+
+void PreparedStatements::makeRoom(pg_conn *db)
+{
+    if (m_pg.size() < MaxStatements)
+        return;
+    // Only this cache's own statements go, in one round trip; the driver keeps others on the
+    // same session. Names are never reused, so a failure only leaves statements unused.
+    QByteArray deallocate;
+    for (const PgStatement &statement : std::as_const(m_pg))
+        deallocate += "deallocate " + statement.name + ";";
+    m_pg.clear();
+    PQclear(PQexec(db, deallocate.constData()));
+}
+
+void PreparedStatements::clear()
+{
+    m_sqlite.clear();
+    m_pg.clear();
+    m_named = 0;
+}
+
+QString PreparedStatements::numberPlaceholders(const QString &sql, QStringList *order)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            out += ch;
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+            out += ch;
+            continue;
+        }
+        const bool starts = ch == u':' && i + 1 < sql.size() &&
+                            (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
+                            (i == 0 || sql.at(i - 1) != u':');
+        if (!starts) {
+            out += ch;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+            ++end;
+        const QString name = sql.mid(i + 1, end - i - 1);
+        qsizetype index = order->indexOf(name);
+        if (index < 0) {
+            order->append(name);
+            index = order->size() - 1;
+        }
+        out += QLatin1Char('$') + QString::number(index + 1);
+        i = end - 1;
+    }
+    return out;
+}

@@ -1,0 +1,823 @@
+#include "doceditor.h"
+
+#include "dockind.h"
+#include "docloader.h"
+#include "docsave.h"
+#include "lineimport.h"
+#include "pickerbutton.h"
+#include "printstaging.h"
+#include "queries.h"
+#include "worktable.h"
+
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "core/listexport.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/statuspanels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString newNumber(const DocKind &kind)
+{
+    switch (kind.numbering) {
+    case DocumentKind::StockIn:
+        return NewStockInNumber();
+    case DocumentKind::StockOut:
+        return NewStockOutNumber();
+    default:
+        return NewRequisitionNumber();
+    }
+}
+
+// The grid's current line is posted when the grid loses the focus.
+class FocusOutFilter : public QObject
+{
+public:
+    FocusOutFilter(QWidget *watched, std::function<void()> onExit)
+        : QObject(watched), m_onExit(std::move(onExit))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_onExit();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onExit;
+};
+
+} // namespace
+
+DocEditorBase::DocEditorBase(const DocKind &kind, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_grid(dbhouse->*kind.workGrid)
+{
+    setWindowTitle(kind.editorCaption);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    m_report = new Report(this);
+    m_report->setObjectName(QStringLiteral("rmkdst"));
+
+    auto *main = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    main->addLayout(left, 1);
+    buildHeader();
+    buildEntryRow();
+    buildGrid();
+    auto *headerBox = new QWidget(this);
+    headerBox->setLayout(m_headerLayout);
+    left->addWidget(headerBox);
+    left->addWidget(m_entryGroup);
+    left->addWidget(m_gridView, 1);
+    m_status = new StatusPanels(4, 150, this);
+    m_status->setObjectName(QStringLiteral("sb1"));
+    m_status->setPanelText(0, QStringLiteral("总数量"));
+    m_status->setPanelText(2, QStringLiteral("总金额"));
+    left->addWidget(m_status);
+    buildCommands();
+    auto *commands = new QVBoxLayout;
+    for (const char *name :
+         {"BitBtn4", "BitBtn5", "BitBtn6", "BitBtn16", "BitBtn17", "BitBtn8", "BitBtn9"})
+        commands->addWidget(button(QLatin1String(name)));
+    commands->addStretch();
+    main->addLayout(commands);
+    chainEnter();
+}
+
+DocEditorBase::~DocEditorBase() = default;
+
+QLineEdit *DocEditorBase::edit(const QString &name) const
+{
+    return findChild<QLineEdit *>(name);
+}
+
+QComboBox *DocEditorBase::combo(const QString &name) const
+{
+    return findChild<QComboBox *>(name);
+}
+
+QPushButton *DocEditorBase::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+QLineEdit *DocEditorBase::addEdit(QGridLayout *layout, int row, int column, const QString &name,
+                                  bool readOnly)
+{
+    auto *label = new QLabel(this);
+    m_labels.insert(name, label);
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setReadOnly(readOnly);
+    label->setBuddy(box);
+    layout->addWidget(label, row, column);
+    layout->addWidget(box, row, column + 1);
+    return box;
+}
+
+QComboBox *DocEditorBase::addCombo(QGridLayout *layout, int row, int column, const QString &name)
+{
+    auto *label = new QLabel(this);
+    m_labels.insert(name, label);
+    auto *box = new QComboBox(this);
+    box->setObjectName(name);
+    box->setEditable(true);
+    layout->addWidget(label, row, column);
+    layout->addWidget(box, row, column + 1);
+    return box;
+}
+
+QLineEdit *DocEditorBase::hiddenEdit(const QString &name)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->hide();
+    return box;
+}
+
+QComboBox *DocEditorBase::hiddenCombo(const QString &name)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(name);
+    box->hide();
+    return box;
+}
+
+QPushButton *DocEditorBase::addButton(const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void DocEditorBase::buildHeader()
+{
+    m_headerLayout = new QGridLayout;
+    QGridLayout *g = m_headerLayout;
+    addEdit(g, 0, 0, QStringLiteral("Edit1"));
+    g->addWidget(addButton(QStringLiteral("BitBtn12"), QStringLiteral(">>>")), 0, 2);
+    addEdit(g, 0, 3, QStringLiteral("Edit2"), true);
+    addEdit(g, 1, 0, QStringLiteral("Edit21"));
+    g->addWidget(addButton(QStringLiteral("BitBtn10"), QStringLiteral(">>>")), 1, 2);
+    addEdit(g, 1, 3, QStringLiteral("Edit3"));
+    addEdit(g, 1, 5, QStringLiteral("Edit4"));
+    addEdit(g, 1, 7, QStringLiteral("Edit16"));
+    addEdit(g, 2, 0, QStringLiteral("Edit5"));
+    addEdit(g, 2, 3, QStringLiteral("Edit20"));
+    addEdit(g, 3, 0, QStringLiteral("Edit17"), true);
+    addEdit(g, 3, 3, QStringLiteral("Edit22"), true);
+    addEdit(g, 3, 5, QStringLiteral("Edit57"));
+    addEdit(g, 3, 7, QStringLiteral("Edit23"), true);
+    for (const char *name : {"Edit9", "Edit19"})
+        hiddenEdit(QLatin1String(name));
+    for (const char *name : {"ComboBox4", "ComboBox1", "ComboBox5"})
+        hiddenCombo(QLatin1String(name));
+    combo(QStringLiteral("ComboBox4"))->setEditable(true);
+    combo(QStringLiteral("ComboBox5"))->setEditable(true);
+    attachPickerButton(QStringLiteral("Edit21"), QStringLiteral("BitBtn10"));
+    for (const char *name : {"Edit57", "Edit17", "Edit22"})
+        connect(edit(QLatin1String(name)), &QLineEdit::textChanged, this,
+                [this] { refreshDebt(false); });
+}
+
+void DocEditorBase::buildEntryRow()
+{
+    m_entryGroup = new QGroupBox(this);
+    auto *g = new QGridLayout(m_entryGroup);
+    addEdit(g, 0, 0, QStringLiteral("Edit6"));
+    g->addWidget(addButton(QStringLiteral("BitBtn11"), QStringLiteral(">>>")), 0, 2);
+    addEdit(g, 0, 3, QStringLiteral("Edit7"));
+    addEdit(g, 0, 5, QStringLiteral("Edit8"));
+    addCombo(g, 0, 7, QStringLiteral("ComboBox3"));
+    addEdit(g, 1, 0, QStringLiteral("Edit12"));
+    addEdit(g, 1, 3, QStringLiteral("Edit13"));
+    addEdit(g, 1, 5, QStringLiteral("Edit14"));
+    addEdit(g, 1, 7, QStringLiteral("Edit15"))->setMaxLength(235);
+    for (const char *name : {"Edit11", "esfzx", "epzwh", "eyxrq", "eph"})
+        hiddenEdit(QLatin1String(name));
+    auto *hint = new QLabel(QStringLiteral("提示:输入一行记录后，点“输入完一行确定”"
+                                           "按钮整张单录入完后点“保存整张单据”按钮！"),
+                            m_entryGroup);
+    hint->setStyleSheet(QStringLiteral("color: red"));
+    g->addWidget(hint, 2, 0, 1, 5);
+    QPushButton *add = addButton(QStringLiteral("BitBtn1"), QStringLiteral("输入完一行确定"));
+    add->setAutoDefault(true); // a further Enter presses it
+    g->addWidget(add, 2, 5);
+    g->addWidget(addButton(QStringLiteral("BitBtn2"), QStringLiteral("重填一行")), 2, 6);
+    g->addWidget(addButton(QStringLiteral("BitBtn13"), QStringLiteral("删除一行")), 2, 7);
+    attachPickerButton(QStringLiteral("Edit6"), QStringLiteral("BitBtn11"));
+    connect(add, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    connect(button(QStringLiteral("BitBtn2")), &QPushButton::clicked, this,
+            Guard::guarded([this] { BitBtn2Click(); }));
+    connect(button(QStringLiteral("BitBtn13")), &QPushButton::clicked, this,
+            Guard::guarded([this] { BitBtn13Click(); }));
+    connect(button(QStringLiteral("BitBtn11")), &QPushButton::clicked, this,
+            Guard::guarded([this] { BitBtn11Click(); }));
+    connect(button(QStringLiteral("BitBtn10")), &QPushButton::clicked, this,
+            Guard::guarded([this] { BitBtn10Click(); }));
+    connect(button(QStringLiteral("BitBtn12")), &QPushButton::clicked, this,
+            Guard::guarded([this] { BitBtn12Click(); }));
+    for (const char *name : {"Edit12", "Edit13"})
+        connect(edit(QLatin1String(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });
+}
+
+void DocEditorBase::buildGrid()
+{
+    m_gridView = new ListGrid(this);
+    m_gridView->setObjectName(QStringLiteral("DBGrid1"));
+    const char *fields[] = {"spbh", "spmc", "xhgg", "dw", "sl", "dj", "je", "bzsm"};
+    QList<GridColumn> columns;
+    for (int i = 0; i < 8; ++i)
+        columns << GridColumn{.fieldName = QLatin1String(fields[i]),
+                              .title = QString(),
+                              .width = i == 1 || i == 7 ? 150 : 90,
+                              .editable = i >= 4 && i <= 6};
+    m_gridView->setColumns(columns);
+    m_gridView->setEnterMovesToNextColumn(true);
+    m_gridView->setDataset(m_grid);
+    connect(m_gridView, &ListGrid::columnExited, this, Guard::guarded([this] { postLine(); }));
+    connect(m_gridView, &ListGrid::cellClicked, this, Guard::guarded([this] { postLine(); }));
+    new FocusOutFilter(m_gridView->view(), Guard::guarded([this] { postLine(); }));
+    GridView *view = m_gridView->view();
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const std::pair<const char *, const char *> menu[] = {
+        {"N1", "导入(从Excel导入)"}, {"Excel1", "导出Excel"}, {"N4", "全部删除"}};
+    for (const auto &[name, caption] : menu) {
+        auto *action = new QAction(QString::fromUtf8(caption), view);
+        action->setObjectName(QLatin1String(name));
+        view->addAction(action);
+    }
+    connect(view->actions().at(0), &QAction::triggered, this,
+            Guard::guarded([this] { N1Click(); }));
+    connect(view->actions().at(1), &QAction::triggered, this,
+            Guard::guarded([this] { Excel1Click(); }));
+    connect(view->actions().at(2), &QAction::triggered, this,
+            Guard::guarded([this] { N4Click(); }));
+}
+
+void DocEditorBase::buildCommands()
+{
+    const std::pair<const char *, const char *> commands[] = {
+        {"BitBtn4", "重填入库单"}, {"BitBtn5", "打印预览"}, {"BitBtn6", "保存整张入库单"},
+        {"BitBtn16", "前一张"},    {"BitBtn17", "后一张"},  {"BitBtn8", "报表设计"},
+        {"BitBtn9", "返回"}};
+    for (const auto &[name, caption] : commands)
+        addButton(QLatin1String(name), QString::fromUtf8(caption));
+    const std::pair<const char *, void (DocEditorBase::*)()> handlers[] = {
+        {"BitBtn4", &DocEditorBase::BitBtn4Click},   {"BitBtn5", &DocEditorBase::BitBtn5Click},
+        {"BitBtn6", &DocEditorBase::BitBtn6Click},   {"BitBtn16", &DocEditorBase::BitBtn16Click},
+        {"BitBtn17", &DocEditorBase::BitBtn17Click}, {"BitBtn8", &DocEditorBase::BitBtn8Click},
+        {"BitBtn9", &DocEditorBase::BitBtn9Click}};
+    for (const auto &handler : handlers) {
+        void (DocEditorBase::*slot)() = handler.second;
+        connect(button(QLatin1String(handler.first)), &QPushButton::clicked, this,
+                Guard::guarded([this, slot] { (this->*slot)(); }));
+    }
+}
+
+void DocEditorBase::chainEnter()
+{
+    const std::pair<const char *, const char *> chain[] = {
+        {"Edit3", "Edit4"},   {"Edit4", "Edit16"},    {"Edit16", "Edit5"},  {"Edit5", "Edit6"},
+        {"Edit7", "Edit8"},   {"Edit8", "ComboBox3"}, {"Edit12", "Edit13"}, {"Edit13", "Edit14"},
+        {"Edit14", "Edit15"}, {"Edit15", "BitBtn1"}};
+    for (const auto &[from, to] : chain) {
+        const QString target = QLatin1String(to);
+        connect(edit(QLatin1String(from)), &QLineEdit::returnPressed, this,
+                [this, target] { focusBox(target); });
+    }
+    connect(combo(QStringLiteral("ComboBox3"))->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { focusBox(QStringLiteral("Edit12")); });
+    connect(edit(QStringLiteral("Edit21")), &QLineEdit::returnPressed, this,
+            Guard::guarded([this] { BitBtn10Click(); }));
+    connect(edit(QStringLiteral("Edit6")), &QLineEdit::returnPressed, this,
+            Guard::guarded([this] { BitBtn11Click(); }));
+}
+
+void DocEditorBase::attachPickerButton(const QString &box, const QString &buttonName)
+{
+    ::attachPickerButton(edit(box), button(buttonName));
+}
+
+void DocEditorBase::focusBox(const QString &name)
+{
+    if (QWidget *w = findChild<QWidget *>(name))
+        w->setFocus();
+}
+
+void DocEditorBase::setCaptions(const QHash<QString, QString> &captions)
+{
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
+        if (QLabel *label = m_labels.value(it.key()))
+            label->setText(it.value());
+        else if (QPushButton *b = button(it.key()))
+            b->setText(it.value());
+    }
+}
+
+void DocEditorBase::setGridTitles(const QStringList &titles)
+{
+    QList<GridColumn> columns = m_gridView->columns();
+    for (int i = 0; i < columns.size() && i < titles.size(); ++i)
+        columns[i].title = titles.at(i);
+    m_gridView->setColumns(columns);
+}
+
+bool DocEditorBase::allFilled(std::span<const std::pair<const char *, QString>> checks)
+{
+    for (const auto &[name, message] : checks) {
+        if (edit(QLatin1String(name))->text().trimmed().isEmpty()) {
+            Prompt::message(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DocEditorBase::zeroIfEmpty(std::initializer_list<const char *> boxes)
+{
+    for (const char *name : boxes)
+        if (edit(QLatin1String(name))->text().trimmed().isEmpty())
+            edit(QLatin1String(name))->setText(QStringLiteral("0"));
+}
+
+bool DocEditorBase::parsedDate(QDate *date)
+{
+    bool ok = false;
+    *date = ValueText::toDate(edit(QStringLiteral("Edit1"))->text().trimmed(), &ok);
+    if (!ok)
+        Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+    return ok;
+}
+
+bool DocEditorBase::readNumber(const QString &box, const QString &what, double *value)
+{
+    const QString text = edit(box)->text().trimmed();
+    if (text.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    *value = ValueText::toNumber(text, &ok);
+    if (!ok)
+        Prompt::message(what + QStringLiteral("不是数字！"));
+    return ok;
+}
+
+DocHeader DocEditorBase::header() const
+{
+    DocHeader h;
+    const auto text = [this](const char *name) {
+        return edit(QLatin1String(name))->text().trimmed();
+    };
+    bool ok = false;
+    h.number = text("Edit2");
+    h.date = ValueText::toDate(text("Edit1"), &ok);
+    h.partnerCode = text("Edit21");
+    h.partnerName = text("Edit3");
+    h.contact = text("Edit4");
+    h.phone = text("Edit16");
+    h.address = text("Edit5");
+    h.remark = text("Edit20");
+    h.orderNumber = text("Edit9");
+    h.contract = text("Edit19");
+    h.salesman = combo(QStringLiteral("ComboBox4"))->currentText();
+    h.warehouse = combo(QStringLiteral("ComboBox1"))->currentText();
+    h.settlement = combo(QStringLiteral("ComboBox5"))->currentText();
+    h.debtBefore = ValueText::toNumber(text("Edit17"), &ok);
+    h.amount = ValueText::toNumber(text("Edit22"), &ok);
+    h.paid = ValueText::toNumber(text("Edit57"), &ok);
+    h.debtAfter = ValueText::toNumber(text("Edit23"), &ok);
+    return h;
+}
+
+void DocEditorBase::showHeader(const DocHeader &stored)
+{
+    edit(QStringLiteral("Edit9"))->setText(stored.orderNumber);
+    edit(QStringLiteral("Edit1"))->setText(ValueText::date(stored.date));
+    edit(QStringLiteral("Edit2"))->setText(stored.number);
+    edit(QStringLiteral("Edit21"))->setText(stored.partnerCode);
+    edit(QStringLiteral("Edit3"))->setText(stored.partnerName);
+    edit(QStringLiteral("Edit4"))->setText(stored.contact);
+    edit(QStringLiteral("Edit16"))->setText(stored.phone);
+    edit(QStringLiteral("Edit5"))->setText(stored.address);
+    edit(QStringLiteral("Edit19"))->setText(stored.contract);
+    edit(QStringLiteral("Edit20"))->setText(stored.remark);
+    combo(QStringLiteral("ComboBox4"))->setCurrentText(stored.salesman);
+    QComboBox *warehouse = combo(QStringLiteral("ComboBox1"));
+    warehouse->setCurrentIndex(warehouse->findText(stored.warehouse));
+    combo(QStringLiteral("ComboBox5"))->setCurrentText(stored.settlement);
+    edit(QStringLiteral("Edit17"))->setText(ValueText::number(stored.debtBefore));
+    edit(QStringLiteral("Edit22"))->setText(ValueText::number(stored.amount));
+    edit(QStringLiteral("Edit23"))->setText(ValueText::number(stored.debtAfter));
+}
+
+void DocEditorBase::reopenGrid()
+{
+    prepareQuery(m_grid, QStringLiteral("select * from ") + m_kind.workTable +
+                             QStringLiteral(" order by iid "))
+        .open();
+}
+
+void DocEditorBase::retotalShown()
+{
+    reopenGrid();
+    retotal(false);
+}
+
+void DocEditorBase::retotal(bool intoAmountBox)
+{
+    const WorkTable::Totals totals = WorkTable(m_kind).totals();
+    m_status->setPanelText(1, ValueText::number(totals.quantity));
+    m_status->setPanelText(3, ValueText::number(totals.amount));
+    if (intoAmountBox)
+        edit(QStringLiteral("Edit22"))->setText(m_status->panelText(3));
+}
+
+void DocEditorBase::refreshDebt(bool fillPaid)
+{
+    QLineEdit *paid = edit(QStringLiteral("Edit57"));
+    if (fillPaid && paid->text().isEmpty())
+        paid->setText(QStringLiteral("0"));
+    if (paid->text().isEmpty())
+        return;
+    QStringList boxes{QStringLiteral("Edit17"), QStringLiteral("Edit22"), QStringLiteral("Edit23")};
+    for (const QString &name : boxes)
+        if (edit(name)->text().isEmpty())
+            edit(name)->setText(QStringLiteral("0"));
+    bool okBefore = false, okAmount = false, okPaid = false;
+    const double before = ValueText::toNumber(edit(QStringLiteral("Edit17"))->text(), &okBefore);
+    const double amount = ValueText::toNumber(edit(QStringLiteral("Edit22"))->text(), &okAmount);
+    const double paidNow = ValueText::toNumber(paid->text(), &okPaid);
+    if (okBefore && okAmount && okPaid)
+        edit(QStringLiteral("Edit23"))->setText(ValueText::number(before + amount - paidNow));
+}
+
+void DocEditorBase::fillCombo(QComboBox *box, const QString &sql, const QString &bz,
+                              const QString &column)
+{
+    Dataset *q = &prepareQuery(dbhouse->qcx, sql);
+    if (!bz.isEmpty())
+        q->setParameter(QStringLiteral("bz"), bz);
+    q->open();
+    box->clear();
+    for (q->first(); !q->eof(); q->next())
+        box->addItem(q->field(column).asString());
+    q->close();
+}
+
+void DocEditorBase::fillLists(bool newNumber_, bool keepWork, const QStringList &kept)
+{
+    edit(QStringLiteral("Edit1"))->setText(ValueText::date(QDate::currentDate()));
+    if (newNumber_)
+        edit(QStringLiteral("Edit2"))->setText(newNumber(m_kind));
+    for (const char *name : {"Edit3",  "Edit4",  "Edit6",  "Edit7", "Edit8",  "Edit19", "Edit12",
+                             "Edit13", "Edit14", "Edit16", "Edit5", "Edit20", "Edit15", "Edit9",
+                             "Edit21", "Edit11", "esfzx",  "eyxrq", "eph",    "epzwh"})
+        if (!kept.contains(QLatin1String(name)))
+            edit(QLatin1String(name))->clear();
+    combo(QStringLiteral("ComboBox3"))->setCurrentText(QString());
+    for (const char *name : {"Edit57", "Edit17", "Edit22", "Edit23"})
+        edit(QLatin1String(name))->setText(QStringLiteral("0"));
+    QComboBox *warehouse = combo(QStringLiteral("ComboBox1"));
+    fillCombo(warehouse, QStringLiteral("select * from dd_ckmcb order by ckmc "), QString(),
+              QStringLiteral("ckmc"));
+    warehouse->setCurrentIndex(warehouse->findText(GlobalSettings->str_ckmc));
+    if (!keepWork)
+        WorkTable(m_kind).clear();
+    reopenGrid();
+    retotal(false);
+    const QString valueList = QStringLiteral("select * from dd_fzb where bz= :bz order by nr ");
+    fillCombo(combo(QStringLiteral("ComboBox3")), valueList, QStringLiteral("商品单位"),
+              QStringLiteral("nr"));
+    combo(QStringLiteral("ComboBox3"))->setCurrentText(QString());
+    fillCombo(combo(QStringLiteral("ComboBox4")),
+              QStringLiteral("select * from dd_ywyb order by xm "), QString(),
+              QStringLiteral("xm"));
+    combo(QStringLiteral("ComboBox4"))->setCurrentText(QString());
+    QComboBox *settlement = combo(QStringLiteral("ComboBox5"));
+    fillCombo(settlement, valueList, QStringLiteral("付款方式"), QStringLiteral("nr"));
+    settlement->setCurrentText(QStringLiteral("现金"));
+}
+
+void DocEditorBase::iniClick()
+{
+    fillLists(true, false, {});
+    m_ownVersion = false;
+}
+
+void DocEditorBase::ini2Click()
+{
+    fillLists(false, true,
+              {QStringLiteral("Edit21"), QStringLiteral("Edit3"), QStringLiteral("Edit4"),
+               QStringLiteral("Edit9")});
+    m_ownVersion = true;
+}
+
+void DocEditorBase::comjeClick()
+{
+    QLineEdit *amount = edit(QStringLiteral("Edit14"));
+    amount->setText(LineAmountText(edit(QStringLiteral("Edit12"))->text(),
+                                   edit(QStringLiteral("Edit13"))->text(), amount->text()));
+}
+
+void DocEditorBase::BitBtn1Click()
+{
+    edit(QStringLiteral("esfzx"))->setText(QStringLiteral("否"));
+    const std::pair<const char *, QString> checks[] = {{"Edit1", QStringLiteral("日期不能为空！")},
+                                                       {"Edit21", m_kind.emptyPartnerCode},
+                                                       {"Edit3", m_kind.emptyPartnerName},
+                                                       {"Edit6", m_kind.emptyGoodsCode},
+                                                       {"Edit7", m_kind.emptyGoodsName}};
+    if (!allFilled(checks))
+        return;
+    QDate date;
+    if (!parsedDate(&date))
+        return;
+    zeroIfEmpty({"Edit12", "Edit13", "Edit14"});
+    double value = 0;
+    if (!readNumber(QStringLiteral("Edit12"), QStringLiteral("数量"), &value) ||
+        !readNumber(QStringLiteral("Edit13"), QStringLiteral("单价"), &value) ||
+        !readNumber(QStringLiteral("Edit14"), QStringLiteral("金额"), &value))
+        return;
+    WorkTable(m_kind).insertLine(entryLine());
+    BitBtn2Click();
+}
+
+void DocEditorBase::BitBtn2Click()
+{
+    for (const char *name : {"Edit6", "Edit7", "Edit8", "Edit12", "Edit13", "Edit14", "Edit15",
+                             "Edit11", "esfzx", "eyxrq", "eph", "epzwh"})
+        edit(QLatin1String(name))->clear();
+    focusBox(QStringLiteral("Edit6"));
+    reopenGrid();
+    retotal(true);
+    refreshDebt(true);
+}
+
+void DocEditorBase::BitBtn13Click()
+{
+    if (!m_grid->isActive() || m_grid->isEmpty())
+        return;
+    if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗")) != Prompt::Yes)
+        return;
+    WorkTable(m_kind).deleteLine(m_grid->field(QStringLiteral("iid")).asLargeInt());
+    reopenGrid();
+    retotal(true);
+    refreshDebt(true);
+}
+
+void DocEditorBase::N4Click()
+{
+    if (!m_grid->isActive() || m_grid->isEmpty())
+        return;
+    if (Prompt::question(QStringLiteral("您确定要全部删除吗？")) != Prompt::Yes)
+        return;
+    WorkTable(m_kind).clear();
+    reopenGrid();
+    retotal(true);
+    refreshDebt(true);
+}
+
+void DocEditorBase::N1Click()
+{
+    const FileDialogs::SaveAnswer answer = FileDialogs::open(
+        this,
+        {QStringLiteral("Excel files (*.xls)|*.xls|All files (*.*)|*.*"), QStringLiteral("xls")},
+        Os::programFolder());
+    if (answer.fileName.isEmpty())
+        return;
+    QDate date;
+    if (!parsedDate(&date))
+        return;
+    ImportWorkLines(m_kind, answer.fileName, edit(QStringLiteral("Edit2"))->text(), date);
+    BitBtn2Click();
+}
+
+void DocEditorBase::Excel1Click()
+{
+    if (!m_grid->isActive() || m_grid->isEmpty())
+        return;
+    ExportGridEhToXls(m_grid, m_gridView);
+}
+
+void DocEditorBase::postLine()
+{
+    if (m_grid->state() != Dataset::State::Edit)
+        return;
+    const int column = m_gridView->view()->currentIndex().column();
+    if (column != 7)
+        m_grid->setValue(QStringLiteral("je"), m_grid->field(QStringLiteral("sl")).asFloat() *
+                                                   m_grid->field(QStringLiteral("dj")).asFloat());
+    m_grid->post();
+    retotal(true);
+    refreshDebt(true);
+}
+
+void DocEditorBase::BitBtn4Click()
+{
+    iniClick();
+}
+
+void DocEditorBase::BitBtn9Click()
+{
+    close();
+}
+
+void DocEditorBase::BitBtn12Click()
+{
+    if (pickDateInto(this, edit(QStringLiteral("Edit1"))))
+        focusBox(QStringLiteral("Edit21"));
+}
+
+void DocEditorBase::BitBtn6Click()
+{
+    if (!m_grid->isActive() || m_grid->isEmpty())
+        return;
+    const std::pair<const char *, QString> checks[] = {{"Edit1", QStringLiteral("日期不能为空！")},
+                                                       {"Edit21", m_kind.emptyPartnerCode},
+                                                       {"Edit3", m_kind.emptyPartnerName}};
+    if (!allFilled(checks))
+        return;
+    QDate date;
+    if (!parsedDate(&date))
+        return;
+    zeroIfEmpty({"Edit57", "Edit17", "Edit22", "Edit23"});
+    double paid = 0;
+    if (!readNumber(QStringLiteral("Edit57"), QStringLiteral("本次付款金额"), &paid))
+        return;
+    if (!m_kind.zeroPaidSaveQuestion.isEmpty() && paid == 0 &&
+        Prompt::question(m_kind.zeroPaidSaveQuestion) != Prompt::Yes)
+        return;
+    PrintDocKind = m_kind.printDocKind;
+    PrintDocNo = edit(QStringLiteral("Edit2"))->text();
+    retotal(true);
+
+    const DocHeader shown = header();
+    const SaveOutcome saved = SaveDocument(m_kind, shown, m_ownVersion);
+    if (saved.number != shown.number)
+        Prompt::hint(
+            QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));
+    edit(QStringLiteral("Edit2"))->setText(saved.number);
+    PrintDocNo = saved.number;
+    if (m_kind.hasDebt()) {
+        edit(QStringLiteral("Edit17"))->setText(ValueText::number(saved.debtBefore));
+        edit(QStringLiteral("Edit23"))->setText(ValueText::number(saved.debtAfter));
+    }
+    m_ownVersion = true;
+    if (GlobalSettings->str_savedy == QStringLiteral("是"))
+        prtClick();
+    iniClick();
+}
+
+bool DocEditorBase::checkForPrint(bool question)
+{
+    if (!m_grid->isActive() || m_grid->isEmpty())
+        return false;
+    const std::pair<const char *, QString> checks[] = {{"Edit1", QStringLiteral("日期不能为空！")},
+                                                       {"Edit2", m_kind.previewChecks.value(0)},
+                                                       {"Edit21", m_kind.previewChecks.value(1)},
+                                                       {"Edit3", m_kind.previewChecks.value(2)}};
+    if (!allFilled(checks))
+        return false;
+    QDate date;
+    if (!parsedDate(&date))
+        return false;
+    if (question) {
+        zeroIfEmpty({"Edit17", "Edit22", "Edit23", "Edit57"});
+        double paid = 0;
+        if (!readNumber(QStringLiteral("Edit57"), QStringLiteral("本次付款金额"), &paid))
+            return false;
+        if (!m_kind.zeroPaidPrintQuestion.isEmpty() && paid == 0 &&
+            Prompt::question(m_kind.zeroPaidPrintQuestion) != Prompt::Yes)
+            return false;
+    }
+    PrintDocKind = m_kind.printDocKind;
+    PrintDocNo = edit(QStringLiteral("Edit2"))->text();
+    return true;
+}
+
+bool DocEditorBase::stageForPrint()
+{
+    bool ok = false;
+    const int linesPerPage = GlobalSettings->strdyhs.trimmed().toInt(&ok);
+    if (!ok) {
+        Prompt::message(QStringLiteral("每页打印行数设置不正确：") + GlobalSettings->strdyhs);
+        return false;
+    }
+    const DocHeader shown = header();
+    WorkTable(m_kind).stamp(shown, OperatorName);
+    const QStringList pages = PrintStaging::pageSplit(m_kind, linesPerPage);
+    reopenGrid();
+    retotal(false);
+    PrintStaging::stage(m_kind, shown, pages);
+    dbhouse->qkh->close();
+    dbhouse->qdd->close();
+    return true;
+}
+
+bool DocEditorBase::loadTemplate()
+{
+    const QString path = PrintStaging::templatePath(m_kind);
+    return !path.isEmpty() && m_report->loadFromFile(path);
+}
+
+void DocEditorBase::btnfhClick()
+{
+    bool ok = false;
+    const int linesPerPage = GlobalSettings->strdyhs.trimmed().toInt(&ok);
+    if (!ok || !m_grid->isActive() || m_grid->isEmpty())
+        return;
+    PrintStaging::pageSplit(m_kind, linesPerPage);
+    reopenGrid();
+}
+
+void DocEditorBase::BitBtn5Click()
+{
+    if (!checkForPrint(true) || !stageForPrint())
+        return;
+    if (loadTemplate())
+        m_report->showPreview(this);
+}
+
+void DocEditorBase::prtClick()
+{
+    if (!checkForPrint(false) || !stageForPrint())
+        return;
+    if (loadTemplate())
+        m_report->print(this);
+}
+
+void DocEditorBase::BitBtn8Click()
+{
+    if (loadTemplate())
+        m_report->design(this);
+}
+
+void DocEditorBase::BitBtn16Click()
+{
+    navigate(-1);
+}
+
+void DocEditorBase::BitBtn17Click()
+{
+    navigate(1);
+}
+
+void DocEditorBase::navigate(int step)
+{
+    if (edit(QStringLiteral("Edit2"))->text().isEmpty())
+        iniClick();
+    if (step > 0)
+        WorkTable(m_kind).clear();
+    const QString number =
+        DocLoader::neighbourNumber(m_kind, edit(QStringLiteral("Edit2"))->text(), step);
+    if (number.isEmpty()) {
+        Prompt::message(QStringLiteral("已经是今天第一张了！"));
+        return;
+    }
+    edit(QStringLiteral("Edit2"))->setText(number);
+    DocLoader::loadLines(m_kind, number);
+    if (!m_kind.ledgerKind.isEmpty()) {
+        const std::optional<double> paid = DocLoader::readPayment(number, true);
+        edit(QStringLiteral("Edit57"))
+            ->setText(paid ? ValueText::number(*paid) : QStringLiteral("0"));
+    }
+    const std::optional<DocHeader> stored = DocLoader::readHeader(m_kind, number);
+    if (stored)
+        showHeader(*stored);
+    m_ownVersion = stored.has_value();
+    reopenGrid();
+    retotal(false);
+    if (step > 0 && DocLoader::isPastLast(m_kind, number)) {
+        Prompt::message(QStringLiteral("已经是今天最后一张了！"));
+        iniClick();
+    }
+}

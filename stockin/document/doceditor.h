@@ -1,0 +1,126 @@
+#pragma once
+
+#include "docheader.h"
+
+#include <QDialog>
+#include <QHash>
+#include <initializer_list>
+#include <span>
+#include <utility>
+
+class Dataset;
+class ListGrid;
+class QComboBox;
+class QGroupBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Report;
+class StatusPanels;
+struct DocKind;
+
+// The editor of one document of any kind (stock-in, sales, requisition). A kind's editor
+// derives from it, passes its DocKind, names its captions (setCaptions, setGridTitles), adds
+// its own widgets, and implements the partner and goods look-ups and the entry line
+// (entryLine). The boxes, the grid over the work lines, the totals and debts, the save, the
+// printouts, the previous and next document, and the Excel import and export are the frame's
+// and read the kind; the widgets carry the object names the windows are known by.
+class DocEditorBase : public QDialog
+{
+    Q_OBJECT
+public:
+    DocEditorBase(const DocKind &kind, QWidget *parent);
+    ~DocEditorBase() override;
+
+    const DocKind &kind() const { return m_kind; }
+    // The header in the boxes; an invalid date when the date box holds none.
+    DocHeader header() const;
+    // Puts a stored header into the boxes (the list's "修改", previous and next document).
+    void showHeader(const DocHeader &stored);
+    // Whether the document shown is the stored one of its number (loaded, not started here).
+    bool isOwnVersion() const { return m_ownVersion; }
+    void setOwnVersion(bool own) { m_ownVersion = own; }
+    Dataset *grid() const { return m_grid; }
+    // The work lines shown again with their totals (after the list filled them).
+    void retotalShown();
+
+public slots:
+    virtual void iniClick();
+    virtual void ini2Click();
+    void comjeClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn16Click();
+    void BitBtn17Click();
+    void N1Click();
+    void N4Click();
+    void Excel1Click();
+    void btnfhClick();
+    void prtClick();
+    virtual void BitBtn10Click() = 0; // partner look-up
+    virtual void BitBtn11Click() = 0; // goods look-up
+
+protected:
+    // The columns of a new line from the entry row (code, name, quantity ... as the kind keeps
+    // them); the boxes are checked and hold numbers.
+    virtual QVariantHash entryLine() = 0;
+    // "以往欠款总额" and the other debt boxes after a change; only with the paid box filled.
+    virtual void refreshDebt(bool fillPaid);
+
+    void setCaptions(const QHash<QString, QString> &captions); // label text by box name
+    void setGridTitles(const QStringList &titles);             // columns 0 .. 7
+    QLineEdit *edit(const QString &name) const;
+    QComboBox *combo(const QString &name) const;
+    QPushButton *button(const QString &name) const;
+    QGroupBox *entryGroup() const { return m_entryGroup; }
+    QGridLayout *headerLayout() const { return m_headerLayout; }
+
+    void reopenGrid();
+    void retotal(bool intoAmountBox);
+    // The boxes' numbers; false (with a message) when one is not a number.
+    bool readNumber(const QString &box, const QString &what, double *value);
+    void focusBox(const QString &name);
+
+private:
+    QLineEdit *addEdit(QGridLayout *layout, int row, int column, const QString &name,
+                       bool readOnly = false);
+    QComboBox *addCombo(QGridLayout *layout, int row, int column, const QString &name);
+    QLineEdit *hiddenEdit(const QString &name);
+    QComboBox *hiddenCombo(const QString &name);
+    QPushButton *addButton(const QString &name, const QString &caption);
+    void buildHeader();
+    void buildEntryRow();
+    void buildGrid();
+    void buildCommands();
+    void chainEnter();
+    void attachPickerButton(const QString &box, const QString &button);
+    void fillLists(bool newNumber, bool keepWork, const QStringList &kept);
+    void fillCombo(QComboBox *box, const QString &sql, const QString &bz, const QString &column);
+    void postLine();
+    void navigate(int step);
+    bool checkForPrint(bool question);
+    bool stageForPrint();
+    bool loadTemplate();
+    bool parsedDate(QDate *date);
+    // The first empty box of the list shows its message.
+    bool allFilled(std::span<const std::pair<const char *, QString>> checks);
+    void zeroIfEmpty(std::initializer_list<const char *> boxes);
+
+    const DocKind &m_kind;
+    Dataset *m_grid;
+    bool m_ownVersion = false;
+    QHash<QString, QLabel *> m_labels;
+    QGridLayout *m_headerLayout = nullptr;
+    QGroupBox *m_entryGroup = nullptr;
+    ListGrid *m_gridView = nullptr;
+    StatusPanels *m_status = nullptr;
+    Report *m_report = nullptr;
+};

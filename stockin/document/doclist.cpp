@@ -1,0 +1,299 @@
+#include "doclist.h"
+
+#include "doceditor.h"
+#include "dockind.h"
+#include "docloader.h"
+#include "docsave.h"
+#include "listfilter.h"
+#include "pickerbutton.h"
+#include "queries.h"
+
+#include "core/dbware.h"
+#include "core/listexport.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+#include "platform/grid/listgrid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/statuspanels.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+QString DocListBase::windowCaption(const DocKind &kind)
+{
+    return kind.listCaption;
+}
+
+Dataset *DocListBase::headers() const
+{
+    return dbhouse->*m_kind.listHeaders;
+}
+
+Dataset *DocListBase::lines() const
+{
+    return dbhouse->*m_kind.listLines;
+}
+
+QLineEdit *DocListBase::edit(const QString &name) const
+{
+    return findChild<QLineEdit *>(name);
+}
+
+void DocListBase::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto *g = new QGridLayout(filter);
+    const auto addBox = [&](int column, const QString &name, const QString &caption) {
+        g->addWidget(new QLabel(caption, filter), 0, column);
+        auto *box = new QLineEdit(filter);
+        box->setObjectName(name);
+        g->addWidget(box, 0, column + 1);
+        return box;
+    };
+    const auto addPicker = [&](int column, const QString &name, QLineEdit *box) {
+        auto *button = new QPushButton(QStringLiteral(">>>"), filter);
+        button->setObjectName(name);
+        g->addWidget(button, 0, column);
+        attachPickerButton(box, button);
+        return button;
+    };
+    QLineEdit *partner = addBox(0, QStringLiteral("Edit4"), m_kind.listPartnerCaption);
+    QPushButton *partnerButton = addPicker(2, QStringLiteral("BitBtn4"), partner);
+    QLineEdit *from = addBox(3, QStringLiteral("Edit2"), QStringLiteral("日期从"));
+    QPushButton *fromButton = addPicker(5, QStringLiteral("BitBtn2"), from);
+    QLineEdit *to = addBox(6, QStringLiteral("Edit3"), QStringLiteral("到"));
+    QPushButton *toButton = addPicker(8, QStringLiteral("BitBtn3"), to);
+    addBox(9, QStringLiteral("Edit1"), m_kind.listNumberCaption);
+    addBox(11, QStringLiteral("Edit5"), QStringLiteral("备注"));
+    g->addWidget(new QLabel(QStringLiteral("操作员"), filter), 0, 13);
+    m_operator = new QComboBox(filter);
+    m_operator->setObjectName(QStringLiteral("ComboBox2"));
+    g->addWidget(m_operator, 0, 14);
+    auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), filter);
+    hint->setStyleSheet(QStringLiteral("color: red"));
+    g->addWidget(hint, 1, 0, 1, 6);
+    connect(partnerButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
+    connect(fromButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
+    connect(toButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
+
+    auto *buttons = new QHBoxLayout;
+    const std::pair<const char *, QString> commands[] = {
+        {"spSkinButton5", QStringLiteral("查询")},   {"spSkinButton2", QStringLiteral("新增")},
+        {"spSkinButton6", m_kind.listModifyCaption}, {"spSkinButton3", QStringLiteral("导出Excel")},
+        {"spSkinButton1", QStringLiteral("删除")},   {"spSkinButton4", QStringLiteral("返回")}};
+    for (const auto &[name, caption] : commands) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QLatin1String(name));
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    const std::pair<const char *, void (DocListBase::*)()> handlers[] = {
+        {"spSkinButton5", &DocListBase::BitBtn1Click},
+        {"spSkinButton2", &DocListBase::spSkinButton2Click},
+        {"spSkinButton6", &DocListBase::spSkinButton6Click},
+        {"spSkinButton3", &DocListBase::spSkinButton3Click},
+        {"spSkinButton1", &DocListBase::spSkinButton1Click}};
+    for (const auto &handler : handlers) {
+        void (DocListBase::*slot)() = handler.second;
+        connect(findChild<QPushButton *>(QLatin1String(handler.first)), &QPushButton::clicked, this,
+                Guard::guarded([this, slot] { (this->*slot)(); }));
+    }
+    connect(findChild<QPushButton *>(QStringLiteral("spSkinButton4")), &QPushButton::clicked, this,
+            &QWidget::close);
+    layout->addWidget(filter);
+    layout->addLayout(buttons);
+
+    auto *headerBox = new QGroupBox(m_kind.listHeaderCaption, this);
+    auto *headerLayout = new QVBoxLayout(headerBox);
+    m_headerGrid = new ListGrid(headerBox);
+    m_headerGrid->setObjectName(QStringLiteral("dbgrid3"));
+    headerLayout->addWidget(m_headerGrid);
+    m_status = new StatusPanels(4, 150, headerBox);
+    m_status->setObjectName(QStringLiteral("sb1"));
+    m_status->setPanelText(0, QStringLiteral("总数量"));
+    m_status->setPanelText(2, QStringLiteral("总金额"));
+    headerLayout->addWidget(m_status);
+    layout->addWidget(headerBox, 2);
+    auto *tabs = new QTabWidget(this);
+    m_lineGrid = new ListGrid(tabs);
+    m_lineGrid->setObjectName(m_kind.listLinesGridName);
+    tabs->addTab(m_lineGrid, m_kind.listLinesCaption);
+    layout->addWidget(tabs, 1);
+    connect(m_headerGrid, &ListGrid::cellClicked, this,
+            Guard::guarded([this] { dbgrid3CellClick(); }));
+}
+
+void DocListBase::FormShow()
+{
+    Dataset *q =
+        &prepareQuery(dbhouse->qcx, QStringLiteral("select * from userk order by loginuser "));
+    q->open();
+    m_operator->clear();
+    m_operator->addItem(QStringLiteral("所有"));
+    for (q->first(); !q->eof(); q->next())
+        m_operator->addItem(q->field(QStringLiteral("loginuser")).asString());
+    q->close();
+    if (OperatorScope == QStringLiteral("所有")) {
+        m_operator->setCurrentIndex(0);
+        m_operator->setEnabled(true);
+    } else {
+        m_operator->setCurrentText(OperatorName);
+        m_operator->setEnabled(false);
+    }
+    const QDate today = QDate::currentDate();
+    edit(QStringLiteral("Edit2"))->setText(ValueText::date(today.addDays(-m_kind.listDays)));
+    edit(QStringLiteral("Edit3"))->setText(ValueText::date(today));
+    m_headerGrid->setDataset(headers());
+    m_lineGrid->setDataset(lines());
+    BitBtn1Click();
+}
+
+void DocListBase::BitBtn1Click()
+{
+    const QString partner = edit(QStringLiteral("Edit4"))->text();
+    ListFilter filter(
+        QStringLiteral(" (khbh like :khbh or khmc like :khmc or pyzjh like :pyzjh ) "));
+    filter.add(QString(), QStringLiteral("khbh"), partner + QLatin1Char('%'));
+    filter.add(QString(), QStringLiteral("khmc"), QLatin1Char('%') + partner + QLatin1Char('%'));
+    filter.add(QString(), QStringLiteral("pyzjh"), QLatin1Char('%') + partner + QLatin1Char('%'));
+    if (!filter.addDates(edit(QStringLiteral("Edit2"))->text(),
+                         edit(QStringLiteral("Edit3"))->text()))
+        return;
+    const QString remark = edit(QStringLiteral("Edit5"))->text();
+    if (!remark.isEmpty())
+        filter.add(QStringLiteral(" and bzsm like :bzsm "), QStringLiteral("bzsm"),
+                   QLatin1Char('%') + remark + QLatin1Char('%'));
+    const QString number = edit(QStringLiteral("Edit1"))->text();
+    if (!number.isEmpty())
+        filter.add(QStringLiteral(" and %1 like :number ").arg(m_kind.keyColumn),
+                   QStringLiteral("number"), QLatin1Char('%') + number + QLatin1Char('%'));
+    if (m_operator->currentText() != QStringLiteral("所有"))
+        filter.add(QStringLiteral(" and czy= :czy "), QStringLiteral("czy"),
+                   m_operator->currentText());
+
+    Dataset *list = headers();
+    filter.prepare(list, QStringLiteral("select * from %1 where %2 order by %3 ")
+                             .arg(m_kind.headerTable, filter.condition(), m_kind.keyColumn));
+    list->setFetchOnDemand(true);
+    list->open();
+    Dataset *sums = dbhouse->qsum;
+    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 "
+                                        "where %2")
+                             .arg(m_kind.headerTable, filter.condition()));
+    sums->open();
+    m_status->setPanelText(1, ValueText::number(sums->field(QStringLiteral("expr1001")).asFloat()));
+    m_status->setPanelText(3, ValueText::number(sums->field(QStringLiteral("expr1002")).asFloat()));
+    sums->close();
+    showLinesOf(list->isEmpty() ? QString() : list->field(m_kind.keyColumn).asString());
+}
+
+void DocListBase::showLinesOf(const QString &number)
+{
+    Dataset *q =
+        &prepareQuery(lines(), QStringLiteral("select * from %1 where %2= :number order by iid ")
+                                   .arg(m_kind.lineTable, m_kind.keyColumn));
+    q->setParameter(QStringLiteral("number"), number);
+    q->open();
+}
+
+void DocListBase::dbgrid3CellClick()
+{
+    Dataset *list = headers();
+    if (!list->isActive() || list->isEmpty())
+        return;
+    SelectedKey = list->field(m_kind.keyColumn).asString();
+    showLinesOf(SelectedKey);
+}
+
+void DocListBase::BitBtn2Click()
+{
+    if (pickDateInto(this, edit(QStringLiteral("Edit2"))))
+        edit(QStringLiteral("Edit3"))->setFocus();
+}
+
+void DocListBase::BitBtn3Click()
+{
+    pickDateInto(this, edit(QStringLiteral("Edit3")));
+}
+
+void DocListBase::runEditor(DocEditorBase *editor)
+{
+    const std::unique_ptr<DocEditorBase> owned(editor);
+    Prompt::execModal(editor);
+}
+
+void DocListBase::spSkinButton2Click()
+{
+    DocEditorBase *editor = createEditor();
+    Guard::run([editor] { editor->iniClick(); });
+    runEditor(editor);
+    BitBtn1Click();
+}
+
+bool DocListBase::refusedOpening()
+{
+    if (!IsOpeningDocument(m_kind, headers()->field(m_kind.keyColumn).asString()))
+        return false;
+    Prompt::message(m_kind.openingDocumentRefused);
+    return true;
+}
+
+void DocListBase::spSkinButton6Click()
+{
+    Dataset *list = headers();
+    if (!list->isActive() || list->isEmpty() || refusedOpening())
+        return;
+    const QString number = list->field(m_kind.keyColumn).asString();
+    DocLoader::loadLines(m_kind, number);
+    const std::optional<DocHeader> stored = DocLoader::readHeader(m_kind, number);
+    DocEditorBase *editor = createEditor();
+    Guard::run([&] {
+        editor->ini2Click();
+        if (!m_kind.ledgerKind.isEmpty()) {
+            if (const std::optional<double> paid = DocLoader::readPayment(number, false))
+                editor->findChild<QLineEdit *>(QStringLiteral("Edit57"))
+                    ->setText(ValueText::number(*paid));
+        }
+        if (stored)
+            editor->showHeader(*stored);
+        editor->retotalShown();
+    });
+    runEditor(editor);
+    BitBtn1Click();
+    Dataset *after = headers();
+    if (!after->locate(m_kind.keyColumn, SelectedKey))
+        after->first();
+}
+
+void DocListBase::spSkinButton1Click()
+{
+    Dataset *list = headers();
+    if (!list->isActive() || list->isEmpty())
+        return;
+    if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
+        return;
+    if (refusedOpening())
+        return;
+    DeleteDocument(m_kind, list->field(m_kind.keyColumn).asString());
+    BitBtn1Click();
+}
+
+void DocListBase::spSkinButton3Click()
+{
+    ExportGridEhToXls(headers(), m_headerGrid);
+}
+
+void DocListBase::formClose()
+{
+    lines()->close();
+    headers()->close();
+}

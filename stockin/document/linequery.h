@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/mdiform.h"
+
+class ListGrid;
+class QComboBox;
+class QLineEdit;
+class StatusPanels;
+struct DocKind;
+
+// The read-only query over the stored lines of one kind, by partner, dates, number, warehouse,
+// remark and goods, with totals and export. A kind's query derives from it, passes its DocKind
+// and instance variable, declares the grid's columns (grid) and implements the partner
+// look-up of the filter (BitBtn4Click), and calls FormShow at the end of its constructor. When
+// the kind says so, an operator who may see only his own documents sees only his own lines.
+class LineQueryBase : public MdiForm
+{
+    Q_OBJECT
+public:
+    template <class T>
+    LineQueryBase(T *&instance, const DocKind &kind)
+        : MdiForm(instance, windowCaption(kind)), m_kind(kind)
+    {
+        build();
+    }
+
+public slots:
+    void FormShow();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    virtual void BitBtn4Click() = 0;
+    void spSkinButton2Click();
+
+protected:
+    void formClose() override;
+    ListGrid *grid() const { return m_grid; }
+    QLineEdit *edit(const QString &name) const;
+
+private:
+    static QString windowCaption(const DocKind &kind);
+    void build();
+    void showTotals(double quantity, double amount);
+
+    const DocKind &m_kind;
+    ListGrid *m_grid = nullptr;
+    StatusPanels *m_status = nullptr;
+    QComboBox *m_warehouse = nullptr;
+};

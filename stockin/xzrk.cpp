@@ -1,0 +1,289 @@
+#include "xzrk.h"
+
+#include "document/dockind.h"
+#include "document/queries.h"
+#include "document/worktable.h"
+#include "pickers.h"
+
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/pinyin.h"
+#include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormxzrk *Formxzrk = nullptr;
+
+namespace {
+
+QVariant dateOrNull(const QString &text)
+{
+    bool ok = false;
+    const QDate date = ValueText::toDate(text.trimmed(), &ok);
+    return ok ? QVariant(date) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+} // namespace
+
+TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
+{
+    setObjectName(QStringLiteral("Formxzrk"));
+    Formxzrk = this;
+    setFixedSize(1097, 613);
+    setCaptions({{QStringLiteral("Edit1"), QStringLiteral("日期")},
+                 {QStringLiteral("Edit2"), QStringLiteral("入库单号")},
+                 {QStringLiteral("Edit21"), QStringLiteral("供货商编号")},
+                 {QStringLiteral("Edit3"), QStringLiteral("供货商名")},
+                 {QStringLiteral("Edit4"), QStringLiteral("联系人")},
+                 {QStringLiteral("Edit16"), QStringLiteral("电话")},
+                 {QStringLiteral("Edit5"), QStringLiteral("地址")},
+                 {QStringLiteral("Edit17"), QStringLiteral("以往欠款总额")},
+                 {QStringLiteral("Edit22"), QStringLiteral("本次入库金额")},
+                 {QStringLiteral("Edit57"), QStringLiteral("本次付款金额")},
+                 {QStringLiteral("Edit23"), QStringLiteral("累计欠款总额")},
+                 {QStringLiteral("Edit20"), QStringLiteral("备注说明")},
+                 {QStringLiteral("Edit6"), QStringLiteral("物料编号")},
+                 {QStringLiteral("Edit7"), QStringLiteral("物料名称")},
+                 {QStringLiteral("Edit8"), QStringLiteral("型号规格")},
+                 {QStringLiteral("ComboBox3"), QStringLiteral("单位")},
+                 {QStringLiteral("Edit12"), QStringLiteral("数量")},
+                 {QStringLiteral("Edit13"), QStringLiteral("单价")},
+                 {QStringLiteral("Edit14"), QStringLiteral("金额")},
+                 {QStringLiteral("Edit15"), QStringLiteral("备注")}});
+    setGridTitles({QStringLiteral("物料编号"), QStringLiteral("物料名称"),
+                   QStringLiteral("型号规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+                   QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")});
+    entryGroup()->setTitle(QStringLiteral("输入一行入库单"));
+
+    auto *addSupplier = new QPushButton(QStringLiteral("先添加供货商"), this);
+    addSupplier->setObjectName(QStringLiteral("BitBtn7"));
+    addSupplier->setAutoDefault(false);
+    headerLayout()->addWidget(addSupplier, 2, 5);
+    connect(addSupplier, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn7Click(); }));
+    auto *addGoods = new QPushButton(QStringLiteral("先添加物料"), this);
+    addGoods->setObjectName(QStringLiteral("BitBtn15"));
+    addGoods->setAutoDefault(false);
+    static_cast<QGridLayout *>(entryGroup()->layout())->addWidget(addGoods, 2, 8);
+    connect(addGoods, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn15Click(); }));
+}
+
+TFormxzrk::~TFormxzrk()
+{
+    if (Formxzrk == this)
+        Formxzrk = nullptr;
+}
+
+void TFormxzrk::BitBtn10Click()
+{
+    Dataset *q = &prepareQuery(
+        dbhouse->qkhcx,
+        QStringLiteral("select *,(zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh "
+                       "like :gysbh or gysmc like :gysmc or pyzjh like :pyzjh order by gysmc "));
+    const QString pattern = edit(QStringLiteral("Edit21"))->text() + QLatin1Char('%');
+    for (const char *name : {"gysbh", "gysmc", "pyzjh"})
+        q->setParameter(QLatin1String(name), pattern);
+    q->open();
+    if (q->isEmpty()) {
+        focusBox(QStringLiteral("Edit3"));
+    } else if (q->recordCount() == 1) {
+        takeSupplier(*q);
+        focusBox(QStringLiteral("Edit3"));
+    } else if (PickSupplier(this, false)) {
+        takeSupplier(*q);
+        focusBox(QStringLiteral("Edit3"));
+    }
+    button(QStringLiteral("BitBtn10"))->hide();
+    q->close();
+}
+
+void TFormxzrk::BitBtn7Click()
+{
+    Dataset *q = &prepareQuery(
+        dbhouse->qkhcx,
+        QStringLiteral("select *,(zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb  order by gysmc "));
+    q->open();
+    if (PickSupplier(this, true))
+        takeSupplier(*q);
+    q->close();
+}
+
+void TFormxzrk::takeSupplier(Dataset &row)
+{
+    const QString code = row.field(QStringLiteral("gysbh")).asString();
+    edit(QStringLiteral("Edit21"))->setText(code);
+    edit(QStringLiteral("Edit3"))->setText(row.field(QStringLiteral("gysmc")).asString());
+    edit(QStringLiteral("Edit4"))->setText(row.field(QStringLiteral("lxr")).asString());
+    edit(QStringLiteral("Edit16"))->setText(row.field(QStringLiteral("lxdh")).asString());
+    edit(QStringLiteral("Edit5"))->setText(row.field(QStringLiteral("gysdz")).asString());
+    const double current = row.field(QStringLiteral("ljqkje")).asFloat();
+    // A stored document keeps its debt before, unless another supplier is chosen for it.
+    Dataset *stored = &prepareQuery(
+        dbhouse->qy, QStringLiteral("select * from dd_rkhzb where ddbh= :ddbh order by ddbh "));
+    stored->setParameter(QStringLiteral("ddbh"), edit(QStringLiteral("Edit2"))->text());
+    stored->open();
+    const bool keep = isOwnVersion() && !stored->isEmpty() &&
+                      stored->field(QStringLiteral("khbh")).asString() == code;
+    const double before = keep ? stored->field(QStringLiteral("yqqzje")).asFloat() : current;
+    stored->close();
+    edit(QStringLiteral("Edit17"))->setText(ValueText::number(before));
+    refreshDebt(true);
+}
+
+void TFormxzrk::BitBtn11Click()
+{
+    GoodsKind = QStringLiteral("物料");
+    Dataset *q = &prepareQuery(
+        dbhouse->qspcx,
+        QStringLiteral("select * from dd_spmcb where (spbh like :spbh or spmc like :spmc or "
+                       "pyzjh like :pyzjh or xhgg like :xhgg) and wlorcp= :t1 order by spbh, "
+                       "spmc "));
+    const QString text = edit(QStringLiteral("Edit6"))->text();
+    q->setParameter(QStringLiteral("spbh"), text + QLatin1Char('%'));
+    for (const char *name : {"spmc", "pyzjh", "xhgg"})
+        q->setParameter(QLatin1String(name), QLatin1Char('%') + text + QLatin1Char('%'));
+    q->setParameter(QStringLiteral("t1"), GoodsKind);
+    q->open();
+    if (q->isEmpty()) {
+        q->close();
+        focusBox(QStringLiteral("Edit7"));
+        return;
+    }
+    pickGoods(false);
+    q->close();
+    button(QStringLiteral("BitBtn11"))->hide();
+}
+
+void TFormxzrk::BitBtn15Click()
+{
+    GoodsKind = QStringLiteral("物料");
+    Dataset *q = &prepareQuery(
+        dbhouse->qspcx,
+        QStringLiteral("select * from dd_spmcb where wlorcp= :t1 order by spbh,spmc "));
+    q->setParameter(QStringLiteral("t1"), GoodsKind);
+    q->open();
+    pickGoods(true);
+    q->close();
+}
+
+void TFormxzrk::pickGoods(bool withEditing)
+{
+    bool chosen = false;
+    const QList<int> ticked = PickGoods(this, withEditing, &chosen);
+    if (!chosen)
+        return;
+    Dataset &rows = *dbhouse->qspcx;
+    if (ticked.isEmpty()) {
+        Prompt::message(QStringLiteral("至少要钩先一条记录！"));
+        return;
+    }
+    if (ticked.size() == 1) {
+        rows.setRecNo(ticked.first());
+        const auto text = [&rows](const char *column) {
+            return rows.field(QLatin1String(column)).asString();
+        };
+        edit(QStringLiteral("Edit6"))->setText(text("spbh"));
+        edit(QStringLiteral("Edit7"))->setText(text("spmc"));
+        edit(QStringLiteral("Edit8"))->setText(text("xhgg"));
+        edit(QStringLiteral("Edit13"))
+            ->setText(ValueText::number(rows.field(QStringLiteral("jhdj")).asFloat()));
+        combo(QStringLiteral("ComboBox3"))->setCurrentText(text("dw"));
+        edit(QStringLiteral("Edit11"))
+            ->setText(rows.field(QStringLiteral("scrq")).isNull()
+                          ? QString()
+                          : ValueText::date(rows.field(QStringLiteral("scrq")).asDate()));
+        edit(QStringLiteral("esfzx"))
+            ->setText(rows.field(QStringLiteral("sfzx")).asBoolean() ? QStringLiteral("是")
+                                                                     : QStringLiteral("否"));
+        edit(QStringLiteral("epzwh"))->setText(text("pzwh"));
+        edit(QStringLiteral("Edit15"))->setText(text("cd"));
+        edit(QStringLiteral("Edit12"))->setText(QStringLiteral("1"));
+        focusBox(QStringLiteral("Edit12"));
+    } else {
+        bool ok = false;
+        const QDate date = ValueText::toDate(edit(QStringLiteral("Edit1"))->text().trimmed(), &ok);
+        if (!ok) {
+            Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+            return;
+        }
+        WorkTable work(kind());
+        const QVariant noDate(QMetaType(QMetaType::QDateTime));
+        for (int row : ticked) {
+            rows.setRecNo(row);
+            const auto text = [&rows](const char *column) {
+                return rows.field(QLatin1String(column)).asString();
+            };
+            const double price = rows.field(QStringLiteral("jhdj")).asFloat();
+            work.insertLine({{QStringLiteral("ddbh"), edit(QStringLiteral("Edit2"))->text()},
+                             {QStringLiteral("cgdh"), edit(QStringLiteral("Edit9"))->text()},
+                             {QStringLiteral("spbh"), text("spbh")},
+                             {QStringLiteral("spmc"), text("spmc")},
+                             {QStringLiteral("xhgg"), text("xhgg")},
+                             {QStringLiteral("sppyzjh"), GetPinyinInitials(text("spmc"))},
+                             {QStringLiteral("dw"), text("dw")},
+                             {QStringLiteral("sl"), 1.0},
+                             {QStringLiteral("dj"), price},
+                             {QStringLiteral("je"), price},
+                             {QStringLiteral("czy"), DocumentMaker},
+                             {QStringLiteral("drq"), date},
+                             {QStringLiteral("bzsm"), text("cd")},
+                             {QStringLiteral("jhdj"), price},
+                             {QStringLiteral("sfzx"), false},
+                             {QStringLiteral("scrq"), noDate},
+                             {QStringLiteral("qx"), rows.field(QStringLiteral("qx")).asInteger()},
+                             {QStringLiteral("qxdw"), text("qxdw")},
+                             {QStringLiteral("yxrq"), noDate},
+                             {QStringLiteral("ph"), QString()},
+                             {QStringLiteral("pzwh"), text("pzwh")}});
+        }
+    }
+    reopenGrid();
+    retotal(true);
+}
+
+QVariantHash TFormxzrk::entryLine()
+{
+    const auto text = [this](const char *name) {
+        return edit(QLatin1String(name))->text().trimmed();
+    };
+    bool ok = false;
+    const double quantity = ValueText::toNumber(text("Edit12"), &ok);
+    const double price = ValueText::toNumber(text("Edit13"), &ok);
+    const double amount = ValueText::toNumber(text("Edit14"), &ok);
+    Dataset *goods =
+        &prepareQuery(dbhouse->qy, QStringLiteral("select * from dd_spmcb where spbh= :spbh "));
+    goods->setParameter(QStringLiteral("spbh"), text("Edit6"));
+    goods->open();
+    const double purchasePrice = goods->field(QStringLiteral("jhdj")).asFloat();
+    const double taxRate = goods->field(QStringLiteral("slz")).asFloat();
+    goods->close();
+    return {{QStringLiteral("ddbh"), text("Edit2")},
+            {QStringLiteral("cgdh"), text("Edit9")},
+            {QStringLiteral("spbh"), text("Edit6")},
+            {QStringLiteral("spmc"), text("Edit7")},
+            {QStringLiteral("xhgg"), text("Edit8")},
+            {QStringLiteral("sppyzjh"), GetPinyinInitials(text("Edit7"))},
+            {QStringLiteral("dw"), combo(QStringLiteral("ComboBox3"))->currentText()},
+            {QStringLiteral("sl"), quantity},
+            {QStringLiteral("dj"), price},
+            {QStringLiteral("je"), amount},
+            {QStringLiteral("czy"), DocumentMaker},
+            {QStringLiteral("drq"), ValueText::toDate(text("Edit1"), &ok)},
+            {QStringLiteral("bzsm"), edit(QStringLiteral("Edit15"))->text()},
+            {QStringLiteral("jhdj"), purchasePrice},
+            {QStringLiteral("sfzx"), false},
+            {QStringLiteral("scrq"), dateOrNull(text("Edit11"))},
+            {QStringLiteral("qx"), 1},
+            {QStringLiteral("qxdw"), QStringLiteral("天")},
+            {QStringLiteral("yxrq"), QVariant(QMetaType(QMetaType::QDateTime))},
+            {QStringLiteral("ph"), text("eph")},
+            {QStringLiteral("pzwh"), text("epzwh")},
+            {QStringLiteral("slz"), taxRate},
+            {QStringLiteral("se"), amount * taxRate / 100}};
+}

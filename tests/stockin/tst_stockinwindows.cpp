@@ -1,0 +1,346 @@
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/listgrid.h"
+#include "platform/report/reportpreview.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/statuspanels.h"
+#include "stockin/document/dockind.h"
+#include "stockin/document/docsave.h"
+#include "stockin/document/worktable.h"
+#include "stockin/rkgl.h"
+#include "stockin/rkmxcx.h"
+#include "stockin/xzrk.h"
+#include "tests/support/programfixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+class TestStockInWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_fixture;
+
+    double value(const QString &sql, const QVariantHash &params = {})
+    {
+        return m_fixture->serverValue(sql, params).toDouble();
+    }
+    static QLineEdit *box(QWidget &window, const char *name)
+    {
+        QLineEdit *e = window.findChild<QLineEdit *>(QLatin1String(name));
+        Q_ASSERT(e);
+        return e;
+    }
+    static void type(QWidget &window, const char *name, const QString &text)
+    {
+        box(window, name)->setText(text);
+    }
+    static QString text(QWidget &window, const char *name) { return box(window, name)->text(); }
+    static QString panel(QWidget &window, int index)
+    {
+        return window.findChild<StatusPanels *>(QStringLiteral("sb1"))->panelText(index);
+    }
+    // The supplier and two lines of goods A and B typed into the editor.
+    static void enterDocument(TFormxzrk &editor)
+    {
+        type(editor, "Edit21", QStringLiteral("G1"));
+        editor.BitBtn10Click();
+        type(editor, "Edit6", QStringLiteral("A"));
+        type(editor, "Edit7", QStringLiteral("物料A"));
+        type(editor, "Edit12", QStringLiteral("3"));
+        type(editor, "Edit13", QStringLiteral("2.5"));
+        editor.BitBtn1Click();
+        type(editor, "Edit6", QStringLiteral("B"));
+        type(editor, "Edit7", QStringLiteral("螺丝"));
+        type(editor, "Edit12", QStringLiteral("2"));
+        type(editor, "Edit13", QStringLiteral("0.125"));
+        editor.BitBtn1Click();
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<ProgramFixture>();
+        OperatorId = QStringLiteral("001");
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        OperatorScope = QStringLiteral("所有");
+        GlobalSettings->str_ckmc = QStringLiteral("总仓");
+        GlobalSettings->strdyxz = QStringLiteral("2");
+        GlobalSettings->strdyhs = QStringLiteral("10");
+        GlobalSettings->strdyspbh = QStringLiteral("否");
+        Guard::setHandler([](const std::exception &e) {
+            Prompt::message(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()));
+        });
+        for (const char *sql :
+             {"insert into dd_gysmcb(gysbh,gysmc,lxr,qcqkje) values('G1','名称G1','王五',100)",
+              "insert into dd_spmcb(spbh,spmc,jhdj,slz,wlorcp) values('A','物料A',2.5,13,'物料')",
+              "insert into dd_kcb(spbh,kcsl) values('A',10)",
+              "insert into dd_ckmcb(ckmc) values('总仓')"})
+            m_fixture->serverExec(QString::fromUtf8(sql));
+        QDir(m_fixture->database().home()).mkpath(QStringLiteral("report"));
+        QFile::copy(qEnvironmentVariable("QUORIN_SOURCE_DIR") +
+                        QStringLiteral("/report/sdgrk2w.rmf"),
+                    m_fixture->database().home() + QStringLiteral("report/sdgrk2w.rmf"));
+    }
+    void cleanup()
+    {
+        Guard::setHandler(nullptr);
+        m_fixture.reset();
+    }
+
+    void newDocument()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        QCOMPARE(text(editor, "Edit2"), NewStockInNumber());
+        QCOMPARE(text(editor, "Edit57"), QStringLiteral("0"));
+        QCOMPARE(editor.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(),
+                 QStringLiteral("总仓"));
+        QCOMPARE(editor.findChild<QComboBox *>(QStringLiteral("ComboBox5"))->currentText(),
+                 QStringLiteral("现金"));
+        type(editor, "Edit12", QStringLiteral("3"));
+        type(editor, "Edit13", QStringLiteral("2.5"));
+        QCOMPARE(text(editor, "Edit14"), QStringLiteral("7.5"));
+        type(editor, "Edit12", QString());
+        QCOMPARE(text(editor, "Edit14"), QStringLiteral("0"));
+    }
+
+    void addLineChecks_data()
+    {
+        QTest::addColumn<QString>("emptyBox");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date") << "Edit1"
+                              << "日期不能为空！";
+        QTest::newRow("supplier code") << "Edit21"
+                                       << "供货商编号不能为空！";
+        QTest::newRow("supplier name") << "Edit3"
+                                       << "供货商名称不能为空！";
+        QTest::newRow("goods code") << "Edit6"
+                                    << "编号不能为空！";
+        QTest::newRow("goods name") << "Edit7"
+                                    << "商品名称不能为空！";
+    }
+    void addLineChecks()
+    {
+        QFETCH(QString, emptyBox);
+        QFETCH(QString, message);
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        for (const char *name : {"Edit21", "Edit3", "Edit6", "Edit7"})
+            type(editor, name, QStringLiteral("x"));
+        box(editor, emptyBox.toLatin1().constData())->clear();
+        editor.BitBtn1Click();
+        QCOMPARE(m_fixture->script.lastText(), message);
+        QVERIFY(WorkTable(StockInKind()).lines().isEmpty());
+    }
+
+    void enterEditAndSave()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        const QString number = text(editor, "Edit2");
+        enterDocument(editor);
+        QCOMPARE(text(editor, "Edit3"), QStringLiteral("名称G1"));
+        QCOMPARE(text(editor, "Edit17"), QStringLiteral("100"));
+        QCOMPARE(editor.grid()->recordCount(), 2);
+        QCOMPARE(text(editor, "Edit22"), QStringLiteral("7.75"));
+        QCOMPARE(text(editor, "Edit23"), QStringLiteral("107.75"));
+
+        // A price typed in the grid stores the rounded product.
+        auto *grid = editor.findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        QVERIFY(grid->model()->setData(grid->model()->index(1, 4), QStringLiteral("1")));
+        emit grid->columnExited(4);
+        QCOMPARE(editor.grid()->field(QStringLiteral("je")).asFloat(), 0.12);
+        QCOMPARE(panel(editor, 3), QStringLiteral("7.62"));
+        QCOMPARE(text(editor, "Edit23"), QStringLiteral("107.62"));
+
+        type(editor, "Edit57", QStringLiteral("10"));
+        editor.BitBtn6Click();
+        QCOMPARE(m_fixture->script.shown.size(), 0);
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+                 7.62);
+        QCOMPARE(
+            value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            97.62);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='B'")), 1.0);
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where qkdh= :n"), {{"n", number}}),
+                 10.0);
+        QCOMPARE(
+            value(QStringLiteral("select (zjhje-zfkje+qcqkje) from dd_gysmcb where gysbh='G1'")),
+            97.62);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select ckmc from dd_rkmxb where spbh='B'"))
+                     .toString(),
+                 QStringLiteral("总仓"));
+        // A fresh document follows.
+        QVERIFY(text(editor, "Edit2") != number);
+        QCOMPARE(editor.grid()->recordCount(), 0);
+    }
+
+    void saveRefusals()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        enterDocument(editor);
+        type(editor, "Edit1", QStringLiteral("2024-13-01"));
+        editor.BitBtn6Click();
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+        type(editor, "Edit1", QStringLiteral("2024-12-01"));
+        type(editor, "Edit57", QStringLiteral("1O"));
+        editor.BitBtn6Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("本次付款金额不是数字！"));
+        type(editor, "Edit57", QStringLiteral("0"));
+        m_fixture->script.answers = {Prompt::No};
+        editor.BitBtn6Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("本次付款金额为0,确认要保存吗？"));
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from dd_rkhzb")).toInt(),
+                 0);
+        QCOMPARE(editor.grid()->recordCount(), 2);
+
+        // Another workstation took the number: the document is saved under the next one.
+        const QString number = text(editor, "Edit2");
+        m_fixture->serverExec(QStringLiteral("insert into dd_rkhzb(ddbh,khbh) values(:n,'G9')"),
+                              {{"n", number}});
+        editor.BitBtn6Click();
+        const QString next = number.left(11) + QStringLiteral("0002");
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("单号%1已被占用，本单已保存为%2").arg(number, next));
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", next}}),
+                 7.75);
+    }
+
+    void previewStagesAndShowsThePages()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        enterDocument(editor);
+        int pages = -1;
+        m_fixture->script.runModal = [&pages](QDialog *dialog) {
+            if (auto *preview = qobject_cast<ReportPreview *>(dialog))
+                pages = int(preview->pages().size());
+            return 0;
+        };
+        editor.BitBtn5Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("本次付款金额为0,确认要打印吗？"));
+        QCOMPARE(pages, 1);
+        QCOMPARE(PrintDocKind, 6);
+        QCOMPARE(PrintDocNo, text(editor, "Edit2"));
+        QCOMPARE(WorkTable(StockInKind()).lines().first().value("zdjh").toString(),
+                 text(editor, "Edit2") + QStringLiteral("_1"));
+
+        type(editor, "Edit21", QString());
+        editor.BitBtn5Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("供商商编号不能为空！"));
+    }
+
+    void previousAndNext()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        editor.BitBtn16Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已经是今天第一张了！"));
+        enterDocument(editor);
+        type(editor, "Edit57", QStringLiteral("5"));
+        const QString first = text(editor, "Edit2");
+        editor.BitBtn6Click();
+        QCOMPARE(text(editor, "Edit2"), first.left(11) + QStringLiteral("0002"));
+        editor.BitBtn16Click();
+        QCOMPARE(text(editor, "Edit2"), first);
+        QCOMPARE(editor.grid()->recordCount(), 2);
+        QCOMPARE(text(editor, "Edit57"), QStringLiteral("5"));
+        QCOMPARE(text(editor, "Edit3"), QStringLiteral("名称G1"));
+        QVERIFY(editor.isOwnVersion());
+        editor.BitBtn17Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已经是今天最后一张了！"));
+        QCOMPARE(text(editor, "Edit2"), first.left(11) + QStringLiteral("0002"));
+        QCOMPARE(editor.grid()->recordCount(), 0);
+    }
+
+    void listModifiesAndDeletes()
+    {
+        const QString opening = QStringLiteral("RK0001");
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_rkhzb(ddbh,khbh,khmc,je,sfqc,drq) "
+                           "values(:n,'G1','名称G1',100,'Y',:d)"),
+            {{"n", opening}, {"d", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+        QString number;
+        {
+            TFormxzrk editor(nullptr);
+            editor.iniClick();
+            number = text(editor, "Edit2");
+            enterDocument(editor);
+            type(editor, "Edit57", QStringLiteral("4"));
+            editor.BitBtn6Click();
+        }
+        TFormrkgl *list = Formrkgl = new TFormrkgl;
+        QCOMPARE(list->headers()->recordCount(), 2);
+        QCOMPARE(panel(*list, 3), QStringLiteral("107.75"));
+
+        const QString refused = StockInKind().openingDocumentRefused;
+        QVERIFY(list->headers()->locate(QStringLiteral("ddbh"), opening));
+        list->spSkinButton6Click();
+        QCOMPARE(m_fixture->script.lastText(), refused);
+        list->spSkinButton1Click();
+        QCOMPARE(m_fixture->script.lastText(), refused);
+        QCOMPARE(value(QStringLiteral("select count(*) from dd_rkhzb")), 2.0);
+
+        QVERIFY(list->headers()->locate(QStringLiteral("ddbh"), number));
+        QString shown, paid;
+        int lines = 0;
+        m_fixture->script.runModal = [&](QDialog *dialog) {
+            shown = text(*dialog, "Edit2");
+            paid = text(*dialog, "Edit57");
+            lines = static_cast<TFormxzrk *>(dialog)->grid()->recordCount();
+            return 0;
+        };
+        list->spSkinButton6Click();
+        QCOMPARE(shown, number);
+        QCOMPARE(paid, QStringLiteral("4"));
+        QCOMPARE(lines, 2);
+
+        QVERIFY(list->headers()->locate(QStringLiteral("ddbh"), number));
+        list->spSkinButton1Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(list->headers()->recordCount(), 1);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 10.0);
+        QCOMPARE(value(QStringLiteral("select count(*) from dd_hkb")), 0.0);
+        list->close();
+        QCOMPARE(Formrkgl, nullptr);
+    }
+
+    void lineQuery()
+    {
+        {
+            TFormxzrk editor(nullptr);
+            editor.iniClick();
+            enterDocument(editor);
+            editor.BitBtn6Click();
+        }
+        TFormrkmxcx *query = Formrkmxcx = new TFormrkmxcx;
+        QCOMPARE(query->findChild<ListGrid *>(QStringLiteral("DBGrid2"))->dataset()->recordCount(),
+                 2);
+        type(*query, "Edit6", QStringLiteral("螺"));
+        query->BitBtn1Click();
+        QCOMPARE(panel(*query, 1), QStringLiteral("2"));
+        QCOMPARE(panel(*query, 3), QStringLiteral("0.25"));
+        type(*query, "Edit2", QStringLiteral("yesterday"));
+        query->BitBtn1Click();
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("日期格式不正确，请按“年-月-日”输入：yesterday"));
+        QCOMPARE(panel(*query, 3), QStringLiteral("0"));
+        query->close();
+        QCOMPARE(Formrkmxcx, nullptr);
+    }
+};
+
+QTEST_MAIN(TestStockInWindows)
+#include "tst_stockinwindows.moc"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Programs of other makers that open the exported files, run where they are installed, so that
+// a test sees a file as a user's spreadsheet does. Each returns false, with the reason, when the
+// program is missing or refused the file.
+namespace SpreadsheetReaders {
+
+// The first sheet as python3-xlrd reads it: a row per sheet row, texts as strings, numbers as
+// doubles, empty cells as empty strings.
+bool xlrdRows(const QString &path, QList<QVariantList> *rows, QString *error);
+
+// The first sheet as Gnumeric's ssconvert writes it as comma-separated lines.
+bool ssconvertLines(const QString &path, QStringList *lines, QString *error);
+
+} // namespace SpreadsheetReaders

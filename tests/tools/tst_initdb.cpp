@@ -1,0 +1,142 @@
+#include "platform/db/connection.h"
+#include "platform/security/passwordhash.h"
+#include "tests/support/sql.h"
+#include "tests/support/testdatabase.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode;
+    QString errors;
+};
+
+// The tool with the given arguments, environment password and standard input.
+Run initdb(const QStringList &arguments, const QString &environmentPassword,
+           const QByteArray &input = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUORIN_ADMIN_PASSWORD"));
+    if (!environmentPassword.isEmpty())
+        environment.insert(QStringLiteral("QUORIN_ADMIN_PASSWORD"), environmentPassword);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORIN_INITDB), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QStringList serverArguments(const ConnectionParams &p)
+{
+    return {QStringLiteral("--driver"), QStringLiteral("QPSQL"), QStringLiteral("--host"), p.host,
+            QStringLiteral("--port"),   QString::number(p.port), QStringLiteral("--user"), p.user,
+            QStringLiteral("--dbname"), p.databaseName};
+}
+
+} // namespace
+
+class TestInitdb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passwordFromEnvironmentOrInput_data()
+    {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("environment") << "4711" << QByteArray();
+        QTest::newRow("standard input") << "" << QByteArray("4711\n");
+    }
+
+    void passwordFromEnvironmentOrInput()
+    {
+        QFETCH(QString, environment);
+        QFETCH(QByteArray, input);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("dat/xsddgl.db"));
+        const Run run = initdb({QStringLiteral("--file"), file}, environment, input);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        Connection connection;
+        connection.setParams({.databaseName = file});
+        QVERIFY(connection.open());
+        const QString stored =
+            selectValue(connection, QStringLiteral("select pd from userk where dm = 'admin'"))
+                .toString();
+        QVERIFY(PasswordHash::verify(QStringLiteral("4711"), stored));
+    }
+
+    void withoutPasswordNothingIsMade()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("xsddgl.db"));
+        const Run run = initdb({QStringLiteral("--file"), file}, QString());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.errors.contains(QStringLiteral("QUORIN_ADMIN_PASSWORD")));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(initdb({QStringLiteral("--help")}, QString()).exitCode == 0);
+    }
+
+    // A database that holds tables is left alone, and the tool says so in one line.
+    void existingDatabaseIsLeftAlone()
+    {
+        TestDatabase database;
+        const ConnectionParams server = database.serverParams();
+        const QStringList arguments =
+            database.isPostgres() ? serverArguments(server)
+                                  : QStringList{QStringLiteral("--file"), server.databaseName};
+        const Run run = initdb(arguments, QStringLiteral("1"));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
+        QVERIFY(run.errors.contains(QStringLiteral("nothing done")));
+    }
+
+    // The workstations' role gets the rights on every table, and a role that does not exist
+    // stops the tool before anything is made.
+    void workstationRoleIsGranted()
+    {
+        TestDatabase database;
+        if (!database.isPostgres())
+            QSKIP("roles are PostgreSQL's");
+        const ConnectionParams server = database.serverParams();
+        auto connection = database.openServer();
+        execSql(*connection, QStringLiteral("drop schema public cascade"));
+        execSql(*connection, QStringLiteral("create schema public"));
+        const QString role =
+            QStringLiteral("qt_role_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+
+        Run run = initdb(serverArguments(server) << QStringLiteral("--grant") << role,
+                         QStringLiteral("1"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.errors.contains(QStringLiteral("no role")));
+        QCOMPARE(selectValue(*connection, QStringLiteral("select count(*) from "
+                                                         "information_schema.tables where "
+                                                         "table_schema = 'public'"))
+                     .toInt(),
+                 0);
+
+        execSql(*connection, QStringLiteral("create role ") + role);
+        run = initdb(serverArguments(server) << QStringLiteral("--grant") << role,
+                     QStringLiteral("1"));
+        const bool granted =
+            run.exitCode == 0 &&
+            selectValue(*connection,
+                        QStringLiteral("select has_table_privilege(:role, 'userk', "
+                                       "'select, insert, update, delete') and "
+                                       "has_table_privilege(:role, 'yhqxb', 'insert')"),
+                        {{QStringLiteral("role"), role}})
+                .toBool();
+        execSql(*connection, QStringLiteral("drop owned by ") + role);
+        execSql(*connection, QStringLiteral("drop role ") + role);
+        QVERIFY2(granted, qPrintable(run.errors));
+    }
+};
+
+QTEST_MAIN(TestInitdb)
+#include "tst_initdb.moc"
