@@ -9,6 +9,7 @@ namespace FileDialogs {
 namespace {
 
 Script activeScript;
+OpenScript activeOpenScript;
 
 // "Excel files (*.xls) | *.xls" names its patterns apart from the description; the dialog wants
 // them in parentheses.
@@ -19,10 +20,12 @@ QStringList nameFilters(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts.at(i).trimmed();
         const QString pattern = parts.at(i + 1).trimmed();
-        filters << (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'),
-                                         Qt::CaseInsensitive)
-                        ? description
-                        : QStringLiteral("%1 (%2)").arg(description, pattern));
+        QString filter =
+            description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'), Qt::CaseInsensitive)
+                ? description
+                : QStringLiteral("%1 (%2)").arg(description, pattern);
+        // Several patterns are separated by ";" in the program's filters, by blanks here.
+        filters << filter.replace(QLatin1Char(';'), QLatin1Char(' '));
     }
     return filters;
 }
@@ -64,6 +67,24 @@ SaveAnswer open(QWidget *parent, const SaveRequest &request, const QString &fold
 void setScript(Script script)
 {
     activeScript = std::move(script);
+}
+
+QString open(QWidget *parent, const QString &filter)
+{
+    if (activeOpenScript)
+        return activeOpenScript(filter);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(filter));
+    if (Prompt::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void setOpenScript(OpenScript script)
+{
+    activeOpenScript = std::move(script);
 }
 
 } // namespace FileDialogs

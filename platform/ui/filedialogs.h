@@ -29,4 +29,10 @@ SaveAnswer open(QWidget *parent, const SaveRequest &request, const QString &fold
 using Script = std::function<SaveAnswer(const SaveRequest &)>;
 void setScript(Script script); // an empty function: real dialogs again
 
+// The open dialog: the name of an existing file the operator chose; empty when cancelled.
+QString open(QWidget *parent, const QString &filter);
+
+using OpenScript = std::function<QString(const QString &filter)>;
+void setOpenScript(OpenScript script); // an empty function: real dialogs again
+
 } // namespace FileDialogs
