@@ -3,24 +3,33 @@
 #include "document/queries.h"
 
 #include "core/dbware.h"
+#include "masterdata/dcspqmv.h"
+#include "masterdata/partnerpicker.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/listgrid.h"
 #include "platform/ui/prompt.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
-// The master-data pickers are not part of this build yet: the operator is told so, and a
-// code that matches one row is still taken without them.
-bool PickSupplier(QWidget *, bool)
+bool PickSupplier(QWidget *owner, bool withEditing)
 {
-    Prompt::message(QStringLiteral("供货商选择窗口尚未提供，请输入完整的供货商编号！"));
-    return false;
+    TFormdcgysqmv picker(owner);
+    if (withEditing) {
+        picker.BitBtn4->show();
+        picker.BitBtn5->show();
+    }
+    return Prompt::execModal(&picker) == Prompt::Yes;
 }
 
-QList<int> PickGoods(QWidget *, bool, bool *chosen)
+QList<int> PickGoods(QWidget *owner, bool withEditing, bool *chosen)
 {
-    Prompt::message(QStringLiteral("物料选择窗口尚未提供，请在输入行中输入物料！"));
-    *chosen = false;
-    return {};
+    TFormdcspqmv picker(owner);
+    picker.dbgrid3->setColumnVisible(TFormdcspqmv::SalesPriceColumn, false);
+    if (withEditing)
+        picker.showGoodsButtons();
+    *chosen = Prompt::execModal(&picker) == Prompt::Yes;
+    return *chosen ? picker.tickedRows() : QList<int>();
 }
 
 bool LookUpSupplierName(QWidget *owner, QLineEdit *box)

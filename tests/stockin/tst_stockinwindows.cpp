@@ -1,6 +1,8 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "masterdata/dcspqmv.h"
+#include "masterdata/partnerpicker.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
@@ -15,6 +17,7 @@
 #include "stockin/xzrk.h"
 #include "tests/support/programfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -111,6 +114,36 @@ private slots:
         QCOMPARE(text(editor, "Edit14"), QStringLiteral("7.5"));
         type(editor, "Edit12", QString());
         QCOMPARE(text(editor, "Edit14"), QStringLiteral("0"));
+    }
+
+    void suppliersAndMaterialsComeFromThePickers()
+    {
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,lxr) values('G2','名称G2','赵六')"));
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        m_fixture->script.runModal = [](QDialog *dialog) {
+            auto *picker = qobject_cast<TFormdcgysqmv *>(dialog);
+            if (!picker)
+                return 7;
+            picker->dataset()->locate(QStringLiteral("gysbh"), QStringLiteral("G2"));
+            return 6;
+        };
+        type(editor, "Edit21", QStringLiteral("名称"));
+        editor.BitBtn10Click();
+        QCOMPARE(text(editor, "Edit21"), QStringLiteral("G2"));
+        QCOMPARE(text(editor, "Edit3"), QStringLiteral("名称G2"));
+
+        m_fixture->script.runModal = [](QDialog *dialog) {
+            auto *picker = qobject_cast<TFormdcspqmv *>(dialog);
+            if (!picker)
+                return 7;
+            picker->cb1->setChecked(true);
+            return 6;
+        };
+        editor.BitBtn15Click();
+        QCOMPARE(text(editor, "Edit6"), QStringLiteral("A"));
+        QCOMPARE(text(editor, "Edit7"), QStringLiteral("物料A"));
     }
 
     void addLineChecks_data()
