@@ -27,7 +27,7 @@ class TFormdckcxx : public QDialog
 public:
     explicit TFormdckcxx(QWidget *parent = nullptr);
 
-    QLineEdit *Edit1;     // goods code, name, specification, batch or pinyin code
+    QLineEdit *Edit1;     // goods code, name, model, batch or pinyin code
     QPushButton *BitBtn3; // 查询
     QPushButton *BitBtn1; // 确定
     QPushButton *BitBtn2; // 取消

@@ -18,7 +18,7 @@ class TFormkccxr : public MdiForm
 public:
     TFormkccxr();
 
-    QLineEdit *Edit41;     // goods code, name, specification or batch
+    QLineEdit *Edit41;     // goods code, name, model or batch
     QPushButton *BitBtn1;  // >>>
     QPushButton *BitBtn38; // 查询
     QPushButton *BitBtn39; // 导出到Excel

@@ -15,7 +15,7 @@ class TFormkjxx : public QDialog
 public:
     explicit TFormkjxx(QWidget *parent = nullptr);
 
-    QLineEdit *Edit1;     // goods code, name or specification
+    QLineEdit *Edit1;     // goods code, name or model
     QPushButton *BitBtn1; // 查询
     QPushButton *BitBtn2; // 单个设置库存上下限
     QPushButton *BitBtn3; // 批量设置库存上下限

@@ -8,7 +8,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
-// The boxes both opening-stock dialogs share: the goods code, its name, specification and unit
+// The boxes both opening-stock dialogs share: the goods code, its name, model and unit
 // (read-only), a quantity, "保存" and "返回", and the hidden "ini" that empties them.
 class OpeningStockDialog : public QDialog
 {
