@@ -2,6 +2,7 @@
 // bare statements of the same sequence in one transaction, each prepared once per connection;
 // and the stock-in list over 100,000 documents and 1,000,000 lines with its default filter to
 // the first page, against its bare statements.
+#include "bench/benchsupport.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -497,13 +498,5 @@ BENCHMARK(BM_ListBare)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAgg
 
 int main(int argc, char **argv)
 {
-    Os::settleTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    current.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] { current.reset(); });
 }

@@ -2,6 +2,7 @@
 // first page, and each search (typed text to the rows the grid holds, before painting), against
 // a raw read of the same statement's first 100 rows (the statement with "limit 100", read by the
 // C library of the database: sqlite3_step, libpq).
+#include "bench/benchsupport.h"
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "masterdata/categorypane.h"
@@ -281,13 +282,5 @@ BENCHMARK(BM_Raw100)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    Os::settleTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    current.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] { current.reset(); });
 }

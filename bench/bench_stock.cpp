@@ -2,6 +2,7 @@
 // (list statement and totals, as "查询" runs them) against a bare forward-only fetch of the
 // list statement's first 100 rows plus the bare totals statement. Runs on the database the
 // environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST).
+#include "bench/benchsupport.h"
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
@@ -111,13 +112,5 @@ BENCHMARK(BM_StockListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    Os::settleTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    program.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] { program.reset(); });
 }

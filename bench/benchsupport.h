@@ -33,12 +33,16 @@ inline Connection &benchDatabase(const QString &script)
     return *slot->connection;
 }
 
-// The main of a benchmark that needs Qt's core application: the time zone settled as the
-// program settles it, then every benchmark; the fixtures end before the application.
-template <class Cleanup> int runBenchmarks(int argc, char **argv, Cleanup cleanup)
+// The main of a benchmark: the time zone settled as the program settles it, then every
+// benchmark; the fixtures end before the application. Windows need App = QApplication and are
+// drawn offscreen.
+template <class App = QCoreApplication, class Cleanup>
+int runBenchmarks(int argc, char **argv, Cleanup cleanup)
 {
     Os::settleTimeZone();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
