@@ -1,14 +1,19 @@
 #pragma once
 
+#include "rowstore.h"
+
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Connection;
-class QSqlQuery;
 
 // One statement of a series that runs many times on a connection (the lines of a document
-// save): prepared once per connection and text, then bound and run again on each use, so a
-// repeated statement costs one round trip. The prepared form lives until the connection closes.
+// save), run through the connection's prepared statements: prepared once per connection and
+// text, then bound and run again on each use, so a repeated statement costs one round trip.
+// Values are bound and read in the program's own forms, as a Dataset does (a date-time is
+// stored as given, whatever the zones of the workstation and the server).
 //
 //     Statement insert(connection, "insert into dd_kcb(spbh,kcsl) values(:spbh,:kcsl)");
 //     insert.bind("spbh", code).bind("kcsl", 0).exec();
@@ -17,10 +22,11 @@ class Statement
 public:
     Statement(Connection &connection, const QString &sql);
 
+    // Values stay bound for the next exec() until bound again.
     Statement &bind(const QString &name, const QVariant &value);
     int exec(); // throws DbError; the rows a change affected
 
-    // The rows of a select, after exec().
+    // The rows of a select, after exec(); read whole, so the connection is free meanwhile.
     bool next();
     QVariant value(const QString &column) const;
     double number(const QString &column) const; // null reads 0
@@ -30,6 +36,12 @@ public:
     QVariant scalar();
 
 private:
+    int columnIndex(const QString &column) const;
+
     Connection &m_connection;
-    QSqlQuery *m_query;
+    QString m_sql;
+    QHash<QString, QVariant> m_parameters;
+    QHash<QString, int> m_columns; // lower-case names
+    RowStore m_rows;
+    int m_row = -1;
 };

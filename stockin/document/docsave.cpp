@@ -7,6 +7,7 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/pinyin.h"
+#include "core/stockrow.h"
 #include "platform/db/statement.h"
 
 #include <QDateTime>
@@ -84,30 +85,22 @@ QVariant nullDate(const QVariant &value)
 }
 
 // The goods' stock row, created empty when the goods has none.
-void ensureStockRow(const QVariantHash &line)
+void ensureStockRow(const QVariantHash &line, const QString &warehouse)
 {
-    const QString code = line.value(QStringLiteral("spbh")).toString();
-    const int count = Statement(server(), QStringLiteral(" select count(*) as expr1001 from dd_kcb "
-                                                         "where spbh= :spbh   "))
-                          .bind(QStringLiteral("spbh"), code)
-                          .scalar()
-                          .toInt();
-    if (count > 0)
-        return;
-    Statement insert(
-        server(), QStringLiteral("insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,"
-                                 "yxrq,ph,pzwh,cd,ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,"
-                                 ":kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc )"));
-    for (const char *column : {"spbh", "spmc", "xhgg", "dw", "ph", "pzwh", "ckmc"})
-        insert.bind(QLatin1String(column), line.value(QLatin1String(column)).toString());
-    insert.bind(QStringLiteral("sppyzjh"),
-                GetPinyinInitials(line.value(QStringLiteral("spmc")).toString()));
-    for (const char *column : {"kcsl", "dj", "kcje"})
-        insert.bind(QLatin1String(column), 0);
-    insert.bind(QStringLiteral("scrq"), nullDate(line.value(QStringLiteral("scrq"))));
-    insert.bind(QStringLiteral("yxrq"), nullDate(line.value(QStringLiteral("yxrq"))));
-    insert.bind(QStringLiteral("cd"), line.value(QStringLiteral("bzsm")).toString());
-    insert.exec();
+    const auto text = [&line](const char *column) {
+        return line.value(QLatin1String(column)).toString();
+    };
+    EnsureStockRow(server(), {.spbh = text("spbh"),
+                              .spmc = text("spmc"),
+                              .xhgg = text("xhgg"),
+                              .sppyzjh = GetPinyinInitials(text("spmc")),
+                              .dw = text("dw"),
+                              .scrq = line.value(QStringLiteral("scrq")).toDateTime(),
+                              .yxrq = line.value(QStringLiteral("yxrq")).toDateTime(),
+                              .ph = text("ph"),
+                              .pzwh = text("pzwh"),
+                              .cd = text("bzsm"),
+                              .ckmc = warehouse});
 }
 
 QString insertSql(const QString &table, const QStringList &columns)
@@ -147,9 +140,7 @@ void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVaria
         insert.exec();
         if (kind.stockSign == 0)
             continue;
-        QVariantHash stocked = line;
-        stocked.insert(QStringLiteral("ckmc"), header.warehouse);
-        ensureStockRow(stocked);
+        ensureStockRow(line, header.warehouse);
         raise
             .bind(QStringLiteral("t0"),
                   kind.stockSign * line.value(QStringLiteral("sl")).toDouble())

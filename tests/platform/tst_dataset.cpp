@@ -1,11 +1,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
+#include "tests/support/localzone.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
-#include <ctime>
 
 class TestDataset : public QObject
 {
@@ -411,16 +411,7 @@ private slots:
     {
         QFETCH(QByteArray, clientZone);
         QFETCH(QString, serverZone);
-        const QByteArray savedZone = qgetenv("TZ");
-        const auto restore = qScopeGuard([&savedZone] {
-            if (savedZone.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", savedZone);
-            tzset();
-        });
-        qputenv("TZ", clientZone);
-        tzset();
+        const LocalZone zone(clientZone);
         if (m_db->isPostgres())
             selectValue(*m_conn, QStringLiteral("select set_config('timezone', :z, false)"),
                         {{QStringLiteral("z"), serverZone}});

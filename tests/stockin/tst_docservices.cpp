@@ -10,6 +10,7 @@
 #include "stockin/document/partnerbook.h"
 #include "stockin/document/printstaging.h"
 #include "stockin/document/worktable.h"
+#include "tests/support/localzone.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/sql.h"
 
@@ -219,6 +220,43 @@ private slots:
             3.0);
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 9.0);
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 0.0);
+    }
+
+    // The document's dates are stored as typed, on a new save and on a re-save, with the
+    // workstation east of the server.
+    void datesAreStoredAsTyped()
+    {
+        const LocalZone zone("Asia/Shanghai");
+        if (m_fixture->database().isPostgres())
+            Statement(*dbhouse->adoconn,
+                      QStringLiteral("select set_config('timezone','UTC',false)"))
+                .exec();
+        const QDateTime made(Day.addDays(-30), QTime(8, 30));
+        QVariantHash line = goodsLine("B", 2, 3);
+        line.insert(QStringLiteral("scrq"), made);
+        const QString number = NewStockInNumber(Day);
+        save(StockInKind(), header(number, QStringLiteral("G1"), 5), false, {line});
+        save(StockInKind(), header(number, QStringLiteral("G1"), 5), true, {line});
+        const QVariantHash params{{"n", number},
+                                  {"d", QStringLiteral("2024-12-05 00:00:00")},
+                                  {"m", QStringLiteral("2024-11-05 08:30:00")}};
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb where ddbh= :n and "
+                                      "cast(drq as varchar(19))= :d"),
+                       params),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb where ddbh= :n and "
+                                      "cast(drq as varchar(19))= :d and "
+                                      "cast(scrq as varchar(19))= :m"),
+                       params),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb where qkdh= :n and "
+                                      "cast(djrq as varchar(19))= :d"),
+                       params),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='B' and "
+                                      "cast(scrq as varchar(19))= :m"),
+                       params),
+                 1);
     }
 
     void numberTakenMeanwhileGivesTheNextFree()
