@@ -724,7 +724,7 @@ bool DocEditorBase::checkForPrint(bool question)
     return true;
 }
 
-bool DocEditorBase::stageForPrint()
+bool DocEditorBase::stageForPrint(bool preview)
 {
     bool ok = false;
     const int linesPerPage = GlobalSettings->strdyhs.trimmed().toInt(&ok);
@@ -732,20 +732,28 @@ bool DocEditorBase::stageForPrint()
         Prompt::message(QStringLiteral("每页打印行数设置不正确：") + GlobalSettings->strdyhs);
         return false;
     }
-    const DocHeader shown = header();
-    WorkTable(m_kind).stamp(shown, OperatorName);
+    WorkTable(m_kind).stamp(header(), OperatorName);
     const QStringList pages = PrintStaging::pageSplit(m_kind, linesPerPage);
     reopenGrid();
-    retotal(false);
-    PrintStaging::stage(m_kind, shown, pages);
+    // A previewed form that prints the debts shows them for the whole document's amount.
+    retotal(preview && m_kind.stagingDebts);
+    PrintStaging::stage(m_kind, header(), pages);
     dbhouse->qkh->close();
     dbhouse->qdd->close();
     return true;
 }
 
-bool DocEditorBase::loadTemplate()
+QString DocEditorBase::chosenTemplate()
 {
     const QString path = PrintStaging::templatePath(m_kind);
+    if (path.isEmpty())
+        Prompt::message(QStringLiteral("操作失败：打印纸张设置不正确：") + GlobalSettings->strdyxz);
+    return path;
+}
+
+bool DocEditorBase::loadTemplate()
+{
+    const QString path = chosenTemplate();
     return !path.isEmpty() && m_report->loadFromFile(path);
 }
 
@@ -761,7 +769,7 @@ void DocEditorBase::btnfhClick()
 
 void DocEditorBase::BitBtn5Click()
 {
-    if (!checkForPrint(true) || !stageForPrint())
+    if (!checkForPrint(true) || !stageForPrint(true))
         return;
     if (loadTemplate())
         m_report->showPreview(this);
@@ -769,7 +777,7 @@ void DocEditorBase::BitBtn5Click()
 
 void DocEditorBase::prtClick()
 {
-    if (!checkForPrint(false) || !stageForPrint())
+    if (!checkForPrint(false) || !stageForPrint(false))
         return;
     if (loadTemplate())
         m_report->print(this);
@@ -777,8 +785,9 @@ void DocEditorBase::prtClick()
 
 void DocEditorBase::BitBtn8Click()
 {
-    if (loadTemplate())
-        m_report->design(this);
+    const QString path = chosenTemplate();
+    if (!path.isEmpty())
+        m_report->designFile(path, this);
 }
 
 void DocEditorBase::BitBtn16Click()

@@ -107,7 +107,8 @@ private:
     void postLine();
     void navigate(int step);
     bool checkForPrint(bool question);
-    bool stageForPrint();
+    bool stageForPrint(bool preview);
+    QString chosenTemplate(); // the message when the print settings choose none
     bool loadTemplate();
     bool parsedDate(QDate *date);
     // The first empty box of the list shows its message.
