@@ -1,5 +1,7 @@
 #include "xzsp.h"
 
+#include "photos.h"
+
 #include "core/datahub.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -129,10 +131,6 @@ void TFormxzsp::buildControls()
     BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("保存"), this);
     BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("返回"), this);
     ini = namedButton(QStringLiteral("ini"), QStringLiteral("ini"), this);
-    // The ways to get a picture come with the photo windows; until then the editor keeps and
-    // stores the picture it is given.
-    BitBtn8->hide();
-    BitBtn4->hide();
     ini->hide();
     for (QPushButton *b : {SpeedButton1, BitBtn8, BitBtn4, BitBtn1, BitBtn2, ini})
         b->setAutoDefault(false);
@@ -162,6 +160,8 @@ void TFormxzsp::buildControls()
     connect(ini, &QPushButton::clicked, this, Guard::guarded([this] { iniClick(); }));
     connect(SpeedButton1, &QPushButton::clicked, this,
             Guard::guarded([this] { SpeedButton1Click(); }));
+    connect(BitBtn8, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn8Click(); }));
+    connect(BitBtn4, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -299,6 +299,21 @@ bool TFormxzsp::setPicture(const QByteArray &jpeg)
     m_picture = jpeg;
     Image1->setPixmap(QPixmap::fromImage(image));
     return true;
+}
+
+// The operator's picture replaces the one shown; none taken or chosen keeps it.
+void TFormxzsp::BitBtn8Click()
+{
+    const QByteArray jpeg = TakePhoto(this);
+    if (!jpeg.isEmpty())
+        setPicture(jpeg);
+}
+
+void TFormxzsp::BitBtn4Click()
+{
+    const QByteArray jpeg = ChoosePhoto(this);
+    if (!jpeg.isEmpty())
+        setPicture(jpeg);
 }
 
 void TFormxzsp::SpeedButton1Click()

@@ -39,6 +39,8 @@ public:
 
     void SpeedButton1Click();
     void Edit2Change();
+    void BitBtn8Click(); // 拍照
+    void BitBtn4Click(); // 选择照片
     void BitBtn1Click();
 
     QLabel *Label15;

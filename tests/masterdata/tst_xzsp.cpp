@@ -1,8 +1,11 @@
+#include "fakecapture.h"
 #include "goodsdata.h"
 
 #include "core/dbware.h"
+#include "masterdata/xpp.h"
 #include "masterdata/xzsp.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 
 #include <QBuffer>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace GoodsData;
@@ -82,6 +86,8 @@ private slots:
     void cleanup()
     {
         m_editor.reset();
+        CaptureDevice::setFactory({});
+        FileDialogs::setOpenScript({});
         Guard::setHandler(nullptr);
         m_program.reset();
     }
@@ -306,6 +312,65 @@ private slots:
         m_editor->BitBtn1->click();
         QCOMPARE(value(QStringLiteral("select tp from dd_sptpb where spbh='T2'")).toByteArray(),
                  QByteArray("broken"));
+    }
+
+    // "选择照片" and "拍照" put the operator's picture into the editor and the save stores it;
+    // a photo window left without a snapshot keeps the picture the editor holds.
+    void picturesFromTheOperator()
+    {
+        const auto stored = [this] {
+            QImage image;
+            image.loadFromData(
+                value(QStringLiteral("select tp from dd_sptpb where spbh='C1'")).toByteArray());
+            return image.size();
+        };
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("纸.PNG"));
+        QImage source(37, 23, QImage::Format_RGB32);
+        source.fill(Qt::green);
+        QVERIFY(source.save(file, "PNG"));
+        FileDialogs::setOpenScript([file](const QString &) { return file; });
+        openNew();
+        QVERIFY(m_editor->BitBtn4->isVisibleTo(m_editor.get()));
+        QVERIFY(m_editor->BitBtn8->isVisibleTo(m_editor.get()));
+        type(QStringLiteral("C1"), QStringLiteral("纸"), 1, QString());
+        m_editor->BitBtn4->click();
+        QVERIFY(!m_editor->Image1->pixmap().isNull());
+        m_editor->BitBtn1->click();
+        QCOMPARE(script().lastText(), QStringLiteral("新增成功！"));
+        QCOMPARE(stored(), QSize(37, 23));
+
+        FakeCapture *camera = nullptr;
+        CaptureDevice::setFactory([&camera](QObject *parent) {
+            camera = new FakeCapture(parent);
+            return camera;
+        });
+        bool snapshot = true;
+        script().runModal = [&](QDialog *d) {
+            auto *window = qobject_cast<TFormxpp *>(d);
+            if (!window)
+                return 0;
+            window->Button6->click();
+            camera->sendFrame();
+            if (!snapshot)
+                return 7;
+            window->Button1->click();
+            window->BitBtn1->click();
+            return window->result();
+        };
+        openModify(QStringLiteral("C1"));
+        m_editor->BitBtn8->click();
+        m_editor->BitBtn1->click();
+        QCOMPARE(stored(), TFormxpp::StartFrame.size());
+
+        snapshot = false;
+        openModify(QStringLiteral("C1"));
+        const QByteArray before = m_editor->picture();
+        m_editor->BitBtn8->click();
+        QCOMPARE(m_editor->picture(), before);
+        m_editor->BitBtn1->click();
+        QCOMPARE(stored(), TFormxpp::StartFrame.size());
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_sptpb")), 1);
     }
 
     // A stock row the code already has (a stock-in wrote it) is revalued, never doubled.
