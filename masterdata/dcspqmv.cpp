@@ -143,3 +143,10 @@ void TFormdcspqmv::gridEnter()
         dbgrid3->model()->setTicked(row, true);
     BitBtn5->click();
 }
+
+bool PickOneGoods(QWidget *owner)
+{
+    TFormdcspqmv picker(owner);
+    const bool chosen = Prompt::execModal(&picker) == Prompt::Yes;
+    return chosen && picker.dataset()->isActive() && !picker.dataset()->isEmpty();
+}

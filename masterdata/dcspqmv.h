@@ -59,3 +59,7 @@ protected:
 };
 
 extern TFormdcspqmv *Formdcspqmv;
+
+// A caller that takes one goods: the picker over the rows "qspcx" holds. True when the operator
+// chose; the chosen goods is then the current row of "qspcx".
+bool PickOneGoods(QWidget *owner);

@@ -6,6 +6,7 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/pinyin.h"
+#include "core/stockrow.h"
 #include "core/treefill.h"
 #include "core/treeutils.h"
 #include "platform/db/connection.h"
@@ -543,39 +544,15 @@ bool TFormxzsp::save(const Values &v, bool update)
 
     if (v.wlorcp == Material) {
         const QString initials = GetPinyinInitials(v.spmc);
-        bool revalue = update;
-        if (!update) {
-            qcx->close();
-            qcx->setSql(
-                QStringLiteral(" select count(*) as expr1001 from dd_kcb where spbh= :spbh   "));
-            qcx->setParameter(QStringLiteral("spbh"), v.spbh);
-            qcx->open();
-            revalue = qcx->field(QStringLiteral("expr1001")).asInteger() != 0;
-            qcx->close();
-        }
-        if (!revalue) {
-            // The one stock row of the code: one written meanwhile (a stock-in at another
-            // workstation) is revalued instead.
-            qin->close();
-            qin->setSql(QStringLiteral(
-                "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,"
-                "ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,"
-                ":pzwh,:cd,:ckmc ) on conflict (spbh) do nothing"));
-            qin->setParameter(QStringLiteral("spbh"), v.spbh);
-            qin->setParameter(QStringLiteral("spmc"), v.spmc);
-            qin->setParameter(QStringLiteral("xhgg"), v.xhgg);
-            qin->setParameter(QStringLiteral("sppyzjh"), initials);
-            qin->setParameter(QStringLiteral("dw"), v.dw);
-            qin->setParameter(QStringLiteral("kcsl"), 0.0);
-            qin->setParameter(QStringLiteral("dj"), v.jhdj);
-            qin->setParameter(QStringLiteral("kcje"), 0.0);
-            qin->setParameter(QStringLiteral("scrq"), QVariant(QMetaType(QMetaType::QDate)));
-            qin->setParameter(QStringLiteral("yxrq"), QVariant(QMetaType(QMetaType::QDate)));
-            for (const char *empty : {"ph", "pzwh", "cd", "ckmc"})
-                qin->setParameter(QString::fromLatin1(empty), QString());
-            revalue = qin->execute() == 0;
-        }
-        if (revalue) {
+        // A new material gets its stock row; one the code has already (a stock-in, maybe at
+        // another workstation meanwhile) is revalued like an update's.
+        const bool created = !update && EnsureStockRow(*dbhouse->adoconn, {.spbh = v.spbh,
+                                                                           .spmc = v.spmc,
+                                                                           .xhgg = v.xhgg,
+                                                                           .sppyzjh = initials,
+                                                                           .dw = v.dw,
+                                                                           .dj = v.jhdj});
+        if (!created) {
             qin->close();
             qin->setSql(
                 QStringLiteral("update dd_kcb set spmc= :spmc,xhgg= :xhgg,sppyzjh= "

@@ -8,6 +8,7 @@
 
 #include "core/dbware.h"
 #include "core/listexport.h"
+#include "masterdata/dcspqmv.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
@@ -181,6 +182,8 @@ void TFormkccxr::BitBtn1Click()
         return;
     }
     if (q->recordCount() == 1)
+        Edit41->setText(q->field(QStringLiteral("spbh")).asString());
+    if (PickOneGoods(this))
         Edit41->setText(q->field(QStringLiteral("spbh")).asString());
     q->close();
     BitBtn1->hide();

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "core/stockrow.h"
+#include "masterdata/dcspqmv.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
@@ -38,9 +39,11 @@ void TFormsrqcsj::BitBtn4Click()
     q->setParameter(QStringLiteral("xhgg"), inside);
     q->setParameter(QStringLiteral("t1"), GoodsKind);
     q->open();
-    if (q->isEmpty()) {
-        q->close();
-        return;
+    if (!q->isEmpty() && PickOneGoods(this)) {
+        Edit1->setText(q->field(QStringLiteral("spbh")).asString());
+        Edit2->setText(q->field(QStringLiteral("spmc")).asString());
+        Edit3->setText(q->field(QStringLiteral("xhgg")).asString());
+        Edit4->setText(q->field(QStringLiteral("dw")).asString());
     }
     q->close();
 }

@@ -1,12 +1,14 @@
 #include "stock_support.h"
 
 #include "core/dbware.h"
+#include "platform/db/dataset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/statuspanels.h"
 #include "stock/kccxr.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -178,21 +180,39 @@ private slots:
         QCOMPARE(SelectedKey, QStringLiteral("G1"));
     }
 
-    // ">>>": no goods found leaves the box; a single goods puts its code into the box.
+    // ">>>": no goods found leaves the box and opens nothing; a single goods puts its code into
+    // the box before the picker opens; the goods chosen in the picker ends in the box, and a
+    // cancelled picker keeps what the box holds.
     void goodsLookup()
     {
         addGoods(*m_program, {.spbh = QStringLiteral("P100"),
                               .spmc = QStringLiteral("纸"),
                               .wlorcp = QStringLiteral("产品")});
+        addGoods(*m_program, {.spbh = QStringLiteral("P200"), .spmc = QStringLiteral("墨")});
         openList();
+        QStringList pickers;
+        int answer = Prompt::No;
+        m_program->script.runModal = [&](QDialog *dialog) {
+            pickers << dialog->objectName() + QLatin1Char(':') + Formkccxr->Edit41->text();
+            dbhouse->qspcx->locate(QStringLiteral("spbh"), QStringLiteral("P200"));
+            return answer;
+        };
         GoodsKind.clear();
         Formkccxr->Edit41->setText(QStringLiteral("Z"));
         Formkccxr->BitBtn1Click();
         QCOMPARE(Formkccxr->Edit41->text(), QStringLiteral("Z"));
+        QVERIFY(pickers.isEmpty());
         Formkccxr->Edit41->setText(QStringLiteral("p1"));
         Formkccxr->BitBtn1Click();
         QCOMPARE(Formkccxr->Edit41->text(), QStringLiteral("P100"));
+        QCOMPARE(pickers, QStringList{QStringLiteral("Formdcspqmv:P100")});
         QCOMPARE(GoodsKind, QStringLiteral("物料"));
+        QVERIFY(!dbhouse->qspcx->isActive());
+
+        answer = Prompt::Yes;
+        Formkccxr->Edit41->setText(QStringLiteral("P"));
+        Formkccxr->BitBtn1Click();
+        QCOMPARE(Formkccxr->Edit41->text(), QStringLiteral("P200"));
         QVERIFY(!dbhouse->qspcx->isActive());
     }
 };

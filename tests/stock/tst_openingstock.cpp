@@ -1,6 +1,7 @@
 #include "stock_support.h"
 
 #include "core/dbware.h"
+#include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "stock/kccxr.h"
 #include "stock/qckcgl.h"
@@ -76,6 +77,49 @@ private slots:
         QCOMPARE(script().lastText(), QStringLiteral("修改成功！"));
         QCOMPARE(rows(), 1);
         QCOMPARE(stock("kcsl"), QStringLiteral("-5"));
+    }
+
+    // "选择商品资料" offers the materials the code box matches; the chosen one fills the goods
+    // boxes, a cancelled picker leaves them as they were.
+    void entryChoosesGoods()
+    {
+        addGoods(*m_program,
+                 {.spbh = QStringLiteral("M1"), .spmc = QStringLiteral("铜版纸"), .xhgg = "A4"});
+        addGoods(*m_program,
+                 {.spbh = QStringLiteral("M2"), .spmc = QStringLiteral("胶版纸"), .xhgg = "B5"});
+        addGoods(*m_program, {.spbh = QStringLiteral("P1"),
+                              .spmc = QStringLiteral("纸盒"),
+                              .wlorcp = QStringLiteral("产品")});
+        TFormsrqcsj d;
+        d.iniClick();
+        QStringList offered;
+        int answer = Prompt::Yes;
+        script().runModal = [&](QDialog *) {
+            Dataset *q = dbhouse->qspcx;
+            for (q->first(); !q->eof(); q->next())
+                offered << q->field(QStringLiteral("spbh")).asString();
+            q->locate(QStringLiteral("spbh"), QStringLiteral("M2"));
+            return answer;
+        };
+        const auto boxes = [&d] {
+            return QStringList{d.Edit1->text(), d.Edit2->text(), d.Edit3->text(), d.Edit4->text()}
+                .join(QLatin1Char('|'));
+        };
+        d.BitBtn4->click();
+        QCOMPARE(offered, (QStringList{"M1", "M2"}));
+        QCOMPARE(boxes(), QStringLiteral("M2|胶版纸|B5|张"));
+        QVERIFY(!dbhouse->qspcx->isActive());
+
+        answer = Prompt::No;
+        d.iniClick();
+        d.Edit1->setText(QStringLiteral("m"));
+        d.BitBtn4->click();
+        QCOMPARE(boxes(), QStringLiteral("m|||"));
+        offered.clear();
+        d.Edit1->setText(QStringLiteral("纸盒"));
+        d.BitBtn4->click();
+        QVERIFY(offered.isEmpty());
+        QVERIFY(script().shown.isEmpty());
     }
 
     void entryRefusals_data()
