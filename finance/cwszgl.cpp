@@ -272,8 +272,7 @@ void TFormcwszgl::reprint(LedgerTab *tab)
 
 void TFormcwszgl::design(LedgerTab *tab)
 {
-    LoadSlipTemplate(*RMsdg, tab->side);
-    RMsdg->design(this);
+    RMsdg->designFile(SlipTemplatePath(tab->side), this);
 }
 
 void TFormcwszgl::pgg1Change()

@@ -1,5 +1,7 @@
 #include "slipdialog.h"
 
+#include "partylookup.h"
+
 #include "ledgerbook.h"
 #include "statementside.h"
 
@@ -223,32 +225,21 @@ void SlipDialog::BitBtn4Click()
     q->close();
 }
 
-void SlipDialog::fillPartner(Dataset *row)
+void SlipDialog::fillPartner(const ChosenParty &party)
 {
-    Edit4->setText(row->field(m_side.partyCode).asString());
-    Edit5->setText(row->field(m_side.partyName).asString());
-    Edit7->setText(row->field(QStringLiteral("lxdh")).asString());
+    Edit4->setText(party.code);
+    Edit5->setText(party.name);
+    Edit7->setText(party.phone);
     Edit7->setFocus();
 }
 
 void SlipDialog::BitBtn5Click()
 {
-    Dataset *q = dbhouse->qkhcx;
-    q->close();
-    q->clearParameters();
-    q->setSql(QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 or pyzjh like "
-                             ":pyzjh order by %3 ")
-                  .arg(m_side.partyTable, m_side.partyCode, m_side.partyName));
-    const QString text = Edit4->text();
-    q->setParameter(m_side.partyCode, text + QLatin1Char('%'));
-    q->setParameter(m_side.partyName, QLatin1Char('%') + text + QLatin1Char('%'));
-    q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
-    q->open();
-    if (q->recordCount() == 1)
-        fillPartner(q);
-    else
+    const PartyLookup found = LookUpParty(this, m_side, Edit4->text());
+    if (found.chosen)
+        fillPartner(*found.chosen);
+    else if (!found.matched)
         Edit5->setFocus();
-    q->close();
 }
 
 TFormxzsr::TFormxzsr(QWidget *owner)

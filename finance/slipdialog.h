@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Dataset;
+struct ChosenParty;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,7 +34,7 @@ public:
 private:
     void buildControls();
     bool readInput(double *amount, QDate *date);
-    void fillPartner(Dataset *row);
+    void fillPartner(const ChosenParty &party);
 
     const StatementSide &m_side;
     Dataset *m_list;

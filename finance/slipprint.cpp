@@ -37,9 +37,9 @@ void StageLedgerSlip(Dataset &row)
     transaction.commit();
 }
 
-void LoadSlipTemplate(Report &report, const StatementSide &side)
+QString SlipTemplatePath(const StatementSide &side)
 {
-    report.loadFromFile(Os::programFolder() + side.slipTemplate);
+    return Os::programFolder() + side.slipTemplate;
 }
 
 void PreviewLedgerSlip(Report &report, const StatementSide &side, QWidget *parent)
@@ -47,6 +47,6 @@ void PreviewLedgerSlip(Report &report, const StatementSide &side, QWidget *paren
     PrintDocKind = PrintKindNone;
     PrintDocNo.clear();
     dbhouse->qkdst2->close();
-    LoadSlipTemplate(report, side);
+    report.loadFromFile(SlipTemplatePath(side));
     report.showPreview(parent);
 }

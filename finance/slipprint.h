@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Dataset;
 class QWidget;
 class Report;
@@ -9,8 +11,8 @@ struct StatementSide;
 // slip templates: the amount in figures and in capitals, and the operator who prints it.
 void StageLedgerSlip(Dataset &row);
 
-// The slip template of the side in the report, as the program folder holds it.
-void LoadSlipTemplate(Report &report, const StatementSide &side);
+// The slip template file of the side in the program folder.
+QString SlipTemplatePath(const StatementSide &side);
 
 // The preview of the staged slip. Printing a slip marks no document's work lines.
 void PreviewLedgerSlip(Report &report, const StatementSide &side, QWidget *parent);

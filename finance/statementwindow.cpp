@@ -1,5 +1,7 @@
 #include "statementwindow.h"
 
+#include "partylookup.h"
+
 #include "statementbuild.h"
 #include "statementedit.h"
 #include "statementprint.h"
@@ -358,28 +360,17 @@ void StatementWindow::pgcChange()
 
 void StatementWindow::BitBtn9Click()
 {
-    const QString text = Edit1->text();
-    Dataset *q = dbhouse->qkhcx;
-    q->close();
-    q->setSql(QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 or pyzjh like "
-                             ":pyzjh order by %3 ")
-                  .arg(m_side.partyTable, m_side.partyCode, m_side.partyName));
-    q->setParameter(m_side.partyCode, text + QLatin1Char('%'));
-    q->setParameter(m_side.partyName, QLatin1Char('%') + text + QLatin1Char('%'));
-    q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
-    q->open();
-    if (q->isEmpty()) {
-        q->close();
+    const PartyLookup found = LookUpParty(this, m_side, Edit1->text());
+    if (!found.matched) {
         (m_side.side == Side::Customer ? Edit2 : Edit4)->setFocus();
         return;
     }
-    if (q->recordCount() == 1) {
-        Edit1->setText(q->field(m_side.partyName).asString());
-        Edit4->setText(q->field(m_side.partyCode).asString());
+    if (found.chosen) {
+        Edit1->setText(found.chosen->name);
+        Edit4->setText(found.chosen->code);
         Edit2->setFocus();
     }
     BitBtn9->hide();
-    q->close();
 }
 
 void StatementWindow::BitBtn1Click()
@@ -550,8 +541,7 @@ void StatementWindow::BitBtn22Click()
 
 void StatementWindow::BitBtn2Click()
 {
-    m_report->loadFromFile(templatePath());
-    m_report->design(this);
+    m_report->designFile(templatePath(), this);
 }
 
 void StatementWindow::N1Click()

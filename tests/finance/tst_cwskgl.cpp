@@ -5,6 +5,7 @@
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
+#include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
 #include "statementfixture.h"
 #include "tests/support/programfixture.h"
@@ -390,6 +391,65 @@ private slots:
         QTest::mouseClick(w->BitBtn9, Qt::LeftButton);
         QCOMPARE(w->Edit4->text(), QStringLiteral("X"));
         QVERIFY(script().shown.isEmpty());
+    }
+
+    void lookupAmongSeveral_data()
+    {
+        QTest::addColumn<Side>("side");
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("receivables") << Side::Customer << QStringLiteral("Formdckhqmv");
+        QTest::newRow("payables") << Side::Supplier << QStringLiteral("Formdcgysqmv");
+    }
+
+    // Several parties match: the side's picker takes the operator's choice; cancelled, the
+    // boxes stay as typed.
+    void lookupAmongSeveral()
+    {
+        QFETCH(Side, side);
+        QFETCH(QString, picker);
+        loadExample(*m_server, side);
+        StatementWindow *w = open(side);
+        QStringList shown;
+        int answer = Prompt::Yes;
+        script().runModal = [&](QDialog *dialog) {
+            shown << dialog->objectName();
+            dbhouse->qkhcx->locate(StatementSide::of(side).partyCode, QStringLiteral("K00100002"));
+            return answer;
+        };
+        w->Edit1->setText(QStringLiteral("印务"));
+        QTest::mouseClick(w->BitBtn9, Qt::LeftButton);
+        QCOMPARE(shown, QStringList{picker});
+        QCOMPARE(w->Edit1->text(), QStringLiteral("乙印务"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("K00100002"));
+
+        answer = Prompt::No;
+        w->Edit1->setText(QStringLiteral("印"));
+        w->Edit4->setText(QStringLiteral("X"));
+        QTest::mouseClick(w->BitBtn9, Qt::LeftButton);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(w->Edit1->text(), QStringLiteral("印"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("X"));
+        QVERIFY(!dbhouse->qkhcx->isActive());
+    }
+
+    void designer_data() { buildsAndReopensOneParty_data(); }
+
+    // The designer opens on the side's template; a missing one is made anew after one hint.
+    void designer()
+    {
+        QFETCH(Side, side);
+        const QString path = m_program->database().home() + StatementSide::of(side).templateFile;
+        QVERIFY(QFile::remove(path));
+        int designers = 0;
+        script().runModal = [&designers](QDialog *dialog) {
+            designers += qobject_cast<ReportDesigner *>(dialog) ? 1 : 0;
+            return int(QDialog::Rejected);
+        };
+        StatementWindow *w = open(side);
+        QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+        QCOMPARE(script().texts(),
+                 QStringList{QStringLiteral("报表模板文件不存在，将新建：") + path});
+        QCOMPARE(designers, 1);
     }
 };
 

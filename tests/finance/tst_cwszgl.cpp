@@ -3,6 +3,7 @@
 #include "finance/cwszgl.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/statuspanels.h"
 #include "tests/support/programfixture.h"
@@ -201,6 +202,34 @@ private slots:
                      pageTexts.contains(QStringLiteral("乙纸业")) &&
                      pageTexts.contains(QStringLiteral("收  款  单")),
                  qPrintable(pageTexts.join(QLatin1Char(' '))));
+    }
+
+    void designer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("income") << "BitBtn19"
+                                << "stpt.rmf";
+        QTest::newRow("expense") << "BitBtn20"
+                                 << "stptf.rmf";
+    }
+
+    // The designer opens on the tab's slip template; a missing one is made anew after one hint.
+    void designer()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        int designers = 0;
+        script().runModal = [&designers](QDialog *dialog) {
+            designers += qobject_cast<ReportDesigner *>(dialog) ? 1 : 0;
+            return int(QDialog::Rejected);
+        };
+        openWindow();
+        child<QPushButton>(qPrintable(button))->click();
+        QCOMPARE(script().texts(),
+                 QStringList{QStringLiteral("报表模板文件不存在，将新建：") +
+                             m_program->database().home() + QStringLiteral("report/") + file});
+        QCOMPARE(designers, 1);
     }
 };
 

@@ -232,6 +232,60 @@ private slots:
         slip->BitBtn4->click();
         QCOMPARE(slip->Edit1->text(), QStringLiteral("预收"));
     }
+
+    void severalPartnersOpenThePicker_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("receipt") << true << "Formdckhqmv"
+                                 << "K"
+                                 << "K2|乙纸业|222";
+        QTest::newRow("payment") << false << "Formdcgysqmv"
+                                 << "纸业"
+                                 << "G1|丙纸业|333";
+    }
+
+    // Several partners match: the side's picker takes the operator's choice into the three
+    // boxes; cancelled, the boxes stay as typed.
+    void severalPartnersOpenThePicker()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, picker);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        // "K" matches both customers by code; "纸业" both suppliers by name.
+        m_program->serverExec(
+            QStringLiteral("update dd_gysmcb set gysmc='丁纸业' where gysbh='G2'"));
+        const auto slip = openSlip(customers);
+        QStringList pickers;
+        int answer = Prompt::Yes;
+        script().runModal = [&](QDialog *dialog) {
+            pickers << dialog->objectName();
+            const QStringList row = chosen.split(QLatin1Char('|'));
+            dbhouse->qkhcx->locate(customers ? QStringLiteral("khbh") : QStringLiteral("gysbh"),
+                                   row.first());
+            return answer;
+        };
+        const auto boxes = [&slip] {
+            return QStringList{slip->Edit4->text(), slip->Edit5->text(), slip->Edit7->text()}.join(
+                QLatin1Char('|'));
+        };
+        slip->Edit4->setText(typed);
+        slip->BitBtn5->click();
+        QCOMPARE(pickers, QStringList{picker});
+        QCOMPARE(boxes(), chosen);
+
+        answer = Prompt::No;
+        slip->Edit4->setText(typed);
+        slip->Edit5->clear();
+        slip->Edit7->clear();
+        slip->BitBtn5->click();
+        QCOMPARE(pickers.size(), 2);
+        QCOMPARE(boxes(), typed + QStringLiteral("||"));
+        QVERIFY(!dbhouse->qkhcx->isActive());
+    }
 };
 
 QTEST_MAIN(TestSlipDialog)
