@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace GoodsData;
@@ -126,6 +128,25 @@ private slots:
         second->BitBtn7->click(); // a search clears the second one's ticks only
         QCOMPARE(codes(*first), QStringList{"W2"});
         QCOMPARE(second->tickedCount(), 0);
+    }
+
+    // A click on a row's tick box ticks it at once: the caller counts it with no wait.
+    void clickTicksAtOnce()
+    {
+        auto picker = open();
+        GridView *view = picker->dbgrid3->view();
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualRect(
+            picker->dbgrid3->model()->index(rowOf(*picker, QStringLiteral("W2")), 0));
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(picker->tickedCount(), 1);
+        picker->BitBtn5->click();
+        QCOMPARE(picker->result(), 6);
+        QCOMPARE(codes(*picker), QStringList{"W2"});
     }
 
     void enterAndDoubleClick()
