@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-bool PickSupplier(QWidget *owner, bool withEditing)
+namespace {
+
+template <class Picker> bool pickPartner(QWidget *owner, bool withEditing)
 {
-    TFormdcgysqmv picker(owner);
+    Picker picker(owner);
     if (withEditing) {
         picker.BitBtn4->show();
         picker.BitBtn5->show();
@@ -22,10 +24,22 @@ bool PickSupplier(QWidget *owner, bool withEditing)
     return Prompt::execModal(&picker) == Prompt::Yes;
 }
 
-QList<int> PickGoods(QWidget *owner, bool withEditing, bool *chosen)
+} // namespace
+
+bool PickSupplier(QWidget *owner, bool withEditing)
+{
+    return pickPartner<TFormdcgysqmv>(owner, withEditing);
+}
+
+bool PickCustomer(QWidget *owner, bool withEditing)
+{
+    return pickPartner<TFormdckhqmv>(owner, withEditing);
+}
+
+QList<int> PickGoods(QWidget *owner, bool withEditing, int hiddenColumn, bool *chosen)
 {
     TFormdcspqmv picker(owner);
-    picker.dbgrid3->setColumnVisible(TFormdcspqmv::SalesPriceColumn, false);
+    picker.dbgrid3->setColumnVisible(hiddenColumn, false);
     if (withEditing)
         picker.showGoodsButtons();
     *chosen = Prompt::execModal(&picker) == Prompt::Yes;

@@ -5,16 +5,18 @@
 class QLineEdit;
 class QWidget;
 
-// The suppliers and materials of the stock-in windows, chosen in the master-data pickers.
+// The partners and goods of the document windows, chosen in the master-data pickers.
 
-// The supplier picker over the suppliers the data module's qkhcx holds; true when one was
-// chosen, which is then the current row of qkhcx. `withEditing` offers new and changed
-// suppliers too.
+// The supplier (customer) picker over the partners the data module's qkhcx holds; true when
+// one was chosen, which is then the current row of qkhcx. `withEditing` offers new and changed
+// partners too.
 bool PickSupplier(QWidget *owner, bool withEditing);
+bool PickCustomer(QWidget *owner, bool withEditing);
 
-// The goods picker over the materials qspcx holds; the rows of qspcx ticked, or nothing when
-// the picker was cancelled (chosen is then false).
-QList<int> PickGoods(QWidget *owner, bool withEditing, bool *chosen);
+// The goods picker over the goods qspcx holds, without its price column `hiddenColumn` (the
+// one the document does not use); the rows of qspcx ticked, or nothing when the picker was
+// cancelled (chosen is then false).
+QList<int> PickGoods(QWidget *owner, bool withEditing, int hiddenColumn, bool *chosen);
 
 // A filter box's supplier: its name put into the box when the text matches one supplier or
 // the one picked among several; false when none was taken.

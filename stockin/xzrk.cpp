@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/pinyin.h"
+#include "masterdata/dcspqmv.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
@@ -20,17 +21,6 @@
 #include <QPushButton>
 
 TFormxzrk *Formxzrk = nullptr;
-
-namespace {
-
-QVariant dateOrNull(const QString &text)
-{
-    bool ok = false;
-    const QDate date = ValueText::toDate(text.trimmed(), &ok);
-    return ok ? QVariant(date) : QVariant(QMetaType(QMetaType::QDateTime));
-}
-
-} // namespace
 
 TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
 {
@@ -116,47 +106,16 @@ void TFormxzrk::BitBtn7Click()
 
 void TFormxzrk::takeSupplier(Dataset &row)
 {
-    const QString code = row.field(QStringLiteral("gysbh")).asString();
-    edit(QStringLiteral("Edit21"))->setText(code);
-    edit(QStringLiteral("Edit3"))->setText(row.field(QStringLiteral("gysmc")).asString());
-    edit(QStringLiteral("Edit4"))->setText(row.field(QStringLiteral("lxr")).asString());
-    edit(QStringLiteral("Edit16"))->setText(row.field(QStringLiteral("lxdh")).asString());
-    edit(QStringLiteral("Edit5"))->setText(row.field(QStringLiteral("gysdz")).asString());
-    const double current = row.field(QStringLiteral("ljqkje")).asFloat();
-    // A stored document keeps its debt before, unless another supplier is chosen for it.
-    Dataset *stored = &prepareQuery(
-        dbhouse->qy, QStringLiteral("select * from dd_rkhzb where ddbh= :ddbh order by ddbh "));
-    stored->setParameter(QStringLiteral("ddbh"), edit(QStringLiteral("Edit2"))->text());
-    stored->open();
-    const bool keep = isOwnVersion() && !stored->isEmpty() &&
-                      stored->field(QStringLiteral("khbh")).asString() == code;
-    const double before = keep ? stored->field(QStringLiteral("yqqzje")).asFloat() : current;
-    stored->close();
-    edit(QStringLiteral("Edit17"))->setText(ValueText::number(before));
+    takePartner(row);
     refreshDebt(true);
 }
 
 void TFormxzrk::BitBtn11Click()
 {
-    GoodsKind = QStringLiteral("物料");
-    Dataset *q = &prepareQuery(
-        dbhouse->qspcx,
-        QStringLiteral("select * from dd_spmcb where (spbh like :spbh or spmc like :spmc or "
-                       "pyzjh like :pyzjh or xhgg like :xhgg) and wlorcp= :t1 order by spbh, "
-                       "spmc "));
-    const QString text = edit(QStringLiteral("Edit6"))->text();
-    q->setParameter(QStringLiteral("spbh"), text + QLatin1Char('%'));
-    for (const char *name : {"spmc", "pyzjh", "xhgg"})
-        q->setParameter(QLatin1String(name), QLatin1Char('%') + text + QLatin1Char('%'));
-    q->setParameter(QStringLiteral("t1"), GoodsKind);
-    q->open();
-    if (q->isEmpty()) {
-        q->close();
-        focusBox(QStringLiteral("Edit7"));
+    if (!offerGoods(QStringLiteral("物料")))
         return;
-    }
     pickGoods(false);
-    q->close();
+    dbhouse->qspcx->close();
     button(QStringLiteral("BitBtn11"))->hide();
 }
 
@@ -175,7 +134,7 @@ void TFormxzrk::BitBtn15Click()
 void TFormxzrk::pickGoods(bool withEditing)
 {
     bool chosen = false;
-    const QList<int> ticked = PickGoods(this, withEditing, &chosen);
+    const QList<int> ticked = PickGoods(this, withEditing, TFormdcspqmv::SalesPriceColumn, &chosen);
     if (!chosen)
         return;
     Dataset &rows = *dbhouse->qspcx;
@@ -249,41 +208,16 @@ void TFormxzrk::pickGoods(bool withEditing)
 
 QVariantHash TFormxzrk::entryLine()
 {
-    const auto text = [this](const char *name) {
-        return edit(QLatin1String(name))->text().trimmed();
-    };
-    bool ok = false;
-    const double quantity = ValueText::toNumber(text("Edit12"), &ok);
-    const double price = ValueText::toNumber(text("Edit13"), &ok);
-    const double amount = ValueText::toNumber(text("Edit14"), &ok);
+    QVariantHash line = DocEditorBase::entryLine();
     Dataset *goods =
         &prepareQuery(dbhouse->qy, QStringLiteral("select * from dd_spmcb where spbh= :spbh "));
-    goods->setParameter(QStringLiteral("spbh"), text("Edit6"));
+    goods->setParameter(QStringLiteral("spbh"), line.value(QStringLiteral("spbh")));
     goods->open();
-    const double purchasePrice = goods->field(QStringLiteral("jhdj")).asFloat();
     const double taxRate = goods->field(QStringLiteral("slz")).asFloat();
     goods->close();
-    return {{QStringLiteral("ddbh"), text("Edit2")},
-            {QStringLiteral("cgdh"), text("Edit9")},
-            {QStringLiteral("spbh"), text("Edit6")},
-            {QStringLiteral("spmc"), text("Edit7")},
-            {QStringLiteral("xhgg"), text("Edit8")},
-            {QStringLiteral("sppyzjh"), GetPinyinInitials(text("Edit7"))},
-            {QStringLiteral("dw"), combo(QStringLiteral("ComboBox3"))->currentText()},
-            {QStringLiteral("sl"), quantity},
-            {QStringLiteral("dj"), price},
-            {QStringLiteral("je"), amount},
-            {QStringLiteral("czy"), DocumentMaker},
-            {QStringLiteral("drq"), ValueText::toDate(text("Edit1"), &ok)},
-            {QStringLiteral("bzsm"), edit(QStringLiteral("Edit15"))->text()},
-            {QStringLiteral("jhdj"), purchasePrice},
-            {QStringLiteral("sfzx"), false},
-            {QStringLiteral("scrq"), dateOrNull(text("Edit11"))},
-            {QStringLiteral("qx"), 1},
-            {QStringLiteral("qxdw"), QStringLiteral("天")},
-            {QStringLiteral("yxrq"), QVariant(QMetaType(QMetaType::QDateTime))},
-            {QStringLiteral("ph"), text("eph")},
-            {QStringLiteral("pzwh"), text("epzwh")},
-            {QStringLiteral("slz"), taxRate},
-            {QStringLiteral("se"), amount * taxRate / 100}};
+    line.insert(QStringLiteral("qxdw"), QStringLiteral("天"));
+    line.insert(QStringLiteral("yxrq"), QVariant(QMetaType(QMetaType::QDateTime)));
+    line.insert(QStringLiteral("slz"), taxRate);
+    line.insert(QStringLiteral("se"), line.value(QStringLiteral("je")).toDouble() * taxRate / 100);
+    return line;
 }

@@ -12,7 +12,9 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "core/keyfilter.h"
 #include "core/listexport.h"
+#include "core/pinyin.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridview.h"
@@ -246,6 +248,8 @@ void DocEditorBase::buildEntryRow()
             Guard::guarded([this] { BitBtn12Click(); }));
     for (const char *name : {"Edit12", "Edit13"})
         connect(edit(QLatin1String(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });
+    for (const char *name : {"Edit12", "Edit13", "Edit14"})
+        KeyFilter::numeric(edit(QLatin1String(name)));
 }
 
 void DocEditorBase::buildGrid()
@@ -340,6 +344,20 @@ void DocEditorBase::setCaptions(const QHash<QString, QString> &captions)
         else if (QPushButton *b = button(it.key()))
             b->setText(it.value());
     }
+}
+
+QString DocEditorBase::caption(const QString &name) const
+{
+    const QLabel *label = m_labels.value(name);
+    return label ? label->text() : QString();
+}
+
+void DocEditorBase::hideBox(const QString &name)
+{
+    if (QLabel *label = m_labels.value(name))
+        label->hide();
+    if (QWidget *box = findChild<QWidget *>(name))
+        box->hide();
 }
 
 void DocEditorBase::setGridTitles(const QStringList &titles)
@@ -461,6 +479,94 @@ void DocEditorBase::retotal(bool intoAmountBox)
         edit(QStringLiteral("Edit22"))->setText(m_status->panelText(3));
 }
 
+void DocEditorBase::showMissingHeader(const QString &) {}
+
+void DocEditorBase::takePartner(Dataset &row)
+{
+    const QString code = row.field(m_kind.partnerKey).asString();
+    edit(QStringLiteral("Edit21"))->setText(code);
+    edit(QStringLiteral("Edit3"))->setText(row.field(m_kind.partnerNameColumn).asString());
+    edit(QStringLiteral("Edit4"))->setText(row.field(QStringLiteral("lxr")).asString());
+    edit(QStringLiteral("Edit16"))->setText(row.field(QStringLiteral("lxdh")).asString());
+    edit(QStringLiteral("Edit5"))->setText(row.field(m_kind.partnerAddressColumn).asString());
+    const double current = row.field(QStringLiteral("ljqkje")).asFloat();
+    // A stored document keeps its debt before, unless another partner is chosen for it.
+    Dataset *stored =
+        &prepareQuery(dbhouse->qy, QStringLiteral("select * from %1 where %2= :number "
+                                                  "order by %2")
+                                       .arg(m_kind.headerTable, m_kind.keyColumn));
+    stored->setParameter(QStringLiteral("number"), edit(QStringLiteral("Edit2"))->text());
+    stored->open();
+    const bool keep = m_ownVersion && !stored->isEmpty() &&
+                      stored->field(QStringLiteral("khbh")).asString() == code;
+    const double before = keep ? stored->field(QStringLiteral("yqqzje")).asFloat() : current;
+    stored->close();
+    edit(QStringLiteral("Edit17"))->setText(ValueText::number(before));
+}
+
+bool DocEditorBase::offerGoods(const QString &goodsKind)
+{
+    GoodsKind = goodsKind;
+    Dataset *q = &prepareQuery(
+        dbhouse->qspcx,
+        QStringLiteral("select * from dd_spmcb where (spbh like :spbh or spmc like :spmc or "
+                       "pyzjh like :pyzjh or xhgg like :xhgg) and wlorcp= :t1 order by spbh, "
+                       "spmc "));
+    const QString text = edit(QStringLiteral("Edit6"))->text();
+    q->setParameter(QStringLiteral("spbh"), text + QLatin1Char('%'));
+    for (const char *name : {"spmc", "pyzjh", "xhgg"})
+        q->setParameter(QLatin1String(name), QLatin1Char('%') + text + QLatin1Char('%'));
+    q->setParameter(QStringLiteral("t1"), GoodsKind);
+    q->open();
+    if (!q->isEmpty())
+        return true;
+    q->close();
+    focusBox(QStringLiteral("Edit7"));
+    return false;
+}
+
+QVariant DocEditorBase::dateBox(const QString &name) const
+{
+    bool ok = false;
+    const QDate date = ValueText::toDate(edit(name)->text().trimmed(), &ok);
+    return ok ? QVariant(date) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QVariantHash DocEditorBase::entryLine()
+{
+    const auto text = [this](const char *name) {
+        return edit(QLatin1String(name))->text().trimmed();
+    };
+    bool ok = false;
+    Dataset *goods =
+        &prepareQuery(dbhouse->qy, QStringLiteral("select * from dd_spmcb where spbh= :spbh "));
+    goods->setParameter(QStringLiteral("spbh"), text("Edit6"));
+    goods->open();
+    const double purchasePrice = goods->field(QStringLiteral("jhdj")).asFloat();
+    goods->close();
+    return {{m_kind.keyColumn, text("Edit2")},
+            {m_kind.orderColumn, text("Edit9")},
+            {QStringLiteral("spbh"), text("Edit6")},
+            {QStringLiteral("spmc"), text("Edit7")},
+            {QStringLiteral("xhgg"), text("Edit8")},
+            {QStringLiteral("sppyzjh"), GetPinyinInitials(text("Edit7"))},
+            {QStringLiteral("dw"), combo(QStringLiteral("ComboBox3"))->currentText()},
+            {QStringLiteral("sl"), ValueText::toNumber(text("Edit12"), &ok)},
+            {QStringLiteral("dj"), ValueText::toNumber(text("Edit13"), &ok)},
+            {QStringLiteral("je"), ValueText::toNumber(text("Edit14"), &ok)},
+            {QStringLiteral("czy"), DocumentMaker},
+            {QStringLiteral("drq"), ValueText::toDate(text("Edit1"), &ok)},
+            {QStringLiteral("bzsm"), edit(QStringLiteral("Edit15"))->text()},
+            {QStringLiteral("jhdj"), purchasePrice},
+            {QStringLiteral("sfzx"), false},
+            {QStringLiteral("scrq"), dateBox(QStringLiteral("Edit11"))},
+            {QStringLiteral("qx"), 1},
+            {QStringLiteral("qxdw"), QString()},
+            {QStringLiteral("yxrq"), dateBox(QStringLiteral("eyxrq"))},
+            {QStringLiteral("ph"), text("eph")},
+            {QStringLiteral("pzwh"), text("epzwh")}};
+}
+
 void DocEditorBase::refreshDebt(bool fillPaid)
 {
     QLineEdit *paid = edit(QStringLiteral("Edit57"));
@@ -550,6 +656,11 @@ void DocEditorBase::comjeClick()
 
 void DocEditorBase::BitBtn1Click()
 {
+    addLine();
+}
+
+bool DocEditorBase::addLine()
+{
     edit(QStringLiteral("esfzx"))->setText(QStringLiteral("否"));
     const std::pair<const char *, QString> checks[] = {{"Edit1", QStringLiteral("日期不能为空！")},
                                                        {"Edit21", m_kind.emptyPartnerCode},
@@ -557,18 +668,19 @@ void DocEditorBase::BitBtn1Click()
                                                        {"Edit6", m_kind.emptyGoodsCode},
                                                        {"Edit7", m_kind.emptyGoodsName}};
     if (!allFilled(checks))
-        return;
+        return false;
     QDate date;
     if (!parsedDate(&date))
-        return;
+        return false;
     zeroIfEmpty({"Edit12", "Edit13", "Edit14"});
     double value = 0;
     if (!readNumber(QStringLiteral("Edit12"), QStringLiteral("数量"), &value) ||
         !readNumber(QStringLiteral("Edit13"), QStringLiteral("单价"), &value) ||
         !readNumber(QStringLiteral("Edit14"), QStringLiteral("金额"), &value))
-        return;
+        return false;
     WorkTable(m_kind).insertLine(entryLine());
     BitBtn2Click();
+    return true;
 }
 
 void DocEditorBase::BitBtn2Click()
@@ -617,8 +729,10 @@ void DocEditorBase::N1Click()
     QDate date;
     if (!parsedDate(&date))
         return;
-    ImportWorkLines(m_kind, answer.fileName, edit(QStringLiteral("Edit2"))->text(), date);
+    const int imported =
+        ImportWorkLines(m_kind, answer.fileName, edit(QStringLiteral("Edit2"))->text(), date);
     BitBtn2Click();
+    Prompt::message(QStringLiteral("导入完毕，共导入%1行！").arg(imported));
 }
 
 void DocEditorBase::Excel1Click()
@@ -651,6 +765,13 @@ void DocEditorBase::BitBtn9Click()
     close();
 }
 
+void DocEditorBase::closeEvent(QCloseEvent *event)
+{
+    // The work lines stay in the local file until the next document starts.
+    m_grid->close();
+    QDialog::closeEvent(event);
+}
+
 void DocEditorBase::BitBtn12Click()
 {
     if (pickDateInto(this, edit(QStringLiteral("Edit1"))))
@@ -671,7 +792,7 @@ void DocEditorBase::BitBtn6Click()
         return;
     zeroIfEmpty({"Edit57", "Edit17", "Edit22", "Edit23"});
     double paid = 0;
-    if (!readNumber(QStringLiteral("Edit57"), QStringLiteral("本次付款金额"), &paid))
+    if (!readNumber(QStringLiteral("Edit57"), caption(QStringLiteral("Edit57")), &paid))
         return;
     if (!m_kind.zeroPaidSaveQuestion.isEmpty() && paid == 0 &&
         Prompt::question(m_kind.zeroPaidSaveQuestion) != Prompt::Yes)
@@ -713,7 +834,7 @@ bool DocEditorBase::checkForPrint(bool question)
     if (question) {
         zeroIfEmpty({"Edit17", "Edit22", "Edit23", "Edit57"});
         double paid = 0;
-        if (!readNumber(QStringLiteral("Edit57"), QStringLiteral("本次付款金额"), &paid))
+        if (!readNumber(QStringLiteral("Edit57"), caption(QStringLiteral("Edit57")), &paid))
             return false;
         if (!m_kind.zeroPaidPrintQuestion.isEmpty() && paid == 0 &&
             Prompt::question(m_kind.zeroPaidPrintQuestion) != Prompt::Yes)
@@ -822,6 +943,8 @@ void DocEditorBase::navigate(int step)
     const std::optional<DocHeader> stored = DocLoader::readHeader(m_kind, number);
     if (stored)
         showHeader(*stored);
+    else
+        showMissingHeader(number);
     m_ownVersion = stored.has_value();
     reopenGrid();
     retotal(false);

@@ -69,11 +69,15 @@ public slots:
     virtual void BitBtn11Click() = 0; // goods look-up
 
 protected:
-    // The columns of a new line from the entry row (code, name, quantity ... as the kind keeps
-    // them); the boxes are checked and hold numbers.
-    virtual QVariantHash entryLine() = 0;
+    void closeEvent(QCloseEvent *event) override;
+    // The columns of a new line from the entry row; the boxes are checked and hold numbers.
+    // The frame's line carries the goods, the numbers, the purchase price of the goods on file
+    // and the hidden batch boxes; a kind adds or changes what it keeps besides.
+    virtual QVariantHash entryLine();
     // "以往欠款总额" and the other debt boxes after a change; only with the paid box filled.
     virtual void refreshDebt(bool fillPaid);
+    // The previous or next document has no stored header: the boxes keep what they hold.
+    virtual void showMissingHeader(const QString &number);
 
     void setCaptions(const QHash<QString, QString> &captions); // label text by box name
     void setGridTitles(const QStringList &titles);             // columns 0 .. 7
@@ -82,6 +86,20 @@ protected:
     QPushButton *button(const QString &name) const;
     QGroupBox *entryGroup() const { return m_entryGroup; }
     QGridLayout *headerLayout() const { return m_headerLayout; }
+
+    QString caption(const QString &name) const; // the label of a box
+    void hideBox(const QString &name);          // with its label
+    // The entry row added as a work line; false when a check stopped it (with its message).
+    bool addLine();
+    // The supplier or customer of the look-up's current row into the boxes, with the debt
+    // before the document: the stored one while the editor holds its own stored document of
+    // that partner, otherwise the partner's current debt.
+    void takePartner(Dataset &row);
+    // The goods of `goodsKind` matching the code box (code from its beginning, name, initials
+    // or model anywhere) opened in qspcx; false, with the focus in the name box, when none does.
+    bool offerGoods(const QString &goodsKind);
+    // The date a hidden batch box holds, or a null date when it holds none.
+    QVariant dateBox(const QString &name) const;
 
     void reopenGrid();
     void retotal(bool intoAmountBox);

@@ -33,6 +33,10 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
                     const QDate &date)
 {
     const XlsSheet sheet = XlsSheet::readFirstSheet(fileName);
+    if (sheet.rowCount() - 1 > MaxImportRows)
+        throw std::runtime_error(QStringLiteral("Excel文件超过%1行，请分成几个文件导入！")
+                                     .arg(MaxImportRows)
+                                     .toStdString());
     struct Row
     {
         QString code, name, model, unit, remark;

@@ -1,0 +1,224 @@
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "masterdata/dcygxx.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/statuspanels.h"
+#include "stock/dckcxx.h"
+#include "stockin/document/dockind.h"
+#include "stockin/document/worktable.h"
+#include "stockout/xzckll.h"
+#include "tests/stockout/editorcase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+class TestRequisitionEditor : public QObject, public EditorCase<TFormxzckll>
+{
+    Q_OBJECT
+
+private:
+    double stock(const char *code)
+    {
+        return value(QStringLiteral("select kcsl from dd_kcb where spbh= :s"),
+                     {{"s", QLatin1String(code)}});
+    }
+    QComboBox *warehouse() { return editor().findChild<QComboBox *>(QStringLiteral("ComboBox1")); }
+    void requisitioner()
+    {
+        type("Edit21", QStringLiteral("001"));
+        type("Edit3", QStringLiteral("李四"));
+    }
+    void line(const char *code, double quantity)
+    {
+        type("Edit6", QLatin1String(code));
+        type("Edit7", QStringLiteral("物料") + QLatin1String(code));
+        type("Edit12", QString::number(quantity));
+        type("Edit13", QStringLiteral("0.125"));
+        editor().BitBtn1Click();
+    }
+
+private slots:
+    void init()
+    {
+        start({"insert into dd_ywyb(bh,xm,lxdh) values('001','李四','5550002')",
+               "insert into dd_ywyb(bh,xm,lxdh) values('002','李明','5550003')",
+               "insert into dd_ckmcb(ckmc) values('总仓')",
+               "insert into dd_ckmcb(ckmc) values('分仓')",
+               "insert into dd_spmcb(spbh,spmc,xhgg,jhdj,xsdj,dw,cd,pzwh,wlorcp) "
+               "values('M1','铜版纸','A4',3,4.5,'令','江西','批1','物料')",
+               "insert into dd_kcb(spbh,spmc,kcsl,ph,scrq) values('M1','铜版纸',20,'B7',"
+               "'2024-03-01 00:00:00')"});
+        GlobalSettings->str_savedy = QStringLiteral("否");
+        GlobalSettings->str_ckmc = QStringLiteral("总仓");
+        GlobalSettings->strdcjg = QStringLiteral("否");
+        openEditor();
+    }
+    void cleanup() { stop(); }
+
+    void newDocument()
+    {
+        QCOMPARE(editor().windowTitle(), QStringLiteral("编辑领料出库单(点保存后，库存自动减少)"));
+        QCOMPARE(Formxzckll, m_editor.get());
+        QCOMPARE(text("Edit2"), NewRequisitionNumber());
+        QCOMPARE(warehouse()->currentText(), QStringLiteral("总仓"));
+        for (const char *name : {"Edit4", "Edit5", "Edit17", "Edit22", "Edit57", "Edit23"})
+            QVERIFY(box(name)->isHidden());
+        QVERIFY(warehouse()->isHidden());
+        QVERIFY(!editor().findChild<QWidget *>(QStringLiteral("BitBtn7")));
+    }
+
+    void requisitionerLookUp_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pickerShown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one match still opens the picker") << "李四" << true << QString();
+        QTest::newRow("phone") << "555" << true << QString();
+        QTest::newRow("none") << "王" << false << "没有查询到您需要的记录！";
+    }
+    void requisitionerLookUp()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, pickerShown);
+        QFETCH(QString, message);
+        bool shown = false;
+        m_fixture->script.runModal = [&shown](QDialog *dialog) {
+            if (!qobject_cast<TFormdcygxx *>(dialog))
+                return 7;
+            shown = true;
+            dbhouse->qywycx->locate(QStringLiteral("bh"), QStringLiteral("001"));
+            return 6;
+        };
+        type("Edit21", typed);
+        editor().BitBtn10Click();
+        QCOMPARE(shown, pickerShown);
+        QCOMPARE(m_fixture->script.lastText(), message);
+        if (pickerShown) {
+            QCOMPARE(text("Edit21"), QStringLiteral("001"));
+            QCOMPARE(text("Edit3"), QStringLiteral("李四"));
+            QCOMPARE(text("Edit16"), QStringLiteral("5550002"));
+        }
+    }
+
+    // A stock row chosen fills the entry row with its goods, price, batch data and the goods'
+    // origin as remark, and the line keeps them.
+    void stockRowFillsTheLine()
+    {
+        requisitioner();
+        m_fixture->script.runModal = [](QDialog *dialog) {
+            return qobject_cast<TFormdckcxx *>(dialog) ? 6 : 7;
+        };
+        type("Edit6", QStringLiteral("铜版"));
+        editor().BitBtn11Click();
+        QCOMPARE(text("Edit6"), QStringLiteral("M1"));
+        QCOMPARE(text("Edit7"), QStringLiteral("铜版纸"));
+        QCOMPARE(text("Edit8"), QStringLiteral("A4"));
+        QCOMPARE(text("Edit13"), QStringLiteral("4.5"));
+        QCOMPARE(text("Edit12"), QStringLiteral("1"));
+        QCOMPARE(text("Edit14"), QStringLiteral("4.5"));
+        QCOMPARE(text("Edit15"), QStringLiteral("江西"));
+        editor().BitBtn1Click();
+        const QVariantHash stored = WorkTable(RequisitionKind()).lines().value(0);
+        QCOMPARE(stored.value("ph").toString(), QStringLiteral("B7"));
+        QCOMPARE(stored.value("pzwh").toString(), QStringLiteral("批1"));
+        QCOMPARE(stored.value("scrq").toDate(), QDate(2024, 3, 1));
+        QVERIFY(stored.value("yxrq").isNull());
+        QCOMPARE(stored.value("dw").toString(), QStringLiteral("令"));
+
+        type("Edit6", QStringLiteral("nothing"));
+        editor().BitBtn11Click();
+        QCOMPARE(text("Edit6"), QStringLiteral("nothing"));
+    }
+
+    // The Down arrow adds the entry row first; a check that stops it keeps the key.
+    void downArrowAddsTheLine()
+    {
+        requisitioner();
+        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        QTest::keyClick(grid->view(), Qt::Key_Down);
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("物料编号不能为空！"));
+        QCOMPARE(m_fixture->script.shown.size(), 1);
+        type("Edit6", QStringLiteral("M1"));
+        type("Edit7", QStringLiteral("铜版纸"));
+        type("Edit12", QStringLiteral("2"));
+        QTest::keyClick(box("Edit12"), Qt::Key_Down);
+        QCOMPARE(m_fixture->script.shown.size(), 1);
+        QCOMPARE(WorkTable(RequisitionKind()).lines().size(), 1);
+        QCOMPARE(text("Edit6"), QString());
+    }
+
+    void amountsAreNotRounded()
+    {
+        requisitioner();
+        line("M1", 1);
+        QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("je").toDouble(), 0.125);
+        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        QVERIFY(grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("3")));
+        emit grid->columnExited(4);
+        QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("je").toDouble(), 0.375);
+    }
+
+    // Saving lowers stock (a goods without a stock row gets one); a re-save first gives the
+    // stored quantities back; the stored warehouse comes back with the document.
+    void saveLowersStockAndResaveGivesItBack()
+    {
+        editor().BitBtn6Click();
+        QVERIFY(m_fixture->script.shown.isEmpty());
+        requisitioner();
+        line("M1", 5);
+        type("Edit3", QString());
+        editor().BitBtn6Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("领料人名称不能为空！"));
+        requisitioner();
+        type("Edit15", QStringLiteral("车间二"));
+        line("N9", 2);
+        warehouse()->setCurrentIndex(warehouse()->findText(QStringLiteral("分仓")));
+        const QString number = text("Edit2");
+        editor().BitBtn6Click();
+        QCOMPARE(m_fixture->script.shown.size(), 1);
+        QVERIFY(text("Edit2") != number);
+        QCOMPARE(stock("M1"), 15.0);
+        QCOMPARE(stock("N9"), -2.0);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select ckmc from dd_kcb where spbh='N9'"))
+                     .toString(),
+                 QStringLiteral("分仓"));
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select cd from dd_kcb where spbh='N9'"))
+                     .toString(),
+                 QStringLiteral("车间二"));
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select je from dd_ckhzbll where xsdh= :n"),
+                                   {{"n", number}})
+                     .toDouble(),
+                 0.875);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from dd_hkb")).toInt(), 0);
+
+        editor().BitBtn16Click();
+        QCOMPARE(text("Edit2"), number);
+        QCOMPARE(warehouse()->currentText(), QStringLiteral("分仓"));
+        QCOMPARE(text("Edit3"), QStringLiteral("李四"));
+        QCOMPARE(editor().grid()->recordCount(), 2);
+        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        QVERIFY(grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("8")));
+        emit grid->columnExited(4);
+        editor().BitBtn6Click();
+        QCOMPARE(stock("M1"), 12.0);
+        QCOMPARE(stock("N9"), -2.0);
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select ckmc from dd_ckmxbll where xsdh= :n"),
+                                   {{"n", number}})
+                     .toString(),
+                 QStringLiteral("分仓"));
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from dd_ckhzbll")).toInt(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestRequisitionEditor)
+#include "tst_xzckll.moc"
