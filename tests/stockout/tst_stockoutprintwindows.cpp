@@ -1,0 +1,221 @@
+#include "core/Global.h"
+#include "core/capitals.h"
+#include "core/dbware.h"
+#include "platform/report/reportdesigner.h"
+#include "platform/report/reportpreview.h"
+#include "stockin/document/dockind.h"
+#include "stockin/document/worktable.h"
+#include "stockout/xzck.h"
+#include "stockout/xzckll.h"
+#include "tests/stockout/editorcase.h"
+#include "tests/support/sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtTest>
+
+// Printing from the sales and requisition editors as the operator does it: the forms previewed
+// and printed, the lines marked printed, and nothing printed without a template.
+class TestStockOutPrintWindows : public QObject, public EditorCase<TFormxzck>
+{
+    Q_OBJECT
+
+private:
+    QStringList m_modals; // the dialogs shown, by class
+    QStringList m_texts;  // what the last preview showed on its first page
+    bool m_printFromPreview = false;
+
+    QString reportFolder() { return m_fixture->database().home() + QStringLiteral("report/"); }
+    void copyTemplate(const QString &name)
+    {
+        QDir().mkpath(reportFolder());
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUORIN_SOURCE_DIR") + QStringLiteral("/report/") +
+                                name,
+                            reportFolder() + name));
+    }
+    int answer(QDialog *dialog)
+    {
+        m_modals << QString::fromLatin1(dialog->metaObject()->className());
+        if (auto *print = qobject_cast<QPrintDialog *>(dialog)) {
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(m_fixture->database().home() +
+                                                QStringLiteral("printed.pdf"));
+            return int(QDialog::Accepted);
+        }
+        if (auto *preview = qobject_cast<ReportPreview *>(dialog)) {
+            m_texts = preview->pages().value(0).texts();
+            if (m_printFromPreview)
+                preview->print();
+        }
+        return int(QDialog::Rejected);
+    }
+    QString localText(const QString &sql) { return selectValue(*dbhouse->adobd, sql).toString(); }
+    // Customer K1 (debt 100) and product lines of 3 at 2.5 typed into the sales editor.
+    void enterSales(int lines)
+    {
+        type("Edit21", QStringLiteral("K1"));
+        editor().BitBtn10Click();
+        for (int i = 1; i <= lines; ++i) {
+            type("Edit6", QStringLiteral("P1"));
+            type("Edit7", QStringLiteral("名片"));
+            type("Edit12", QStringLiteral("3"));
+            type("Edit13", QStringLiteral("2.5"));
+            editor().BitBtn1Click();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        start({"insert into dd_khmcb(khbh,khmc,lxr,lxdh,khdz,pyzjh,qcqkje) "
+               "values('K1','华光印务','王五','5550001','东街1号','HGYW',100)",
+               "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+               "values('P1','名片',1.2,2.5,'盒','产品')",
+               "insert into dd_ywyb(bh,xm,lxdh) values('001','李四','5550002')"});
+        GlobalSettings->strdyxz = QStringLiteral("2");
+        GlobalSettings->strdyspbh = QStringLiteral("是");
+        GlobalSettings->s_qydj = QStringLiteral("是");
+        GlobalSettings->strdyhs = QStringLiteral("10");
+        GlobalSettings->ss_ws = QStringLiteral("2");
+        GlobalSettings->str_savedy = QStringLiteral("否");
+        m_modals.clear();
+        m_texts.clear();
+        m_printFromPreview = false;
+        m_fixture->script.runModal = [this](QDialog *dialog) { return answer(dialog); };
+        openEditor();
+    }
+    void cleanup() { stop(); }
+
+    // The preview shows the debts for the whole document; only a print from it marks the
+    // lines printed.
+    void salesPreview_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QStringList>("modals");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("closed without printing")
+            << false << QStringList{"ReportPreview"} << QStringLiteral("未打印");
+        QTest::newRow("printed from the preview")
+            << true << QStringList{"ReportPreview", "QPrintDialog"} << QStringLiteral("已打印");
+    }
+    void salesPreview()
+    {
+        QFETCH(bool, print);
+        QFETCH(QStringList, modals);
+        QFETCH(QString, state);
+        copyTemplate(QStringLiteral("sdgck2.rmf"));
+        enterSales(2);
+        type("Edit57", QStringLiteral("2"));
+        m_printFromPreview = print;
+        editor().BitBtn5Click();
+        QCOMPARE(m_modals, modals);
+        QCOMPARE(PrintDocKind, 5);
+        QCOMPARE(PrintDocNo, text("Edit2"));
+        QCOMPARE(text("Edit22"), QStringLiteral("15"));
+        QCOMPARE(text("Edit23"), QStringLiteral("113"));
+        for (const char *shown : {"华光印务", "东街1号", "100.00", "2.00", "113.00", "15.00"})
+            QVERIFY2(m_texts.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(m_texts.contains(AmountToChineseCapitals(QStringLiteral("15.00"))));
+        QCOMPARE(localText(QStringLiteral("select min(ddzt) from dd_ckmxbls")), state);
+        QCOMPARE(localText(QStringLiteral("select max(ddzt) from dd_ckmxbls")), state);
+    }
+
+    // The save's direct print shows the amounts the lines hold, not a product recomputed from
+    // quantity and price.
+    void directPrintShowsTheStoredAmounts()
+    {
+        copyTemplate(QStringLiteral("sdgck2.rmf"));
+        enterSales(0);
+        WorkTable work(SalesKind());
+        for (int i = 0; i < 3; ++i)
+            work.insertLine({{QStringLiteral("xsdh"), text("Edit2")},
+                             {QStringLiteral("spbh"), QStringLiteral("P1")},
+                             {QStringLiteral("spmc"), QStringLiteral("名片")},
+                             {QStringLiteral("sl"), 1.0},
+                             {QStringLiteral("dj"), 1.666},
+                             {QStringLiteral("je"), 1.67}});
+        editor().retotalShown();
+        editor().prtClick();
+        QCOMPARE(m_modals, QStringList{"QPrintDialog"});
+        QCOMPARE(localText(QStringLiteral("select ddje from tb_khb")), QStringLiteral("5.01"));
+        QCOMPARE(localText(QStringLiteral("select jedx from tb_khb")),
+                 AmountToChineseCapitals(QStringLiteral("5.01")));
+        QCOMPARE(localText(QStringLiteral("select min(ddje) from tb_mxb")), QStringLiteral("1.67"));
+        for (const QVariantHash &line : work.lines())
+            QCOMPARE(line.value(QStringLiteral("je")).toDouble(), 1.67);
+        QCOMPARE(panel(3), QStringLiteral("5.01"));
+    }
+
+    // No template for the settings: the operator is told, and no form is shown or printed.
+    void nothingPrintedWithoutTemplate_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("preview, the file is missing")
+            << false << "2" << QStringLiteral("报表模板文件不存在：%1sdgck2.rmf");
+        QTest::newRow("direct print, the file is missing")
+            << true << "1" << QStringLiteral("报表模板文件不存在：%1sdgck1.rmf");
+        QTest::newRow("preview, the paper setting chooses none")
+            << false << "4" << QStringLiteral("打印纸张设置不正确：4");
+    }
+    void nothingPrintedWithoutTemplate()
+    {
+        QFETCH(bool, direct);
+        QFETCH(QString, paper);
+        QFETCH(QString, message);
+        copyTemplate(QStringLiteral("sdgck2w.rmf"));
+        GlobalSettings->strdyxz = paper;
+        enterSales(1);
+        if (direct)
+            editor().prtClick();
+        else
+            editor().BitBtn5Click();
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("操作失败：") + message.arg(reportFolder()));
+        QVERIFY(m_modals.isEmpty());
+    }
+
+    // The designer opens a template that does not exist yet as a new one.
+    void designerOpensTheChosenTemplate()
+    {
+        GlobalSettings->strdyspbh = QStringLiteral("否");
+        editor().BitBtn8Click();
+        QCOMPARE(m_modals, QStringList{"ReportDesigner"});
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("报表模板文件不存在，将新建：") +
+                                                   reportFolder() + QStringLiteral("sdgck2w.rmf"));
+    }
+
+    // A requisition previews on its own form and, printed, marks no line.
+    void requisitionPreviewMarksNothing()
+    {
+        copyTemplate(QStringLiteral("sdgck2wll.rmf"));
+        GlobalSettings->strdyxz = QStringLiteral("1");
+        GlobalSettings->ss_ws = QStringLiteral("3");
+        TFormxzckll requisition(nullptr);
+        requisition.iniClick();
+        const auto set = [&requisition](const char *name, const QString &text) {
+            requisition.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
+        };
+        set("Edit21", QStringLiteral("001"));
+        set("Edit3", QStringLiteral("李四"));
+        set("Edit6", QStringLiteral("M1"));
+        set("Edit7", QStringLiteral("铜版纸"));
+        set("Edit12", QStringLiteral("2"));
+        set("Edit13", QStringLiteral("1.256"));
+        requisition.BitBtn1Click();
+        m_printFromPreview = true;
+        requisition.BitBtn5Click();
+        QCOMPARE(m_modals, (QStringList{"ReportPreview", "QPrintDialog"}));
+        QVERIFY(m_texts.contains(QStringLiteral("领料出库单")));
+        QVERIFY(m_texts.contains(QStringLiteral("1.26")));
+        QCOMPARE(localText(QStringLiteral("select khdz || ywy from tb_khb")), QString());
+        QCOMPARE(localText(QStringLiteral("select ddzt from dd_ckmxblsll")),
+                 QStringLiteral("未打印"));
+    }
+};
+
+QTEST_MAIN(TestStockOutPrintWindows)
+#include "tst_stockoutprintwindows.moc"
