@@ -1,22 +1,16 @@
 #include "core/Global.h"
 #include "core/capitals.h"
 #include "core/dbware.h"
-#include "core/listexport.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
-#include "platform/grid/listgrid.h"
 #include "platform/report/report.h"
-#include "platform/ui/filedialogs.h"
 #include "stockin/document/docheader.h"
 #include "stockin/document/dockind.h"
-#include "stockin/document/lineimport.h"
 #include "stockin/document/printstaging.h"
-#include "stockin/document/queries.h"
 #include "stockin/document/worktable.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/sql.h"
 
-#include <QDesktopServices>
 #include <QtTest>
 #include <memory>
 
@@ -349,60 +343,6 @@ private slots:
         QVERIFY(pages.at(1).texts().contains(QStringLiteral("铜版纸15")));
         QCOMPARE(pages.at(1).texts().contains(QStringLiteral("15.00")), true);
     }
-
-    // The work grid exported to .xls and read back gives the same lines, Chinese text included.
-    void xlsRoundTrip_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("sales") << 0;
-        QTest::newRow("requisition") << 1;
-    }
-    void xlsRoundTrip()
-    {
-        QFETCH(int, kind);
-        const DocKind &k = kindOf(kind);
-        const QStringList fields{"spbh", "spmc", "xhgg", "dw", "sl", "dj", "je", "bzsm"};
-        QVariantHash first = line(k, 1, 3, 1.333, 3.999);
-        first.insert(QStringLiteral("spbh"), QStringLiteral("00123"));
-        first.insert(QStringLiteral("spmc"), QStringLiteral("镕铸铭牌（大）"));
-        first.insert(QStringLiteral("xhgg"), QStringLiteral("80克×1092mm"));
-        first.insert(QStringLiteral("bzsm"), QStringLiteral("客户自提，勿压"));
-        QVariantHash second = line(k, 2, 0.5, 12.5, 6.25);
-        second.insert(QStringLiteral("dw"), QStringLiteral("令"));
-        fill(k, {first, second});
-        Dataset *grid = dbhouse->*k.workGrid;
-        prepareQuery(grid, QStringLiteral("select * from ") + k.workTable +
-                               QStringLiteral(" order by iid "))
-            .open();
-        ListGrid view;
-        QList<GridColumn> columns;
-        for (const QString &field : fields)
-            columns << GridColumn{.fieldName = field, .title = QStringLiteral("标题") + field};
-        view.setColumns(columns);
-        view.setDataset(grid);
-        const QString file = m_fixture->database().home() + QStringLiteral("工作行.xls");
-        FileDialogs::setScript(
-            [&file](const FileDialogs::SaveRequest &) { return FileDialogs::SaveAnswer{file}; });
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ignoreUrl");
-        ExportGridEhToXls(grid, &view);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        FileDialogs::setScript({});
-        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("数据导出完毕！"));
-        grid->close();
-
-        const QList<QVariantHash> exported = WorkTable(k).lines();
-        WorkTable(k).clear();
-        QCOMPARE(ImportWorkLines(k, file, numberOf(k), Day), 2);
-        const QList<QVariantHash> imported = WorkTable(k).lines();
-        QCOMPARE(imported.size(), exported.size());
-        for (int i = 0; i < imported.size(); ++i)
-            for (const QString &field : fields)
-                QCOMPARE(imported.at(i).value(field).toString(),
-                         exported.at(i).value(field).toString());
-    }
-
-public slots:
-    void ignoreUrl(const QUrl &) {}
 };
 
 QTEST_MAIN(TestStockOutPrint)

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
+#include "platform/ui/filedialogs.h"
 #include "stockin/document/dockind.h"
 #include "stockin/document/worktable.h"
 #include "stockout/xzck.h"
@@ -10,6 +11,8 @@
 #include "tests/stockout/editorcase.h"
 #include "tests/support/sql.h"
 
+#include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPrintDialog>
@@ -17,7 +20,8 @@
 #include <QtTest>
 
 // Printing from the sales and requisition editors as the operator does it: the forms previewed
-// and printed, the lines marked printed, and nothing printed without a template.
+// and printed, the lines marked printed, nothing printed without a template; and the work lines
+// exported to .xls and imported again.
 class TestStockOutPrintWindows : public QObject, public EditorCase<TFormxzck>
 {
     Q_OBJECT
@@ -215,6 +219,71 @@ private slots:
         QCOMPARE(localText(QStringLiteral("select ddzt from dd_ckmxblsll")),
                  QStringLiteral("未打印"));
     }
+
+    // The work grid exported to .xls and read back gives the same lines, Chinese text included.
+    void xlsRoundTrip_data()
+    {
+        QTest::addColumn<bool>("requisition");
+        QTest::newRow("sales") << false;
+        QTest::newRow("requisition") << true;
+    }
+    void xlsRoundTrip()
+    {
+        QFETCH(bool, requisition);
+        std::unique_ptr<TFormxzckll> requisitionEditor;
+        DocEditorBase *shown = &editor();
+        if (requisition) {
+            requisitionEditor = std::make_unique<TFormxzckll>(nullptr);
+            requisitionEditor->iniClick();
+            shown = requisitionEditor.get();
+        }
+        const DocKind &kind = shown->kind();
+        const QString number = shown->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text();
+        WorkTable work(kind);
+        work.insertLine({{kind.keyColumn, number},
+                         {QStringLiteral("spbh"), QStringLiteral("00123")},
+                         {QStringLiteral("spmc"), QStringLiteral("镕铸铭牌（大）")},
+                         {QStringLiteral("xhgg"), QStringLiteral("80克×1092mm")},
+                         {QStringLiteral("dw"), QStringLiteral("张")},
+                         {QStringLiteral("sl"), 3.0},
+                         {QStringLiteral("dj"), 1.333},
+                         {QStringLiteral("je"), 3.999},
+                         {QStringLiteral("bzsm"), QStringLiteral("客户自提，勿压")}});
+        work.insertLine({{kind.keyColumn, number},
+                         {QStringLiteral("spbh"), QStringLiteral("P2")},
+                         {QStringLiteral("spmc"), QStringLiteral("信封")},
+                         {QStringLiteral("dw"), QStringLiteral("令")},
+                         {QStringLiteral("sl"), 0.5},
+                         {QStringLiteral("dj"), 12.5},
+                         {QStringLiteral("je"), 6.25}});
+        shown->retotalShown();
+        const QList<QVariantHash> exported = work.lines();
+        const QString file = m_fixture->database().home() + QStringLiteral("工作行.xls");
+        FileDialogs::setScript(
+            [&file](const FileDialogs::SaveRequest &) { return FileDialogs::SaveAnswer{file}; });
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ignoreUrl");
+        const auto menu = [shown](const char *name) {
+            shown->findChild<QAction *>(QLatin1String(name))->trigger();
+        };
+        menu("Excel1");
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("数据导出完毕！"));
+        m_fixture->script.answers = {Prompt::Yes};
+        menu("N4");
+        QVERIFY(work.lines().isEmpty());
+        menu("N1");
+        FileDialogs::setScript({});
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("导入完毕，共导入2行！"));
+        const QList<QVariantHash> imported = work.lines();
+        QCOMPARE(imported.size(), exported.size());
+        for (int i = 0; i < imported.size(); ++i)
+            for (const char *field : {"spbh", "spmc", "xhgg", "dw", "sl", "dj", "je", "bzsm"})
+                QCOMPARE(imported.at(i).value(QLatin1String(field)).toString(),
+                         exported.at(i).value(QLatin1String(field)).toString());
+    }
+
+public slots:
+    void ignoreUrl(const QUrl &) {}
 };
 
 QTEST_MAIN(TestStockOutPrintWindows)
