@@ -813,8 +813,9 @@ void DocEditorBase::BitBtn6Click()
         edit(QStringLiteral("Edit23"))->setText(ValueText::number(saved.debtAfter));
     }
     m_ownVersion = true;
-    if (GlobalSettings->str_savedy == QStringLiteral("是"))
-        prtClick();
+    // A document whose printout could not start stays shown, to be printed once that is mended.
+    if (GlobalSettings->str_savedy == QStringLiteral("是") && !printDirect())
+        return;
     iniClick();
 }
 
@@ -898,10 +899,15 @@ void DocEditorBase::BitBtn5Click()
 
 void DocEditorBase::prtClick()
 {
-    if (!checkForPrint(false) || !stageForPrint(false))
-        return;
-    if (loadTemplate())
-        m_report->print(this);
+    printDirect();
+}
+
+bool DocEditorBase::printDirect()
+{
+    if (!checkForPrint(false) || !stageForPrint(false) || !loadTemplate())
+        return false;
+    m_report->print(this);
+    return true;
 }
 
 void DocEditorBase::BitBtn8Click()

@@ -128,6 +128,7 @@ private:
     bool stageForPrint(bool preview);
     QString chosenTemplate(); // the message when the print settings choose none
     bool loadTemplate();
+    bool printDirect(); // false when no printout could start
     bool parsedDate(QDate *date);
     // The first empty box of the list shows its message.
     bool allFilled(std::span<const std::pair<const char *, QString>> checks);

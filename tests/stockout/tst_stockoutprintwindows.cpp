@@ -30,6 +30,7 @@ private:
     QStringList m_modals; // the dialogs shown, by class
     QStringList m_texts;  // what the last preview showed on its first page
     bool m_printFromPreview = false;
+    std::unique_ptr<TFormxzckll> m_requisition;
 
     QString reportFolder() { return m_fixture->database().home() + QStringLiteral("report/"); }
     void copyTemplate(const QString &name)
@@ -70,6 +71,30 @@ private:
         }
     }
 
+    // The sales editor, or a requisition editor started on a new document.
+    DocEditorBase *editorFor(bool requisition)
+    {
+        if (!requisition)
+            return &editor();
+        m_requisition = std::make_unique<TFormxzckll>(nullptr);
+        m_requisition->iniClick();
+        return m_requisition.get();
+    }
+    // Employee 001 and a line of material M1, 2 at 1.256, typed into a requisition editor.
+    static void enterRequisition(TFormxzckll &requisition)
+    {
+        const auto set = [&requisition](const char *name, const QString &text) {
+            requisition.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
+        };
+        set("Edit21", QStringLiteral("001"));
+        set("Edit3", QStringLiteral("李四"));
+        set("Edit6", QStringLiteral("M1"));
+        set("Edit7", QStringLiteral("铜版纸"));
+        set("Edit12", QStringLiteral("2"));
+        set("Edit13", QStringLiteral("1.256"));
+        requisition.BitBtn1Click();
+    }
+
 private slots:
     void init()
     {
@@ -90,7 +115,11 @@ private slots:
         m_fixture->script.runModal = [this](QDialog *dialog) { return answer(dialog); };
         openEditor();
     }
-    void cleanup() { stop(); }
+    void cleanup()
+    {
+        m_requisition.reset();
+        stop();
+    }
 
     // The preview shows the debts for the whole document; only a print from it marks the
     // lines printed.
@@ -159,9 +188,9 @@ private slots:
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QString>("message");
         QTest::newRow("preview, the file is missing")
-            << false << "2" << QStringLiteral("报表模板文件不存在：%1sdgck2.rmf");
+            << false << "2" << QStringLiteral("报表模板文件不存在：{folder}sdgck2.rmf");
         QTest::newRow("direct print, the file is missing")
-            << true << "1" << QStringLiteral("报表模板文件不存在：%1sdgck1.rmf");
+            << true << "1" << QStringLiteral("报表模板文件不存在：{folder}sdgck1.rmf");
         QTest::newRow("preview, the paper setting chooses none")
             << false << "4" << QStringLiteral("打印纸张设置不正确：4");
     }
@@ -178,8 +207,65 @@ private slots:
         else
             editor().BitBtn5Click();
         QCOMPARE(m_fixture->script.lastText(),
-                 QStringLiteral("操作失败：") + message.arg(reportFolder()));
+                 QStringLiteral("操作失败：") +
+                     QString(message).replace(QStringLiteral("{folder}"), reportFolder()));
         QVERIFY(m_modals.isEmpty());
+    }
+
+    // The save prints at once when so set; a document whose printout cannot start stays shown.
+    void saveThenPrint_data()
+    {
+        QTest::addColumn<bool>("requisition");
+        QTest::addColumn<QString>("savedy");
+        QTest::addColumn<bool>("withTemplate");
+        QTest::addColumn<QStringList>("modals");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sales, printed after its save")
+            << false << "是" << true << QStringList{"QPrintDialog"} << QString();
+        QTest::newRow("requisition, printed after its save")
+            << true << "是" << true << QStringList{"QPrintDialog"} << QString();
+        QTest::newRow("a setting with a trailing blank prints nothing")
+            << false << "否 " << true << QStringList{} << QString();
+        QTest::newRow("sales without its template stays shown")
+            << false << "是" << false << QStringList{}
+            << QStringLiteral("操作失败：报表模板文件不存在：{folder}sdgck2.rmf");
+        QTest::newRow("requisition without its template stays shown")
+            << true << "是" << false << QStringList{}
+            << QStringLiteral("操作失败：报表模板文件不存在：{folder}sdgck2wll.rmf");
+    }
+    void saveThenPrint()
+    {
+        QFETCH(bool, requisition);
+        QFETCH(QString, savedy);
+        QFETCH(bool, withTemplate);
+        QFETCH(QStringList, modals);
+        QFETCH(QString, message);
+        GlobalSettings->str_savedy = savedy;
+        if (withTemplate)
+            copyTemplate(requisition ? QStringLiteral("sdgck2wll.rmf")
+                                     : QStringLiteral("sdgck2.rmf"));
+        DocEditorBase *shown = editorFor(requisition);
+        if (requisition)
+            enterRequisition(*m_requisition);
+        else
+            enterSales(1);
+        QLineEdit *numberBox = shown->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        const QString number = numberBox->text();
+        m_fixture->script.answers = {Prompt::Yes};
+        shown->BitBtn6Click();
+        QCOMPARE(m_modals, modals);
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select count(*) from %1 where xsdh= :n")
+                                       .arg(shown->kind().headerTable),
+                                   {{"n", number}})
+                     .toInt(),
+                 1);
+        const bool keptShown = !message.isEmpty();
+        QCOMPARE(numberBox->text() == number, keptShown);
+        QCOMPARE(WorkTable(shown->kind()).lines().size(), keptShown ? 1 : 0);
+        if (keptShown)
+            QCOMPARE(m_fixture->script.lastText(),
+                     QString(message).replace(QStringLiteral("{folder}"), reportFolder()));
     }
 
     // The designer opens a template that does not exist yet as a new one.
@@ -198,20 +284,10 @@ private slots:
         copyTemplate(QStringLiteral("sdgck2wll.rmf"));
         GlobalSettings->strdyxz = QStringLiteral("1");
         GlobalSettings->ss_ws = QStringLiteral("3");
-        TFormxzckll requisition(nullptr);
-        requisition.iniClick();
-        const auto set = [&requisition](const char *name, const QString &text) {
-            requisition.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
-        };
-        set("Edit21", QStringLiteral("001"));
-        set("Edit3", QStringLiteral("李四"));
-        set("Edit6", QStringLiteral("M1"));
-        set("Edit7", QStringLiteral("铜版纸"));
-        set("Edit12", QStringLiteral("2"));
-        set("Edit13", QStringLiteral("1.256"));
-        requisition.BitBtn1Click();
+        editorFor(true);
+        enterRequisition(*m_requisition);
         m_printFromPreview = true;
-        requisition.BitBtn5Click();
+        m_requisition->BitBtn5Click();
         QCOMPARE(m_modals, (QStringList{"ReportPreview", "QPrintDialog"}));
         QVERIFY(m_texts.contains(QStringLiteral("领料出库单")));
         QVERIFY(m_texts.contains(QStringLiteral("1.26")));
@@ -230,13 +306,7 @@ private slots:
     void xlsRoundTrip()
     {
         QFETCH(bool, requisition);
-        std::unique_ptr<TFormxzckll> requisitionEditor;
-        DocEditorBase *shown = &editor();
-        if (requisition) {
-            requisitionEditor = std::make_unique<TFormxzckll>(nullptr);
-            requisitionEditor->iniClick();
-            shown = requisitionEditor.get();
-        }
+        DocEditorBase *shown = editorFor(requisition);
         const DocKind &kind = shown->kind();
         const QString number = shown->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text();
         WorkTable work(kind);
