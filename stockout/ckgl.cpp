@@ -1,17 +1,51 @@
 #include "ckgl.h"
 
+#include "columns.h"
+#include "customerlookup.h"
+
 #include "core/dbware.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/listgrid.h"
+#include "platform/ui/guard.h"
+#include "stockin/document/dockind.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 TFormckgl *Formckgl = nullptr;
 
-TFormckgl::TFormckgl() : MdiForm(Formckgl, QStringLiteral("产品销售出库单管理"))
+TFormckgl::TFormckgl() : DocListBase(Formckgl, SalesKind())
 {
     setObjectName(QStringLiteral("Formckgl"));
+    headerGrid()->setColumns(
+        {stockOutColumn("xsdh", "出库单号", 120), stockOutColumn("khbh", "客户编号", 90),
+         stockOutColumn("khmc", "客户名称", 150), stockOutColumn("khdz", "地址", 150),
+         stockOutColumn("lxr", "联系人", 70), stockOutColumn("lxdh", "电话", 90),
+         stockOutColumn("yqqzje", "以往欠款", 80), stockOutColumn("je", "本次销售金额", 90),
+         stockOutColumn("bcskje", "本次收款金额", 90), stockOutColumn("ljqkje", "累计欠款", 80),
+         stockOutColumn("drq", "日期", 80), stockOutColumn("bzsm", "备注说明", 120),
+         stockOutColumn("ywy", "业务员", 70), stockOutColumn("czy", "操作员", 70)});
+    lineGrid()->setColumns(stockOutLineColumns("出库单号", "商品编号", "商品名称"));
+    // The editors are not there yet: no document is started or reopened from here.
+    for (const char *button : {"spSkinButton2", "spSkinButton6"})
+        findChild<QPushButton *>(QLatin1String(button))->setEnabled(false);
+    Guard::run([this] { FormShow(); });
+}
+
+void TFormckgl::BitBtn4Click()
+{
+    if (LookUpCustomer(this, edit(QStringLiteral("Edit4")), QStringLiteral("khmc")) !=
+        CustomerLookup::Declined)
+        edit(QStringLiteral("Edit2"))->setFocus();
+}
+
+DocEditorBase *TFormckgl::createEditor()
+{
+    return nullptr;
 }
 
 void TFormckgl::formClose()
 {
-    dbhouse->qckmxcx->close();
-    dbhouse->qckhzcx->close();
+    DocListBase::formClose();
     dbhouse->qddwjcx->close();
 }

@@ -1,14 +1,19 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "stockin/document/doclist.h"
 
-class TFormckgl : public MdiForm
+// The sales list: the stored sales documents with their lines.
+class TFormckgl : public DocListBase
 {
     Q_OBJECT
 public:
     TFormckgl();
 
+public slots:
+    void BitBtn4Click() override;
+
 protected:
+    DocEditorBase *createEditor() override;
     void formClose() override;
 };
 

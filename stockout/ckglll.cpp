@@ -1,17 +1,39 @@
 #include "ckglll.h"
 
+#include "columns.h"
+
 #include "core/dbware.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/listgrid.h"
+#include "platform/ui/guard.h"
+#include "stockin/document/dockind.h"
+
+#include <QPushButton>
 
 TFormckglll *Formckglll = nullptr;
 
-TFormckglll::TFormckglll() : MdiForm(Formckglll, QStringLiteral("物料领料单管理"))
+TFormckglll::TFormckglll() : DocListBase(Formckglll, RequisitionKind())
 {
     setObjectName(QStringLiteral("Formckglll"));
+    headerGrid()->setColumns(
+        {stockOutColumn("xsdh", "领料单号", 120), stockOutColumn("khbh", "领料人编号", 90),
+         stockOutColumn("khmc", "领料人名称", 120), stockOutColumn("sl", "数量", 70),
+         stockOutColumn("je", "金额", 80), stockOutColumn("drq", "日期", 80),
+         stockOutColumn("bzsm", "备注说明", 150), stockOutColumn("czy", "操作员", 70)});
+    lineGrid()->setColumns(stockOutLineColumns("领料单号", "物料编号", "物料名称"));
+    // The editors are not there yet: no document is started or reopened from here.
+    for (const char *button : {"spSkinButton2", "spSkinButton6"})
+        findChild<QPushButton *>(QLatin1String(button))->setEnabled(false);
+    Guard::run([this] { FormShow(); });
+}
+
+DocEditorBase *TFormckglll::createEditor()
+{
+    return nullptr;
 }
 
 void TFormckglll::formClose()
 {
-    dbhouse->qckmxcx->close();
-    dbhouse->qckhzcx->close();
+    DocListBase::formClose();
     dbhouse->qddwjcx->close();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "stockin/document/doclist.h"
 
-class TFormckglll : public MdiForm
+// The requisition list: the stored requisitions with their lines.
+class TFormckglll : public DocListBase
 {
     Q_OBJECT
 public:
     TFormckglll();
 
 protected:
+    DocEditorBase *createEditor() override;
     void formClose() override;
 };
 

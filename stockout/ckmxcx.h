@@ -1,15 +1,16 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "stockin/document/linequery.h"
 
-class TFormckmxcx : public MdiForm
+// The stock-out line query: the stored sales lines.
+class TFormckmxcx : public LineQueryBase
 {
     Q_OBJECT
 public:
     TFormckmxcx();
 
-protected:
-    void formClose() override;
+public slots:
+    void BitBtn4Click() override;
 };
 
 extern TFormckmxcx *Formckmxcx;

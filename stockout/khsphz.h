@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "salessummary.h"
 
-class TFormkhsphz : public MdiForm
+// The sales of a period by customer and goods.
+class TFormkhsphz : public SalesSummaryBase
 {
     Q_OBJECT
 public:
     TFormkhsphz();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormkhsphz *Formkhsphz;

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/mdiform.h"
+#include "salessummary.h"
 
-class TFormsphzcx : public MdiForm
+// The sales of a period by goods.
+class TFormsphzcx : public SalesSummaryBase
 {
     Q_OBJECT
 public:
     TFormsphzcx();
-
-protected:
-    void formClose() override;
 };
 
 extern TFormsphzcx *Formsphzcx;

@@ -75,6 +75,9 @@ struct DocKind
     QString listLinesCaption;   // tab of the line grid
     QString lineQueryGoodsCaption;
     QString listLinesGridName; // object name of the list's line grid
+    bool listPartnerLookup;    // ">>>" beside the list's partner box
+    bool listNumberFilter;     // the list filters by document number
+    bool listSalesmanFilter;   // the list filters by salesman ("业务员")
     bool lineQueryScoped;      // the line query shows an operator of limited scope his own
 
     // Messages and captions.

@@ -67,21 +67,30 @@ void DocListBase::build()
         return button;
     };
     QLineEdit *partner = addBox(0, QStringLiteral("Edit4"), m_kind.listPartnerCaption);
-    QPushButton *partnerButton = addPicker(2, QStringLiteral("BitBtn4"), partner);
+    if (m_kind.listPartnerLookup)
+        connect(addPicker(2, QStringLiteral("BitBtn4"), partner), &QPushButton::clicked, this,
+                Guard::guarded([this] { BitBtn4Click(); }));
     QLineEdit *from = addBox(3, QStringLiteral("Edit2"), QStringLiteral("日期从"));
     QPushButton *fromButton = addPicker(5, QStringLiteral("BitBtn2"), from);
     QLineEdit *to = addBox(6, QStringLiteral("Edit3"), QStringLiteral("到"));
     QPushButton *toButton = addPicker(8, QStringLiteral("BitBtn3"), to);
-    addBox(9, QStringLiteral("Edit1"), m_kind.listNumberCaption);
+    if (m_kind.listNumberFilter)
+        addBox(9, QStringLiteral("Edit1"), m_kind.listNumberCaption);
     addBox(11, QStringLiteral("Edit5"), QStringLiteral("备注"));
-    g->addWidget(new QLabel(QStringLiteral("操作员"), filter), 0, 13);
-    m_operator = new QComboBox(filter);
-    m_operator->setObjectName(QStringLiteral("ComboBox2"));
-    g->addWidget(m_operator, 0, 14);
+    const auto addCombo = [&](int column, const QString &name, const QString &caption) {
+        g->addWidget(new QLabel(caption, filter), 0, column);
+        auto *combo = new QComboBox(filter);
+        combo->setObjectName(name);
+        combo->setEditable(true);
+        g->addWidget(combo, 0, column + 1);
+        return combo;
+    };
+    m_operator = addCombo(13, QStringLiteral("ComboBox2"), QStringLiteral("操作员"));
+    if (m_kind.listSalesmanFilter)
+        m_salesman = addCombo(15, QStringLiteral("ComboBox3"), QStringLiteral("业务员"));
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), filter);
     hint->setStyleSheet(QStringLiteral("color: red"));
     g->addWidget(hint, 1, 0, 1, 6);
-    connect(partnerButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
     connect(fromButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
     connect(toButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
 
@@ -134,21 +143,15 @@ void DocListBase::build()
 
 void DocListBase::FormShow()
 {
-    Dataset *q =
-        &prepareQuery(dbhouse->qcx, QStringLiteral("select * from userk order by loginuser "));
-    q->open();
-    m_operator->clear();
-    m_operator->addItem(QStringLiteral("所有"));
-    for (q->first(); !q->eof(); q->next())
-        m_operator->addItem(q->field(QStringLiteral("loginuser")).asString());
-    q->close();
-    if (OperatorScope == QStringLiteral("所有")) {
-        m_operator->setCurrentIndex(0);
-        m_operator->setEnabled(true);
-    } else {
+    fillChoices(m_operator, QStringLiteral("select * from userk order by loginuser "),
+                QStringLiteral("loginuser"));
+    if (OperatorScope != QStringLiteral("所有")) {
         m_operator->setCurrentText(OperatorName);
         m_operator->setEnabled(false);
     }
+    if (m_salesman)
+        fillChoices(m_salesman, QStringLiteral("select * from dd_ywyb order by xm "),
+                    QStringLiteral("xm"));
     const QDate today = QDate::currentDate();
     edit(QStringLiteral("Edit2"))->setText(ValueText::date(today.addDays(-m_kind.listDays)));
     edit(QStringLiteral("Edit3"))->setText(ValueText::date(today));
@@ -172,18 +175,25 @@ void DocListBase::BitBtn1Click()
     if (!remark.isEmpty())
         filter.add(QStringLiteral(" and bzsm like :bzsm "), QStringLiteral("bzsm"),
                    QLatin1Char('%') + remark + QLatin1Char('%'));
-    const QString number = edit(QStringLiteral("Edit1"))->text();
+    const QString number =
+        m_kind.listNumberFilter ? edit(QStringLiteral("Edit1"))->text() : QString();
     if (!number.isEmpty())
         filter.add(QStringLiteral(" and %1 like :number ").arg(m_kind.keyColumn),
                    QStringLiteral("number"), QLatin1Char('%') + number + QLatin1Char('%'));
-    if (m_operator->currentText() != QStringLiteral("所有"))
-        filter.add(QStringLiteral(" and czy= :czy "), QStringLiteral("czy"),
-                   m_operator->currentText());
+    // An operator who may see only his own documents is held to them whatever the box says.
+    const QString maker =
+        OperatorScope == QStringLiteral("所有") ? m_operator->currentText() : OperatorName;
+    if (maker != QStringLiteral("所有"))
+        filter.add(QStringLiteral(" and czy= :czy "), QStringLiteral("czy"), maker);
+    if (m_salesman && m_salesman->currentText() != QStringLiteral("所有"))
+        filter.add(QStringLiteral(" and ywy= :ywy "), QStringLiteral("ywy"),
+                   m_salesman->currentText());
 
     Dataset *list = headers();
     filter.prepare(list, QStringLiteral("select * from %1 where %2 order by %3 ")
                              .arg(m_kind.headerTable, filter.condition(), m_kind.keyColumn));
-    list->setFetchOnDemand(true);
+    // Long lists come a page at a time as the grid scrolls.
+    list->setPaging(m_kind.keyColumn, m_kind.keyColumn);
     list->open();
     Dataset *sums = dbhouse->qsum;
     filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 "
@@ -201,6 +211,7 @@ void DocListBase::showLinesOf(const QString &number)
     Dataset *q =
         &prepareQuery(lines(), QStringLiteral("select * from %1 where %2= :number order by iid ")
                                    .arg(m_kind.lineTable, m_kind.keyColumn));
+    q->setPaging(QString(), QString()); // the line query may have left its paging on the dataset
     q->setParameter(QStringLiteral("number"), number);
     q->open();
 }

@@ -14,9 +14,9 @@ struct DocKind;
 // The list of the stored documents of one kind: filter, totals, the lines of the current
 // document, new, modify, delete and export. A kind's list derives from it, passes its DocKind
 // and instance variable, declares its grid columns (headerGrid, lineGrid), creates its editor
-// (createEditor), implements the partner look-up of the filter (BitBtn4Click), and calls
-// FormShow at the end of its constructor. An opening-balance document is listed but neither
-// modified nor deleted here.
+// (createEditor), implements the partner look-up of the filter (BitBtn4Click) when its kind has
+// one, and calls FormShow at the end of its constructor. An opening-balance document is listed but
+// neither modified nor deleted here.
 class DocListBase : public MdiForm
 {
     Q_OBJECT
@@ -37,7 +37,7 @@ public slots:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
-    virtual void BitBtn4Click() = 0;
+    virtual void BitBtn4Click() {}
     void spSkinButton2Click();
     void spSkinButton6Click();
     void spSkinButton3Click();
@@ -64,4 +64,5 @@ private:
     ListGrid *m_lineGrid = nullptr;
     StatusPanels *m_status = nullptr;
     QComboBox *m_operator = nullptr;
+    QComboBox *m_salesman = nullptr;
 };

@@ -106,15 +106,8 @@ void LineQueryBase::build()
 
 void LineQueryBase::FormShow()
 {
-    Dataset *q =
-        &prepareQuery(dbhouse->qcx, QStringLiteral("select * from dd_ckmcb order by ckmc "));
-    q->open();
-    m_warehouse->clear();
-    m_warehouse->addItem(QStringLiteral("所有"));
-    for (q->first(); !q->eof(); q->next())
-        m_warehouse->addItem(q->field(QStringLiteral("ckmc")).asString());
-    q->close();
-    m_warehouse->setCurrentIndex(0);
+    fillChoices(m_warehouse, QStringLiteral("select * from dd_ckmcb order by ckmc "),
+                QStringLiteral("ckmc"));
     const QDate today = QDate::currentDate();
     edit(QStringLiteral("Edit2"))->setText(ValueText::date(today.addDays(-15)));
     edit(QStringLiteral("Edit3"))->setText(ValueText::date(today));
@@ -169,7 +162,8 @@ void LineQueryBase::BitBtn1Click()
     Dataset *list = dbhouse->*m_kind.lineQuery;
     filter.prepare(list, QStringLiteral("select * from %1 where %2 order by %3,iid ")
                              .arg(m_kind.lineTable, filter.condition(), m_kind.keyColumn));
-    list->setFetchOnDemand(true);
+    // Long lists come a page at a time as the grid scrolls.
+    list->setPaging(m_kind.keyColumn, QStringLiteral("iid"));
     list->open();
     Dataset *sums = dbhouse->qsum;
     filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 "
