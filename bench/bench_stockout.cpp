@@ -59,8 +59,10 @@ QString series(int count)
 
 QString number(const QString &prefix, const QString &g)
 {
-    return postgres() ? QStringLiteral("'%1'||lpad((%2)::text,13,'0')").arg(prefix, g)
-                      : QStringLiteral("'%1'||printf('%013d',%2)").arg(prefix, g);
+    if (postgres())
+        return QStringLiteral("'%1'||lpad((%2)::text,13,'0')").arg(prefix, g);
+    // Built without arg(): "%01" would read as a place marker.
+    return QLatin1Char('\'') + prefix + QStringLiteral("'||printf('%013d',") + g + QLatin1Char(')');
 }
 
 QString daysBack(const QString &g)

@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "customerlookup.h"
+#include "xzck.h"
 
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
@@ -10,7 +11,6 @@
 #include "stockin/document/dockind.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 TFormckgl *Formckgl = nullptr;
 
@@ -26,9 +26,6 @@ TFormckgl::TFormckgl() : DocListBase(Formckgl, SalesKind())
          stockOutColumn("drq", "日期", 80), stockOutColumn("bzsm", "备注说明", 120),
          stockOutColumn("ywy", "业务员", 70), stockOutColumn("czy", "操作员", 70)});
     lineGrid()->setColumns(stockOutLineColumns("出库单号", "商品编号", "商品名称"));
-    // The editors are not there yet: no document is started or reopened from here.
-    for (const char *button : {"spSkinButton2", "spSkinButton6"})
-        findChild<QPushButton *>(QLatin1String(button))->setEnabled(false);
     Guard::run([this] { FormShow(); });
 }
 
@@ -41,7 +38,7 @@ void TFormckgl::BitBtn4Click()
 
 DocEditorBase *TFormckgl::createEditor()
 {
-    return nullptr;
+    return new TFormxzck(this);
 }
 
 void TFormckgl::formClose()

@@ -1,14 +1,13 @@
 #include "ckglll.h"
 
 #include "columns.h"
+#include "xzckll.h"
 
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
 #include "stockin/document/dockind.h"
-
-#include <QPushButton>
 
 TFormckglll *Formckglll = nullptr;
 
@@ -21,15 +20,12 @@ TFormckglll::TFormckglll() : DocListBase(Formckglll, RequisitionKind())
          stockOutColumn("je", "金额", 80), stockOutColumn("drq", "日期", 80),
          stockOutColumn("bzsm", "备注说明", 150), stockOutColumn("czy", "操作员", 70)});
     lineGrid()->setColumns(stockOutLineColumns("领料单号", "物料编号", "物料名称"));
-    // The editors are not there yet: no document is started or reopened from here.
-    for (const char *button : {"spSkinButton2", "spSkinButton6"})
-        findChild<QPushButton *>(QLatin1String(button))->setEnabled(false);
     Guard::run([this] { FormShow(); });
 }
 
 DocEditorBase *TFormckglll::createEditor()
 {
-    return nullptr;
+    return new TFormxzckll(this);
 }
 
 void TFormckglll::formClose()

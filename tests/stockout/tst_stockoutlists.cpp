@@ -9,6 +9,8 @@
 #include "stockout/ckgl.h"
 #include "stockout/ckglll.h"
 #include "stockout/ckmxcx.h"
+#include "stockout/xzck.h"
+#include "stockout/xzckll.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
@@ -97,19 +99,19 @@ private slots:
         OperatorName = DocumentMaker = QStringLiteral("张三");
         OperatorScope = QStringLiteral("所有");
         SelectedKey.clear();
+        GlobalSettings->str_ckmc = QStringLiteral("主仓库");
         Guard::setHandler([](const std::exception &e) {
             Prompt::message(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()));
         });
-        for (const char *sql :
-             {"insert into userk(dm,userid,loginuser) values('002','002','张三')",
-              "insert into userk(dm,userid,loginuser) values('003','003','王五')",
-              "insert into dd_ywyb(bh,xm) values('Y1','李四')",
-              "insert into dd_khmcb(khbh,khmc,pyzjh,lxdh,qcqkje) "
-              "values('K1','甲公司','JGS','0571-1',0)",
-              "insert into dd_khmcb(khbh,khmc,pyzjh,lxdh,qcqkje) "
-              "values('K2','乙工厂','YGC','0571-2',500)",
-              "insert into dd_kcb(spbh,kcsl) values('A',10)",
-              "insert into dd_ckmcb(ckmc) values('总仓')"})
+        for (const char *sql : {"insert into userk(dm,userid,loginuser) values('002','002','张三')",
+                                "insert into userk(dm,userid,loginuser) values('003','003','王五')",
+                                "insert into dd_ywyb(bh,xm) values('Y1','李四')",
+                                "insert into dd_khmcb(khbh,khmc,pyzjh,lxdh,qcqkje) "
+                                "values('K1','甲公司','JGS','0571-1',0)",
+                                "insert into dd_khmcb(khbh,khmc,pyzjh,lxdh,qcqkje) "
+                                "values('K2','乙工厂','YGC','0571-2',500)",
+                                "insert into dd_kcb(spbh,kcsl) values('A',10)",
+                                "insert into dd_ckmcb(ckmc) values('总仓')"})
             m_fixture->serverExec(QString::fromUtf8(sql));
         // K2's opening balance, then K1's documents: 100 received 30, 50, 20 received 10.
         header(QStringLiteral("CK0000000000001"), QStringLiteral("K2"), 5, 500, 0, 0);
@@ -314,10 +316,56 @@ private slots:
         list->close();
     }
 
+    void modifyOpensTheStoredDocument()
+    {
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_ckhzbll(xsdh,khbh,khmc,sl,je,drq,czy,ckmc) "
+                           "values('LL2600001001001','Y1','李四',3,0,:d,'张三','总仓')"),
+            {{"d", day(1)}});
+        m_fixture->serverExec(
+            QStringLiteral(
+                "insert into dd_ckmxbll(xsdh,spbh,sl,drq,ckmc) values('LL2600001001001','A',3,:d,"
+                "'总仓')"),
+            {{"d", day(1)}});
+        QStringList shown;
+        m_fixture->script.runModal = [&shown](QDialog *dialog) {
+            auto *editor = qobject_cast<DocEditorBase *>(dialog);
+            shown << QString::fromLatin1(dialog->metaObject()->className());
+            for (const char *name : {"Edit2", "Edit21", "Edit17", "Edit57", "Edit23"})
+                if (auto *box = dialog->findChild<QLineEdit *>(QLatin1String(name)))
+                    shown << box->text();
+            shown << QString::number(editor->grid()->recordCount());
+            if (qobject_cast<TFormxzckll *>(dialog))
+                shown << dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText();
+            return 0;
+        };
+        TFormckgl *sales = Formckgl = new TFormckgl;
+        QVERIFY(
+            sales->headers()->locate(QStringLiteral("xsdh"), QStringLiteral("CK2600001001001")));
+        sales->findChild<QPushButton *>(QStringLiteral("spSkinButton6"))->click();
+        QCOMPARE(shown, (QStringList{"TFormxzck", "CK2600001001001", "K1", "0", "30", "70", "1"}));
+        shown.clear();
+        sales->findChild<QPushButton *>(QStringLiteral("spSkinButton2"))->click();
+        QCOMPARE(shown.value(0), QStringLiteral("TFormxzck"));
+        QVERIFY(shown.value(1).startsWith(QStringLiteral("CK")));
+        QCOMPARE(shown.last(), QStringLiteral("0"));
+        sales->close();
+
+        shown.clear();
+        TFormckglll *requisitions = Formckglll = new TFormckglll;
+        requisitions->findChild<QPushButton *>(QStringLiteral("spSkinButton6"))->click();
+        QCOMPARE(shown.value(0), QStringLiteral("TFormxzckll"));
+        QCOMPARE(shown.value(1), QStringLiteral("LL2600001001001"));
+        QCOMPARE(shown.mid(shown.size() - 2), (QStringList{"1", "总仓"}));
+        requisitions->close();
+    }
+
     void openingBalanceDocumentIsNeitherChangedNorDeleted()
     {
         TFormckgl *list = Formckgl = new TFormckgl;
         QVERIFY(list->headers()->locate(QStringLiteral("xsdh"), QStringLiteral("CK0000000000001")));
+        list->spSkinButton6Click();
+        QCOMPARE(m_fixture->script.lastText(), SalesKind().openingDocumentRefused);
         list->spSkinButton1Click();
         QCOMPARE(m_fixture->script.lastText(), SalesKind().openingDocumentRefused);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_ckhzb where sfqc='Y'")), 1);
