@@ -8,6 +8,7 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "core/treeutils.h"
+#include "platform/db/retry.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
@@ -234,16 +235,16 @@ void PartnerEditor::BitBtn1Click()
     const bool exists = codeExists(code);
     if (exists && Prompt::question(m_side.sameCodeQuestion) != Prompt::Yes)
         return;
-    {
-        Transaction transaction(*dbhouse->adoconn);
+    // Another workstation's save may take the opening document's number meanwhile: the save
+    // starts again and draws the next.
+    RunTransaction(*dbhouse->adoconn, [&] {
         if (exists)
             update(code, balance);
         else
             insert(code, balance, points);
         OpeningBalance::write(
             m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()}, balance);
-        transaction.commit();
-    }
+    });
     if (exists) {
         Prompt::message(QStringLiteral("修改成功！"));
         accept();

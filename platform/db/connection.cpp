@@ -242,10 +242,21 @@ Transaction::Transaction(Connection &connection) : m_connection(connection)
     if (m_connection.m_transactionDepth++ > 0)
         return;
     QSqlDatabase db = m_connection.database();
-    if (!db.transaction()) {
+    // SQLite takes the write lock at the start: a transaction that read first and then
+    // wanted to write would be refused at once, without waiting, when another connection
+    // wrote meanwhile.
+    QSqlError error;
+    if (m_connection.dialect() == DbDialect::Sqlite) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("begin immediate")))
+            error = begin.lastError();
+    } else if (!db.transaction()) {
+        error = db.lastError();
+    }
+    if (error.isValid()) {
         --m_connection.m_transactionDepth;
         m_done = true;
-        throw DbError(db.lastError().text(), !m_connection.isAlive());
+        throw DbError(error.text(), !m_connection.isAlive(), error.nativeErrorCode());
     }
 }
 
@@ -266,8 +277,8 @@ void Transaction::commit()
         return;
     QSqlDatabase db = m_connection.database();
     if (!db.commit()) {
-        const QString reason = db.lastError().text();
+        const QSqlError error = db.lastError();
         db.rollback();
-        throw DbError(reason, !m_connection.isAlive());
+        throw DbError(error.text(), !m_connection.isAlive(), error.nativeErrorCode());
     }
 }

@@ -53,6 +53,8 @@ public:
     sqlite3 *sqliteHandle() const;
     pg_conn *pgHandle() const;
 
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
     // The statements prepared on this connection, reused by their SQL text.
     PreparedStatements &statements() { return *m_statements; }
 

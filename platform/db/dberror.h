@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // A statement or connection failure. Carries the database's own reason, never connection
@@ -8,9 +9,10 @@
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &reason, bool connectionLost = false)
+    explicit DbError(const QString &reason, bool connectionLost = false,
+                     const QString &code = QString())
         : std::runtime_error(reason.toStdString()), m_reason(reason),
-          m_connectionLost(connectionLost)
+          m_connectionLost(connectionLost), m_code(code)
     {}
 
     // A write that reached no row: another workstation deleted the row or changed its key.
@@ -18,8 +20,20 @@ public:
 
     QString reason() const { return m_reason; }
     bool connectionLost() const { return m_connectionLost; }
+    // The database's own error code: the SQLSTATE of PostgreSQL, the result code of SQLite.
+    QString code() const { return m_code; }
+    // The statement lost a race with another connection (deadlock, serialization failure,
+    // busy file, a unique key taken meanwhile): the whole transaction may run again.
+    bool isConflict() const
+    {
+        static const QStringList codes{QStringLiteral("40001"), QStringLiteral("40P01"),
+                                       QStringLiteral("23505"), QStringLiteral("5"),
+                                       QStringLiteral("6"),     QStringLiteral("517")};
+        return codes.contains(m_code);
+    }
 
 private:
     QString m_reason;
     bool m_connectionLost;
+    QString m_code;
 };

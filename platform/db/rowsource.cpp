@@ -18,6 +18,11 @@
 
 namespace {
 
+QString sqlState(const PGresult *result)
+{
+    return QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+}
+
 QString errorText(const QSqlError &error)
 {
     const QString reason = error.databaseText().trimmed();
@@ -124,7 +129,8 @@ public:
             m_changes = sqlite3_changes64(m_db);
             return false;
         }
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), false,
+                      QString::number(sqlite3_extended_errcode(m_db)));
     }
 
     qint64 rowsAffected() const override { return m_changes; }
@@ -196,7 +202,8 @@ private:
             }
         }
         if (rc != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), false,
+                          QString::number(sqlite3_extended_errcode(m_db)));
     }
 
     sqlite3 *m_db;
@@ -298,9 +305,10 @@ public:
                 QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
                 if (reason.isEmpty())
                     reason = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+                const QString code = sqlState(m_result);
                 PQclear(m_result);
                 m_result = nullptr;
-                throw DbError(reason, PQstatus(db) != CONNECTION_OK);
+                throw DbError(reason, PQstatus(db) != CONNECTION_OK, code);
             }
             m_rows = PQntuples(m_result);
         }
@@ -339,9 +347,10 @@ public:
         m_streaming = false;
         m_rows = 0;
         const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+        const QString code = sqlState(m_result);
         finish();
         if (status != PGRES_TUPLES_OK)
-            throw DbError(reason, PQstatus(m_db) != CONNECTION_OK);
+            throw DbError(reason, PQstatus(m_db) != CONNECTION_OK, code);
         return false;
     }
 
@@ -480,7 +489,8 @@ std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
         ok = ok && query->exec();
     }
     if (!ok)
-        throw DbError(errorText(query->lastError()), !connection.isAlive());
+        throw DbError(errorText(query->lastError()), !connection.isAlive(),
+                      query->lastError().nativeErrorCode());
     return std::make_unique<QueryRowSource>(std::move(query));
 }
 

@@ -8,6 +8,7 @@
 #include "core/docnumbers.h"
 #include "core/pinyin.h"
 #include "core/stockrow.h"
+#include "platform/db/retry.h"
 #include "platform/db/statement.h"
 
 #include <QDateTime>
@@ -247,41 +248,44 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         outcome.amount += line.value(QStringLiteral("je")).toDouble();
     }
 
-    Transaction transaction(server());
-    PartnerBook::lock(kind, header.partnerCode);
-    outcome.number = ConfirmDocumentNumber(kind.numbering, header.number, ownVersion);
-    const StoredHeader stored = ownVersion ? readStored(kind, outcome.number) : StoredHeader();
-    if (stored.opening)
-        throw std::runtime_error(kind.openingDocumentRefused.toStdString());
-    const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
-    if (partnerChanged)
-        PartnerBook::lock(kind, stored.partner);
-    if (kind.hasDebt()) {
-        outcome.debtBefore = stored.found && !partnerChanged
-                                 ? stored.debtBefore
-                                 : PartnerBook::currentDebt(kind, header.partnerCode);
-        outcome.debtAfter = PartnerBook::cents(outcome.debtBefore + outcome.amount - header.paid);
-    }
-    const bool hadLedger = !kind.ledgerKind.isEmpty() && hasLedgerRow(outcome.number);
-    if (stored.found)
-        undoStoredLines(kind, outcome.number);
-
+    // A conflict with another workstation starts the save again from the partner's lock, so
+    // a number taken meanwhile is drawn anew.
     DocHeader saved = header;
-    saved.number = outcome.number;
-    writeLines(kind, saved, lines);
-    writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
-                stored.kept);
-    if (!kind.ledgerKind.isEmpty())
-        writeLedger(kind, saved, outcome.number, hadLedger, partnerChanged);
-    if (kind.hasDebt()) {
-        PartnerBook::recomputeTotals(kind, header.partnerCode);
-        PartnerBook::rechain(kind, header.partnerCode, outcome.number, outcome.debtAfter);
-        if (partnerChanged) {
-            PartnerBook::recomputeTotals(kind, stored.partner);
-            PartnerBook::rechain(kind, stored.partner, outcome.number, stored.debtBefore);
+    RunTransaction(server(), [&] {
+        PartnerBook::lock(kind, header.partnerCode);
+        outcome.number = ConfirmDocumentNumber(kind.numbering, header.number, ownVersion);
+        const StoredHeader stored = ownVersion ? readStored(kind, outcome.number) : StoredHeader();
+        if (stored.opening)
+            throw std::runtime_error(kind.openingDocumentRefused.toStdString());
+        const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
+        if (partnerChanged)
+            PartnerBook::lock(kind, stored.partner);
+        if (kind.hasDebt()) {
+            outcome.debtBefore = stored.found && !partnerChanged
+                                     ? stored.debtBefore
+                                     : PartnerBook::currentDebt(kind, header.partnerCode);
+            outcome.debtAfter =
+                PartnerBook::cents(outcome.debtBefore + outcome.amount - header.paid);
         }
-    }
-    transaction.commit();
+        const bool hadLedger = !kind.ledgerKind.isEmpty() && hasLedgerRow(outcome.number);
+        if (stored.found)
+            undoStoredLines(kind, outcome.number);
+
+        saved.number = outcome.number;
+        writeLines(kind, saved, lines);
+        writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
+                    stored.kept);
+        if (!kind.ledgerKind.isEmpty())
+            writeLedger(kind, saved, outcome.number, hadLedger, partnerChanged);
+        if (kind.hasDebt()) {
+            PartnerBook::recomputeTotals(kind, header.partnerCode);
+            PartnerBook::rechain(kind, header.partnerCode, outcome.number, outcome.debtAfter);
+            if (partnerChanged) {
+                PartnerBook::recomputeTotals(kind, stored.partner);
+                PartnerBook::rechain(kind, stored.partner, outcome.number, stored.debtBefore);
+            }
+        }
+    });
 
     saved.debtBefore = outcome.debtBefore;
     saved.debtAfter = outcome.debtAfter;
@@ -291,32 +295,32 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
 
 bool DeleteDocument(const DocKind &kind, const QString &number)
 {
-    Transaction transaction(server());
-    StoredHeader stored = readStored(kind, number);
-    if (!stored.found)
-        return false;
-    PartnerBook::lock(kind, stored.partner);
-    stored = readStored(kind, number);
-    if (!stored.found)
-        return false;
-    if (stored.opening)
-        throw std::runtime_error(kind.openingDocumentRefused.toStdString());
-    if (!kind.ledgerKind.isEmpty())
-        Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
-            .bind(QStringLiteral("qkdh"), number)
-            .exec();
-    if (!kind.attachmentTable.isEmpty())
-        Statement(server(),
-                  QStringLiteral("delete from %1 where xsdh= :xsdh ").arg(kind.attachmentTable))
-            .bind(QStringLiteral("xsdh"), number)
-            .exec();
-    undoStoredLines(kind, number);
-    if (kind.hasDebt()) {
-        PartnerBook::recomputeTotals(kind, stored.partner);
-        PartnerBook::rechain(kind, stored.partner, number, stored.debtBefore);
-    }
-    transaction.commit();
-    return true;
+    return RunTransaction(server(), [&] {
+        StoredHeader stored = readStored(kind, number);
+        if (!stored.found)
+            return false;
+        PartnerBook::lock(kind, stored.partner);
+        stored = readStored(kind, number);
+        if (!stored.found)
+            return false;
+        if (stored.opening)
+            throw std::runtime_error(kind.openingDocumentRefused.toStdString());
+        if (!kind.ledgerKind.isEmpty())
+            Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
+                .bind(QStringLiteral("qkdh"), number)
+                .exec();
+        if (!kind.attachmentTable.isEmpty())
+            Statement(server(),
+                      QStringLiteral("delete from %1 where xsdh= :xsdh ").arg(kind.attachmentTable))
+                .bind(QStringLiteral("xsdh"), number)
+                .exec();
+        undoStoredLines(kind, number);
+        if (kind.hasDebt()) {
+            PartnerBook::recomputeTotals(kind, stored.partner);
+            PartnerBook::rechain(kind, stored.partner, number, stored.debtBefore);
+        }
+        return true;
+    });
 }
 
 bool IsOpeningDocument(const DocKind &kind, const QString &number)

@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(value(QStringLiteral("select djrq from dd_hkb where zddh='CW24051000100001'"))
                      .toDateTime(),
                  QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
-        // The partner's totals wait for its next document save.
-        QCOMPARE(paidTotal(*side), 0.0);
+        // The partner's paid total counts the new row with its other rows of the side's kind.
+        QCOMPARE(paidTotal(*side), 362.345);
     }
 
     void numberTakenMeanwhileIsRedrawn()

@@ -1,0 +1,3 @@
+#include "retry.h"
+
+Q_LOGGING_CATEGORY(lcTransactionRetry, "quorin.db.retry")
