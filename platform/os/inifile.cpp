@@ -46,6 +46,9 @@ QHash<QString, QString> readSection(const QString &path, const QString &section)
         text.remove(0, 1);
 
     bool inSection = false;
+    // A lone carriage return ends a line too: left inside a value, it could never be written
+    // back, and every later save of the settings would fail.
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const auto lines = text.split(QLatin1Char('\n'));
     for (const QString &rawLine : lines) {
         const QString line = rawLine.trimmed();

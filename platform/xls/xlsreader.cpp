@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <freexl.h>
+#include <functional>
 
 namespace {
 
@@ -41,7 +42,8 @@ struct Workbook
 
 // The oldest single-sheet format (a plain record stream, as the program's own exports are
 // written), which FreeXL does not read: labels in GBK, integers and numbers.
-bool readPlainStream(const QByteArray &data, QVector<QStringList> &rows, int &columns)
+bool readPlainStream(const QByteArray &data,
+                     const std::function<void(int, int, const QString &)> &setText)
 {
     if (data.size() < 4 || qFromLittleEndian<quint16>(data.constData()) != 0x0009)
         return false;
@@ -71,13 +73,7 @@ bool readPlainStream(const QByteArray &data, QVector<QStringList> &rows, int &co
             const int size = std::min<int>(quint8(body[7]), length - 8);
             text = Gbk::decode(QByteArrayView(body + 8, size)).trimmed();
         }
-        while (rows.size() <= row)
-            rows.append(QStringList());
-        QStringList &cells = rows[row];
-        while (cells.size() <= column)
-            cells.append(QString());
-        cells[column] = text;
-        columns = std::max(columns, column + 1);
+        setText(row, column, text);
     }
     return true;
 }
@@ -89,9 +85,12 @@ XlsSheet XlsSheet::readFirstSheet(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw XlsError(QStringLiteral("无法读取Excel文件：%1").arg(fileName));
-    XlsSheet plain;
-    if (readPlainStream(file.readAll(), plain.m_rows, plain.m_columns))
-        return plain;
+    XlsSheet sheet;
+    const auto setText = [&sheet](int row, int column, const QString &text) {
+        sheet.setText(row, column, text);
+    };
+    if (readPlainStream(file.readAll(), setText))
+        return sheet;
     file.close();
 
     Workbook book;
@@ -102,25 +101,33 @@ XlsSheet XlsSheet::readFirstSheet(const QString &fileName)
     if (freexl_select_active_worksheet(book.handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(book.handle, &rows, &columns) != FREEXL_OK)
         throw XlsError(QStringLiteral("Excel文件没有工作表：%1").arg(fileName));
-    XlsSheet sheet;
-    sheet.m_columns = columns;
-    sheet.m_rows.reserve(int(rows));
     for (unsigned int r = 0; r < rows; ++r) {
-        QStringList row;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(book.handle, r, c, &cell) != FREEXL_OK)
                 throw XlsError(QStringLiteral("Excel文件第%1行无法读取").arg(r + 1));
-            row << cellText(cell);
+            sheet.setText(int(r), c, cellText(cell));
         }
-        sheet.m_rows << row;
     }
+    sheet.m_rowCount = int(rows);
+    sheet.m_columns = columns;
     return sheet;
+}
+
+void XlsSheet::setText(int row, int column, const QString &text)
+{
+    m_rowCount = std::max(m_rowCount, row + 1);
+    m_columns = std::max(m_columns, column + 1);
+    const quint64 key = quint64(row) << 32 | quint32(column);
+    if (text.isEmpty())
+        m_cells.remove(key);
+    else
+        m_cells.insert(key, text);
 }
 
 QString XlsSheet::text(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+    if (row < 0 || column < 0)
         return {};
-    return m_rows.at(row).at(column);
+    return m_cells.value(quint64(row) << 32 | quint32(column));
 }
