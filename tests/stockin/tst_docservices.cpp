@@ -10,6 +10,7 @@
 #include "stockin/document/partnerbook.h"
 #include "stockin/document/printstaging.h"
 #include "stockin/document/worktable.h"
+#include "tests/support/goodsline.h"
 #include "tests/support/localzone.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/sql.h"
@@ -21,16 +22,6 @@
 namespace {
 
 const QDate Day(2024, 12, 5);
-
-QVariantHash goodsLine(const QString &code, double quantity, double price)
-{
-    return {{QStringLiteral("spbh"), code},
-            {QStringLiteral("spmc"), QStringLiteral("物料") + code},
-            {QStringLiteral("dw"), QStringLiteral("个")},
-            {QStringLiteral("sl"), quantity},
-            {QStringLiteral("dj"), price},
-            {QStringLiteral("je"), quantity * price}};
-}
 
 DocHeader header(const QString &number, const QString &partner, double paid)
 {
