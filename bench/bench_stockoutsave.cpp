@@ -147,8 +147,11 @@ public:
             {&deleteHeader, QStringLiteral("delete from %1 where xsdh= :number ").arg(head)},
             {&insertLine, QStringLiteral("insert into %1(%2) values(%3)")
                               .arg(body, lineColumns, marks(lineColumns))},
-            {&stockCount, QStringLiteral(" select count(*) as expr1001 from dd_kcb where spbh= "
-                                         ":spbh   ")},
+            {&stockRow,
+             QStringLiteral("insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,"
+                            "ph,pzwh,cd,ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,"
+                            ":kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc ) on conflict (spbh) do "
+                            "nothing")},
             {&insertHeader, QStringLiteral("insert into %1(%2) values(%3)")
                                 .arg(head, headerColumns, marks(headerColumns))},
             {&ownLedger, QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
@@ -281,8 +284,20 @@ public:
                               {":ckmc", QString()}});
             if (m_sales)
                 continue;
-            bind(stockCount, {{":spbh", l.code}});
-            stockCount.finish();
+            bind(stockRow, {{":spbh", l.code},
+                            {":spmc", l.name},
+                            {":xhgg", QString()},
+                            {":sppyzjh", QString()},
+                            {":dw", QString()},
+                            {":kcsl", 0.0},
+                            {":dj", 0.0},
+                            {":kcje", 0.0},
+                            {":scrq", QVariant()},
+                            {":yxrq", QVariant()},
+                            {":ph", QString()},
+                            {":pzwh", QString()},
+                            {":cd", QString()},
+                            {":ckmc", QString()}});
             bind(moveStock, {{":t0", -l.quantity}, {":spbh", l.code}});
         }
         set(insertHeader, {{":xsdh", number},
@@ -398,7 +413,7 @@ private:
     QSqlDatabase m_server, m_local;
     QStringList m_stampColumns;
     QSqlQuery lock, held, stored, debt, hadLedger, oldLines, moveStock, deleteLines, deleteHeader,
-        insertLine, stockCount, insertHeader, ownLedger, updateLedger, lastLedger, insertLedger,
+        insertLine, stockRow, insertHeader, ownLedger, updateLedger, lastLedger, insertLedger,
         totalSales, totalReceived, updateTotals, later, workLines, stamp;
 };
 

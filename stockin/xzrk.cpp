@@ -114,7 +114,7 @@ void TFormxzrk::BitBtn11Click()
 {
     if (!offerGoods(QStringLiteral("物料")))
         return;
-    pickGoods(false);
+    pickGoods(false, TFormdcspqmv::SalesPriceColumn);
     dbhouse->qspcx->close();
     button(QStringLiteral("BitBtn11"))->hide();
 }
@@ -127,83 +127,34 @@ void TFormxzrk::BitBtn15Click()
         QStringLiteral("select * from dd_spmcb where wlorcp= :t1 order by spbh,spmc "));
     q->setParameter(QStringLiteral("t1"), GoodsKind);
     q->open();
-    pickGoods(true);
+    pickGoods(true, TFormdcspqmv::SalesPriceColumn);
     q->close();
 }
 
-void TFormxzrk::pickGoods(bool withEditing)
+QVariantHash TFormxzrk::goodsLine(Dataset &row)
 {
-    bool chosen = false;
-    const QList<int> ticked = PickGoods(this, withEditing, TFormdcspqmv::SalesPriceColumn, &chosen);
-    if (!chosen)
-        return;
-    Dataset &rows = *dbhouse->qspcx;
-    if (ticked.isEmpty()) {
-        Prompt::message(QStringLiteral("至少要钩先一条记录！"));
-        return;
-    }
-    if (ticked.size() == 1) {
-        rows.setRecNo(ticked.first());
-        const auto text = [&rows](const char *column) {
-            return rows.field(QLatin1String(column)).asString();
-        };
-        edit(QStringLiteral("Edit6"))->setText(text("spbh"));
-        edit(QStringLiteral("Edit7"))->setText(text("spmc"));
-        edit(QStringLiteral("Edit8"))->setText(text("xhgg"));
-        edit(QStringLiteral("Edit13"))
-            ->setText(ValueText::number(rows.field(QStringLiteral("jhdj")).asFloat()));
-        combo(QStringLiteral("ComboBox3"))->setCurrentText(text("dw"));
-        edit(QStringLiteral("Edit11"))
-            ->setText(rows.field(QStringLiteral("scrq")).isNull()
-                          ? QString()
-                          : ValueText::date(rows.field(QStringLiteral("scrq")).asDate()));
-        edit(QStringLiteral("esfzx"))
-            ->setText(rows.field(QStringLiteral("sfzx")).asBoolean() ? QStringLiteral("是")
-                                                                     : QStringLiteral("否"));
-        edit(QStringLiteral("epzwh"))->setText(text("pzwh"));
-        edit(QStringLiteral("Edit15"))->setText(text("cd"));
-        edit(QStringLiteral("Edit12"))->setText(QStringLiteral("1"));
-        focusBox(QStringLiteral("Edit12"));
-    } else {
-        bool ok = false;
-        const QDate date = ValueText::toDate(edit(QStringLiteral("Edit1"))->text().trimmed(), &ok);
-        if (!ok) {
-            Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
-            return;
-        }
-        WorkTable work(kind());
-        const QVariant noDate(QMetaType(QMetaType::QDateTime));
-        for (int row : ticked) {
-            rows.setRecNo(row);
-            const auto text = [&rows](const char *column) {
-                return rows.field(QLatin1String(column)).asString();
-            };
-            const double price = rows.field(QStringLiteral("jhdj")).asFloat();
-            work.insertLine({{QStringLiteral("ddbh"), edit(QStringLiteral("Edit2"))->text()},
-                             {QStringLiteral("cgdh"), edit(QStringLiteral("Edit9"))->text()},
-                             {QStringLiteral("spbh"), text("spbh")},
-                             {QStringLiteral("spmc"), text("spmc")},
-                             {QStringLiteral("xhgg"), text("xhgg")},
-                             {QStringLiteral("sppyzjh"), GetPinyinInitials(text("spmc"))},
-                             {QStringLiteral("dw"), text("dw")},
-                             {QStringLiteral("sl"), 1.0},
-                             {QStringLiteral("dj"), price},
-                             {QStringLiteral("je"), price},
-                             {QStringLiteral("czy"), DocumentMaker},
-                             {QStringLiteral("drq"), date},
-                             {QStringLiteral("bzsm"), text("cd")},
-                             {QStringLiteral("jhdj"), price},
-                             {QStringLiteral("sfzx"), false},
-                             {QStringLiteral("scrq"), noDate},
-                             {QStringLiteral("qx"), rows.field(QStringLiteral("qx")).asInteger()},
-                             {QStringLiteral("qxdw"), text("qxdw")},
-                             {QStringLiteral("yxrq"), noDate},
-                             {QStringLiteral("ph"), QString()},
-                             {QStringLiteral("pzwh"), text("pzwh")}});
-        }
-    }
-    reopenGrid();
-    retotal(true);
+    const double price = row.field(QStringLiteral("jhdj")).asFloat();
+    return {{QStringLiteral("dj"), price},
+            {QStringLiteral("je"), price},
+            {QStringLiteral("jhdj"), price},
+            {QStringLiteral("bzsm"), row.field(QStringLiteral("cd")).asString()},
+            {QStringLiteral("qx"), row.field(QStringLiteral("qx")).asInteger()},
+            {QStringLiteral("qxdw"), row.field(QStringLiteral("qxdw")).asString()},
+            {QStringLiteral("pzwh"), row.field(QStringLiteral("pzwh")).asString()}};
+}
+
+void TFormxzrk::takeGoods(Dataset &row)
+{
+    DocEditorBase::takeGoods(row);
+    edit(QStringLiteral("Edit11"))
+        ->setText(row.field(QStringLiteral("scrq")).isNull()
+                      ? QString()
+                      : ValueText::date(row.field(QStringLiteral("scrq")).asDate()));
+    edit(QStringLiteral("esfzx"))
+        ->setText(row.field(QStringLiteral("sfzx")).asBoolean() ? QStringLiteral("是")
+                                                                : QStringLiteral("否"));
+    edit(QStringLiteral("epzwh"))->setText(row.field(QStringLiteral("pzwh")).asString());
+    edit(QStringLiteral("Edit15"))->setText(row.field(QStringLiteral("cd")).asString());
 }
 
 QVariantHash TFormxzrk::entryLine()

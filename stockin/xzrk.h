@@ -20,10 +20,11 @@ public slots:
 
 protected:
     QVariantHash entryLine() override;
+    QVariantHash goodsLine(Dataset &row) override;
+    void takeGoods(Dataset &row) override;
 
 private:
     void takeSupplier(Dataset &row);
-    void pickGoods(bool withEditing);
 };
 
 extern TFormxzrk *Formxzrk;

@@ -2,18 +2,13 @@
 
 #include "stockin/document/dockind.h"
 #include "stockin/document/queries.h"
-#include "stockin/document/worktable.h"
 #include "stockin/pickers.h"
 
-#include "core/Global.h"
 #include "core/dbware.h"
-#include "core/pinyin.h"
 #include "masterdata/dcspqmv.h"
-#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/prompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -130,77 +125,19 @@ void TFormxzck::BitBtn11Click()
 {
     if (!offerGoods(QStringLiteral("产品")))
         return;
-    Dataset *q = dbhouse->qspcx;
-    bool chosen = false;
-    const QList<int> ticked = PickGoods(this, false, TFormdcspqmv::PurchasePriceColumn, &chosen);
-    if (chosen && ticked.isEmpty())
-        Prompt::message(QStringLiteral("至少要钩先一条记录！"));
-    else if (ticked.size() == 1)
-        takeProduct(*q, ticked.first());
-    else if (ticked.size() > 1)
-        addProducts(*q, ticked);
-    q->close();
+    pickGoods(false, TFormdcspqmv::PurchasePriceColumn);
+    dbhouse->qspcx->close();
     button(QStringLiteral("BitBtn11"))->hide();
 }
 
-void TFormxzck::takeProduct(Dataset &rows, int row)
+QVariantHash TFormxzck::goodsLine(Dataset &row)
 {
-    rows.setRecNo(row);
-    const auto text = [&rows](const char *column) {
-        return rows.field(QLatin1String(column)).asString();
-    };
-    edit(QStringLiteral("Edit6"))->setText(text("spbh"));
-    edit(QStringLiteral("Edit7"))->setText(text("spmc"));
-    edit(QStringLiteral("Edit8"))->setText(text("xhgg"));
-    edit(QStringLiteral("Edit13"))
-        ->setText(ValueText::number(rows.field(QStringLiteral("xsdj")).asFloat()));
-    combo(QStringLiteral("ComboBox3"))->setCurrentText(text("dw"));
-    edit(QStringLiteral("Edit12"))->setText(QStringLiteral("1"));
-    focusBox(QStringLiteral("Edit12"));
-    reopenGrid();
-    retotal(true);
-}
-
-void TFormxzck::addProducts(Dataset &rows, const QList<int> &ticked)
-{
-    bool ok = false;
-    const QDate date = ValueText::toDate(edit(QStringLiteral("Edit1"))->text().trimmed(), &ok);
-    if (!ok) {
-        Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
-        return;
-    }
-    const QVariant noDate(QMetaType(QMetaType::QDateTime));
-    WorkTable work(kind());
-    Transaction transaction(*dbhouse->adobd);
-    for (int row : ticked) {
-        rows.setRecNo(row);
-        const auto text = [&rows](const char *column) {
-            return rows.field(QLatin1String(column)).asString();
-        };
-        const double price = rows.field(QStringLiteral("xsdj")).asFloat();
-        work.insertLine({{QStringLiteral("ddbh"), QString()},
-                         {QStringLiteral("xsdh"), edit(QStringLiteral("Edit2"))->text()},
-                         {QStringLiteral("spbh"), text("spbh")},
-                         {QStringLiteral("spmc"), text("spmc")},
-                         {QStringLiteral("xhgg"), text("xhgg")},
-                         {QStringLiteral("sppyzjh"), GetPinyinInitials(text("spmc"))},
-                         {QStringLiteral("dw"), text("dw")},
-                         {QStringLiteral("sl"), 1.0},
-                         {QStringLiteral("dj"), price},
-                         {QStringLiteral("je"), price},
-                         {QStringLiteral("czy"), DocumentMaker},
-                         {QStringLiteral("drq"), date},
-                         {QStringLiteral("bzsm"), edit(QStringLiteral("Edit20"))->text()},
-                         {QStringLiteral("sfzx"), false},
-                         {QStringLiteral("jhdj"), rows.field(QStringLiteral("jhdj")).asFloat()},
-                         {QStringLiteral("scrq"), noDate},
-                         {QStringLiteral("qx"), 1},
-                         {QStringLiteral("qxdw"), QString()},
-                         {QStringLiteral("yxrq"), noDate},
-                         {QStringLiteral("ph"), QString()},
-                         {QStringLiteral("pzwh"), QString()}});
-    }
-    transaction.commit();
-    reopenGrid();
-    retotal(true);
+    const double price = row.field(QStringLiteral("xsdj")).asFloat();
+    return {{QStringLiteral("dj"), price},
+            {QStringLiteral("je"), price},
+            {QStringLiteral("jhdj"), row.field(QStringLiteral("jhdj")).asFloat()},
+            {QStringLiteral("bzsm"), edit(QStringLiteral("Edit20"))->text()},
+            {QStringLiteral("qx"), 1},
+            {QStringLiteral("qxdw"), QString()},
+            {QStringLiteral("pzwh"), QString()}};
 }

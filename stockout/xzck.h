@@ -21,11 +21,10 @@ public slots:
 
 protected:
     void refreshDebt(bool fillPaid) override;
+    QVariantHash goodsLine(Dataset &row) override;
 
 private:
     void takeCustomer(Dataset &row, bool focusName);
-    void takeProduct(Dataset &rows, int row);                  // into the entry row
-    void addProducts(Dataset &rows, const QList<int> &ticked); // a work line each
 };
 
 extern TFormxzck *Formxzck;

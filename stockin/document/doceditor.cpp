@@ -9,12 +9,15 @@
 #include "queries.h"
 #include "worktable.h"
 
+#include "stockin/pickers.h"
+
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/keyfilter.h"
 #include "core/listexport.h"
 #include "core/pinyin.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridview.h"
@@ -530,6 +533,75 @@ QVariant DocEditorBase::dateBox(const QString &name) const
     bool ok = false;
     const QDate date = ValueText::toDate(edit(name)->text().trimmed(), &ok);
     return ok ? QVariant(date) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+void DocEditorBase::pickGoods(bool withEditing, int hiddenColumn)
+{
+    bool chosen = false;
+    const QList<int> ticked = PickGoods(this, withEditing, hiddenColumn, &chosen);
+    if (!chosen)
+        return;
+    Dataset &rows = *dbhouse->qspcx;
+    if (ticked.isEmpty()) {
+        Prompt::message(QStringLiteral("至少要钩先一条记录！"));
+        return;
+    }
+    if (ticked.size() == 1) {
+        rows.setRecNo(ticked.first());
+        takeGoods(rows);
+    } else {
+        QDate date;
+        if (!parsedDate(&date))
+            return;
+        WorkTable work(m_kind);
+        const QVariant noDate(QMetaType(QMetaType::QDateTime));
+        Transaction transaction(*dbhouse->adobd);
+        for (int row : ticked) {
+            rows.setRecNo(row);
+            const auto text = [&rows](const char *column) {
+                return rows.field(QLatin1String(column)).asString();
+            };
+            QVariantHash line{{m_kind.keyColumn, edit(QStringLiteral("Edit2"))->text()},
+                              {m_kind.orderColumn, edit(QStringLiteral("Edit9"))->text()},
+                              {QStringLiteral("spbh"), text("spbh")},
+                              {QStringLiteral("spmc"), text("spmc")},
+                              {QStringLiteral("xhgg"), text("xhgg")},
+                              {QStringLiteral("sppyzjh"), GetPinyinInitials(text("spmc"))},
+                              {QStringLiteral("dw"), text("dw")},
+                              {QStringLiteral("sl"), 1.0},
+                              {QStringLiteral("czy"), DocumentMaker},
+                              {QStringLiteral("drq"), date},
+                              {QStringLiteral("sfzx"), false},
+                              {QStringLiteral("scrq"), noDate},
+                              {QStringLiteral("yxrq"), noDate},
+                              {QStringLiteral("ph"), QString()}};
+            line.insert(goodsLine(rows));
+            work.insertLine(line);
+        }
+        transaction.commit();
+    }
+    reopenGrid();
+    retotal(true);
+}
+
+QVariantHash DocEditorBase::goodsLine(Dataset &)
+{
+    return {};
+}
+
+void DocEditorBase::takeGoods(Dataset &row)
+{
+    const auto text = [&row](const char *column) {
+        return row.field(QLatin1String(column)).asString();
+    };
+    edit(QStringLiteral("Edit6"))->setText(text("spbh"));
+    edit(QStringLiteral("Edit7"))->setText(text("spmc"));
+    edit(QStringLiteral("Edit8"))->setText(text("xhgg"));
+    edit(QStringLiteral("Edit13"))
+        ->setText(ValueText::number(goodsLine(row).value(QStringLiteral("dj")).toDouble()));
+    combo(QStringLiteral("ComboBox3"))->setCurrentText(text("dw"));
+    edit(QStringLiteral("Edit12"))->setText(QStringLiteral("1"));
+    focusBox(QStringLiteral("Edit12"));
 }
 
 QVariantHash DocEditorBase::entryLine()

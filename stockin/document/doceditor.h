@@ -100,6 +100,17 @@ protected:
     bool offerGoods(const QString &goodsKind);
     // The date a hidden batch box holds, or a null date when it holds none.
     QVariant dateBox(const QString &name) const;
+    // The goods picker over the goods qspcx holds, without the price column `hiddenColumn`:
+    // one ticked goods goes into the entry row (takeGoods), several become work lines of
+    // quantity 1 at once, all or none (goodsLine); choosing none is answered with a message.
+    // `withEditing` offers new and changed goods in the picker.
+    void pickGoods(bool withEditing, int hiddenColumn);
+    // What the kind takes of a goods row for a line besides the goods themselves: at least its
+    // price "dj", amount "je" and purchase price "jhdj". A kind whose goods come from another
+    // picker keeps the frame's: nothing.
+    virtual QVariantHash goodsLine(Dataset &row);
+    // The goods row into the entry row at its price, quantity 1.
+    virtual void takeGoods(Dataset &row);
 
     void reopenGrid();
     void retotal(bool intoAmountBox);

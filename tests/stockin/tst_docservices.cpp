@@ -71,20 +71,39 @@ private:
         lines(kind, workLines);
         return SaveDocument(kind, h, own);
     }
-    void storeStockIn(const QString &number, const QString &supplier, double amount, double paid,
-                      double debtBefore, const QString &sfqc = QString())
+    // From now on every statement `event` ("insert", "update of yqqzje") on the table fails,
+    // as a server that fails halfway through a save.
+    void forceFailure(const QString &event, const QString &table)
     {
-        m_fixture->serverExec(
-            QStringLiteral("insert into dd_rkhzb(ddbh,khbh,je,bcfkje,yqqzje,ljqkje,sfqc,drq) "
-                           "values(:n,:k,:je,:p,:b,:a,:q,:d)"),
-            {{"n", number},
-             {"k", supplier},
-             {"je", amount},
-             {"p", paid},
-             {"b", debtBefore},
-             {"a", debtBefore + amount - paid},
-             {"q", sfqc},
-             {"d", QDateTime(Day, QTime(0, 0))}});
+        const std::unique_ptr<Connection> c = m_fixture->database().openServer();
+        if (m_fixture->database().isPostgres()) {
+            execSql(*c,
+                    QStringLiteral("create function forced() returns trigger language plpgsql as "
+                                   "$$ begin raise exception 'forced'; end $$"));
+            execSql(*c, QStringLiteral("create trigger forced before %1 on %2 for each row "
+                                       "execute function forced()")
+                            .arg(event, table));
+        } else {
+            execSql(*c, QStringLiteral("create trigger forced before %1 on %2 begin select "
+                                       "raise(abort, 'forced'); end")
+                            .arg(event, table));
+        }
+    }
+    // A stored header of the kind, as another window or an older save left it.
+    void store(const DocKind &kind, const QString &number, const QString &partner, double amount,
+               double paid, double debtBefore, const QString &sfqc = QString())
+    {
+        m_fixture->serverExec(QStringLiteral("insert into %1(%2,khbh,je,%3,yqqzje,ljqkje,sfqc,drq) "
+                                             "values(:n,:k,:je,:p,:b,:a,:q,:d)")
+                                  .arg(kind.headerTable, kind.keyColumn, kind.paidHeaderColumn),
+                              {{"n", number},
+                               {"k", partner},
+                               {"je", amount},
+                               {"p", paid},
+                               {"b", debtBefore},
+                               {"a", debtBefore + amount - paid},
+                               {"q", sfqc},
+                               {"d", QDateTime(Day, QTime(0, 0))}});
     }
 
 private slots:
@@ -143,8 +162,8 @@ private slots:
         QFETCH(double, paid);
         // An opening-balance document and a customer's ledger row with the same code must not
         // count in the supplier's totals.
-        storeStockIn(QStringLiteral("RK2412010010001"), QStringLiteral("G1"), 100, 0, 0,
-                     QStringLiteral("Y"));
+        store(StockInKind(), QStringLiteral("RK2412010010001"), QStringLiteral("G1"), 100, 0, 0,
+              QStringLiteral("Y"));
         m_fixture->serverExec(QStringLiteral("insert into dd_hkb(zddh,khbh,bz,hkje) "
                                              "values('CW1','G1','应收款',7)"));
         const QString number = NewStockInNumber(Day);
@@ -253,7 +272,7 @@ private slots:
     void numberTakenMeanwhileGivesTheNextFree()
     {
         const QString number = NewStockInNumber();
-        storeStockIn(number, QStringLiteral("G2"), 50, 0, 0); // another workstation
+        store(StockInKind(), number, QStringLiteral("G2"), 50, 0, 0); // another workstation
         const QString nextFree = NewStockInNumber();
         const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), 0), false,
                                      {goodsLine("A", 1, 1)});
@@ -271,8 +290,8 @@ private slots:
 
     void openingDocumentIsRefused()
     {
-        storeStockIn(QStringLiteral("RK2412050010001"), QStringLiteral("G1"), 100, 0, 0,
-                     QStringLiteral("Y"));
+        store(StockInKind(), QStringLiteral("RK2412050010001"), QStringLiteral("G1"), 100, 0, 0,
+              QStringLiteral("Y"));
         QVERIFY(IsOpeningDocument(StockInKind(), QStringLiteral("RK2412050010001")));
         lines(StockInKind(), {goodsLine("A", 1, 1)});
         QVERIFY_THROWS_EXCEPTION(
@@ -289,9 +308,9 @@ private slots:
     // 007 re-saves A on day 5: C follows A, B stays as it was.
     void chainAcrossDaysAndOperators()
     {
-        storeStockIn(QStringLiteral("RK2412040010001"), QStringLiteral("G1"), 10, 0, 100);
-        storeStockIn(QStringLiteral("RK2412050070003"), QStringLiteral("G2"), 40, 0, 0);
-        storeStockIn(QStringLiteral("RK2412060010004"), QStringLiteral("G1"), 20, 5, 110);
+        store(StockInKind(), QStringLiteral("RK2412040010001"), QStringLiteral("G1"), 10, 0, 100);
+        store(StockInKind(), QStringLiteral("RK2412050070003"), QStringLiteral("G2"), 40, 0, 0);
+        store(StockInKind(), QStringLiteral("RK2412060010004"), QStringLiteral("G1"), 20, 5, 110);
         m_fixture->serverExec(QStringLiteral("insert into dd_rkmxb(ddbh,spbh,sl) "
                                              "values('RK2412040010001','A',1)"));
         OperatorId = QStringLiteral("007");
@@ -339,19 +358,9 @@ private slots:
 
     void failureAtTheLastStatementChangesNothing()
     {
-        storeStockIn(QStringLiteral("RK2412090010001"), QStringLiteral("G1"), 1, 0, 0);
+        store(StockInKind(), QStringLiteral("RK2412090010001"), QStringLiteral("G1"), 1, 0, 0);
         // The re-chain of the later document is the last statement of the save.
-        const std::unique_ptr<Connection> c = m_fixture->database().openServer();
-        if (m_fixture->database().isPostgres()) {
-            execSql(*c,
-                    QStringLiteral("create function forced() returns trigger language plpgsql as "
-                                   "$$ begin raise exception 'forced'; end $$"));
-            execSql(*c, QStringLiteral("create trigger forced before update of yqqzje on dd_rkhzb "
-                                       "for each row execute function forced()"));
-        } else {
-            execSql(*c, QStringLiteral("create trigger forced before update of yqqzje on dd_rkhzb "
-                                       "begin select raise(abort, 'forced'); end"));
-        }
+        forceFailure(QStringLiteral("update of yqqzje"), QStringLiteral("dd_rkhzb"));
         const QString number = QStringLiteral("RK2412050010001");
         lines(StockInKind(), {goodsLine("A", 5, 1), goodsLine("B", 1, 1)});
         QVERIFY_THROWS_EXCEPTION(
@@ -418,6 +427,80 @@ private slots:
         QVERIFY(DeleteDocument(RequisitionKind(), number));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
         QVERIFY(!DeleteDocument(RequisitionKind(), number));
+        QCOMPARE(stock(QStringLiteral("A")), 10.0);
+    }
+
+    // A stock-out re-save that fails at its last statement leaves the stored document, its
+    // receipt, the customer's totals and the stock as they were, and the work lines.
+    void stockOutFailureAtTheLastStatement_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sales: customer totals") << true << "update of zxsje"
+                                                << "dd_khmcb";
+        QTest::newRow("requisition: header") << false << "insert"
+                                             << "dd_ckhzbll";
+    }
+    void stockOutFailureAtTheLastStatement()
+    {
+        QFETCH(bool, sales);
+        QFETCH(QString, event);
+        QFETCH(QString, table);
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','客户',500)"));
+        m_fixture->serverExec(QStringLiteral("insert into dd_ywyb(bh,xm) values('001','李四')"));
+        const DocKind &kind = sales ? SalesKind() : RequisitionKind();
+        const QString code = sales ? QStringLiteral("K1") : QStringLiteral("001");
+        const QString number = sales ? NewStockOutNumber(Day) : NewRequisitionNumber(Day);
+        save(kind, header(number, code, 20), false, {goodsLine("A", 4, 5)});
+        const auto snapshot = [&] {
+            QStringList values;
+            for (const QString &sql : {QStringLiteral("select count(*) from ") + kind.lineTable,
+                                       QStringLiteral("select sum(sl) from ") + kind.lineTable,
+                                       QStringLiteral("select je from ") + kind.headerTable,
+                                       QStringLiteral("select kcsl from dd_kcb where spbh='A'"),
+                                       QStringLiteral("select count(*) from dd_kcb"),
+                                       QStringLiteral("select sum(hkje) from dd_hkb"),
+                                       QStringLiteral("select zxsje from dd_khmcb"),
+                                       QStringLiteral("select zskje from dd_khmcb")})
+                values << m_fixture->serverValue(sql).toString();
+            return values;
+        };
+        const QStringList before = snapshot();
+        forceFailure(event, table);
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 save(kind, header(number, code, 35), true,
+                                      {goodsLine("A", 9, 5), goodsLine("B", 1, 1)}));
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(WorkTable(kind).lines().size(), 2);
+    }
+
+    // Customer K1: A, then the opening-balance document, then B. A re-save of A with more
+    // received chains B from A and leaves the opening document as the customer editor wrote it.
+    void salesChainSkipsTheOpeningDocument()
+    {
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','客户',500)"));
+        const QString k1 = QStringLiteral("K1");
+        store(SalesKind(), QStringLiteral("CK2412010010001"), k1, 100, 0, 0);
+        store(SalesKind(), QStringLiteral("CK2412020010001"), k1, 500, 0, 0, QStringLiteral("Y"));
+        store(SalesKind(), QStringLiteral("CK2412030010001"), k1, 40, 10, 100);
+        m_fixture->serverExec(QStringLiteral("insert into dd_ckmxb(xsdh,khbh,spbh,sl,je) "
+                                             "values('CK2412010010001','K1','A',1,100)"));
+        const SaveOutcome out = save(SalesKind(), header(QStringLiteral("CK2412010010001"), k1, 60),
+                                     true, {goodsLine("A", 2, 50)});
+        QCOMPARE(out.debtBefore, 0.0);
+        QCOMPARE(out.debtAfter, 40.0);
+        QCOMPARE(value(QStringLiteral("select yqqzje from dd_ckhzb where xsdh='CK2412030010001'")),
+                 40.0);
+        QCOMPARE(value(QStringLiteral("select ljqkje from dd_ckhzb where xsdh='CK2412030010001'")),
+                 70.0);
+        QCOMPARE(value(QStringLiteral("select ljqkje from dd_ckhzb where xsdh='CK2412020010001'")),
+                 500.0);
+        // Sales leave out the opening document; the opening debt counts once.
+        QCOMPARE(value(QStringLiteral("select zxsje from dd_khmcb")), 140.0);
+        QCOMPARE(value(QStringLiteral("select zxsje-zskje+qcqkje from dd_khmcb")), 580.0);
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
     }
 
