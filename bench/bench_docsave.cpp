@@ -3,6 +3,7 @@
 // and the stock-in list over 100,000 documents and 1,000,000 lines with its default filter to
 // the first page, against its bare statements.
 #include "bench/benchsupport.h"
+#include "bench/rawdb.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -51,7 +52,28 @@ ProgramFixture &fixture()
                          {QStringLiteral("sl"), 2.0},
                          {QStringLiteral("dj"), 1.25},
                          {QStringLiteral("je"), 2.5}});
+    // Both sides commit alike; without waiting for the disk at each commit, the figures show the
+    // statements' own cost instead of a loaded disk's.
+    execSql(*dbhouse->adoconn, current->database().isPostgres()
+                                   ? QStringLiteral("set synchronous_commit to off")
+                                   : QStringLiteral("pragma synchronous=off"));
+    RawDb::watch(*dbhouse->adoconn);
     return *current;
+}
+
+// Numbers of new documents, shared by the service and the bare statements and drawn outside
+// the timed saves. Each re-save case saves a document of its own first, the highest number of
+// the supplier then, so no later document is re-chained in either case.
+QString nextNumber()
+{
+    static int serial = 0;
+    return QStringLiteral("RB%1").arg(++serial, 9, 10, QLatin1Char('0'));
+}
+
+void reportRoundTrips(benchmark::State &state, long before)
+{
+    state.counters["round_trips_per_save"] =
+        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
 }
 
 DocHeader header(const QString &number)
@@ -70,14 +92,19 @@ void BM_ServiceSave(benchmark::State &state)
 {
     fixture();
     const bool resave = state.range(0) == 1;
-    QString number = NewStockInNumber();
+    QString number = nextNumber();
     if (resave)
         SaveDocument(StockInKind(), header(number), false);
+    const long before = RawDb::roundTrips();
     for (auto _ : state) {
-        if (!resave)
-            number = NewStockInNumber();
+        if (!resave) {
+            state.PauseTiming();
+            number = nextNumber();
+            state.ResumeTiming();
+        }
         SaveDocument(StockInKind(), header(number), resave);
     }
+    reportRoundTrips(state, before);
 }
 
 // The statements the service runs for one save, each prepared once on its connection.
@@ -108,7 +135,10 @@ public:
              "slz,se,skfs) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:khpyzjh,:lxr,:lxdh,:ywy,:spbh,"
              ":spmc,:xhgg,:sppyzjh,:dw,:sl,:dj,:je,:czy,:drq,:bzsm,:jhdj,:htbh,:ddzt,:sfzx,:scrq,"
              ":qx,:qxdw,:yxrq,:ph,:pzwh,:ckmc,:slz,:se,:skfs)"},
-            {&stockCount, " select count(*) as expr1001 from dd_kcb where spbh= :spbh   "},
+            {&ensureStock,
+             "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
+             " values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,"
+             ":ckmc ) on conflict (spbh) do nothing"},
             {&raise, "update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  "},
             {&insertHeader,
              "insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,"
@@ -117,6 +147,7 @@ public:
              ":bcfkje,:ljqkje)"},
             {&ownLedger, "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh "},
             {&updateLedger, "update dd_hkb set hkje= :hkje where zddh= :zddh "},
+            {&paymentNumber, "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh"},
             {&insertLedger,
              "insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh ) "
              "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:khbh,:skfs,:"
@@ -141,7 +172,7 @@ public:
                                ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc "));
     }
 
-    void run(const QString &number, bool resave, int serial)
+    void run(const QString &number, bool resave)
     {
         struct Line
         {
@@ -246,9 +277,17 @@ public:
             for (const auto &[name, value] : values)
                 insertLine.bindValue(QLatin1String(name), value);
             exec(insertLine);
-            stockCount.bindValue(QStringLiteral(":spbh"), l.code);
-            exec(stockCount);
-            stockCount.finish();
+            const std::pair<const char *, QVariant> stock[] = {
+                {":spbh", l.code},     {":spmc", l.name},
+                {":xhgg", QString()},  {":sppyzjh", QStringLiteral("WL")},
+                {":dw", QString()},    {":kcsl", 0.0},
+                {":dj", 0.0},          {":kcje", 0.0},
+                {":scrq", QVariant()}, {":yxrq", QVariant()},
+                {":ph", QString()},    {":pzwh", QString()},
+                {":cd", QString()},    {":ckmc", QString()}};
+            for (const auto &[name, value] : stock)
+                ensureStock.bindValue(QLatin1String(name), value);
+            exec(ensureStock);
             raise.bindValue(QStringLiteral(":t0"), l.quantity);
             raise.bindValue(QStringLiteral(":spbh"), l.code);
             exec(raise);
@@ -289,21 +328,30 @@ public:
             updateLedger.bindValue(QStringLiteral(":zddh"), zddh);
             exec(updateLedger);
         } else if (!had) {
-            const std::pair<const char *, QVariant> ledger[] = {
-                {":zddh", QStringLiteral("CWB%1").arg(serial)},
-                {":sgdh", QString()},
-                {":qkdh", number},
-                {":zy", QStringLiteral("货款")},
-                {":hkje", 10.0},
-                {":djrq", when},
-                {":khmc", QStringLiteral("甲")},
-                {":lxdh", QString()},
-                {":bz", QStringLiteral("应付款")},
-                {":czy", QStringLiteral("所有")},
-                {":bzsm", QString()},
-                {":khbh", QStringLiteral("G1")},
-                {":skfs", QStringLiteral("现金")},
-                {":xh", 1}};
+            const QString prefix = QStringLiteral("CW") +
+                                   QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
+                                   QStringLiteral("001");
+            paymentNumber.bindValue(QStringLiteral(":zddh"), prefix + QLatin1Char('%'));
+            exec(paymentNumber);
+            const QString highest =
+                paymentNumber.next() ? paymentNumber.value(0).toString() : QString();
+            paymentNumber.finish();
+            const QString zddh = prefix + QString::number(highest.mid(prefix.size()).toInt() + 1)
+                                              .rightJustified(5, QLatin1Char('0'));
+            const std::pair<const char *, QVariant> ledger[] = {{":zddh", zddh},
+                                                                {":sgdh", QString()},
+                                                                {":qkdh", number},
+                                                                {":zy", QStringLiteral("货款")},
+                                                                {":hkje", 10.0},
+                                                                {":djrq", when},
+                                                                {":khmc", QStringLiteral("甲")},
+                                                                {":lxdh", QString()},
+                                                                {":bz", QStringLiteral("应付款")},
+                                                                {":czy", QStringLiteral("所有")},
+                                                                {":bzsm", QString()},
+                                                                {":khbh", QStringLiteral("G1")},
+                                                                {":skfs", QStringLiteral("现金")},
+                                                                {":xh", 1}};
             for (const auto &[name, value] : ledger)
                 insertLedger.bindValue(QLatin1String(name), value);
             exec(insertLedger);
@@ -358,8 +406,8 @@ private:
 
     QSqlDatabase m_server, m_local;
     QSqlQuery lock, held, stored, debt, hadLedger, oldLines, giveBack, deleteLines, deleteHeader,
-        insertLine, stockCount, raise, insertHeader, ownLedger, updateLedger, insertLedger,
-        totalPurchases, totalPaid, updateTotals, later, workLines, stamp;
+        insertLine, ensureStock, raise, insertHeader, ownLedger, updateLedger, insertLedger,
+        totalPurchases, totalPaid, updateTotals, later, workLines, stamp, paymentNumber;
 };
 
 void BM_BareSave(benchmark::State &state)
@@ -367,15 +415,19 @@ void BM_BareSave(benchmark::State &state)
     ProgramFixture &f = fixture();
     const bool resave = state.range(0) == 1;
     BareSave bare(*dbhouse->adoconn, *dbhouse->adobd);
-    static int serial = 0;
-    QString number = QStringLiteral("RB%1").arg(++serial, 9, 10, QLatin1Char('0'));
+    QString number = nextNumber();
     if (resave)
-        bare.run(number, false, ++serial);
+        bare.run(number, false);
+    const long before = RawDb::roundTrips();
     for (auto _ : state) {
-        if (!resave)
-            number = QStringLiteral("RB%1").arg(++serial, 9, 10, QLatin1Char('0'));
-        bare.run(number, resave, ++serial);
+        if (!resave) {
+            state.PauseTiming();
+            number = nextNumber();
+            state.ResumeTiming();
+        }
+        bare.run(number, resave);
     }
+    reportRoundTrips(state, before);
     (void)f;
 }
 
@@ -478,15 +530,15 @@ BENCHMARK(BM_ServiceSave)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->Repetitions(3)
+    ->MinTime(1)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareSave)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->Repetitions(3)
+    ->MinTime(1)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListFirstPage)
     ->Unit(benchmark::kMillisecond)

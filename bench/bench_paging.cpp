@@ -60,9 +60,10 @@ void BM_BareLimit100(benchmark::State &state)
 {
     const QByteArray sql = "select iid, spbh, spmc, xhgg, dw, sl, dj from bench_list where sl >= 0 "
                            "order by spmc, iid limit 100";
+    const Connection &list = listDatabase(); // the table is made before the timing starts
     long sink = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(RawDb::walk(listDatabase(), sql.constData(), &sink));
+        benchmark::DoNotOptimize(RawDb::walk(list, sql.constData(), &sink));
 }
 
 void BM_PagedFirstPage(benchmark::State &state)

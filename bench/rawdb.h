@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <atomic>
 #include <charconv>
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -45,6 +46,21 @@ inline void watch(const Connection &c)
     PGconn *db = pg(c);
     watchedSocket = db ? PQsocket(db) : -1;
 }
+
+} // namespace RawDb
+
+// One definition per benchmark program: each is a single source file.
+extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
+{
+    using Poll = int (*)(struct pollfd *, nfds_t, int);
+    static const auto next = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
+    for (nfds_t i = 0; i < count; ++i)
+        if (fds[i].fd == RawDb::watchedSocket && (fds[i].events & POLLIN))
+            ++RawDb::serverWaits;
+    return next(fds, count, timeout);
+}
+
+namespace RawDb {
 
 // Every value of a result read once as its C type: integers and numbers converted from text,
 // texts as they come.

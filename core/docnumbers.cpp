@@ -1,6 +1,7 @@
 #include "core/docnumbers.h"
 
 #include "core/dbware.h"
+#include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 
 #include <QVariantHash>
@@ -51,23 +52,24 @@ const DocumentSpace &documentSpace(DocumentKind kind)
     return spaces[static_cast<int>(kind)];
 }
 
-Dataset *openNumbering(const QString &sql, const QVariantHash &params)
+// The first column of every row, as text. Runs through the connection's prepared statements:
+// a save draws numbers again and again.
+QStringList readValues(const QString &sql, const QVariantHash &params)
 {
-    Dataset *q = dbhouse->qlsh;
-    q->close();
-    q->setSql(sql);
+    Statement q(*dbhouse->adoconn, sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->setParameter(it.key(), it.value());
-    q->open();
-    return q;
+        q.bind(it.key(), it.value());
+    q.exec();
+    QStringList values;
+    while (q.next())
+        values << q.text(QStringLiteral("expr1000"));
+    return values;
 }
 
 QString readValue(const QString &sql, const QVariantHash &params)
 {
-    Dataset *q = openNumbering(sql, params);
-    const QString value = q->field(QStringLiteral("expr1000")).asString();
-    q->close();
-    return value;
+    const QStringList values = readValues(sql, params);
+    return values.isEmpty() ? QString() : values.first();
 }
 
 // The serial of a key of the generated form: the prefix, then exactly `width` digits.
@@ -91,13 +93,11 @@ QString nextKey(const KeyQuery &query, const QString &prefix, int width)
     int serial = 0;
     if (!highest.isEmpty() && !serialOf(highest, prefix, width, &serial)) {
         // A key typed or imported by hand tops the text order: count the generated ones only.
-        Dataset *q = openNumbering(query.all, query.params);
-        for (q->first(); !q->eof(); q->next()) {
+        for (const QString &key : readValues(query.all, query.params)) {
             int stored = 0;
-            if (serialOf(q->field(QStringLiteral("expr1000")).asString(), prefix, width, &stored))
+            if (serialOf(key, prefix, width, &stored))
                 serial = std::max(serial, stored);
         }
-        q->close();
     }
     int limit = 1;
     for (int i = 0; i < width; ++i)
@@ -182,16 +182,13 @@ QString NewEmployeeNumber()
 {
     constexpr qint64 Limit = 1000;
     qint64 highest = 0;
-    Dataset *q = openNumbering(QStringLiteral("select bh as expr1000 from dd_ywyb"), {});
-    for (q->first(); !q->eof(); q->next()) {
-        const QString bh = q->field(QStringLiteral("expr1000")).asString();
+    for (const QString &bh : readValues(QStringLiteral("select bh as expr1000 from dd_ywyb"), {})) {
         const bool digits = !bh.isEmpty() && std::all_of(bh.cbegin(), bh.cend(), [](QChar c) {
             return c >= QLatin1Char('0') && c <= QLatin1Char('9');
         });
         if (digits)
             highest = std::max(highest, bh.size() > 9 ? Limit : bh.toLongLong());
     }
-    q->close();
     if (highest + 1 >= Limit)
         throw std::runtime_error("编号已用完，无法生成新编号！");
     return QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));

@@ -1,6 +1,6 @@
 #include "stockrow.h"
 
-#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 
 namespace {
 
@@ -13,24 +13,26 @@ QVariant dateOrNull(const QDateTime &value)
 
 bool EnsureStockRow(Connection &server, const StockRow &row)
 {
-    Dataset q(&server, QStringLiteral("stockrow"));
-    q.setSql(QStringLiteral(
-        "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
-        " values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc )"
-        " on conflict (spbh) do nothing"));
-    q.setParameter(QStringLiteral("spbh"), row.spbh);
-    q.setParameter(QStringLiteral("spmc"), row.spmc);
-    q.setParameter(QStringLiteral("xhgg"), row.xhgg);
-    q.setParameter(QStringLiteral("sppyzjh"), row.sppyzjh);
-    q.setParameter(QStringLiteral("dw"), row.dw);
-    q.setParameter(QStringLiteral("kcsl"), row.kcsl);
-    q.setParameter(QStringLiteral("dj"), row.dj);
-    q.setParameter(QStringLiteral("kcje"), row.kcje);
-    q.setParameter(QStringLiteral("scrq"), dateOrNull(row.scrq));
-    q.setParameter(QStringLiteral("yxrq"), dateOrNull(row.yxrq));
-    q.setParameter(QStringLiteral("ph"), row.ph);
-    q.setParameter(QStringLiteral("pzwh"), row.pzwh);
-    q.setParameter(QStringLiteral("cd"), row.cd);
-    q.setParameter(QStringLiteral("ckmc"), row.ckmc);
-    return q.execute() > 0;
+    Statement q(
+        server,
+        QStringLiteral(
+            "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
+            " values( "
+            ":spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc )"
+            " on conflict (spbh) do nothing"));
+    q.bind(QStringLiteral("spbh"), row.spbh);
+    q.bind(QStringLiteral("spmc"), row.spmc);
+    q.bind(QStringLiteral("xhgg"), row.xhgg);
+    q.bind(QStringLiteral("sppyzjh"), row.sppyzjh);
+    q.bind(QStringLiteral("dw"), row.dw);
+    q.bind(QStringLiteral("kcsl"), row.kcsl);
+    q.bind(QStringLiteral("dj"), row.dj);
+    q.bind(QStringLiteral("kcje"), row.kcje);
+    q.bind(QStringLiteral("scrq"), dateOrNull(row.scrq));
+    q.bind(QStringLiteral("yxrq"), dateOrNull(row.yxrq));
+    q.bind(QStringLiteral("ph"), row.ph);
+    q.bind(QStringLiteral("pzwh"), row.pzwh);
+    q.bind(QStringLiteral("cd"), row.cd);
+    q.bind(QStringLiteral("ckmc"), row.ckmc);
+    return q.exec() > 0;
 }

@@ -40,6 +40,11 @@ std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(sqlite3 *db, const Q
         throw DbError(QStringLiteral("一次只能执行一条语句"));
     }
     auto statement = std::make_shared<SqliteStatement>(handle);
+    // Named once here: asking SQLite for a parameter's name walks all names before it.
+    for (int i = 1, count = sqlite3_bind_parameter_count(handle); i <= count; ++i) {
+        const char *name = sqlite3_bind_parameter_name(handle, i);
+        statement->parameters << (name ? QString::fromUtf8(name + 1) : QString());
+    }
     if (found == m_sqlite.cend()) {
         if (m_sqlite.size() >= MaxStatements)
             m_sqlite.clear();

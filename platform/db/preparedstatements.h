@@ -19,6 +19,7 @@ struct SqliteStatement
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     sqlite3_stmt *statement;
+    QStringList parameters; // the names of ?1, ?2, ... without their ':' (empty: unnamed)
 };
 
 // A statement prepared on the server under a name of the session.

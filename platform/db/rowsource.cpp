@@ -94,13 +94,10 @@ public:
                     const QHash<QString, QVariant> &parameters, const Connection &connection)
         : m_db(db), m_prepared(std::move(statement)), m_statement(m_prepared->statement)
     {
-        const int count = sqlite3_bind_parameter_count(m_statement);
-        for (int i = 1; i <= count; ++i) {
-            const char *name = sqlite3_bind_parameter_name(m_statement, i);
-            if (!name)
-                continue;
-            bind(i, connection.toDb(parameters.value(QString::fromUtf8(name + 1))));
-        }
+        const QStringList &names = m_prepared->parameters;
+        for (int i = 0; i < names.size(); ++i)
+            if (!names.at(i).isEmpty())
+                bind(i + 1, connection.toDb(parameters.value(names.at(i))));
         m_columns = sqlite3_column_count(m_statement);
     }
     ~SqliteRowSource() override
