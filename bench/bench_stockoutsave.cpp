@@ -16,18 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <memory>
-
-extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
-{
-    using Poll = int (*)(struct pollfd *, nfds_t, int);
-    static const auto next = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
-    for (nfds_t i = 0; i < count; ++i)
-        if (fds[i].fd == RawDb::watchedSocket && (fds[i].events & POLLIN))
-            ++RawDb::serverWaits;
-    return next(fds, count, timeout);
-}
 
 namespace {
 
