@@ -119,7 +119,6 @@ Fixture &fixture()
         sqlite3_open_v2(params.databaseName.toUtf8().constData(), &f.sqlite, SQLITE_OPEN_READONLY,
                         nullptr);
     }
-    dbhouse->qspcx->setFetchOnDemand(true);
     f.grid = std::make_unique<ListGrid>();
     f.grid->setColumns({{.fieldName = QStringLiteral("spbh")},
                         {.fieldName = QStringLiteral("spmc")},
@@ -188,14 +187,15 @@ const std::vector<Case> &cases()
         {"picker search pinyin tbz",
          [](Dataset &d) { Goods::searchKind(d, QStringLiteral("tbz"), Material); }, PickerSearch,
          like(QStringLiteral("tbz")) << Material},
-        {"picker category 11",
+        // A category whose goods are materials, as the picker offers them.
+        {"picker category 21",
          [](Dataset &d) {
-             SetCategoryFilter(d, QStringLiteral("dd_spmcb"), 11, false, kind());
+             SetCategoryFilter(d, QStringLiteral("dd_spmcb"), 21, false, kind());
              d.open();
          },
          "select * from dd_spmcb where ( fid= ? or jiid= ? or fid2= ? or fid3= ? or fid4= ? or "
          "fid5= ? or fid6= ? or fid7= ? or fid8= ? ) and wlorcp= ? order by iid limit 100",
-         QStringList(9, QStringLiteral("11")) << Material},
+         QStringList(9, QStringLiteral("21")) << Material},
     };
     return all;
 }
@@ -209,6 +209,7 @@ void BM_Window(benchmark::State &state)
         c.open(*dbhouse->qspcx);
         benchmark::DoNotOptimize(f.grid->model()->rowCount());
     }
+    state.counters["rows_fetched"] = dbhouse->qspcx->fetchedCount();
 }
 
 int rawSqlite(sqlite3 *db, const Case &c)

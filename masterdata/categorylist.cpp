@@ -87,7 +87,6 @@ void CategoryListForm::FormShow()
         dbhouse->EnsureConnected();
     m_pane->FormShow();
     SetCategoryFilter(*m_setup.dataset, m_setup.masterTable, 0, true);
-    m_setup.dataset->setFetchOnDemand(true);
     m_setup.dataset->open();
     Timer1->start();
 }

@@ -45,17 +45,20 @@ void SetCategoryFilter(Dataset &dataset, const QString &masterTable, int nodeId,
     if (root) {
         dataset.setSql(QStringLiteral("select * from ") + masterTable +
                        QStringLiteral("  order by iid "));
-        return;
+    } else {
+        dataset.setSql(QStringLiteral("select * from ") + masterTable +
+                       QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or fid3= "
+                                      ":fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or "
+                                      "fid7= :fid7 or fid8= :fid8 )") +
+                       condition.sql + QStringLiteral("   order by iid "));
+        for (const char *name :
+             {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
+            dataset.setParameter(QString::fromLatin1(name), nodeId);
+        for (auto it = condition.params.cbegin(); it != condition.params.cend(); ++it)
+            dataset.setParameter(it.key(), it.value());
     }
-    dataset.setSql(QStringLiteral("select * from ") + masterTable +
-                   QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or fid3= "
-                                  ":fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= "
-                                  ":fid7 or fid8= :fid8 )") +
-                   condition.sql + QStringLiteral("   order by iid "));
-    for (const char *name : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
-        dataset.setParameter(QString::fromLatin1(name), nodeId);
-    for (auto it = condition.params.cbegin(); it != condition.params.cend(); ++it)
-        dataset.setParameter(it.key(), it.value());
+    // A page at a time in entry order.
+    dataset.setPaging(QString(), QStringLiteral("iid"));
 }
 
 CategoryPane::CategoryPane(const QString &treeTable, const QString &masterTable, Dataset *dataset,

@@ -22,6 +22,8 @@ void prepareSearch(Dataset &dataset, const QString &sql, const QString &text,
 {
     dataset.close();
     dataset.setSql(sql);
+    // A page at a time; the code is unique, so it alone keeps the order.
+    dataset.setPaging(QString(), QStringLiteral("spbh"));
     dataset.setParameter(QStringLiteral("spbh"), text + QLatin1Char('%'));
     for (const char *name : others)
         dataset.setParameter(QString::fromLatin1(name), QLatin1Char('%') + text + QLatin1Char('%'));

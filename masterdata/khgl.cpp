@@ -40,6 +40,7 @@ void TFormkhgl::BitBtn6Click()
     q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
     q->setParameter(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
     q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q->setPaging(QString(), QStringLiteral("khbh")); // the code is unique: it keeps the order
     q->open();
 }
 

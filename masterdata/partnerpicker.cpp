@@ -69,7 +69,8 @@ void offer(const PartnerSide &side, const QStringList &columns, const QString &t
         QStringLiteral(" order by ") + side.nameField + QLatin1Char(' '));
     for (const QString &column : columns)
         q->setParameter(column, text + QLatin1Char('%'));
-    q->setFetchOnDemand(true);
+    // A page at a time by name; the code orders partners of one name.
+    q->setPaging(side.nameField, side.codeField);
     q->open();
 }
 

@@ -77,7 +77,6 @@ void TFormkccxr::buildControls()
     model->setRowColor(
         [model, status](int row) { return stockStatusColor(model->text(row, status)); });
     dbgrid1->setDataset(dbhouse->qkcr);
-    dbhouse->qkcr->setFetchOnDemand(true);
 
     sb1 = new StatusPanels(4, 130, this);
     sb1->setObjectName(QStringLiteral("sb1"));
@@ -144,6 +143,9 @@ void TFormkccxr::BitBtn38Click()
     q->addSql(StockListSql);
     setSearch(q, m_search);
     q->addSql(QStringLiteral(" order by dd_spmcb.spbh,dd_spmcb.spmc  "));
+    // A page at a time; the totals come from their own statement. The goods code is unique, so
+    // it alone keeps the list's order, and each page starts right at its place in the index.
+    q->setPaging(QString(), QStringLiteral("spbh"));
     q->open();
     showTotals();
 }

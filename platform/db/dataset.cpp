@@ -81,6 +81,10 @@ void Dataset::clearSql()
 {
     m_sql.clear();
     m_parameters.clear();
+    // Paging belongs to the statement: a shared dataset filled anew by another window must not
+    // page by columns its new statement may lack.
+    m_pageColumns.clear();
+    m_pageDescending.clear();
 }
 
 void Dataset::addSql(const QString &text)
@@ -386,7 +390,7 @@ void Dataset::fetchAll()
 
 void Dataset::ensureFetched(int row)
 {
-    while (row >= static_cast<int>(m_view.size()) && m_pending)
+    while (row >= static_cast<int>(m_view.size()) && canFetchMore())
         fetchRows(std::max(FirstFetch, row + 1 - static_cast<int>(m_view.size())));
 }
 

@@ -73,8 +73,9 @@ public:
     // them; a page that ends on a null goes on by offset, so columns that are mostly null are
     // better left out of the order. The
     // count and sums of the whole list come from a statement of their own (GridTotals), never
-    // from fetching every page. Paging holds until it is set again with an empty key; a
-    // detail dataset or one with index fields reads all its rows regardless.
+    // from fetching every page. Paging holds for the statement it was set on, until it is set
+    // again with an empty key or a new statement is begun (clearSql, setSql); a detail
+    // dataset or one with index fields reads all its rows regardless.
     //     q->setSql("select spbh, spmc, xhgg from dd_spmcb where lb= :lb");
     //     q->setPaging("spmc", "spbh");
     //     q->open(); // the first 100 rows; the grid asks for more as it scrolls

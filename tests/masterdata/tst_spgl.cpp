@@ -132,6 +132,21 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='C300'")), 1);
     }
 
+    // A search longer than a page is listed, and deleted, whole.
+    void longSearchDeletedWhole()
+    {
+        constexpr int Rows = 130;
+        for (int i = 0; i < Rows; ++i)
+            storeGoods(*m_program, QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')),
+                       QStringLiteral("纸"), QStringLiteral("物料"), 2, 1);
+        search(QStringLiteral("Q"));
+        QCOMPARE(listed().size(), Rows);
+        search(QStringLiteral("Q"));
+        script().answers = {Prompt::Yes};
+        Formspgl->BitBtn6->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 4);
+    }
+
     void deleteCategory()
     {
         clickNode(*Formspgl->pane(), QStringLiteral("纸张"));

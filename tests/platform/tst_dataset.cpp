@@ -6,6 +6,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
+#include <algorithm>
 
 class TestDataset : public QObject
 {
@@ -521,6 +522,21 @@ private slots:
         QCOMPARE(paged.recordCount(), 25);
         QVERIFY(!paged.canFetchMore());
         QCOMPARE(iids(paged), iids(all));
+
+        // A walk by the cursor goes on past the end of a page.
+        paged.open();
+        QList<qint64> walked;
+        for (paged.first(); !paged.eof(); paged.next())
+            walked << paged.field(QStringLiteral("iid")).asLargeInt();
+        QCOMPARE(walked, iids(all));
+
+        // A new statement on the dataset reads whole, in its own order, until paged again.
+        paged.setSql(QStringLiteral("select iid from t order by iid desc"));
+        paged.open();
+        QCOMPARE(paged.fetchedCount(), 25);
+        const QList<qint64> every = iids(all);
+        QCOMPARE(paged.field(QStringLiteral("iid")).asLargeInt(),
+                 *std::max_element(every.cbegin(), every.cend()));
     }
 
     void missingFileIsNotCreated()

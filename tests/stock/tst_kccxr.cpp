@@ -170,6 +170,36 @@ private slots:
         QCOMPARE(total(3), QStringLiteral("4"));
     }
 
+    // A list longer than a page: the first page alone is read, yet the totals count every row;
+    // a delete deep in the list keeps the place and the totals follow.
+    void longListReadByPages()
+    {
+        constexpr int Rows = 130;
+        // Inserted out of order, so the list's order is not the key's.
+        for (int i = Rows - 1; i >= 0; --i) {
+            const QString code = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+            addGoods(*m_program, {.spbh = code, .spmc = QStringLiteral("纸"), .jhdj = 2});
+            addStock(*m_program, code, 1);
+        }
+        openList();
+        QCOMPARE(dbhouse->qkcr->fetchedCount(), 100);
+        QCOMPARE(total(1), QString::number(Rows));
+        QCOMPARE(total(3), QString::number(Rows * 2));
+        QStringList expected;
+        for (int i = 0; i < Rows; ++i)
+            expected << QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(codes(), expected);
+
+        Formkccxr->BitBtn38->click();
+        QVERIFY(dbhouse->qkcr->locate(QStringLiteral("spbh"), QStringLiteral("G120")));
+        m_program->script.answers << Prompt::Yes;
+        Formkccxr->N1->trigger();
+        QCOMPARE(dbhouse->qkcr->field(QStringLiteral("spbh")).asString(), QStringLiteral("G121"));
+        QCOMPARE(total(1), QString::number(Rows - 1));
+        expected.removeOne(QStringLiteral("G120"));
+        QCOMPARE(codes(), expected);
+    }
+
     void cellClickKeepsTheCode()
     {
         addGoods(*m_program, {.spbh = QStringLiteral("G1"), .spmc = QStringLiteral("纸")});
