@@ -41,6 +41,13 @@ QLineEdit *box(const char *name, QWidget *parent)
     return namedEdit(QString::fromLatin1(name), parent);
 }
 
+// A statement's rows a page at a time in its order, which the row key ends.
+void openPaged(Dataset *q, const QString &order = QString())
+{
+    q->setPaging(order, QStringLiteral("iid"));
+    q->open();
+}
+
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     QPushButton *b = namedButton(QString::fromLatin1(name), caption, parent);
@@ -340,7 +347,7 @@ void StatementWindow::FormShow()
     dbhouse->qcwhzbd->close();
     if (parties <= 1) {
         dbhouse->qcwhzbd->setSql(QStringLiteral("select * from x_cwmxb order by iid "));
-        dbhouse->qcwhzbd->open();
+        openPaged(dbhouse->qcwhzbd);
     }
     openSummaries();
 }
@@ -392,7 +399,7 @@ void StatementWindow::BitBtn1Click()
     Dataset *q = dbhouse->qcwhzbd;
     q->close();
     q->setSql(QStringLiteral("select * from x_cwmxb order by pxdrq,iid "));
-    q->open();
+    openPaged(q, QStringLiteral("pxdrq"));
 }
 
 void StatementWindow::BitBtn18Click()
@@ -423,7 +430,7 @@ void StatementWindow::openSummaries()
     } else {
         q->setSql(QStringLiteral("select * from x_cwhzb    order by iid "));
     }
-    q->open();
+    openPaged(q);
     q->first();
     openPartyLines();
 }
@@ -439,7 +446,7 @@ void StatementWindow::openPartyLines()
     q->close();
     q->setSql(QStringLiteral("select * from x_cwmxb where khbh= :khbh  order by iid "));
     q->setParameter(QStringLiteral("khbh"), khbh);
-    q->open();
+    openPaged(q);
 }
 
 void StatementWindow::rbb1Click()
@@ -488,7 +495,7 @@ void StatementWindow::BitBtn4Click()
         return;
     q->close();
     q->setSql(QStringLiteral("select * from x_cwmxb order by iid "));
-    q->open();
+    openPaged(q);
     Prompt::message(QStringLiteral("数据删除成功！"));
 }
 
