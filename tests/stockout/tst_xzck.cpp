@@ -135,6 +135,27 @@ private slots:
         }
     }
 
+    // A stored document shows its own debt before for its customer, another customer's
+    // current debt for any other.
+    void storedDebtBeforeStays()
+    {
+        enterDocument();
+        const QString number = save(QStringLiteral("0"));
+        m_fixture->serverExec(QStringLiteral("update dd_khmcb set qcqkje=300 where khbh='K1'"));
+        editor().BitBtn16Click();
+        QCOMPARE(text("Edit2"), number);
+        type("Edit21", QStringLiteral("K1"));
+        editor().BitBtn10Click();
+        QCOMPARE(text("Edit17"), QStringLiteral("100"));
+        type("Edit21", QStringLiteral("K2"));
+        editor().BitBtn10Click();
+        QCOMPARE(text("Edit17"), QStringLiteral("0"));
+        editor().BitBtn4Click();
+        type("Edit21", QStringLiteral("K1"));
+        editor().BitBtn10Click();
+        QCOMPARE(text("Edit17"), QStringLiteral("307.5"));
+    }
+
     void debtBoxes_data()
     {
         QTest::addColumn<QString>("received");

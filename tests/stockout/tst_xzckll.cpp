@@ -14,6 +14,7 @@
 #include "stockout/xzckll.h"
 #include "tests/stockout/editorcase.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -163,6 +164,32 @@ private slots:
         QVERIFY(grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("3")));
         emit grid->columnExited(4);
         QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("je").toDouble(), 0.375);
+    }
+
+    void deleteLines()
+    {
+        requisitioner();
+        line("M1", 2);
+        line("N9", 3);
+        m_fixture->script.answers = {Prompt::No, Prompt::No};
+        editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要全部删除吗？"));
+        editor().grid()->last();
+        editor().BitBtn13Click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要删除你选择的这条记录吗"));
+        QCOMPARE(editor().grid()->recordCount(), 2);
+        editor().grid()->last();
+        editor().BitBtn13Click();
+        QCOMPARE(WorkTable(RequisitionKind()).lines().size(), 1);
+        QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("spbh").toString(),
+                 QStringLiteral("M1"));
+        QCOMPARE(panel(1), QStringLiteral("2"));
+        editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
+        QCOMPARE(editor().grid()->recordCount(), 0);
+        QCOMPARE(panel(1), QStringLiteral("0"));
+        const int shown = int(m_fixture->script.shown.size());
+        editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
+        QCOMPARE(m_fixture->script.shown.size(), shown);
     }
 
     // Saving lowers stock (a goods without a stock row gets one); a re-save first gives the
