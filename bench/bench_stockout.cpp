@@ -283,10 +283,19 @@ void BM_Plans(benchmark::State &state)
     for (int which = 0; which < 5; ++which) {
         const Bare bare = bareOf(which);
         for (const QString &sql : {bare.list, bare.totals}) {
+            // A statement with parameters cannot be explained as prepared: the values go in
+            // as the benchmark's own literals.
+            QString literal = sql;
+            for (auto it = bare.parameters.cbegin(); it != bare.parameters.cend(); ++it) {
+                const QString value =
+                    it.value().typeId() == QMetaType::QDateTime
+                        ? it.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        : it.value().toString();
+                literal.replace(QLatin1Char(':') + it.key(),
+                                QLatin1Char('\'') + value + QLatin1Char('\''));
+            }
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("explain (analyze, buffers) ") + sql);
-            bind(q, bare.parameters);
-            q.exec();
+            q.exec(QStringLiteral("explain (analyze, buffers) ") + literal);
             std::printf("-- %s\n", qPrintable(sql));
             while (q.next())
                 std::printf("%s\n", qPrintable(q.value(0).toString()));

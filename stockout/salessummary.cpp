@@ -121,7 +121,11 @@ void SalesSummaryBase::BitBtn1Click()
     filter.prepare(rows, QStringLiteral("select %1,%2from dd_ckmxb where %3 group by %1 order by "
                                         "spbh,spmc ")
                              .arg(groups, Measures, filter.condition()));
-    rows->setFetchOnDemand(true);
+    // A page at a time in the rows' order; the grouped columns together tell the rows apart.
+    if (m_byCustomer)
+        rows->setPaging(QStringLiteral("spbh,spmc,xhgg,khbh"), QStringLiteral("khmc"));
+    else
+        rows->setPaging(QStringLiteral("spbh,spmc"), QStringLiteral("xhgg"));
     rows->open();
     Dataset *sums = dbhouse->qsum;
     filter.prepare(

@@ -145,6 +145,26 @@ private slots:
         QCOMPARE(window->sb1->panelText(3), profit);
     }
 
+    void rowsComePageByPage()
+    {
+        for (int i = 0; i < 130; ++i)
+            m_fixture->serverExec(
+                QStringLiteral("insert into dd_ckmxb(khbh,khmc,spbh,spmc,sl,dj,je,drq) "
+                               "values(:k,'同名','P','纸',1,2,2,:d)"),
+                {{"k", QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'))},
+                 {"d", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+        TFormkhsphz *window = Formkhsphz = new TFormkhsphz;
+        window->BitBtn1Click();
+        Dataset *rows = dbhouse->qtjcx;
+        rows->fetchAll();
+        QCOMPARE(rows->fetchedCount(), 134);
+        double amount = 0;
+        for (rows->first(); !rows->eof(); rows->next())
+            amount += rows->field(QStringLiteral("expr1002")).asFloat();
+        QCOMPARE(ValueText::number(amount), window->sb1->panelText(1));
+        window->close();
+    }
+
     void datesOutOfOrderOrWrong()
     {
         TFormsphzcx *window = Formsphzcx = new TFormsphzcx;
