@@ -116,7 +116,8 @@ void SalesSummaryBase::BitBtn1Click()
     }
     if (!filter.addDates(Edit2->text(), Edit3->text()))
         return;
-    const QString groups = m_byCustomer ? QStringLiteral("khbh,khmc,spbh,spmc,xhgg")
+    // Grouped in the order the rows are shown, so that the first page needs no second sort.
+    const QString groups = m_byCustomer ? QStringLiteral("spbh,spmc,xhgg,khbh,khmc")
                                         : QStringLiteral("spbh,spmc,xhgg");
     filter.prepare(rows, QStringLiteral("select %1,%2from dd_ckmxb where %3 group by %1 order by "
                                         "spbh,spmc ")
