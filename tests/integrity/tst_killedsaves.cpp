@@ -84,8 +84,8 @@ private slots:
             QProcess process;
             workstations.start(process, QStringLiteral("saveloop"), QStringLiteral("k"),
                                QStringLiteral("201"), QStringLiteral("戊"), 1000 + round);
-            // The moment falls anywhere from the start-up to well into the third document.
-            if (!process.waitForFinished(int(random.bounded(50, 1500)))) {
+            // The moment falls anywhere from the start-up to a few documents on.
+            if (!process.waitForFinished(int(random.bounded(50, 4000)))) {
                 process.kill();
                 ++kills;
             }

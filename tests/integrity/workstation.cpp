@@ -49,7 +49,8 @@ void report(const QString &line)
 void countRetries(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (qstrcmp(context.category, "quorin.db.retry") == 0) {
-        report(QStringLiteral("retry ") + message.section(QLatin1Char(' '), 1, 1));
+        report(QStringLiteral("retry ") +
+               message.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(',')));
         return;
     }
     if (type != QtDebugMsg && type != QtInfoMsg)
