@@ -105,7 +105,7 @@ private:
         return path;
     }
 
-    static QByteArray digest(const QString &path)
+    static QByteArray fileHash(const QString &path)
     {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
@@ -223,13 +223,13 @@ private:
     {
         for (const auto &[name, bytes] : cases) {
             const QString path = write(bytes, fileName);
-            const QByteArray before = digest(path);
+            const QByteArray before = fileHash(path);
             QElapsedTimer clock;
             clock.start();
             const QString outcome = read(path);
             if (clock.elapsed() >= Limit)
                 return QStringLiteral("%1: %2 ms").arg(name).arg(clock.elapsed());
-            if (digest(path) != before)
+            if (fileHash(path) != before)
                 return name + QStringLiteral(": the file was changed");
             if (outcome == Refused)
                 ++*refused;
@@ -306,13 +306,13 @@ private slots:
         const QString path = m_fixture->settingsFile();
         for (const auto &[name, bytes] : std::as_const(cases)) {
             write(bytes, path.mid(m_fixture->database().home().size()));
-            const QByteArray before = digest(path);
+            const QByteArray before = fileHash(path);
             QElapsedTimer clock;
             clock.start();
             auto settings = std::make_unique<TGlobal>();
             QVERIFY2(clock.elapsed() < Limit,
                      qPrintable(QStringLiteral("%1: %2 ms").arg(name).arg(clock.elapsed())));
-            QVERIFY2(digest(path) == before, qPrintable(name));
+            QVERIFY2(fileHash(path) == before, qPrintable(name));
             // Whatever was read can be saved and reads back the same.
             const QString read = settingsText(*settings);
             try {

@@ -113,7 +113,7 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("code, name, spec, batch") << "A1" << QStringList{"A1X", "B2", "C3", "D4"};
+        QTest::newRow("code, name, model, batch") << "A1" << QStringList{"A1X", "B2", "C3", "D4"};
         QTest::newRow("lower case") << "a1" << QStringList{"A1X", "B2", "C3", "D4"};
         QTest::newRow("none") << "Q" << QStringList{};
         QTest::newRow("empty lists all") << "" << QStringList{"A1X", "B2", "C3", "D4", "E5"};
