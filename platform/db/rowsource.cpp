@@ -10,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -143,16 +142,18 @@ public:
                 store.setDouble(row, c, sqlite3_column_double(m_statement, c));
                 break;
             case SQLITE_TEXT: {
+                // The stored UTF-8, decoded once into the row store: SQLite's own UTF-16 form
+                // costs a conversion and a copy of its own.
                 const auto *text =
-                    static_cast<const char16_t *>(sqlite3_column_text16(m_statement, c));
-                const qsizetype length = sqlite3_column_bytes16(m_statement, c) / 2;
+                    reinterpret_cast<const char *>(sqlite3_column_text(m_statement, c));
+                const qsizetype length = sqlite3_column_bytes(m_statement, c);
                 QDate date;
                 QTime time;
                 // Date-times are stored as text in exactly this form.
                 if (length == 19 && readDateTime(text, length, &date, &time))
                     store.setDateTime(row, c, date, time);
                 else
-                    store.setText(row, c, text, length);
+                    store.setUtf8Text(row, c, text, length);
                 break;
             }
             case SQLITE_BLOB: {
@@ -374,7 +375,10 @@ public:
             case 700:    // float4
             case 701:    // float8
             case 1700: { // numeric
-                store.setDouble(row, c, QByteArrayView(v, length).toDouble());
+                double d = 0;
+                if (std::from_chars(v, v + length, d).ec != std::errc())
+                    d = QByteArrayView(v, length).toDouble(); // NaN, Infinity
+                store.setDouble(row, c, d);
                 break;
             }
             case 1082:   // date
@@ -396,14 +400,8 @@ public:
                 PQfreemem(bytes);
                 break;
             }
-            default: {
-                if (m_text.size() < length)
-                    m_text.resize(length);
-                const QChar *end =
-                    m_decoder.appendToBuffer(m_text.data(), QByteArrayView(v, length));
-                store.setText(row, c, reinterpret_cast<const char16_t *>(m_text.constData()),
-                              end - m_text.constData());
-            }
+            default:
+                store.setUtf8Text(row, c, v, length);
             }
         }
     }
@@ -443,8 +441,6 @@ private:
     int m_row = -1;
     int m_columns = 0;
     std::vector<Oid> m_types;
-    QString m_text;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,

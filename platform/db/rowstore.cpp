@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -18,7 +19,14 @@ void RowStore::reset(int columns)
     m_columns = columns;
     m_tagWords = (columns + 7) / 8;
     m_rowWords = m_tagWords + columns;
-    m_rowsPerBlock = std::max(1, BlockWords / std::max(1, m_rowWords));
+    const int fits = std::max(1, BlockWords / std::max(1, m_rowWords));
+    m_rowShift = std::bit_width(static_cast<unsigned>(fits)) - 1;
+    m_rowMask = (size_t(1) << m_rowShift) - 1;
+    const size_t blockWords = (m_rowMask + 1) * static_cast<size_t>(m_rowWords);
+    // Blocks hold whole rows only: those kept for rows of another width go.
+    if (blockWords != m_blockWords)
+        m_rowBlocks.clear();
+    m_blockWords = blockWords;
     m_rows = 0;
     m_rowBlocksUsed = 0;
     m_textBlocksUsed = 0;
@@ -30,58 +38,55 @@ void RowStore::reset(int columns)
         m_textBlocks.resize(KeptBlocks);
 }
 
-inline uint64_t *RowStore::rowData(int row) const
-{
-    return m_rowBlocks[static_cast<size_t>(row / m_rowsPerBlock)].get() +
-           static_cast<size_t>(row % m_rowsPerBlock) * static_cast<size_t>(m_rowWords);
-}
-
-uint8_t *RowStore::tags(int row) const
-{
-    return reinterpret_cast<uint8_t *>(rowData(row));
-}
-
 int RowStore::appendRow()
 {
-    if (m_rows % m_rowsPerBlock == 0) {
+    if ((static_cast<size_t>(m_rows) & m_rowMask) == 0) {
         if (m_rowBlocksUsed == m_rowBlocks.size())
             m_rowBlocks.emplace_back();
         std::unique_ptr<uint64_t[]> &block = m_rowBlocks[m_rowBlocksUsed++];
-        if (!block || m_rowWords > BlockWords)
-            block.reset(
-                new uint64_t[std::max<size_t>(BlockWords, static_cast<size_t>(m_rowWords))]);
+        if (!block)
+            block.reset(new uint64_t[m_blockWords]);
     }
     const int row = m_rows++;
     std::memset(rowData(row), 0, static_cast<size_t>(m_rowWords) * sizeof(uint64_t));
     return row;
 }
 
-uint64_t RowStore::storeText(const char16_t *text, qsizetype size)
+// A block holds each text's length in two chars followed by the text; a long text gets a block
+// of its own.
+char16_t *RowStore::beginText(qsizetype capacity)
 {
-    // A block holds the length in two chars followed by the text; a long text gets a block
-    // of its own.
-    const int needed = static_cast<int>(size) + 2;
+    const qsizetype needed = capacity + 2;
+    m_textAlone = needed > TextBlockChars;
     if (m_textUsed + needed > TextBlockChars) {
         if (m_textBlocksUsed == m_textBlocks.size())
             m_textBlocks.emplace_back();
         std::unique_ptr<char16_t[]> &block = m_textBlocks[m_textBlocksUsed++];
-        if (needed > TextBlockChars)
+        if (m_textAlone)
             block.reset(new char16_t[static_cast<size_t>(needed)]);
         else if (!block)
             block.reset(new char16_t[TextBlockChars]);
         m_textUsed = 0;
     }
+    return m_textBlocks[m_textBlocksUsed - 1].get() + m_textUsed + 2;
+}
+
+uint64_t RowStore::endText(qsizetype length)
+{
     char16_t *block = m_textBlocks[m_textBlocksUsed - 1].get();
-    const auto length = static_cast<uint32_t>(size);
-    block[m_textUsed] = static_cast<char16_t>(length & 0xffff);
-    block[m_textUsed + 1] = static_cast<char16_t>(length >> 16);
-    std::memcpy(block + m_textUsed + 2, text, sizeof(char16_t) * length);
+    const auto size = static_cast<uint32_t>(length);
+    block[m_textUsed] = static_cast<char16_t>(size & 0xffff);
+    block[m_textUsed + 1] = static_cast<char16_t>(size >> 16);
     const uint64_t slot =
         (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) | static_cast<uint32_t>(m_textUsed);
-    m_textUsed += needed;
-    if (needed > TextBlockChars)
-        m_textUsed = TextBlockChars;
+    m_textUsed = m_textAlone ? TextBlockChars : m_textUsed + static_cast<int>(size) + 2;
     return slot;
+}
+
+uint64_t RowStore::storeText(const char16_t *text, qsizetype size)
+{
+    std::memcpy(beginText(size), text, sizeof(char16_t) * static_cast<size_t>(size));
+    return endText(size);
 }
 
 QString RowStore::text(uint64_t slot) const
@@ -176,6 +181,15 @@ void RowStore::setText(int row, int column, const char16_t *text, qsizetype leng
 {
     tags(row)[column] = Text;
     slot(row, column) = storeText(text, length);
+}
+
+void RowStore::setUtf8Text(int row, int column, const char *text, qsizetype bytes)
+{
+    // A UTF-8 text never has more UTF-16 chars than bytes.
+    auto *to = reinterpret_cast<QChar *>(beginText(bytes));
+    const QChar *end = m_utf8.appendToBuffer(to, QByteArrayView(text, bytes));
+    tags(row)[column] = Text;
+    slot(row, column) = endText(end - to);
 }
 
 void RowStore::setDateTime(int row, int column, const QDate &date, const QTime &time)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     void setInteger(int row, int column, qint64 value);
     void setDouble(int row, int column, double value);
     void setText(int row, int column, const char16_t *text, qsizetype length);
+    void setUtf8Text(int row, int column, const char *text, qsizetype bytes); // decoded in place
     void setDateTime(int row, int column, const QDate &date, const QTime &time);
     QVariant get(int row, int column) const;
     bool isNull(int row, int column) const;
@@ -36,8 +38,17 @@ public:
 private:
     enum Tag : uint8_t { Null, Int, Double, Text, DateTime, Date, Bool, Bytes, Other };
 
-    uint64_t *rowData(int row) const;
-    uint8_t *tags(int row) const;
+    // Rows per block are a power of two, so finding a row costs a shift, not a division.
+    uint64_t *rowData(int row) const
+    {
+        return m_rowBlocks[static_cast<size_t>(row) >> m_rowShift].get() +
+               (static_cast<size_t>(row) & m_rowMask) * static_cast<size_t>(m_rowWords);
+    }
+    uint8_t *tags(int row) const { return reinterpret_cast<uint8_t *>(rowData(row)); }
+    // Room for a text of at most `capacity` chars, written at the pointer returned and then
+    // ended with its real length; the slot that finds it again.
+    char16_t *beginText(qsizetype capacity);
+    uint64_t endText(qsizetype length);
     uint64_t storeText(const char16_t *text, qsizetype length);
     uint64_t &slot(int row, int column) { return rowData(row)[m_tagWords + column]; }
     QString text(uint64_t slot) const;
@@ -51,12 +62,16 @@ private:
     int m_rowWords = 0;
     int m_tagWords = 0;
     int m_rows = 0;
-    int m_rowsPerBlock = 1;
+    int m_rowShift = 0;
+    size_t m_rowMask = 0;
+    size_t m_blockWords = 0; // the size of the row blocks kept
     static constexpr size_t KeptBlocks = 256;
     std::vector<std::unique_ptr<uint64_t[]>> m_rowBlocks;
     size_t m_rowBlocksUsed = 0;
     std::vector<std::unique_ptr<char16_t[]>> m_textBlocks; // a long text has a block of its own
     size_t m_textBlocksUsed = 0;
     int m_textUsed = TextBlockChars; // chars used in the current text block
-    std::vector<QVariant> m_others;  // blobs and rare types
+    bool m_textAlone = false;        // the current text has a block of its own
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    std::vector<QVariant> m_others; // blobs and rare types
 };
