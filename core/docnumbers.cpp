@@ -199,7 +199,14 @@ QString ConfirmDocumentNumber(DocumentKind kind, const QString &proposed, bool o
 {
     if (ownVersion)
         return proposed;
+    // An editor whose draw failed holds no number, or none of the generated form: draw it now,
+    // or refuse the save.
     const DocumentSpace &space = documentSpace(kind);
+    const qsizetype prefixSize = space.kind.size() + 6 + OperatorId.size();
+    int serial = 0;
+    if (!serialOf(proposed, proposed.left(prefixSize), space.width, &serial) ||
+        !proposed.startsWith(space.kind) || serial == 0)
+        return newDocumentNumber(kind, today);
     const bool held = readValue(space.held, {{space.param, proposed}}).toInt() > 0;
     return held ? newDocumentNumber(kind, today) : proposed;
 }

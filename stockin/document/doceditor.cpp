@@ -674,8 +674,11 @@ void DocEditorBase::fillCombo(QComboBox *box, const QString &sql, const QString 
 void DocEditorBase::fillLists(bool newNumber_, bool keepWork, const QStringList &kept)
 {
     edit(QStringLiteral("Edit1"))->setText(ValueText::date(QDate::currentDate()));
-    if (newNumber_)
+    // A failed draw leaves no number shown, never the previous document's.
+    if (newNumber_) {
+        edit(QStringLiteral("Edit2"))->clear();
         edit(QStringLiteral("Edit2"))->setText(newNumber(m_kind));
+    }
     for (const char *name : {"Edit3",  "Edit4",  "Edit6",  "Edit7", "Edit8",  "Edit19", "Edit12",
                              "Edit13", "Edit14", "Edit16", "Edit5", "Edit20", "Edit15", "Edit9",
                              "Edit21", "Edit11", "esfzx",  "eyxrq", "eph",    "epzwh"})
@@ -707,8 +710,8 @@ void DocEditorBase::fillLists(bool newNumber_, bool keepWork, const QStringList 
 
 void DocEditorBase::iniClick()
 {
-    fillLists(true, false, {});
     m_ownVersion = false;
+    fillLists(true, false, {});
 }
 
 void DocEditorBase::ini2Click()
@@ -1008,7 +1011,12 @@ void DocEditorBase::navigate(int step)
     const QString number =
         DocLoader::neighbourNumber(m_kind, edit(QStringLiteral("Edit2"))->text(), step);
     if (number.isEmpty()) {
-        Prompt::message(QStringLiteral("已经是今天第一张了！"));
+        if (step < 0) {
+            Prompt::message(QStringLiteral("已经是今天第一张了！"));
+            return;
+        }
+        Prompt::message(QStringLiteral("已经是今天最后一张了！"));
+        iniClick();
         return;
     }
     edit(QStringLiteral("Edit2"))->setText(number);

@@ -102,7 +102,7 @@ std::optional<double> readPayment(const QString &number, bool ownRowOnly)
 QString neighbourNumber(const DocKind &kind, const QString &number, int step, const QDate &today)
 {
     const int serial = number.mid(11, 4).toInt() + step;
-    if (serial <= 0)
+    if (serial <= 0 || serial > 9999)
         return {};
     return dayPrefix(kind, today) + QString::number(serial).rightJustified(4, QLatin1Char('0'));
 }

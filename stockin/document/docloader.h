@@ -21,7 +21,7 @@ std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number);
 std::optional<double> readPayment(const QString &number, bool ownRowOnly);
 
 // The number `step` serials away from `number`, of today and the logged-in operator; empty
-// when the serial would be 0 or less.
+// when the serial would be 0 or less, or outgrow its four digits.
 QString neighbourNumber(const DocKind &kind, const QString &number, int step,
                         const QDate &today = QDate::currentDate());
 

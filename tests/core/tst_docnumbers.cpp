@@ -210,6 +210,15 @@ private slots:
         QTest::newRow("payment taken")
             << int(DocumentKind::Payment) << "CW24120500700001" << QStringList{"CW24120500700001"}
             << false << "CW24120500700002";
+        QTest::newRow("not drawn")
+            << in << "" << QStringList{"RK2412050070001"} << false << "RK2412050070002";
+        QTest::newRow("past the last serial")
+            << in << "RK24120500710000" << QStringList{"RK2412050070001"} << false
+            << "RK2412050070002";
+        QTest::newRow("not drawn, serials used up")
+            << in << "" << QStringList{"RK2412050079999"} << false << UsedUp;
+        QTest::newRow("taken meanwhile, serials used up")
+            << in << "RK2412050079999" << QStringList{"RK2412050079999"} << false << UsedUp;
     }
 
     void confirmNumber()
@@ -224,8 +233,11 @@ private slots:
 
         const KeyColumn key = documentColumn(documentKind);
         Transaction transaction(*dbhouse->adoconn);
-        const QString number = ConfirmDocumentNumber(documentKind, proposed, ownVersion, Today);
+        const QString number = drawOrRefusal(
+            [&] { return ConfirmDocumentNumber(documentKind, proposed, ownVersion, Today); });
         QCOMPARE(number, expected);
+        if (number == UsedUp)
+            return;
         Dataset save(dbhouse->adoconn, QStringLiteral("save"));
         save.setSql(QStringLiteral("delete from %1 where %2= :k").arg(key.table, key.column));
         save.setParameter(QStringLiteral("k"), number);

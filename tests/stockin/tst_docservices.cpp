@@ -531,6 +531,7 @@ private slots:
         QCOMPARE(DocLoader::neighbourNumber(StockInKind(), number, -1), number.left(11) + "0001");
         QCOMPARE(DocLoader::neighbourNumber(StockInKind(), number.left(11) + "0001", -1),
                  QString());
+        QCOMPARE(DocLoader::neighbourNumber(StockInKind(), number.left(11) + "9999", 1), QString());
         QVERIFY(!DocLoader::isPastLast(StockInKind(), number));
         QVERIFY(DocLoader::isPastLast(StockInKind(), number.left(11) + "0003"));
     }

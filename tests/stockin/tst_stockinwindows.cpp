@@ -251,6 +251,42 @@ private slots:
                  7.75);
     }
 
+    // Past the day's last serial the editor shows no number and its save writes nothing: not a
+    // longer number, not over the document shown before.
+    void usedUpSerialsSaveNothing()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        enterDocument(editor);
+        type(editor, "Edit57", QStringLiteral("5"));
+        const QString first = text(editor, "Edit2");
+        editor.BitBtn6Click();
+        const QString last = first.left(11) + QStringLiteral("9999");
+        m_fixture->serverExec(QStringLiteral("insert into dd_rkhzb(ddbh,khbh) values(:n,'G9')"),
+                              {{"n", last}});
+        const QString usedUp = QStringLiteral("操作失败：编号已用完，无法生成新编号！");
+        const auto count = [this] {
+            return m_fixture->serverValue(QStringLiteral("select count(*) from dd_rkhzb")).toInt();
+        };
+
+        editor.BitBtn16Click();
+        QCOMPARE(text(editor, "Edit2"), first);
+        editor.findChild<QPushButton *>(QStringLiteral("BitBtn4"))->click();
+        QCOMPARE(m_fixture->script.lastText(), usedUp);
+        QCOMPARE(text(editor, "Edit2"), QString());
+        editor.findChild<QPushButton *>(QStringLiteral("BitBtn6"))->click();
+        QCOMPARE(m_fixture->script.lastText(), usedUp);
+        QCOMPARE(count(), 2);
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", first}}),
+                 7.75);
+
+        m_fixture->serverExec(QStringLiteral("delete from dd_rkhzb where ddbh= :n"), {{"n", last}});
+        type(editor, "Edit2", last);
+        editor.findChild<QPushButton *>(QStringLiteral("BitBtn17"))->click();
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已经是今天最后一张了！"));
+        QCOMPARE(text(editor, "Edit2"), first.left(11) + QStringLiteral("0002"));
+    }
+
     void previewStagesAndShowsThePages()
     {
         TFormxzrk editor(nullptr);
