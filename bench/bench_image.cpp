@@ -1,11 +1,14 @@
 // Each picture processing step on a 1920×1080 picture against a plain loop over scanLine()
-// doing the same arithmetic per pixel without lookup tables.
+// doing the same arithmetic per pixel without lookup tables. Before timing, each baseline is
+// checked to give exactly the step's result.
 #include "platform/image/imageprocessing.h"
 
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -48,7 +51,19 @@ template <class F> void run(benchmark::State &state, F step)
     perMegapixel(state);
 }
 
-// Sums per channel, then each channel scaled with rounding and clamping.
+// Each channel scaled by its factor with rounding and clamping.
+void scaleChannels(QImage &image, const double f[3])
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *px = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            px[x] = qRgb(clamp255(int(std::lround(qRed(px[x]) * f[0]))),
+                         clamp255(int(std::lround(qGreen(px[x]) * f[1]))),
+                         clamp255(int(std::lround(qBlue(px[x]) * f[2]))));
+    }
+}
+
+// Sums per channel, then each channel scaled.
 void plainScale(QImage &image)
 {
     double sum[3] = {0, 0, 0};
@@ -62,13 +77,49 @@ void plainScale(QImage &image)
     }
     const double gray = (sum[0] + sum[1] + sum[2]) / 3;
     const double f[3] = {gray / sum[0], gray / sum[1], gray / sum[2]};
+    scaleChannels(image, f);
+}
+
+// Per channel the level that 99.5 % of the pixels do not exceed becomes 255.
+void plainWhitePatch(QImage &image)
+{
+    uint64_t h[3][256] = {};
     for (int y = 0; y < image.height(); ++y) {
-        auto *px = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            px[x] = qRgb(clamp255(int(std::lround(qRed(px[x]) * f[0]))),
-                         clamp255(int(std::lround(qGreen(px[x]) * f[1]))),
-                         clamp255(int(std::lround(qBlue(px[x]) * f[2]))));
+        const auto *px = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            ++h[0][qRed(px[x])];
+            ++h[1][qGreen(px[x])];
+            ++h[2][qBlue(px[x])];
+        }
     }
+    const double n = double(image.width()) * image.height();
+    double f[3];
+    for (int c = 0; c < 3; ++c) {
+        uint64_t seen = 0;
+        int white = 255;
+        for (int i = 0; i < 256; ++i) {
+            seen += h[c][i];
+            if (double(seen) >= 0.995 * n) {
+                white = i;
+                break;
+            }
+        }
+        f[c] = white > 0 ? 255.0 / white : 1.0;
+    }
+    scaleChannels(image, f);
+}
+
+QImage plainCrop(const QImage &image, const QRect &rect)
+{
+    QImage out(rect.size(), image.format());
+    for (int y = 0; y < rect.height(); ++y) {
+        const auto *from =
+            reinterpret_cast<const QRgb *>(image.constScanLine(rect.top() + y)) + rect.left();
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x)
+            to[x] = from[x];
+    }
+    return out;
 }
 
 void plainContrast(QImage &image, double amount)
@@ -128,7 +179,7 @@ void plainHistogram(QImage &image, double vs, double ss)
             const int s = int(255 * cs[(mx - mn) * 255 / mx] / ssum);
             const int newMin = v - s * v / 255;
             for (int &ch : c)
-                ch = newMin + (ch - mn) * (v - newMin) / (mx - mn);
+                ch = newMin + (2 * (ch - mn) * (v - newMin) + (mx - mn)) / (2 * (mx - mn));
             px[x] = qRgb(c[0], c[1], c[2]);
         }
     }
@@ -146,6 +197,10 @@ void BM_WhitePatch(benchmark::State &s)
 {
     run(s, [](QImage &i) { ImageProcessing::whitePatch(i); });
 }
+void BM_PlainWhitePatch(benchmark::State &s)
+{
+    run(s, plainWhitePatch);
+}
 void BM_Histogram(benchmark::State &s)
 {
     run(s, [](QImage &i) { ImageProcessing::histogramAdjust(i, 0.1, 0.3); });
@@ -162,22 +217,74 @@ void BM_PlainContrast(benchmark::State &s)
 {
     run(s, [](QImage &i) { plainContrast(i, 0.3); });
 }
+// As the picture view does while the operator moves a slider: the picture stays and what is
+// shown is computed again.
 void BM_Offsets(benchmark::State &s)
 {
-    run(s, [](QImage &i) { i = ImageProcessing::withOffsets(i, 40, 40, 40); });
+    QImage shown;
+    run(s, [&shown](QImage &i) {
+        ImageProcessing::applyOffsets(i, shown, 40, 40, 40);
+        benchmark::DoNotOptimize(shown.constBits());
+    });
 }
 void BM_PlainOffsets(benchmark::State &s)
 {
     run(s, [](QImage &i) { plainOffsets(i, 40); });
 }
+const QRect cropRect(20, 5, 1800, 1000);
+
 void BM_Crop(benchmark::State &s)
 {
-    run(s, [](QImage &i) { i = ImageProcessing::crop(i, QRect(20, 5, 1800, 1000)); });
+    run(s, [](QImage &i) { i = ImageProcessing::crop(i, cropRect); });
+}
+void BM_PlainCrop(benchmark::State &s)
+{
+    run(s, [](QImage &i) { i = plainCrop(i, cropRect); });
+}
+
+// A ratio only means something if the baseline gives the step's result.
+bool baselinesAgree()
+{
+    using Fn = std::function<void(QImage &)>;
+    struct Pair
+    {
+        const char *name;
+        Fn step, plain;
+    };
+    const Pair pairs[] = {
+        {"gray world", [](QImage &i) { ImageProcessing::grayWorld(i); }, plainScale},
+        {"white patch", [](QImage &i) { ImageProcessing::whitePatch(i); }, plainWhitePatch},
+        {"histogram", [](QImage &i) { ImageProcessing::histogramAdjust(i, 0.1, 0.3); },
+         [](QImage &i) { plainHistogram(i, 0.1, 0.3); }},
+        {"contrast", [](QImage &i) { ImageProcessing::contrast(i, 0.3); },
+         [](QImage &i) { plainContrast(i, 0.3); }},
+        {"offsets",
+         [](QImage &i) {
+             QImage shown;
+             ImageProcessing::applyOffsets(i, shown, 40, 40, 40);
+             i = shown;
+         },
+         [](QImage &i) { plainOffsets(i, 40); }},
+        {"crop", [](QImage &i) { i = ImageProcessing::crop(i, cropRect); },
+         [](QImage &i) { i = plainCrop(i, cropRect); }},
+    };
+    bool agree = true;
+    for (const Pair &p : pairs) {
+        QImage a = picture(), b = picture();
+        p.step(a);
+        p.plain(b);
+        if (a != b) {
+            std::fprintf(stderr, "baseline of %s gives another picture\n", p.name);
+            agree = false;
+        }
+    }
+    return agree;
 }
 
 BENCHMARK(BM_GrayWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainGrayWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhitePatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWhitePatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Histogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond);
@@ -185,12 +292,15 @@ BENCHMARK(BM_PlainContrast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Offsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOffsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCrop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (!baselinesAgree())
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 #include "imageprocessing.h"
 
+#include <QColorSpace>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,14 +20,17 @@ inline int clamp255(int v)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-// Calls rowFn for each row, reporting progress in steps of about a tenth.
-template <class F> void eachRow(QImage &image, const Progress &progress, F rowFn)
+// Calls rowFn(source row, target row, width) for each row, reporting progress in steps of about
+// a tenth. The target row is taken first, so with one picture as both the two rows are the same.
+template <class F>
+void eachRow(const QImage &source, QImage &target, const Progress &progress, F rowFn)
 {
-    const int h = image.height();
-    const int w = image.width();
+    const int h = source.height();
+    const int w = source.width();
     const int step = std::max(1, h / 10);
     for (int y = 0; y < h; ++y) {
-        rowFn(reinterpret_cast<QRgb *>(image.scanLine(y)), w);
+        auto *to = reinterpret_cast<QRgb *>(target.scanLine(y));
+        rowFn(reinterpret_cast<const QRgb *>(source.constScanLine(y)), to, w);
         if (progress && (y % step == 0))
             progress(y * 100 / h);
     }
@@ -34,16 +38,36 @@ template <class F> void eachRow(QImage &image, const Progress &progress, F rowFn
         progress(100);
 }
 
-// Applies one lookup table per channel.
-void applyTables(QImage &image, const std::array<std::array<uchar, 256>, 3> &t,
-                 const Progress &progress)
+using Tables = std::array<std::array<uchar, 256>, 3>;
+
+// Maps each channel of source through its lookup table into target (of the same size and
+// format, or source itself).
+void applyTables(const QImage &source, QImage &target, const Tables &t, const Progress &progress)
 {
-    eachRow(image, progress, [&t](QRgb *px, int w) {
+    eachRow(source, target, progress, [&t](const QRgb *from, QRgb *to, int w) {
         for (int x = 0; x < w; ++x) {
-            const QRgb p = px[x];
-            px[x] = qRgba(t[0][qRed(p)], t[1][qGreen(p)], t[2][qBlue(p)], qAlpha(p));
+            const QRgb p = from[x];
+            to[x] = qRgba(t[0][qRed(p)], t[1][qGreen(p)], t[2][qBlue(p)], qAlpha(p));
         }
     });
+}
+
+// A target buffer is reused only when it holds a picture like source that nobody else
+// shares; otherwise it becomes a new picture. Either way it takes source's resolution and
+// colour space, as a copy of source would.
+void prepareTarget(const QImage &source, QImage &target)
+{
+    if (!target.isDetached() || target.size() != source.size() ||
+        target.format() != source.format() || target.text() != source.text()) {
+        target = QImage(source.size(), source.format());
+        for (const QString &key : source.textKeys())
+            target.setText(key, source.text(key));
+    }
+    target.setDotsPerMeterX(source.dotsPerMeterX());
+    target.setDotsPerMeterY(source.dotsPerMeterY());
+    target.setOffset(source.offset());
+    target.setDevicePixelRatio(source.devicePixelRatio());
+    target.setColorSpace(source.colorSpace());
 }
 
 std::array<std::array<uint64_t, 256>, 3> channelHistograms(const QImage &image)
@@ -99,10 +123,10 @@ void grayWorld(QImage &image, const Progress &progress)
         mean[c] /= n;
     }
     const double gray = (mean[0] + mean[1] + mean[2]) / 3;
-    std::array<std::array<uchar, 256>, 3> t;
+    Tables t;
     for (int c = 0; c < 3; ++c)
         t[c] = scaleTable(mean[c] > 0 ? gray / mean[c] : 1.0);
-    applyTables(image, t, progress);
+    applyTables(image, image, t, progress);
 }
 
 void whitePatch(QImage &image, const Progress &progress)
@@ -112,7 +136,7 @@ void whitePatch(QImage &image, const Progress &progress)
         return;
     const auto h = channelHistograms(image);
     const double n = double(image.width()) * image.height();
-    std::array<std::array<uchar, 256>, 3> t;
+    Tables t;
     for (int c = 0; c < 3; ++c) {
         uint64_t seen = 0;
         int white = 255;
@@ -125,7 +149,7 @@ void whitePatch(QImage &image, const Progress &progress)
         }
         t[c] = scaleTable(white > 0 ? 255.0 / white : 1.0);
     }
-    applyTables(image, t, progress);
+    applyTables(image, image, t, progress);
 }
 
 void histogramAdjust(QImage &image, double valueStrength, double saturationStrength,
@@ -146,13 +170,13 @@ void histogramAdjust(QImage &image, double valueStrength, double saturationStren
     }
     const auto tv = histogramTable(hv, valueStrength);
     const auto ts = histogramTable(hs, saturationStrength);
-    eachRow(image, progress, [&](QRgb *px, int w) {
+    eachRow(image, image, progress, [&](const QRgb *from, QRgb *px, int w) {
         for (int x = 0; x < w; ++x) {
-            int c[3] = {qRed(px[x]), qGreen(px[x]), qBlue(px[x])};
+            int c[3] = {qRed(from[x]), qGreen(from[x]), qBlue(from[x])};
             const int mx = std::max({c[0], c[1], c[2]}), mn = std::min({c[0], c[1], c[2]});
             const int v = tv[mx];
             if (mx == mn) {
-                px[x] = qRgba(v, v, v, qAlpha(px[x]));
+                px[x] = qRgba(v, v, v, qAlpha(from[x]));
                 continue;
             }
             const int s = ts[(mx - mn) * 255 / mx];
@@ -160,7 +184,7 @@ void histogramAdjust(QImage &image, double valueStrength, double saturationStren
             const int range = mx - mn;
             for (int &ch : c)
                 ch = newMin + (2 * (ch - mn) * (v - newMin) + range) / (2 * range);
-            px[x] = qRgba(c[0], c[1], c[2], qAlpha(px[x]));
+            px[x] = qRgba(c[0], c[1], c[2], qAlpha(from[x]));
         }
     });
 }
@@ -171,22 +195,24 @@ void contrast(QImage &image, double amount, const Progress &progress)
     std::array<uchar, 256> t{};
     for (int c = 0; c < 256; ++c)
         t[c] = uchar(clamp255(int(std::lround((c - 128) * (1 + amount) + 128))));
-    applyTables(image, {t, t, t}, progress);
+    applyTables(image, image, {t, t, t}, progress);
 }
 
-QImage withOffsets(const QImage &image, int red, int green, int blue)
+void applyOffsets(const QImage &image, QImage &target, int red, int green, int blue)
 {
-    QImage out = image;
-    toRgb32(out);
-    if (red == 0 && green == 0 && blue == 0)
-        return out;
-    std::array<std::array<uchar, 256>, 3> t;
+    QImage source = image;
+    toRgb32(source);
+    if (source.isNull() || (red == 0 && green == 0 && blue == 0)) {
+        target = source;
+        return;
+    }
+    prepareTarget(source, target);
+    Tables t;
     const int offsets[3] = {red, green, blue};
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i)
             t[c][i] = uchar(clamp255(i + offsets[c]));
-    applyTables(out, t, {});
-    return out;
+    applyTables(source, target, t, {});
 }
 
 QImage crop(const QImage &image, const QRect &rect)

@@ -31,8 +31,11 @@ void histogramAdjust(QImage &image, double valueStrength, double saturationStren
 // the picture as it is, −1 makes it flat grey.
 void contrast(QImage &image, double amount, const Progress &progress = {});
 
-// The picture with offsets added to its red, green and blue channels (clamped to 0..255).
-QImage withOffsets(const QImage &image, int red, int green, int blue);
+// target becomes the picture with offsets added to its red, green and blue channels (clamped
+// to 0..255), the picture itself unchanged. target's pixels are written over when it already
+// holds a picture of the same size and format that nobody else shares, so recomputing it for
+// every slider step does not fill a new picture each time.
+void applyOffsets(const QImage &image, QImage &target, int red, int green, int blue);
 
 // The part of the picture inside rect (clipped to the picture).
 QImage crop(const QImage &image, const QRect &rect);

@@ -72,7 +72,7 @@ PictureView::PictureView(QWidget *parent) : QScrollArea(parent), m_canvas(new Pi
 void PictureView::setImage(const QImage &image)
 {
     m_image = image;
-    m_shown = ImageProcessing::withOffsets(m_image, m_offsets[0], m_offsets[1], m_offsets[2]);
+    ImageProcessing::applyOffsets(m_image, m_shown, m_offsets[0], m_offsets[1], m_offsets[2]);
     if (m_image.isNull())
         m_shown = QImage();
     if (m_fit)
@@ -96,7 +96,7 @@ void PictureView::setOffsets(int red, int green, int blue)
     m_offsets[1] = green;
     m_offsets[2] = blue;
     if (!m_image.isNull())
-        m_shown = ImageProcessing::withOffsets(m_image, red, green, blue);
+        ImageProcessing::applyOffsets(m_image, m_shown, red, green, blue);
     m_canvas->update();
 }
 

@@ -119,13 +119,39 @@ private slots:
         QImage same = image;
         ImageProcessing::contrast(same, 0);
         QCOMPARE(same, image);
-        QCOMPARE(ImageProcessing::withOffsets(image, 0, 0, 0), image);
-        const QImage brighter = ImageProcessing::withOffsets(image, 40, 40, 40);
+        QImage brighter;
+        ImageProcessing::applyOffsets(image, brighter, 0, 0, 0);
+        QCOMPARE(brighter, image);
+        ImageProcessing::applyOffsets(image, brighter, 40, 40, 40);
         QCOMPARE(brighter.pixel(0, 0), qRgb(40, 40, 117));
         QCOMPARE(brighter.pixel(7, 7), qRgb(250, 250, 117));
+        QCOMPARE(image.pixel(7, 7), qRgb(210, 210, 77));
         QImage stronger = image;
         ImageProcessing::contrast(stronger, 1);
         QCOMPARE(stronger.pixel(3, 3), qRgb(52, 52, 26));
+    }
+
+    // The shown picture is written over for the next offsets, but never while a copy of it is
+    // held (a picture being saved), and it keeps the picture's resolution either way.
+    void offsetsReuseTheShownPicture()
+    {
+        QImage image = filled(8, 8, [](int x, int y) { return qRgb(x * 30, y * 30, 77); });
+        image.setDotsPerMeterX(5906);
+        image.setDotsPerMeterY(5906);
+        QImage shown;
+        ImageProcessing::applyOffsets(image, shown, 40, 40, 40);
+        const QImage held = shown;
+        ImageProcessing::applyOffsets(image, shown, -20, 0, 10);
+        QCOMPARE(held.pixel(7, 7), qRgb(250, 250, 117));
+        QCOMPARE(shown.pixel(7, 7), qRgb(190, 210, 87));
+        const uchar *pixels = shown.constBits();
+        ImageProcessing::applyOffsets(image, shown, 255, -255, 0);
+        QCOMPARE(shown.constBits(), pixels);
+        QCOMPARE(shown.pixel(0, 0), qRgb(255, 0, 77));
+        QCOMPARE(shown.pixel(7, 7), qRgb(255, 0, 77));
+        QCOMPARE(shown.dotsPerMeterX(), 5906);
+        QCOMPARE(shown.dotsPerMeterY(), 5906);
+        QCOMPARE(image.pixel(7, 7), qRgb(210, 210, 77));
     }
 
     void cropAndResample()
