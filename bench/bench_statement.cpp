@@ -1,18 +1,21 @@
 // The statements of all parties against the bare reads they need: the same server statements
-// run and every row of them fetched, without building anything. 500 customers with 200 sales
-// documents, 200 receipts and 10 returns each over three years; the statement covers the last.
+// through the C library, each prepared once, and every row of them fetched, without building
+// anything. 500 customers with 200 sales documents, 200 receipts and 10 returns each over three
+// years; the statement covers the last.
+#include "bench/rawdb.h"
 #include "finance/statementbuild.h"
 #include "platform/db/connection.h"
 #include "platform/os/os.h"
+#include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,6 +36,8 @@ struct Fixture
 };
 
 std::unique_ptr<Fixture> current;
+
+long bareReads(Connection &server);
 
 // Rows in statements of many rows each, so that filling the server takes seconds.
 class BatchInsert
@@ -139,60 +144,121 @@ Fixture &fixture()
         }
     }
     tx.commit();
+    // Both sides read a settled server: the tables analysed, and their rows read once.
+    if (f.database->isPostgres())
+        execSql(*f.server, QStringLiteral("vacuum analyze"));
+    benchmark::DoNotOptimize(bareReads(*f.server));
     return f;
 }
 
-// Runs a statement and fetches every column of every row.
-void fetch(Connection &c, const QString &sql, const QVariantList &values)
+// The statements a party's statement reads, in the build's order, with the order of their
+// parameters: party code, start, end, ledger kind.
+struct Read
 {
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(c.toDb(v));
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-    const int columns = q.record().count();
-    while (q.next())
-        for (int i = 0; i < columns; ++i)
-            benchmark::DoNotOptimize(q.value(i));
+    const char *sql;
+    std::vector<int> parameters;
+};
+
+const Read Reads[] = {
+    {"select sum(je) as expr1001 from dd_ckhzb where khbh= ? and drq< ? ", {0, 1}},
+    {"select sum(je) as expr1001 from dd_ckhzbth where khbh= ? and drq< ? ", {0, 1}},
+    {"select sum(hkje) as expr1001 from dd_hkb where khbh= ? and djrq< ? and bz= ? ", {0, 1, 3}},
+    {"select * from dd_ckmxb where khbh= ? and drq>= ? and drq<= ? order by drq,xsdh,iid",
+     {0, 1, 2}},
+    {"select * from dd_ckmxbth where khbh= ? and drq>= ? and drq<= ? order by drq,xsdh", {0, 1, 2}},
+    {"select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= ? and bz= ? and djrq>= ? and djrq<= ? "
+     "order by zddh",
+     {0, 3, 1, 2}},
+};
+
+const char *const PartiesSql = "select * from dd_khmcb order by khbh ";
+
+// "?" becomes "$1", "$2", ... for the server.
+QByteArray numbered(const char *sql)
+{
+    QByteArray out;
+    int n = 0;
+    for (const char *c = sql; *c; ++c)
+        out += *c == '?' ? "$" + QByteArray::number(++n) : QByteArray(1, *c);
+    return out;
 }
 
-void bareReads(Connection &server)
+// The bare reads through the C library: the same statements, each prepared once, every value of
+// every row read once as its C type. Returns a sum of the values so nothing is optimised away.
+long bareReads(Connection &server)
 {
-    QStringList codes;
-    {
-        QSqlQuery q(server.database());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from dd_khmcb order by khbh "));
-        while (q.next())
-            codes << q.value(QStringLiteral("khbh")).toString();
+    const QByteArray start = Start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray end = End.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray kind = QStringLiteral("应收款").toUtf8();
+    long sink = 0;
+    std::vector<QByteArray> codes;
+    if (sqlite3 *db = RawDb::sqlite(server)) {
+        sqlite3_stmt *parties = nullptr;
+        sqlite3_prepare_v2(db, PartiesSql, -1, &parties, nullptr);
+        int codeColumn = 0;
+        while (std::strcmp(sqlite3_column_name(parties, codeColumn), "khbh") != 0)
+            ++codeColumn;
+        while (sqlite3_step(parties) == SQLITE_ROW) {
+            RawDb::walkSqliteRow(parties, &sink);
+            codes.emplace_back(
+                reinterpret_cast<const char *>(sqlite3_column_text(parties, codeColumn)));
+        }
+        sqlite3_finalize(parties);
+        std::vector<sqlite3_stmt *> statements;
+        for (const Read &read : Reads) {
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, read.sql, -1, &statement, nullptr);
+            statements.push_back(statement);
+        }
+        for (const QByteArray &code : codes) {
+            const QByteArray values[] = {code, start, end, kind};
+            for (size_t r = 0; r < statements.size(); ++r) {
+                sqlite3_stmt *statement = statements[r];
+                const std::vector<int> &order = Reads[r].parameters;
+                for (size_t i = 0; i < order.size(); ++i)
+                    sqlite3_bind_text(statement, static_cast<int>(i + 1),
+                                      values[order[i]].constData(), -1, SQLITE_STATIC);
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    RawDb::walkSqliteRow(statement, &sink);
+                sqlite3_reset(statement);
+            }
+        }
+        for (sqlite3_stmt *statement : statements)
+            sqlite3_finalize(statement);
+    } else if (PGconn *db = RawDb::pg(server)) {
+        PGresult *parties = PQexec(db, PartiesSql);
+        const int codeColumn = PQfnumber(parties, "khbh");
+        for (int row = 0; row < PQntuples(parties); ++row) {
+            RawDb::walkPgResult(parties, row, &sink);
+            codes.emplace_back(PQgetvalue(parties, row, codeColumn));
+        }
+        PQclear(parties);
+        std::vector<QByteArray> names;
+        for (const Read &read : Reads) {
+            names.push_back("bare_read_" + QByteArray::number(static_cast<int>(names.size())));
+            PQclear(PQprepare(db, names.back().constData(), numbered(read.sql).constData(),
+                              static_cast<int>(read.parameters.size()), nullptr));
+        }
+        for (const QByteArray &code : codes) {
+            const QByteArray values[] = {code, start, end, kind};
+            for (size_t r = 0; r < names.size(); ++r) {
+                std::vector<const char *> bound;
+                for (int i : Reads[r].parameters)
+                    bound.push_back(values[i].constData());
+                PGresult *result =
+                    PQexecPrepared(db, names[r].constData(), static_cast<int>(bound.size()),
+                                   bound.data(), nullptr, nullptr, 0);
+                for (int row = 0; row < PQntuples(result); ++row)
+                    RawDb::walkPgResult(result, row, &sink);
+                PQclear(result);
+            }
+        }
+        for (const QByteArray &name : names)
+            PQclear(PQexec(db, ("deallocate " + name).constData()));
     }
-    for (const QString &code : codes) {
-        fetch(server,
-              QStringLiteral("select sum(je) as expr1001 from dd_ckhzb where khbh= ? and drq< ? "),
-              {code, Start});
-        fetch(
-            server,
-            QStringLiteral("select sum(je) as expr1001 from dd_ckhzbth where khbh= ? and drq< ? "),
-            {code, Start});
-        fetch(server,
-              QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= ? and djrq< ? "
-                             "and bz= ? "),
-              {code, Start, QStringLiteral("应收款")});
-        fetch(server,
-              QStringLiteral("select * from dd_ckmxb where khbh= ? and drq>= ? and drq<= ? order "
-                             "by drq,xsdh,iid"),
-              {code, Start, End});
-        fetch(server,
-              QStringLiteral("select * from dd_ckmxbth where khbh= ? and drq>= ? and drq<= ? "
-                             "order by drq,xsdh"),
-              {code, Start, End});
-        fetch(server,
-              QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= ? and bz= ? "
-                             "and djrq>= ? and djrq<= ? order by zddh"),
-              {code, QStringLiteral("应收款"), Start, End});
-    }
+    if (codes.size() != Parties)
+        qFatal("bare reads found %zu parties", codes.size());
+    return sink;
 }
 
 void BM_AllPartiesStatement(benchmark::State &state)
@@ -204,7 +270,7 @@ void BM_AllPartiesStatement(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer bare;
         bare.start();
-        bareReads(*f.server);
+        benchmark::DoNotOptimize(bareReads(*f.server));
         bareSeconds = bare.nsecsElapsed() / 1e9;
 
         perParty.clear();

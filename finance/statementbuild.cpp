@@ -71,7 +71,14 @@ std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const
 
 StatementBuild::StatementBuild(Side side, Connection &server, Connection &local, const QDate &today)
     : m_side(StatementSide::of(side)), m_local(local), m_today(today),
-      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum")))
+      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))),
+      // One statement object for every row, so its parameters are set in place.
+      m_insertLine(std::make_unique<Statement>(
+          local,
+          QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,"
+                         "yfkje,qkje,bzsm,ksrq,jsrq,pxdrq) values(:khbh,:khmc,:drq,:strdrq,"
+                         ":djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:bzsm,:ksrq,:jsrq,"
+                         ":pxdrq)")))
 {}
 
 StatementBuild::~StatementBuild() = default;
@@ -163,7 +170,8 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
                QVariant(), QVariant(), sales, received, opening, QString(),
                dayStart(m_today.addDays(OpeningDays)));
     report(100, 100);
-    moveSurplus(StatementText::Opening);
+    if (opening < 0)
+        moveSurplus(StatementText::Opening);
     const double openingSurplus = opening < 0 ? -opening : 0;
 
     // Document and return lines in date order, each month closed by the first row of a later
@@ -204,12 +212,14 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
 
     const double sold = cents(m_subtotals);
     const double paid = cents(m_received);
+    const double owing = cents(std::max(opening, 0.0) + sold - paid - openingSurplus);
     insertLine(QDateTime(), StatementText::Total, QString(), QString(), QString(), QString(),
-               QVariant(), QVariant(), sold, paid,
-               cents(std::max(opening, 0.0) + sold - paid - openingSurplus), QString(),
+               QVariant(), QVariant(), sold, paid, owing, QString(),
                dayStart(m_today.addDays(TotalDays)));
-    moveSurplus(StatementText::Total);
+    if (owing < 0)
+        moveSurplus(StatementText::Total);
 
+    const double closing = cents(opening + sold - paid);
     Statement(m_local, QStringLiteral(
                            "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,"
                            "bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm) values(:khbh,:khmc,:lxr,:lxdh,:czhm,"
@@ -224,20 +234,22 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
         .bind(QStringLiteral("sqje"), opening)
         .bind(QStringLiteral("bqxsje"), sold)
         .bind(QStringLiteral("bqfkje"), paid)
-        .bind(QStringLiteral("bqjyje"), cents(opening + sold - paid))
+        .bind(QStringLiteral("bqjyje"), closing)
         .bind(QStringLiteral("dzrq"), dayStart(m_today))
         .bind(QStringLiteral("zdr"), OperatorName)
         .bind(QStringLiteral("zdjh"), QString())
         .bind(QStringLiteral("bzsm"), QString())
         .exec();
-    for (const char *move : {"update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 and khbh= "
-                             ":khbh ",
-                             "update x_cwhzb set ye=-bqjyje,bqjyje=0 where bqjyje< :t1 and khbh= "
-                             ":khbh "})
-        Statement(m_local, QString::fromUtf8(move))
-            .bind(QStringLiteral("t1"), 0)
-            .bind(QStringLiteral("khbh"), m_party.code)
-            .exec();
+    // A negative balance shows as a surplus; the moves find nothing to move otherwise.
+    const std::pair<bool, const char *> moves[] = {
+        {opening < 0, "update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 and khbh= :khbh "},
+        {closing < 0, "update x_cwhzb set ye=-bqjyje,bqjyje=0 where bqjyje< :t1 and khbh= :khbh "}};
+    for (const auto &[needed, move] : moves)
+        if (needed)
+            Statement(m_local, QString::fromUtf8(move))
+                .bind(QStringLiteral("t1"), 0)
+                .bind(QStringLiteral("khbh"), m_party.code)
+                .exec();
 }
 
 double StatementBuild::serverSum(const QString &sql, bool withKind)
@@ -385,12 +397,7 @@ void StatementBuild::insertLine(const QDateTime &drq, const QString &strdrq, con
                                 const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
                                 const QDateTime &pxdrq)
 {
-    // Prepared once and run for every row.
-    Statement(m_local, QStringLiteral(
-                           "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,"
-                           "yfkje,qkje,bzsm,ksrq,jsrq,pxdrq) values(:khbh,:khmc,:drq,:strdrq,:djh,"
-                           ":spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:bzsm,:ksrq,:jsrq,:pxdrq)"))
-        .bind(QStringLiteral("khbh"), m_party.code)
+    m_insertLine->bind(QStringLiteral("khbh"), m_party.code)
         .bind(QStringLiteral("khmc"), m_party.name)
         .bind(QStringLiteral("drq"), drq.isValid() ? QVariant(drq) : QVariant())
         .bind(QStringLiteral("strdrq"), strdrq)

@@ -13,6 +13,7 @@
 
 class Connection;
 class Dataset;
+class Statement;
 
 // The account period of a statement, both ends included, each at the start of its day.
 struct StatementPeriod
@@ -96,6 +97,7 @@ private:
     Connection &m_local;
     QDate m_today;
     std::unique_ptr<Dataset> m_read; // server reads
+    std::unique_ptr<Statement> m_insertLine;
 
     // The party being built.
     StatementParty m_party;

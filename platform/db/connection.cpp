@@ -33,6 +33,32 @@ void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, static_cast<int>(value.left(end).toUcs4().size()));
 }
 
+// The stored form of a date-time, written digit by digit: a statement that binds dates on every
+// row spends more in QDateTime::toString's format parser than in SQLite.
+QString sqliteDateTime(const QDate &date, const QTime &time)
+{
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return QDateTime(date, time).toString(SqliteDateTimeFormat);
+    char16_t text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
+}
+
 // Qt names the handle's type after the typedef or after the struct, as its version has it.
 template <class Handle>
 Handle *driverHandle(const QSqlDatabase &db, const char *typeName, const char *structName)
@@ -225,10 +251,12 @@ QVariant Connection::toDb(const QVariant &value) const
     if (dialect() == DbDialect::Sqlite) {
         if (value.isNull())
             return value;
-        if (type == QMetaType::QDateTime)
-            return value.toDateTime().toString(SqliteDateTimeFormat);
+        if (type == QMetaType::QDateTime) {
+            const QDateTime dateTime = value.toDateTime();
+            return sqliteDateTime(dateTime.date(), dateTime.time());
+        }
         if (type == QMetaType::QDate)
-            return QDateTime(value.toDate(), QTime(0, 0)).toString(SqliteDateTimeFormat);
+            return sqliteDateTime(value.toDate(), QTime(0, 0));
         if (type == QMetaType::Bool)
             return value.toBool() ? 1 : 0;
     } else if (type == QMetaType::QDate && !value.isNull()) {

@@ -259,6 +259,60 @@ private slots:
                  0);
     }
 
+    void partyInCreditShowsSurplus_data()
+    {
+        QTest::addColumn<bool>("allParties");
+        QTest::newRow("one party") << false;
+        QTest::newRow("all parties") << true;
+    }
+
+    // A negative opening or closing balance shows as a surplus, on the party's own rows only.
+    void partyInCreditShowsSurplus()
+    {
+        QFETCH(bool, allParties);
+        const QString k2 = QStringLiteral("K00100002");
+        const QString paper = QStringLiteral("纸");
+        addParty(*m_server, Side::Customer, K1, QStringLiteral("甲印务"));
+        addParty(*m_server, Side::Customer, k2, QStringLiteral("乙"));
+        addLedger(*m_server, Side::Customer, QStringLiteral("CW1"), K1, QString(), QString(), 100,
+                  "2023-12-20", QStringLiteral("admin"));
+        addDocument(*m_server, Side::Customer, false, QStringLiteral("CK1"), K1, "2024-02-02",
+                    {{paper, QString(), QString(), 1, 30, 30}});
+        addLedger(*m_server, Side::Customer, QStringLiteral("CW2"), K1, QString(), QString(), 50,
+                  "2024-02-10", QStringLiteral("admin"));
+        addDocument(*m_server, Side::Customer, false, QStringLiteral("CK2"), k2, "2024-02-03",
+                    {{paper, QString(), QString(), 1, 80, 80}});
+        const StatementPeriod p = period("2024-02-01", "2024-02-29");
+        const QStringList balances{QStringLiteral("sqje"),   QStringLiteral("sqye"),
+                                   QStringLiteral("bqxsje"), QStringLiteral("bqfkje"),
+                                   QStringLiteral("bqjyje"), QStringLiteral("ye")};
+        auto summaryOf = [&](const QString &code) {
+            return rows(*m_local, QStringLiteral("select * from x_cwhzb where khbh= :k"), balances,
+                        {{QStringLiteral("k"), code}});
+        };
+
+        if (allParties)
+            buildAll(Side::Customer, p);
+        else
+            buildOne(Side::Customer, K1, QStringLiteral("甲印务"), p);
+        QCOMPARE(statement(*m_local, K1),
+                 (QStringList{QStringLiteral("上期余额(欠款)|||||∅|∅|0|100|0|100||2014-05-13"),
+                              QStringLiteral("2024-02-02|CK1|纸|||1|30|30|∅|∅|∅||2024-02-02"),
+                              QStringLiteral("2024-02-10||客户付款|||∅|∅|∅|50|∅|∅||2024-02-10"),
+                              QStringLiteral("小计|||||∅|∅|30|50|∅|∅||2024-02-29"),
+                              QStringLiteral("总计|||||∅|∅|30|50|0|120||2034-04-28")}));
+        QCOMPARE(summaryOf(K1), QStringList{QStringLiteral("0|100|30|50|0|120")});
+
+        if (!allParties)
+            buildOne(Side::Customer, k2, QStringLiteral("乙"), p);
+        QCOMPARE(statement(*m_local, k2),
+                 (QStringList{QStringLiteral("上期余额(欠款)|||||∅|∅|0|0|0|∅||2014-05-13"),
+                              QStringLiteral("2024-02-03|CK2|纸|||1|80|80|∅|∅|∅||2024-02-03"),
+                              QStringLiteral("小计|||||∅|∅|80|0|∅|∅||2024-02-29"),
+                              QStringLiteral("总计|||||∅|∅|80|0|80|∅||2034-04-28")}));
+        QCOMPARE(summaryOf(k2), QStringList{QStringLiteral("0|∅|80|0|80|∅")});
+    }
+
     // Every party is built, each exactly as its own one-party statement, and two parties with
     // one name never share rows.
     void allPartiesEqualOneParty()
