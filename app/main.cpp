@@ -278,6 +278,8 @@ void TFormmain::showEvent(QShowEvent *event)
 
 void TFormmain::FormShow()
 {
+    if (const QString damage = GlobalSettings->damageReport(); !damage.isEmpty())
+        Prompt::message(damage);
     dbhouse->adobd->close();
     dbhouse->adobd->setParams(Tdbhouse::LocalParams());
     if (!dbhouse->adobd->open()) {

@@ -3,6 +3,8 @@
 #include "platform/os/inifile.h"
 #include "platform/os/os.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <array>
 
@@ -90,11 +92,29 @@ const std::array Keys = {
 
 TGlobal::TGlobal() : m_fileName(Os::programFolder() + Os::programName() + QStringLiteral(".ini"))
 {
-    const auto values = IniFile::readSection(m_fileName, QStringLiteral("judge"));
+    bool damaged = false;
+    const auto values = IniFile::readSection(m_fileName, QStringLiteral("judge"), &damaged);
     for (const Key &key : Keys) {
         const QString name = QString::fromLatin1(key.name);
         this->*key.member = values.value(name.toLower(), QString::fromUtf8(key.defaultValue));
     }
+    if (damaged)
+        keepDamagedFile();
+}
+
+void TGlobal::keepDamagedFile()
+{
+    const QString lead =
+        QStringLiteral("设置文件“%1”已损坏，读不出的设置按默认值使用；").arg(m_fileName);
+    QString copy = m_fileName + QStringLiteral(".damaged");
+    for (int i = 2; QFileInfo::exists(copy); ++i)
+        copy = m_fileName + QStringLiteral(".damaged%1").arg(i);
+    if (QFile::copy(m_fileName, copy)) {
+        m_damageReport = lead + QStringLiteral("原文件已另存为“%1”。").arg(copy);
+        return;
+    }
+    m_keepFile = true;
+    m_damageReport = lead + QStringLiteral("原文件无法另存，设置不会保存到该文件。");
 }
 
 TGlobal::~TGlobal()
@@ -108,6 +128,9 @@ TGlobal::~TGlobal()
 
 void TGlobal::SaveToIni()
 {
+    if (m_keepFile)
+        throw IniFileError(
+            QStringLiteral("设置文件“%1”已损坏且无法另存，设置没有保存。").arg(m_fileName));
     IniFile::Entries entries;
     entries.reserve(qsizetype(Keys.size()));
     for (const Key &key : Keys)

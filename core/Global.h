@@ -8,17 +8,21 @@ class TGlobal
 {
 public:
     // Fixes the file path (program folder + program name + ".ini") and loads every key; what the
-    // file lacks takes its default. The file is not created here.
+    // file lacks takes its default. The file is not created here. A file that exists but cannot
+    // be read whole is copied aside first, so that no save loses it (see damageReport).
     TGlobal();
     // Saves every key once more; a failure is only logged.
     ~TGlobal();
     TGlobal(const TGlobal &) = delete;
     TGlobal &operator=(const TGlobal &) = delete;
 
-    // Writes the whole file; throws IniFileError when it cannot, leaving the previous file.
+    // Writes the whole file; throws IniFileError when it cannot, leaving the previous file. A
+    // damaged file that could not be copied aside is never written over.
     void SaveToIni();
 
     QString fileName() const { return m_fileName; }
+    // The operator's message when the file was damaged; empty when it was read whole or missing.
+    QString damageReport() const { return m_damageReport; }
 
     QString str_zg;
     QString str_kj;
@@ -82,7 +86,11 @@ public:
     QString str_dbuser;
 
 private:
+    void keepDamagedFile();
+
     QString m_fileName;
+    QString m_damageReport;
+    bool m_keepFile = false;
 };
 
 // The one instance, created by the program entry before any window and freed after the last.

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace IniFile {
@@ -35,17 +36,29 @@ bool hasLineBreak(const QString &text)
 
 } // namespace
 
-QHash<QString, QString> readSection(const QString &path, const QString &section)
+QHash<QString, QString> readSection(const QString &path, const QString &section, bool *damaged)
 {
     QHash<QString, QString> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    bool unreadable = false;
+    const auto result = [&] {
+        if (damaged)
+            *damaged = unreadable;
         return values;
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        unreadable = QFileInfo::exists(path);
+        return result();
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        bytes.remove(0, 3);
+    QString text = QString::fromUtf8(bytes);
+    // Bytes that are not UTF-8 come back as replacement characters, so they do not read back.
+    unreadable = bytes.contains('\0') || text.toUtf8() != bytes;
 
     bool inSection = false;
+    bool sectionFound = false;
     // A lone carriage return ends a line too: left inside a value, it could never be written
     // back, and every later save of the settings would fail.
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -56,16 +69,22 @@ QHash<QString, QString> readSection(const QString &path, const QString &section)
             const qsizetype end = line.indexOf(QLatin1Char(']'));
             const QString name = line.mid(1, end < 0 ? -1 : end - 1).trimmed();
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            sectionFound = sectionFound || inSection;
+            unreadable = unreadable || end < 0;
             continue;
         }
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inSection || eq <= 0 || line.startsWith(QLatin1Char(';')))
+        unreadable = unreadable || eq <= 0;
+        if (!inSection || eq <= 0)
             continue;
         const QString key = line.left(eq).trimmed().toLower();
         if (!values.contains(key))
             values.insert(key, unquoted(line.mid(eq + 1).trimmed()));
     }
-    return values;
+    unreadable = unreadable || !sectionFound;
+    return result();
 }
 
 void writeSection(const QString &path, const QString &section, const Entries &entries)

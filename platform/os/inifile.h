@@ -28,8 +28,11 @@ namespace IniFile {
 using Entries = QList<std::pair<QString, QString>>;
 
 // The keys of the section, in lower case, with their values (the first of a repeated key).
-// Empty when the file or the section is missing or cannot be read.
-QHash<QString, QString> readSection(const QString &path, const QString &section);
+// Empty when the file or the section is missing or cannot be read. `damaged` tells whether the
+// file exists but could not be read whole: unreadable, not UTF-8 text, without the section, or
+// with lines that are neither a section, a key, a comment nor blank.
+QHash<QString, QString> readSection(const QString &path, const QString &section,
+                                    bool *damaged = nullptr);
 
 // Replaces the file whole by this one section. Throws IniFileError; the previous file then stays.
 void writeSection(const QString &path, const QString &section, const Entries &entries);

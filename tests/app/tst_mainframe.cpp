@@ -91,6 +91,29 @@ private slots:
         QVERIFY(reread.strautopath.endsWith(QStringLiteral("backup")));
     }
 
+    // A damaged settings file is reported at the start and kept aside before the start saves.
+    void startWithDamagedSettings()
+    {
+        delete GlobalSettings; // saves what it holds
+        QFile file(m_program->settingsFile());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\xff\xfe\n");
+        file.close();
+        const QByteArray damaged = settingsBytes();
+        GlobalSettings = new TGlobal;
+        Formmain->FormShow();
+        const QString copy = m_program->settingsFile() + QStringLiteral(".damaged");
+        QCOMPARE(m_program->script.shown.size(), 1);
+        QVERIFY2(m_program->script.lastText().contains(QStringLiteral("已损坏")) &&
+                     m_program->script.lastText().contains(copy),
+                 qPrintable(m_program->script.lastText()));
+        QVERIFY(dbhouse->adobd->isConnected());
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        QVERIFY(TGlobal().damageReport().isEmpty());
+    }
+
     void startWithoutLocalFile()
     {
         QFile::remove(m_program->database().home() + QStringLiteral("dat/djdb.db"));

@@ -58,13 +58,14 @@ void writeFile(const QString &path, const QByteArray &content)
 }
 
 // Takes away the right to write in a folder, also from root (whose file-system identity is
-// changed for the time being, since root ignores permission bits).
+// changed for the time being, since root ignores permission bits). Its files stay readable.
 class ReadOnlyFolder
 {
 public:
     explicit ReadOnlyFolder(const QString &path) : m_path(path)
     {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                        QFile::ExeOther);
         if (geteuid() == 0)
             setfsuid(65534);
     }
@@ -152,6 +153,7 @@ private slots:
             TGlobal settings;
             QCOMPARE(settings.*member, expected);
             QVERIFY(!QFileInfo::exists(iniPath()));
+            QCOMPARE(settings.damageReport(), QString());
         }
         QVERIFY(QFileInfo::exists(iniPath()));
     }
@@ -219,36 +221,76 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("damaged");
         const QString defaultServer = QStringLiteral("127.0.0.1");
         const QString defaultLines = QStringLiteral("5");
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01=\x80\n\xc3", 9) << defaultServer
-                                << defaultLines;
+                                << defaultLines << true;
+        QTest::newRow("not utf-8") << QByteArray("[judge]\nstrgsmc=\xd3\xa1\xcb\xa2\xb3\xa7\n")
+                                   << defaultServer << defaultLines << true;
+        QTest::newRow("empty") << QByteArray() << defaultServer << defaultLines << true;
         QTest::newRow("cut off") << QByteArray("[judge]\nstr_server=10.0.0.5\nstrdy")
-                                 << QStringLiteral("10.0.0.5") << defaultLines;
-        QTest::newRow("cut off header") << QByteArray("[jud") << defaultServer << defaultLines;
-        QTest::newRow("no section")
-            << QByteArray("str_server=10.0.0.5\nstrdyhs=9\n") << defaultServer << defaultLines;
+                                 << QStringLiteral("10.0.0.5") << defaultLines << true;
+        QTest::newRow("cut off header")
+            << QByteArray("[jud") << defaultServer << defaultLines << true;
+        QTest::newRow("no section") << QByteArray("str_server=10.0.0.5\nstrdyhs=9\n")
+                                    << defaultServer << defaultLines << true;
         QTest::newRow("other sections")
             << QByteArray("[other]\nstr_server=1.1.1.1\n[ Judge ]\n; comment=1\nnoise\n"
                           "strdyhs = 9 \n[more]\nstr_server=2.2.2.2\n")
-            << defaultServer << QStringLiteral("9");
+            << defaultServer << QStringLiteral("9") << true;
         QTest::newRow("repeated key, bom")
             << QByteArray("\xef\xbb\xbf[judge]\nstr_server=10.0.0.5\nstr_server=10.0.0.6\n")
-            << QStringLiteral("10.0.0.5") << defaultLines;
-        QTest::newRow("empty value")
-            << QByteArray("[judge]\nstr_server=\n") << QString() << defaultLines;
+            << QStringLiteral("10.0.0.5") << defaultLines << false;
+        QTest::newRow("empty value, comment, blank line")
+            << QByteArray("; kept\n\n[judge]\nstr_server=\n") << QString() << defaultLines << false;
     }
 
+    // A damaged file is read as far as it goes, the operator is told, and the file is kept
+    // aside before the first save writes over it.
     void damagedFileLoadsWhatItCan()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, server);
         QFETCH(QString, lines);
+        QFETCH(bool, damaged);
         writeFile(iniPath(), content);
-        TGlobal settings;
-        QCOMPARE(settings.str_server, server);
-        QCOMPARE(settings.strdyhs, lines);
-        QCOMPARE(settings.strxm12, QStringLiteral("其它"));
+        const QString copy = iniPath() + QStringLiteral(".damaged");
+        {
+            TGlobal settings;
+            QCOMPARE(settings.str_server, server);
+            QCOMPARE(settings.strdyhs, lines);
+            QCOMPARE(settings.strxm12, QStringLiteral("其它"));
+            QCOMPARE(settings.damageReport().isEmpty(), !damaged);
+            if (damaged)
+                QVERIFY2(settings.damageReport().contains(copy),
+                         qPrintable(settings.damageReport()));
+        }
+        QCOMPARE(QFileInfo::exists(copy), damaged);
+        if (damaged)
+            QCOMPARE(readAll(copy), content);
+        QVERIFY(TGlobal().damageReport().isEmpty());
+    }
+
+    // A damaged file that cannot be copied aside is not written over, even once the folder is
+    // writable again; an earlier copy is not replaced either.
+    void damagedFileThatCannotBeKeptIsNotSavedOver()
+    {
+        const QByteArray damaged = "[judge]\nstr_server=10.0.0.5\nstrdy";
+        writeFile(iniPath(), damaged);
+        writeFile(iniPath() + QStringLiteral(".damaged"), "earlier");
+        std::unique_ptr<TGlobal> settings;
+        {
+            ReadOnlyFolder readOnly(m_home->path());
+            settings = std::make_unique<TGlobal>();
+        }
+        QVERIFY2(settings->damageReport().contains(QStringLiteral("原文件无法另存")),
+                 qPrintable(settings->damageReport()));
+        QVERIFY_THROWS_EXCEPTION(IniFileError, settings->SaveToIni());
+        settings.reset();
+        QCOMPARE(readAll(iniPath()), damaged);
+        QCOMPARE(readAll(iniPath() + QStringLiteral(".damaged")), QByteArray("earlier"));
+        QVERIFY(!QFileInfo::exists(iniPath() + QStringLiteral(".damaged2")));
     }
 
     void failedSaveThrowsAndKeepsThePreviousFile()

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 // Files the operator may pick or find beside the program, made broken on purpose: cut short,
@@ -290,7 +291,8 @@ private slots:
                                                "strgsmc=印刷厂\nstrautopath= /tmp/a \n")
                                     .toUtf8();
         Cases cases = damaged(good, 40, 40);
-        cases += wrongFormats();
+        const Cases wrong = wrongFormats();
+        cases += wrong;
         cases.append({QStringLiteral("old Mac line ends"),
                       "[Judge]\rstr_server=box\rstrgsmc=厂\rstrautopath=x\r"});
         cases.append({QStringLiteral("carriage return in a value"),
@@ -313,6 +315,15 @@ private slots:
             QVERIFY2(clock.elapsed() < Limit,
                      qPrintable(QStringLiteral("%1: %2 ms").arg(name).arg(clock.elapsed())));
             QVERIFY2(fileHash(path) == before, qPrintable(name));
+            // A damaged file is reported and kept aside whole before any save.
+            const QString report = settings->damageReport();
+            const auto kept = QRegularExpression(QStringLiteral("另存为“(.+)”")).match(report);
+            QVERIFY2(report.isEmpty() || (kept.hasMatch() && fileHash(kept.captured(1)) == before),
+                     qPrintable(name + QLatin1Char(' ') + report));
+            QVERIFY2(!report.isEmpty() ||
+                         std::none_of(wrong.cbegin(), wrong.cend(),
+                                      [&](const auto &c) { return c.first == name; }),
+                     qPrintable(name));
             // Whatever was read can be saved and reads back the same.
             const QString read = settingsText(*settings);
             try {
