@@ -62,6 +62,27 @@ double number(const QJsonObject &o, const char *key, double fallback)
     return v.toDouble();
 }
 
+// The largest length and font size a template may give, the designer's own limits: larger
+// ones come from damage and cannot be drawn on any page.
+constexpr double MaxLength = 2000;
+constexpr double MaxFontSize = 200;
+
+void checkLength(double value, const char *key)
+{
+    if (!(value >= 0 && value <= MaxLength))
+        throw Malformed{QStringLiteral("“%1”应在0到%2毫米之间：%3")
+                            .arg(QLatin1String(key))
+                            .arg(MaxLength)
+                            .arg(value)};
+}
+
+double length(const QJsonObject &o, const char *key, double fallback)
+{
+    const double value = number(o, key, fallback);
+    checkLength(value, key);
+    return value;
+}
+
 QString text(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -103,8 +124,9 @@ ReportFont readFont(const QJsonObject &o, const ReportFont &defaultFont)
     if (o.contains(QLatin1String("family")))
         font.family = text(o, "family");
     font.size = number(o, "size", defaultFont.size);
-    if (font.size <= 0)
-        throw Malformed{QStringLiteral("字号应大于0")};
+    if (!(font.size > 0 && font.size <= MaxFontSize))
+        throw Malformed{
+            QStringLiteral("字号应大于0且不超过%1磅：%2").arg(MaxFontSize).arg(font.size)};
     font.bold = o.value(QLatin1String("bold")).toBool(defaultFont.bold);
     font.italic = o.value(QLatin1String("italic")).toBool(defaultFont.italic);
     font.underline = o.value(QLatin1String("underline")).toBool(defaultFont.underline);
@@ -134,14 +156,14 @@ PageSetup pageFromJson(const QJsonObject &o)
     PageSetup page;
     page.paper = Paper(named(PaperNames, o, "paper", int(Paper::A4)));
     if (page.paper == Paper::Custom) {
-        page.customSize = QSizeF(number(o, "width", 0), number(o, "height", 0));
+        page.customSize = QSizeF(length(o, "width", 0), length(o, "height", 0));
         if (page.customSize.width() <= 0 || page.customSize.height() <= 0)
             throw Malformed{QStringLiteral("自定义纸张的宽度和高度应大于0")};
     }
     page.landscape = o.value(QLatin1String("landscape")).toBool();
     const QJsonObject m = o.value(QLatin1String("margins")).toObject();
-    page.margins = QMarginsF(number(m, "left", 10), number(m, "top", 10), number(m, "right", 10),
-                             number(m, "bottom", 10));
+    page.margins = QMarginsF(length(m, "left", 10), length(m, "top", 10), length(m, "right", 10),
+                             length(m, "bottom", 10));
     return page;
 }
 
@@ -179,6 +201,10 @@ ReportItem itemFromJson(const QJsonObject &o, const ReportFont &defaultFont)
         item.text = text(o, "text");
     }
     item.rect = readRect(o);
+    checkLength(item.rect.x(), "x");
+    checkLength(item.rect.y(), "y");
+    checkLength(item.rect.width(), "width");
+    checkLength(item.rect.height(), "height");
     item.style = readStyle(o, defaultFont);
     return item;
 }
@@ -203,7 +229,7 @@ ReportBand bandFromJson(const QJsonObject &o, const ReportFont &defaultFont)
     if (text(o, "band").isEmpty())
         throw Malformed{QStringLiteral("区段缺少“band”")};
     band.kind = BandKind(named(BandNames, o, "band", 0));
-    band.height = number(o, "height", 10);
+    band.height = length(o, "height", 10);
     band.dataset = text(o, "dataset");
     for (const QJsonValue &v : o.value(QLatin1String("items")).toArray())
         band.items.append(itemFromJson(v.toObject(), defaultFont));
@@ -261,7 +287,7 @@ ItemStyle readStyle(const QJsonObject &o, const ReportFont &defaultFont)
         if (!ok)
             throw Malformed{QStringLiteral("边框只能由 l、t、r、b 组成")};
     }
-    style.frameWidth = number(o, "frameWidth", style.frameWidth);
+    style.frameWidth = length(o, "frameWidth", style.frameWidth);
     return style;
 }
 

@@ -177,39 +177,54 @@ private:
         return file.readAll();
     }
 
-    static Cases hugeTemplates()
+    // A template of one master band with its items, written with single quotes for short
+    // lines and turned into JSON's double quotes.
+    static QByteArray templateText(const QByteArray &setup, const QByteArray &band,
+                                   const QByteArray &items)
     {
-        // Written with single quotes for short lines, turned into JSON's double quotes.
-        const auto page = [](const QByteArray &setup, const QByteArray &band,
-                             const QByteArray &item) {
-            QByteArray text = QByteArray("{'format':'quorin-report','version':1,'page':") + setup +
-                              ",'bands':[{'band':'master','height':" + band + ",'items':[" + item +
-                              "]}]}";
-            return text.replace('\'', '"');
-        };
-        const char *plainPage = "{'paper':'A4'}";
-        const char *plainItem = "{'text':'x','x':0,'y':0,'width':10,'height':5}";
-        QByteArray manyItems;
-        for (int i = 0; i < 20000; ++i)
-            manyItems += QByteArray(i ? "," : "") + plainItem;
+        QByteArray text = "{'format':'quorin-report','version':1,'page':" + setup +
+                          ",'bands':[{'band':'master','height':" + band + ",'items':[" + items +
+                          "]}]}";
+        return text.replace('\'', '"');
+    }
+    inline static const QByteArray PlainPage = "{'paper':'A4'}";
+    inline static const QByteArray PlainItem = "{'text':'x','x':0,'y':0,'width':10,'height':5}";
+
+    // Templates of absurd sizes: refused, so that no preview or printout is drawn from them.
+    static Cases absurdTemplates()
+    {
         return {
             {QStringLiteral("huge paper"),
-             page("{'paper':'custom','width':1e300,'height':1e300}", "10", plainItem)},
-            {QStringLiteral("huge band"), page(plainPage, "1e300", plainItem)},
+             templateText("{'paper':'custom','width':1e300,'height':1e300}", "10", PlainItem)},
+            {QStringLiteral("huge band"), templateText(PlainPage, "1e300", PlainItem)},
+            {QStringLiteral("negative band"), templateText(PlainPage, "-1e300", PlainItem)},
             {QStringLiteral("huge item"),
-             page(plainPage, "10",
-                  "{'text':'x','x':1e300,'y':-1e300,'width':1e300,'height':1e300}")},
+             templateText(PlainPage, "10",
+                          "{'text':'x','x':1e300,'y':-1e300,'width':1e300,'height':1e300}")},
             {QStringLiteral("huge font"),
-             page(plainPage, "10",
-                  "{'text':'x','x':0,'y':0,'width':10,'height':5,'font':{'size':1e300}}")},
+             templateText(PlainPage, "10",
+                          "{'text':'x','x':0,'y':0,'width':10,'height':5,'font':{'size':1e300}}")},
+            {QStringLiteral("huge frame"),
+             templateText(PlainPage, "10",
+                          "{'text':'x','x':0,'y':0,'width':10,'height':5,'frameWidth':1e300}")},
             {QStringLiteral("huge margins"),
-             page(
+             templateText(
                  "{'paper':'A4','margins':{'left':1e300,'top':1e300,'right':1e300,'bottom':1e300}}",
-                 "10", plainItem)},
-            {QStringLiteral("many items"), page(plainPage, "10", manyItems)},
-            {QStringLiteral("long text"), page(plainPage, "10",
-                                               QByteArray("{'text':'") + QByteArray(8 << 20, 'x') +
-                                                   "','x':0,'y':0,'width':10,'height':5}")},
+                 "10", PlainItem)},
+        };
+    }
+
+    // Templates that are large but sound: read quickly.
+    static Cases bigTemplates()
+    {
+        QByteArray manyItems;
+        for (int i = 0; i < 20000; ++i)
+            manyItems += (i ? "," : "") + PlainItem;
+        return {
+            {QStringLiteral("many items"), templateText(PlainPage, "10", manyItems)},
+            {QStringLiteral("long text"), templateText(PlainPage, "10",
+                                                       "{'text':'" + QByteArray(8 << 20, 'x') +
+                                                           "','x':0,'y':0,'width':10,'height':5}")},
         };
     }
 
@@ -339,21 +354,28 @@ private slots:
     void reportTemplates()
     {
         Cases cases = damaged(goodTemplate(), 60, 60);
-        cases += hugeTemplates();
+        cases += bigTemplates();
         cases += wrongFormats();
+        const auto load = [](const QString &path) {
+            ReportTemplate report;
+            QString error;
+            if (TemplateFile::load(path, &report, &error))
+                return QString();
+            return error.contains(path) ? Refused : QStringLiteral("unclear: ") + error;
+        };
         int refused = 0;
-        const QString fault = feed(
-            cases, QStringLiteral("hostile.rmf"),
-            [](const QString &path) {
-                ReportTemplate report;
-                QString error;
-                if (TemplateFile::load(path, &report, &error))
-                    return QString();
-                return error.contains(path) ? Refused : QStringLiteral("unclear: ") + error;
+        QString fault = feed(cases, QStringLiteral("hostile.rmf"), load, &refused);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        qInfo("report templates: %d files, %d refused", int(cases.size()), refused);
+
+        fault = feed(
+            absurdTemplates(), QStringLiteral("absurd.rmf"),
+            [&](const QString &path) {
+                const QString outcome = load(path);
+                return outcome.isEmpty() ? QStringLiteral("read") : outcome;
             },
             &refused);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        qInfo("report templates: %d files, %d refused", int(cases.size()), refused);
     }
 };
 

@@ -190,6 +190,21 @@ private slots:
         QTest::newRow("unknown band")
             << QByteArray("{\"format\": \"quorin-report\", \"bands\": [{\"band\": \"side\"}]}")
             << "未知的“band”";
+        QTest::newRow("huge paper")
+            << QByteArray("{\"format\": \"quorin-report\", \"page\": {\"paper\": \"custom\","
+                          " \"width\": 1e300, \"height\": 200}}")
+            << "“width”应在0到2000毫米之间";
+        QTest::newRow("band taller than any paper")
+            << QByteArray("{\"format\": \"quorin-report\", \"bands\": [{\"band\": \"footer\","
+                          " \"height\": 2000.5}]}")
+            << "“height”应在0到2000毫米之间";
+        QTest::newRow("item left of the page")
+            << QByteArray("{\"format\": \"quorin-report\", \"bands\": [{\"band\": \"footer\","
+                          " \"items\": [{\"text\": \"x\", \"x\": -1e300}]}]}")
+            << "“x”应在0到2000毫米之间";
+        QTest::newRow("huge font")
+            << QByteArray("{\"format\": \"quorin-report\", \"font\": {\"size\": 1e300}}")
+            << "字号应大于0且不超过200磅";
     }
 
     // A template that cannot be loaded is reported, and the template loaded before it is not
