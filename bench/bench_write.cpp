@@ -173,8 +173,10 @@ void BM_DocumentPreparedOnce(benchmark::State &state)
             }
             PQclear(PQexec(db, "commit"));
         }
-        PQclear(PQexec(db, "deallocate all"));
         reportRoundTrips(state, prepared);
+        // Its own statements only: the layer's, prepared on the same connection, stay.
+        for (const char *name : {"bench_header", "bench_line", "bench_stock"})
+            PQclear(PQexec(db, QByteArray("deallocate ").append(name).constData()));
         return;
     }
     reportRoundTrips(state, before);

@@ -509,17 +509,6 @@ Field Dataset::field(const QString &name)
     return Field(this, column);
 }
 
-int Dataset::storedRow() const
-{
-    if (m_state == State::Edit || m_state == State::Insert)
-        return -1;
-    if (m_calcRow >= 0)
-        return m_calcRow;
-    if (m_current < 0 || m_current >= static_cast<int>(m_view.size()))
-        return -1;
-    return m_view[static_cast<size_t>(m_current)];
-}
-
 QVariant Dataset::value(int column) const
 {
     if (column < 0 || column >= static_cast<int>(m_fieldNames.size()))

@@ -144,7 +144,17 @@ signals:
 private:
     friend class Field;
     QString keyCondition(QHash<QString, QVariant> *values) const;
-    int storedRow() const; // the stored row that value() reads, or -1 (edit buffer, no row)
+    // The stored row that value() reads, or -1 (edit buffer, no row).
+    int storedRow() const
+    {
+        if (m_state == State::Edit || m_state == State::Insert)
+            return -1;
+        if (m_calcRow >= 0)
+            return m_calcRow;
+        if (m_current < 0 || m_current >= static_cast<int>(m_view.size()))
+            return -1;
+        return m_view[static_cast<size_t>(m_current)];
+    }
     void readRecordLayout(const QStringList &columns);
     int fetchRows(int limit);
     void storeRow(int physical);
@@ -196,3 +206,38 @@ private:
     QStringList m_detailFields;
     QStringList m_indexFields;
 };
+
+// The stored row to read a typed value from directly, or -1 to read the value whole.
+inline int Field::storedRow() const
+{
+    if (m_column < 0 || m_column >= m_dataset->m_store.columns())
+        return -1;
+    return m_dataset->storedRow();
+}
+
+inline QString Field::asString() const
+{
+    QString text;
+    const int row = storedRow();
+    if (row >= 0 && m_dataset->m_store.text(row, m_column, &text))
+        return text;
+    return convertedString();
+}
+
+inline double Field::asFloat() const
+{
+    double number;
+    const int row = storedRow();
+    if (row >= 0 && m_dataset->m_store.number(row, m_column, &number))
+        return number;
+    return convertedFloat();
+}
+
+inline qint64 Field::asLargeInt() const
+{
+    qint64 number;
+    const int row = storedRow();
+    if (row >= 0 && m_dataset->m_store.integer(row, m_column, &number))
+        return number;
+    return convertedLargeInt();
+}

@@ -20,29 +20,13 @@ bool Field::isNull() const
     return value().isNull();
 }
 
-// The stored row to read a typed value from directly, or -1 to read the value whole.
-int Field::storedRow() const
+QString Field::convertedString() const
 {
-    if (m_column < 0 || m_column >= m_dataset->m_store.columns())
-        return -1;
-    return m_dataset->storedRow();
-}
-
-QString Field::asString() const
-{
-    QString text;
-    const int row = storedRow();
-    if (row >= 0 && m_dataset->m_store.text(row, m_column, &text))
-        return text;
     return ValueText::of(value());
 }
 
-double Field::asFloat() const
+double Field::convertedFloat() const
 {
-    double number;
-    const int row = storedRow();
-    if (row >= 0 && m_dataset->m_store.number(row, m_column, &number))
-        return number;
     const QVariant v = value();
     if (v.isNull())
         return 0;
@@ -54,12 +38,8 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-qint64 Field::asLargeInt() const
+qint64 Field::convertedLargeInt() const
 {
-    qint64 number;
-    const int row = storedRow();
-    if (row >= 0 && m_dataset->m_store.integer(row, m_column, &number))
-        return number;
     const QVariant v = value();
     if (v.typeId() == QMetaType::Double)
         return std::llround(v.toDouble());

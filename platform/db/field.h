@@ -7,7 +7,8 @@
 class Dataset;
 
 // A column of the current row of a dataset, read as the type the caller needs. A null value
-// reads as "", 0, false or an invalid date.
+// reads as "", 0, false or an invalid date. The reads of the common types are inline, at the end
+// of dataset.h: a list reads them for every value of every row.
 class Field
 {
 public:
@@ -29,6 +30,10 @@ public:
 
 private:
     int storedRow() const;
+    // The value read whole and converted, when it is not stored as the type asked for.
+    QString convertedString() const;
+    double convertedFloat() const;
+    qint64 convertedLargeInt() const;
 
     Dataset *m_dataset;
     int m_column;

@@ -133,20 +133,23 @@ public:
 
     void store(RowStore &store, int row) override
     {
+        RowStore::RowWriter numbers = store.rowWriter(row);
         for (int c = 0; c < m_columns; ++c) {
-            switch (sqlite3_column_type(m_statement, c)) {
+            // One call into the library per value: the connection is used by one thread only,
+            // so the column's value may be read directly.
+            sqlite3_value *value = sqlite3_column_value(m_statement, c);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
-                store.setInteger(row, c, sqlite3_column_int64(m_statement, c));
+                numbers.setInteger(c, sqlite3_value_int64(value));
                 break;
             case SQLITE_FLOAT:
-                store.setDouble(row, c, sqlite3_column_double(m_statement, c));
+                numbers.setDouble(c, sqlite3_value_double(value));
                 break;
             case SQLITE_TEXT: {
                 // The stored UTF-8, decoded once into the row store: SQLite's own UTF-16 form
                 // costs a conversion and a copy of its own.
-                const auto *text =
-                    reinterpret_cast<const char *>(sqlite3_column_text(m_statement, c));
-                const qsizetype length = sqlite3_column_bytes(m_statement, c);
+                const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                const qsizetype length = sqlite3_value_bytes(value);
                 QDate date;
                 QTime time;
                 // Date-times are stored as text in exactly this form.
@@ -354,6 +357,7 @@ public:
 
     void store(RowStore &store, int row) override
     {
+        RowStore::RowWriter numbers = store.rowWriter(row);
         for (int c = 0; c < m_columns; ++c) {
             if (PQgetisnull(m_result, m_row, c))
                 continue;
@@ -369,7 +373,7 @@ public:
             case 26: { // oid
                 qint64 n = 0;
                 std::from_chars(v, v + length, n);
-                store.setInteger(row, c, n);
+                numbers.setInteger(c, n);
                 break;
             }
             case 700:    // float4
@@ -378,7 +382,7 @@ public:
                 double d = 0;
                 if (std::from_chars(v, v + length, d).ec != std::errc())
                     d = QByteArrayView(v, length).toDouble(); // NaN, Infinity
-                store.setDouble(row, c, d);
+                numbers.setDouble(c, d);
                 break;
             }
             case 1082:   // date

@@ -6,8 +6,58 @@
 #include <cstring>
 
 namespace {
+
 constexpr uint64_t MsecsPerDayBits = 27; // 86,400,000 < 2^27
+
+// Well-formed UTF-8 decoded into UTF-16, in one pass that short texts of Latin and Chinese
+// letters go through quickly; the length written, or -1 for anything the general decoder must
+// judge (a malformed sequence, a byte order mark).
+qsizetype decodeUtf8(const uchar *s, qsizetype bytes, char16_t *to)
+{
+    const uchar *const end = s + bytes;
+    char16_t *const start = to;
+    if (bytes >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf)
+        return -1;
+    while (s < end) {
+        const uint c = *s;
+        if (c < 0x80) {
+            *to++ = static_cast<char16_t>(c);
+            ++s;
+        } else if (c >= 0xe0 && c < 0xf0 && end - s >= 3) {
+            const uint c1 = s[1];
+            const uint c2 = s[2];
+            const uint u = ((c & 0x0f) << 12) | ((c1 & 0x3f) << 6) | (c2 & 0x3f);
+            if ((c1 & 0xc0) != 0x80 || (c2 & 0xc0) != 0x80 || u < 0x800 ||
+                (u >= 0xd800 && u < 0xe000))
+                return -1;
+            *to++ = static_cast<char16_t>(u);
+            s += 3;
+        } else if (c >= 0xc2 && c < 0xe0 && end - s >= 2) {
+            const uint c1 = s[1];
+            if ((c1 & 0xc0) != 0x80)
+                return -1;
+            *to++ = static_cast<char16_t>(((c & 0x1f) << 6) | (c1 & 0x3f));
+            s += 2;
+        } else if (c >= 0xf0 && c < 0xf5 && end - s >= 4) {
+            const uint c1 = s[1];
+            const uint c2 = s[2];
+            const uint c3 = s[3];
+            const uint u =
+                ((c & 0x07) << 18) | ((c1 & 0x3f) << 12) | ((c2 & 0x3f) << 6) | (c3 & 0x3f);
+            if ((c1 & 0xc0) != 0x80 || (c2 & 0xc0) != 0x80 || (c3 & 0xc0) != 0x80 || u < 0x10000 ||
+                u > 0x10ffff)
+                return -1;
+            *to++ = static_cast<char16_t>(0xd800 + ((u - 0x10000) >> 10));
+            *to++ = static_cast<char16_t>(0xdc00 + ((u - 0x10000) & 0x3ff));
+            s += 4;
+        } else {
+            return -1;
+        }
+    }
+    return to - start;
 }
+
+} // namespace
 
 RowStore::RowStore(int columns)
 {
@@ -30,7 +80,7 @@ void RowStore::reset(int columns)
     m_rows = 0;
     m_rowBlocksUsed = 0;
     m_textBlocksUsed = 0;
-    m_textUsed = TextBlockChars;
+    m_textUsed = m_textCapacity = 0;
     m_others.clear();
     if (m_rowBlocks.size() > KeptBlocks)
         m_rowBlocks.resize(KeptBlocks);
@@ -52,34 +102,38 @@ int RowStore::appendRow()
     return row;
 }
 
-// A block holds each text's length in two chars followed by the text; a long text gets a block
-// of its own.
 char16_t *RowStore::beginText(qsizetype capacity)
 {
-    const qsizetype needed = capacity + 2;
-    m_textAlone = needed > TextBlockChars;
-    if (m_textUsed + needed > TextBlockChars) {
+    const qsizetype needed = capacity + 3;
+    if (m_textUsed + needed > m_textCapacity) {
         if (m_textBlocksUsed == m_textBlocks.size())
             m_textBlocks.emplace_back();
-        std::unique_ptr<char16_t[]> &block = m_textBlocks[m_textBlocksUsed++];
-        if (m_textAlone)
-            block.reset(new char16_t[static_cast<size_t>(needed)]);
-        else if (!block)
-            block.reset(new char16_t[TextBlockChars]);
+        QString::DataPointer &block = m_textBlocks[m_textBlocksUsed];
+        const qsizetype size =
+            std::max(needed, std::min<qsizetype>(TextBlockChars,
+                                                 qsizetype(FirstTextBlockChars)
+                                                     << std::min<size_t>(m_textBlocksUsed, 8)));
+        ++m_textBlocksUsed;
+        // A block still shared by a string read before stays with that string.
+        if (block.needsDetach() || block.constAllocatedCapacity() < size)
+            block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(size));
         m_textUsed = 0;
+        // A long text fills its block alone.
+        m_textCapacity = needed > TextBlockChars ? needed : block.constAllocatedCapacity();
     }
-    return m_textBlocks[m_textBlocksUsed - 1].get() + m_textUsed + 2;
+    return m_textBlocks[m_textBlocksUsed - 1].ptr + m_textUsed + 2;
 }
 
 uint64_t RowStore::endText(qsizetype length)
 {
-    char16_t *block = m_textBlocks[m_textBlocksUsed - 1].get();
+    char16_t *text = m_textBlocks[m_textBlocksUsed - 1].ptr + m_textUsed;
     const auto size = static_cast<uint32_t>(length);
-    block[m_textUsed] = static_cast<char16_t>(size & 0xffff);
-    block[m_textUsed + 1] = static_cast<char16_t>(size >> 16);
+    text[0] = static_cast<char16_t>(size & 0xffff);
+    text[1] = static_cast<char16_t>(size >> 16);
+    text[2 + length] = u'\0';
     const uint64_t slot =
         (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) | static_cast<uint32_t>(m_textUsed);
-    m_textUsed = m_textAlone ? TextBlockChars : m_textUsed + static_cast<int>(size) + 2;
+    m_textUsed += length + 3;
     return slot;
 }
 
@@ -87,13 +141,6 @@ uint64_t RowStore::storeText(const char16_t *text, qsizetype size)
 {
     std::memcpy(beginText(size), text, sizeof(char16_t) * static_cast<size_t>(size));
     return endText(size);
-}
-
-QString RowStore::text(uint64_t slot) const
-{
-    const char16_t *p = m_textBlocks[slot >> 32].get() + (slot & 0xffffffffu);
-    const uint32_t length = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 16);
-    return QString(reinterpret_cast<const QChar *>(p + 2), static_cast<qsizetype>(length));
 }
 
 void RowStore::set(int row, int column, const QVariant &value)
@@ -165,18 +212,6 @@ void RowStore::set(int row, int column, const QVariant &value)
     }
 }
 
-void RowStore::setInteger(int row, int column, qint64 value)
-{
-    tags(row)[column] = Int;
-    std::memcpy(&slot(row, column), &value, sizeof value);
-}
-
-void RowStore::setDouble(int row, int column, double value)
-{
-    tags(row)[column] = Double;
-    std::memcpy(&slot(row, column), &value, sizeof value);
-}
-
 void RowStore::setText(int row, int column, const char16_t *text, qsizetype length)
 {
     tags(row)[column] = Text;
@@ -186,10 +221,14 @@ void RowStore::setText(int row, int column, const char16_t *text, qsizetype leng
 void RowStore::setUtf8Text(int row, int column, const char *text, qsizetype bytes)
 {
     // A UTF-8 text never has more UTF-16 chars than bytes.
-    auto *to = reinterpret_cast<QChar *>(beginText(bytes));
-    const QChar *end = m_utf8.appendToBuffer(to, QByteArrayView(text, bytes));
+    char16_t *to = beginText(bytes);
+    qsizetype length = decodeUtf8(reinterpret_cast<const uchar *>(text), bytes, to);
+    if (length < 0) {
+        auto *start = reinterpret_cast<QChar *>(to);
+        length = m_utf8.appendToBuffer(start, QByteArrayView(text, bytes)) - start;
+    }
     tags(row)[column] = Text;
-    slot(row, column) = endText(end - to);
+    slot(row, column) = endText(length);
 }
 
 void RowStore::setDateTime(int row, int column, const QDate &date, const QTime &time)
@@ -233,47 +272,4 @@ QVariant RowStore::get(int row, int column) const
     default:
         return m_others[slot];
     }
-}
-
-bool RowStore::number(int row, int column, double *value) const
-{
-    if (tags(row)[column] == Double) {
-        std::memcpy(value, &rowData(row)[m_tagWords + column], sizeof *value);
-        return true;
-    }
-    qint64 n;
-    if (!integer(row, column, &n))
-        return false;
-    *value = static_cast<double>(n);
-    return true;
-}
-
-bool RowStore::integer(int row, int column, qint64 *value) const
-{
-    const uint64_t slot = rowData(row)[m_tagWords + column];
-    switch (tags(row)[column]) {
-    case Null:
-        *value = 0;
-        return true;
-    case Int:
-        std::memcpy(value, &slot, sizeof *value);
-        return true;
-    case Bool:
-        *value = slot != 0 ? 1 : 0;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool RowStore::text(int row, int column, QString *value) const
-{
-    const uint8_t tag = tags(row)[column];
-    if (tag == Null)
-        *value = QString();
-    else if (tag == Text)
-        *value = text(rowData(row)[m_tagWords + column]);
-    else
-        return false;
-    return true;
 }

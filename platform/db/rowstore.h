@@ -1,16 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringDecoder>
 #include <QVariant>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 // Compact storage of fetched rows: one 8-byte slot and one type byte per value, texts packed
 // into large UTF-16 blocks. A QVariant per value would cost four times the values themselves.
+// A text read from the store shares its block rather than copying it: the block lives on while
+// any such string does, and the store writes its next rows into blocks of its own.
 class RowStore
 {
+    enum Tag : uint8_t { Null, Int, Double, Text, DateTime, Date, Bool, Bytes, Other };
+
 public:
     explicit RowStore(int columns = 0);
 
@@ -21,9 +27,29 @@ public:
     int rows() const { return m_rows; }
 
     int appendRow(); // an all-null row; returns its index
+    // The numbers of one row, written one after another as a statement's columns are read.
+    class RowWriter
+    {
+    public:
+        void setInteger(int column, qint64 value)
+        {
+            m_tags[column] = Int;
+            std::memcpy(m_slots + column, &value, sizeof value);
+        }
+        void setDouble(int column, double value)
+        {
+            m_tags[column] = Double;
+            std::memcpy(m_slots + column, &value, sizeof value);
+        }
+
+    private:
+        friend class RowStore;
+        RowWriter(uint8_t *tags, uint64_t *values) : m_tags(tags), m_slots(values) {}
+        uint8_t *m_tags;
+        uint64_t *m_slots;
+    };
+    RowWriter rowWriter(int row) { return RowWriter(tags(row), rowData(row) + m_tagWords); }
     void set(int row, int column, const QVariant &value);
-    void setInteger(int row, int column, qint64 value);
-    void setDouble(int row, int column, double value);
     void setText(int row, int column, const char16_t *text, qsizetype length);
     void setUtf8Text(int row, int column, const char *text, qsizetype bytes); // decoded in place
     void setDateTime(int row, int column, const QDate &date, const QTime &time);
@@ -31,13 +57,50 @@ public:
     bool isNull(int row, int column) const;
 
     // Typed reads that skip the QVariant: false when the value is stored as another kind.
-    bool number(int row, int column, double *value) const;  // an integer, number or boolean
-    bool integer(int row, int column, qint64 *value) const; // an integer or boolean
-    bool text(int row, int column, QString *value) const;
+    // An integer, number or boolean:
+    bool number(int row, int column, double *value) const
+    {
+        if (tags(row)[column] == Double) {
+            std::memcpy(value, &rowData(row)[m_tagWords + column], sizeof *value);
+            return true;
+        }
+        qint64 n;
+        if (!integer(row, column, &n))
+            return false;
+        *value = static_cast<double>(n);
+        return true;
+    }
+    // An integer or boolean:
+    bool integer(int row, int column, qint64 *value) const
+    {
+        const uint64_t slot = rowData(row)[m_tagWords + column];
+        switch (tags(row)[column]) {
+        case Null:
+            *value = 0;
+            return true;
+        case Int:
+            std::memcpy(value, &slot, sizeof *value);
+            return true;
+        case Bool:
+            *value = slot != 0 ? 1 : 0;
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool text(int row, int column, QString *value) const
+    {
+        const uint8_t tag = tags(row)[column];
+        if (tag == Null)
+            *value = QString();
+        else if (tag == Text)
+            *value = text(rowData(row)[m_tagWords + column]);
+        else
+            return false;
+        return true;
+    }
 
 private:
-    enum Tag : uint8_t { Null, Int, Double, Text, DateTime, Date, Bool, Bytes, Other };
-
     // Rows per block are a power of two, so finding a row costs a shift, not a division.
     uint64_t *rowData(int row) const
     {
@@ -51,12 +114,24 @@ private:
     uint64_t endText(qsizetype length);
     uint64_t storeText(const char16_t *text, qsizetype length);
     uint64_t &slot(int row, int column) { return rowData(row)[m_tagWords + column]; }
-    QString text(uint64_t slot) const;
+    QString text(uint64_t slot) const
+    {
+        const QString::DataPointer &block = m_textBlocks[slot >> 32];
+        const char16_t *p = block.ptr + (slot & 0xffffffffu);
+        QString::DataPointer shared(block);
+        shared.ptr = const_cast<char16_t *>(p + 2);
+        shared.size = static_cast<qsizetype>(static_cast<uint32_t>(p[0]) |
+                                             (static_cast<uint32_t>(p[1]) << 16));
+        return QString(std::move(shared));
+    }
 
     // Blocks stay below the allocator's mmap threshold, so a dataset that is opened again and
     // again reuses warm memory instead of faulting in fresh pages each time.
     static constexpr int BlockWords = (1 << 16) / 8 - 4;
-    static constexpr int TextBlockChars = (1 << 16) / 2 - 8;
+    static constexpr int TextBlockChars = (1 << 16) / 2 - 16;
+    // The first text blocks of a result are small, so that a string kept from a short result
+    // holds little memory.
+    static constexpr int FirstTextBlockChars = 512;
 
     int m_columns = 0;
     int m_rowWords = 0;
@@ -68,10 +143,12 @@ private:
     static constexpr size_t KeptBlocks = 256;
     std::vector<std::unique_ptr<uint64_t[]>> m_rowBlocks;
     size_t m_rowBlocksUsed = 0;
-    std::vector<std::unique_ptr<char16_t[]>> m_textBlocks; // a long text has a block of its own
+    // Each text is its length in two chars, the text and a closing null, as a string expects;
+    // a long text has a block of its own.
+    std::vector<QString::DataPointer> m_textBlocks;
     size_t m_textBlocksUsed = 0;
-    int m_textUsed = TextBlockChars; // chars used in the current text block
-    bool m_textAlone = false;        // the current text has a block of its own
+    qsizetype m_textUsed = 0;     // chars used in the current text block
+    qsizetype m_textCapacity = 0; // and its size
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     std::vector<QVariant> m_others; // blobs and rare types
 };

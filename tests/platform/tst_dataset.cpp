@@ -169,6 +169,57 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, q.field(QStringLiteral("nosuch")));
     }
 
+    void textsReadAsStored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("latin and chinese") << QStringLiteral("W-001 中国银行 120g/m²");
+        QTest::newRow("outside the basic plane") << QStringLiteral("𠀀纸𝄞");
+        QTest::newRow("longer than a block") << QString(40000, QChar(u'纸'));
+    }
+
+    void textsReadAsStored()
+    {
+        QFETCH(QString, text);
+        exec(QStringLiteral("update t set name= :n where code='AB01'"),
+             {{QStringLiteral("n"), text}});
+        Dataset q(m_conn.get(), QStringLiteral("q"));
+        q.setSql(QStringLiteral("select name from t order by code"));
+        q.open();
+        QCOMPARE(q.field(0).asString(), text);
+        QCOMPARE(q.value(0).toString(), text);
+        if (m_db->isPostgres())
+            return;
+        // Malformed UTF-8 in a stored text reads as the replacement character.
+        q.setSql(QStringLiteral("select cast(x'ff41' as text) as bad"));
+        q.open();
+        QCOMPARE(q.field(0).asString(), QString::fromUtf8("\xff" "A"));
+    }
+
+    // A text read from a dataset is the caller's own: reopening, changing or closing the
+    // dataset leaves it as it was, and changing it leaves the dataset's row as it was.
+    void textsReadOutliveTheirRows()
+    {
+        auto q = std::make_unique<Dataset>(m_conn.get(), QStringLiteral("q"));
+        q->setSql(QStringLiteral("select code, name from t order by code"));
+        q->open();
+        const QString kept = q->field(1).asString();
+        QString changed = q->field(1).asString();
+        changed.replace(0, 1, QChar(u'外'));
+        changed.append(QStringLiteral("分行"));
+        QCOMPARE(q->field(1).asString(), QStringLiteral("中国银行"));
+        exec(QStringLiteral("update t set name='Board' where code='AB01'"));
+        q->open();
+        QCOMPARE(q->field(1).asString(), QStringLiteral("Board"));
+        QCOMPARE(kept, QStringLiteral("中国银行"));
+        QCOMPARE(changed, QStringLiteral("外国银行分行"));
+        QString last = q->field(1).asString();
+        q.reset();
+        last.append(QStringLiteral(" A4"));
+        QCOMPARE(last, QStringLiteral("Board A4"));
+        QCOMPARE(kept, QStringLiteral("中国银行"));
+    }
+
     void tableEditingWithHooks()
     {
         Dataset q(m_conn.get(), QStringLiteral("q"));
