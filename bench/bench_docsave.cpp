@@ -4,6 +4,7 @@
 // the first page, against its bare statements.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
+#include "bench/rawselect.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -431,6 +432,8 @@ void BM_BareSave(benchmark::State &state)
     (void)f;
 }
 
+// The listed documents belong to suppliers of their own, so that the saves measured after them
+// re-chain no later document.
 void fillList()
 {
     if (listData)
@@ -450,14 +453,14 @@ void fillList()
                            : QStringLiteral("date('now','-'||(%1 % 1000)||' days')||' 00:00:00'");
     const QString headers =
         QStringLiteral(
-            "insert into dd_rkhzb(ddbh,khbh,khmc,pyzjh,sl,je,drq,czy) select %1,'G'||(g % 500),"
+            "insert into dd_rkhzb(ddbh,khbh,khmc,pyzjh,sl,je,drq,czy) select %1,'L'||(g % 500),"
             "'名称'||(g % 500),'MC',5,10,%2,'张三' from (%3) t")
             .arg(number.arg(QStringLiteral("g")), day.arg(QStringLiteral("g")),
                  numbers.arg(Documents));
     const QString lines =
         QStringLiteral(
             "insert into dd_rkmxb(ddbh,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %1,"
-            "'G'||((g/10) % 500),'名称','W'||(g % 50),'物料',1,2,2,%2,'张三' from (%3) t")
+            "'L'||((g/10) % 500),'名称','W'||(g % 50),'物料',1,2,2,%2,'张三' from (%3) t")
             .arg(number.arg(QStringLiteral("(g/10+1)")), day.arg(QStringLiteral("(g/10+1)")),
                  numbers.arg(ListLines));
     for (const QString &sql : {headers, lines})
@@ -472,58 +475,41 @@ void BM_ListFirstPage(benchmark::State &state)
     auto *list = new TFormrkgl;
     for (auto _ : state)
         list->BitBtn1Click();
+    state.counters["rows"] = list->headers()->fetchedCount();
     list->close();
     delete list;
 }
 
+// The statements the list runs with its default filter, through the C library: the first page
+// (100 rows), the totals, the lines of the first document.
 void BM_ListBare(benchmark::State &state)
 {
     fillList();
-    QSqlDatabase db = dbhouse->adoconn->database();
-    const bool pg = db.driverName() == QLatin1String("QPSQL");
-    const QString condition =
-        QStringLiteral(" (khbh like :khbh or khmc like :khmc or pyzjh like :pyzjh ) "
-                       " and drq>= :rq0  and drq<= :rq1 ");
-    QSqlQuery list(db), sums(db), lines(db);
-    for (QSqlQuery *q : {&list, &sums, &lines})
-        q->setForwardOnly(true);
-    list.prepare(QStringLiteral("select * from dd_rkhzb where ") + condition +
-                 QStringLiteral(" order by ddbh "));
-    sums.prepare(
-        QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_rkhzb where ") +
-        condition);
-    lines.prepare(QStringLiteral("select * from dd_rkmxb where ddbh= :number order by iid "));
+    const Connection &c = *dbhouse->adoconn;
+    const QString where = QStringLiteral(" where drq>= :rq0 and drq<= :rq1 ");
+    RawDb::Select list(c, QStringLiteral("select * from dd_rkhzb") + where +
+                              QStringLiteral("order by ddbh limit 100"));
+    RawDb::Select sums(
+        c, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_rkhzb") + where);
+    RawDb::Select lines(c,
+                        QStringLiteral("select * from dd_rkmxb where ddbh= :number order by iid"));
     const QDate today = QDate::currentDate();
-    const auto date = [pg](const QDate &d) {
-        return pg ? QVariant(QDateTime(d, QTime(0, 0)))
-                  : QVariant(
-                        QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    };
-    for (auto _ : state) {
-        for (QSqlQuery *q : {&list, &sums}) {
-            q->bindValue(QStringLiteral(":khbh"), QStringLiteral("%"));
-            q->bindValue(QStringLiteral(":khmc"), QStringLiteral("%%"));
-            q->bindValue(QStringLiteral(":pyzjh"), QStringLiteral("%%"));
-            q->bindValue(QStringLiteral(":rq0"), date(today.addDays(-15)));
-            q->bindValue(QStringLiteral(":rq1"), date(today));
-            q->exec();
-        }
-        QString first;
-        for (int row = 0; row < 256 && list.next(); ++row) {
-            if (row == 0)
-                first = list.value(QStringLiteral("ddbh")).toString();
-            for (int c = 0; c < list.record().count(); ++c)
-                benchmark::DoNotOptimize(list.value(c));
-        }
-        list.finish();
-        sums.next();
-        benchmark::DoNotOptimize(sums.value(0));
-        sums.finish();
-        lines.bindValue(QStringLiteral(":number"), first);
-        lines.exec();
-        while (lines.next())
-            benchmark::DoNotOptimize(lines.value(0));
+    for (RawDb::Select *q : {&list, &sums}) {
+        q->bind(QStringLiteral("rq0"),
+                today.addDays(-15).toString(Qt::ISODate).toUtf8() + " 00:00:00");
+        q->bind(QStringLiteral("rq1"), today.toString(Qt::ISODate).toUtf8() + " 00:00:00");
     }
+    long sink = 0;
+    long shown = 0;
+    for (auto _ : state) {
+        QByteArray first;
+        shown = list.run(&sink, 0, &first);
+        sums.run(&sink);
+        lines.bind(QStringLiteral("number"), first);
+        lines.run(&sink);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["rows"] = static_cast<double>(shown);
 }
 
 BENCHMARK(BM_ServiceSave)
@@ -542,9 +528,9 @@ BENCHMARK(BM_BareSave)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListFirstPage)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListBare)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListBare)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 } // namespace
 

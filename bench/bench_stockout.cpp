@@ -1,11 +1,13 @@
 // The stock-out lists, summaries and line query over 200,000 sales documents with 1,000,000
 // lines (and 20,000 requisitions with 100,000 lines), each window's query to its first page
-// against its bare statements: the sales list with its default filter (180 days), the
-// requisition list with its default filter (15 days), both summaries over one year, the line
-// query over one month. The fixture is written by set-based statements once per run. Runs on
-// the database the environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST); with
-// QUORIN_BENCH_PLANS set, prints the PostgreSQL plans of the bare statements.
+// against the same statements through the C library: the sales list with its default filter
+// (180 days), the requisition list with its default filter (15 days), both summaries over one
+// year, the line query over one month. The fixture is written by set-based statements once per
+// run. Runs on the database the environment names (SQLite, or PostgreSQL with
+// QUORIN_TEST_PGHOST); with QUORIN_BENCH_PLANS set, prints the PostgreSQL plans of the bare
+// statements.
 #include "bench/benchsupport.h"
+#include "bench/rawselect.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -121,120 +122,87 @@ void ensureFixture()
     fill();
 }
 
-QVariant date(int back)
+QByteArray date(int back)
 {
-    const QDateTime day(QDate::currentDate().addDays(-back), QTime(0, 0));
-    return postgres() ? QVariant(day)
-                      : QVariant(day.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return QDate::currentDate().addDays(-back).toString(Qt::ISODate).toUtf8() + " 00:00:00";
 }
 
-// One window's bare statements: the list to its first page, the totals, and for a document
-// list the lines of the first document.
+// One window's statements with its filter as the benchmark sets it (empty search boxes add no
+// condition): the list to its first page, the totals, and for a document list the lines of the
+// first document.
 struct Bare
 {
     QString list;
     QString totals;
     QString lines; // empty: none
-    QVariantHash parameters;
+    int back;      // days back of the date filter
 };
 
-const QString Customer =
-    QStringLiteral(" (khbh like :khbh or khmc like :khmc or pyzjh like :pyzjh ) ");
 const QString Measures = QStringLiteral(
     "sum(sl-thsl) as expr1001,sum(je-thje) as expr1002,sum( (dj-jhdj)*(sl-thsl) ) as expr1003 ");
 
 Bare bareOf(int which)
 {
-    const QVariantHash anyCustomer{{"khbh", "%"}, {"khmc", "%%"}, {"pyzjh", "%%"}};
-    const auto dated = [](QVariantHash p, int back) {
-        p.insert(QStringLiteral("rq0"), date(back));
-        p.insert(QStringLiteral("rq1"), date(0));
-        return p;
-    };
-    const QString dates = QStringLiteral(" and drq>= :rq0  and drq<= :rq1 ");
+    const QString where = QStringLiteral(" where drq>= :rq0 and drq<= :rq1 ");
     const QString limit = QStringLiteral(" limit %1").arg(PageRows);
+    const auto documents = [&](const QString &head, const QString &body, int back) {
+        return Bare{
+            QStringLiteral("select * from ") + head + where + QStringLiteral("order by xsdh") +
+                limit,
+            QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from ") + head + where,
+            QStringLiteral("select * from %1 where xsdh= :number order by iid").arg(body), back};
+    };
     switch (which) {
     case 0:
-        return {QStringLiteral("select * from dd_ckhzb where ") + Customer + dates +
-                    QStringLiteral(" order by xsdh") + limit,
-                QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckhzb "
-                               "where ") +
-                    Customer + dates,
-                QStringLiteral("select * from dd_ckmxb where xsdh= :number order by iid "),
-                dated(anyCustomer, 180)};
+        return documents(QStringLiteral("dd_ckhzb"), QStringLiteral("dd_ckmxb"), 180);
     case 1:
-        return {QStringLiteral("select * from dd_ckhzbll where ") + Customer + dates +
-                    QStringLiteral(" order by xsdh") + limit,
-                QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckhzbll "
-                               "where ") +
-                    Customer + dates,
-                QStringLiteral("select * from dd_ckmxbll where xsdh= :number order by iid "),
-                dated(anyCustomer, 15)};
+        return documents(QStringLiteral("dd_ckhzbll"), QStringLiteral("dd_ckmxbll"), 15);
     case 2:
     case 3: {
-        const QString goods =
-            QStringLiteral("(spbh like :spbh or spmc like :spmc or xhgg like :xhgg ) ");
+        // Grouped and ordered as the window shows its rows.
         const QString groups = which == 2 ? QStringLiteral("spbh,spmc,xhgg")
-                                          : QStringLiteral("khbh,khmc,spbh,spmc,xhgg");
-        return {QStringLiteral("select %1,%2from dd_ckmxb where %3%4 group by %1 order by "
-                               "spbh,spmc")
-                        .arg(groups, Measures, goods, dates) +
+                                          : QStringLiteral("spbh,spmc,xhgg,khbh,khmc");
+        return {QStringLiteral("select %1,%2from dd_ckmxb%3group by %1 order by %1")
+                        .arg(groups, Measures, where) +
                     limit,
-                QStringLiteral("select %1from dd_ckmxb where %2%3").arg(Measures, goods, dates),
-                QString(), dated({{"spbh", "%"}, {"spmc", "%"}, {"xhgg", "%"}}, 365)};
+                QStringLiteral("select %1from dd_ckmxb%2").arg(Measures, where), QString(), 365};
     }
     default:
-        return {QStringLiteral("select * from dd_ckmxb where (khbh like :khbh or khmc like :khmc "
-                               "or lxdh like :lxdh )") +
-                    dates + QStringLiteral(" order by xsdh,iid") + limit,
-                QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckmxb "
-                               "where (khbh like :khbh or khmc like :khmc or lxdh like :lxdh )") +
-                    dates,
-                QString(), dated({{"khbh", "%"}, {"khmc", "%%"}, {"lxdh", "%%"}}, 30)};
+        return {QStringLiteral("select * from dd_ckmxb") + where +
+                    QStringLiteral("order by xsdh,iid") + limit,
+                QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckmxb") +
+                    where,
+                QString(), 30};
     }
 }
 
-void bind(QSqlQuery &q, const QVariantHash &parameters)
-{
-    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        if (q.lastQuery().contains(QLatin1Char(':') + it.key()))
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-}
-
+// The window's statements through the C library.
 void BM_Bare(benchmark::State &state)
 {
     ensureFixture();
     const Bare bare = bareOf(static_cast<int>(state.range(0)));
-    QSqlDatabase db = dbhouse->adoconn->database();
-    QSqlQuery list(db), totals(db), lines(db);
-    for (QSqlQuery *q : {&list, &totals, &lines})
-        q->setForwardOnly(true);
-    list.prepare(bare.list);
-    totals.prepare(bare.totals);
+    const Connection &c = *dbhouse->adoconn;
+    RawDb::Select list(c, bare.list), totals(c, bare.totals);
+    std::unique_ptr<RawDb::Select> lines;
     if (!bare.lines.isEmpty())
-        lines.prepare(bare.lines);
+        lines = std::make_unique<RawDb::Select>(c, bare.lines);
+    for (RawDb::Select *q : {&list, &totals}) {
+        q->bind(QStringLiteral("rq0"), date(bare.back));
+        q->bind(QStringLiteral("rq1"), date(0));
+    }
+    long sink = 0;
+    long shown = 0;
     for (auto _ : state) {
-        bind(list, bare.parameters);
-        list.exec();
-        QString first;
-        while (list.next()) {
-            if (first.isEmpty() && !bare.lines.isEmpty())
-                first = list.value(QStringLiteral("xsdh")).toString();
-            for (int c = 0; c < list.record().count(); ++c)
-                benchmark::DoNotOptimize(list.value(c));
-        }
-        bind(totals, bare.parameters);
-        totals.exec();
-        totals.next();
-        benchmark::DoNotOptimize(totals.value(0));
-        totals.finish();
-        if (!bare.lines.isEmpty()) {
-            lines.bindValue(QStringLiteral(":number"), first);
-            lines.exec();
-            while (lines.next())
-                benchmark::DoNotOptimize(lines.value(0));
+        QByteArray first;
+        shown = list.run(&sink, 0, lines ? &first : nullptr);
+        totals.run(&sink);
+        if (lines) {
+            lines->bind(QStringLiteral("number"), first);
+            lines->run(&sink);
         }
     }
+    benchmark::DoNotOptimize(sink);
+    state.counters["rows"] = static_cast<double>(shown);
 }
 
 template <class Window, class T> void measure(benchmark::State &state, T *&instance)
@@ -286,14 +254,11 @@ void BM_Plans(benchmark::State &state)
             // A statement with parameters cannot be explained as prepared: the values go in
             // as the benchmark's own literals.
             QString literal = sql;
-            for (auto it = bare.parameters.cbegin(); it != bare.parameters.cend(); ++it) {
-                const QString value =
-                    it.value().typeId() == QMetaType::QDateTime
-                        ? it.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                        : it.value().toString();
-                literal.replace(QLatin1Char(':') + it.key(),
-                                QLatin1Char('\'') + value + QLatin1Char('\''));
-            }
+            literal.replace(QStringLiteral(":rq0"), QLatin1Char('\'') +
+                                                        QString::fromUtf8(date(bare.back)) +
+                                                        QLatin1Char('\''));
+            literal.replace(QStringLiteral(":rq1"),
+                            QLatin1Char('\'') + QString::fromUtf8(date(0)) + QLatin1Char('\''));
             QSqlQuery q(db);
             q.exec(QStringLiteral("explain (analyze, buffers) ") + literal);
             std::printf("-- %s\n", qPrintable(sql));
@@ -308,32 +273,32 @@ constexpr int SalesDefault = 0, RequisitionDefault = 0, Year = 365, Month = 30;
 BENCHMARK(BM_Bare)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SalesList)
     ->Arg(SalesDefault)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RequisitionList)
     ->Arg(RequisitionDefault)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GoodsSummary)
     ->Arg(Year)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CustomerSummary)
     ->Arg(Year)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LineQuery)
     ->Arg(Month)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Plans)->Iterations(1);
 

@@ -5,7 +5,6 @@
 #include "bench/rawdb.h"
 #include "core/Global.h"
 #include "core/dbware.h"
-#include "core/docnumbers.h"
 #include "platform/db/connection.h"
 #include "stockin/document/dockind.h"
 #include "stockin/document/docsave.h"
@@ -38,6 +37,11 @@ ProgramFixture &fixture()
     for (int i = 0; i < Lines; ++i)
         current->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values(:s,0)"),
                             {{"s", QStringLiteral("W%1").arg(i)}});
+    // Both sides commit alike; without waiting for the disk at each commit, the figures show the
+    // statements' own cost instead of a loaded disk's.
+    execSql(*dbhouse->adoconn, current->database().isPostgres()
+                                   ? QStringLiteral("set synchronous_commit to off")
+                                   : QStringLiteral("pragma synchronous=off"));
     RawDb::watch(*dbhouse->adoconn);
     return *current;
 }
@@ -59,9 +63,12 @@ const DocKind &kindOf(const benchmark::State &state)
     return state.range(0) == 0 ? SalesKind() : RequisitionKind();
 }
 
+// Numbers of new documents, shared by the service and the bare statements and drawn outside
+// the timed saves (the editor draws its number when a document is begun, not when it is saved).
 QString newNumber(const DocKind &kind)
 {
-    return kind.hasDebt() ? NewStockOutNumber() : NewRequisitionNumber();
+    static int serial = 0;
+    return kind.prefix + QStringLiteral("B%1").arg(++serial, 12, 10, QLatin1Char('0'));
 }
 
 DocHeader header(const DocKind &kind, const QString &number)
@@ -93,8 +100,11 @@ void BM_ServiceSave(benchmark::State &state)
         SaveDocument(kind, header(kind, number), false);
     const long before = RawDb::roundTrips();
     for (auto _ : state) {
-        if (!resave)
+        if (!resave) {
+            state.PauseTiming();
             number = newNumber(kind);
+            state.ResumeTiming();
+        }
         SaveDocument(kind, header(kind, number), resave);
     }
     reportRoundTrips(state, before);
@@ -413,17 +423,16 @@ void BM_BareSave(benchmark::State &state)
     const bool resave = state.range(1) == 1;
     fillWorkLines(kind);
     BareSave bare(kind, *dbhouse->adoconn, *dbhouse->adobd);
-    static int serial = 0;
-    const auto number = [&kind] {
-        return kind.prefix + QStringLiteral("B%1").arg(++serial, 12, 10, QLatin1Char('0'));
-    };
-    QString current = number();
+    QString current = newNumber(kind);
     if (resave)
         bare.run(current, false);
     const long before = RawDb::roundTrips();
     for (auto _ : state) {
-        if (!resave)
-            current = number();
+        if (!resave) {
+            state.PauseTiming();
+            current = newNumber(kind);
+            state.ResumeTiming();
+        }
         bare.run(current, resave);
     }
     reportRoundTrips(state, before);
@@ -435,7 +444,7 @@ void arguments(benchmark::internal::Benchmark *b)
     for (int kind : {0, 1})
         for (int resave : {0, 1})
             b->Args({kind, resave});
-    b->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(7)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_ServiceSave)->Apply(arguments);

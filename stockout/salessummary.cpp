@@ -104,24 +104,20 @@ void SalesSummaryBase::BitBtn1Click()
 {
     Dataset *rows = dbhouse->qtjcx;
     rows->close();
-    const QString goods = Edit1->text() + QLatin1Char('%');
-    ListFilter filter(QStringLiteral("(spbh like :spbh or spmc like :spmc or xhgg like :xhgg ) "));
-    for (const char *column : {"spbh", "spmc", "xhgg"})
-        filter.add(QString(), QLatin1String(column), goods);
-    if (m_byCustomer && !Edit4->text().isEmpty()) {
-        const QString customer = Edit4->text() + QLatin1Char('%');
-        filter.add(QStringLiteral(" and (khbh like :khbh or khmc like :khmc ) "),
-                   QStringLiteral("khbh"), customer);
-        filter.add(QString(), QStringLiteral("khmc"), customer);
-    }
+    using Match = ListFilter::Match;
+    ListFilter filter;
+    filter.addSearch(Edit1->text(),
+                     {{"spbh", Match::Starts}, {"spmc", Match::Starts}, {"xhgg", Match::Starts}});
+    if (m_byCustomer)
+        filter.addSearch(Edit4->text(), {{"khbh", Match::Starts}, {"khmc", Match::Starts}});
     if (!filter.addDates(Edit2->text(), Edit3->text()))
         return;
     // Grouped in the order the rows are shown, so that the first page needs no second sort.
     const QString groups = m_byCustomer ? QStringLiteral("spbh,spmc,xhgg,khbh,khmc")
                                         : QStringLiteral("spbh,spmc,xhgg");
-    filter.prepare(rows, QStringLiteral("select %1,%2from dd_ckmxb where %3 group by %1 order by "
-                                        "spbh,spmc ")
-                             .arg(groups, Measures, filter.condition()));
+    filter.prepare(rows,
+                   QStringLiteral("select %1,%2from dd_ckmxb%3 group by %1 order by spbh,spmc ")
+                       .arg(groups, Measures, filter.where()));
     // A page at a time in the rows' order; the grouped columns together tell the rows apart.
     if (m_byCustomer)
         rows->setPaging(QStringLiteral("spbh,spmc,xhgg,khbh"), QStringLiteral("khmc"));
@@ -129,8 +125,7 @@ void SalesSummaryBase::BitBtn1Click()
         rows->setPaging(QStringLiteral("spbh,spmc"), QStringLiteral("xhgg"));
     rows->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(
-        sums, QStringLiteral("select %1from dd_ckmxb where %2").arg(Measures, filter.condition()));
+    filter.prepare(sums, QStringLiteral("select %1from dd_ckmxb%2").arg(Measures, filter.where()));
     sums->open();
     // Money shown from sums is rounded to cents.
     sb1->setPanelText(1, ValueText::number(PartnerBook::cents(

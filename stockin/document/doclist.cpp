@@ -162,43 +162,40 @@ void DocListBase::FormShow()
 
 void DocListBase::BitBtn1Click()
 {
-    const QString partner = edit(QStringLiteral("Edit4"))->text();
-    ListFilter filter(
-        QStringLiteral(" (khbh like :khbh or khmc like :khmc or pyzjh like :pyzjh ) "));
-    filter.add(QString(), QStringLiteral("khbh"), partner + QLatin1Char('%'));
-    filter.add(QString(), QStringLiteral("khmc"), QLatin1Char('%') + partner + QLatin1Char('%'));
-    filter.add(QString(), QStringLiteral("pyzjh"), QLatin1Char('%') + partner + QLatin1Char('%'));
+    using Match = ListFilter::Match;
+    ListFilter filter;
+    filter.addSearch(
+        edit(QStringLiteral("Edit4"))->text(),
+        {{"khbh", Match::Starts}, {"khmc", Match::Contains}, {"pyzjh", Match::Contains}});
     if (!filter.addDates(edit(QStringLiteral("Edit2"))->text(),
                          edit(QStringLiteral("Edit3"))->text()))
         return;
     const QString remark = edit(QStringLiteral("Edit5"))->text();
     if (!remark.isEmpty())
-        filter.add(QStringLiteral(" and bzsm like :bzsm "), QStringLiteral("bzsm"),
+        filter.add(QStringLiteral("bzsm like :bzsm"), QStringLiteral("bzsm"),
                    QLatin1Char('%') + remark + QLatin1Char('%'));
     const QString number =
         m_kind.listNumberFilter ? edit(QStringLiteral("Edit1"))->text() : QString();
     if (!number.isEmpty())
-        filter.add(QStringLiteral(" and %1 like :number ").arg(m_kind.keyColumn),
+        filter.add(QStringLiteral("%1 like :number").arg(m_kind.keyColumn),
                    QStringLiteral("number"), QLatin1Char('%') + number + QLatin1Char('%'));
     // An operator who may see only his own documents is held to them whatever the box says.
     const QString maker =
         OperatorScope == QStringLiteral("所有") ? m_operator->currentText() : OperatorName;
     if (maker != QStringLiteral("所有"))
-        filter.add(QStringLiteral(" and czy= :czy "), QStringLiteral("czy"), maker);
+        filter.add(QStringLiteral("czy= :czy"), QStringLiteral("czy"), maker);
     if (m_salesman && m_salesman->currentText() != QStringLiteral("所有"))
-        filter.add(QStringLiteral(" and ywy= :ywy "), QStringLiteral("ywy"),
-                   m_salesman->currentText());
+        filter.add(QStringLiteral("ywy= :ywy"), QStringLiteral("ywy"), m_salesman->currentText());
 
     Dataset *list = headers();
-    filter.prepare(list, QStringLiteral("select * from %1 where %2 order by %3 ")
-                             .arg(m_kind.headerTable, filter.condition(), m_kind.keyColumn));
+    filter.prepare(list, QStringLiteral("select * from %1%2 order by %3 ")
+                             .arg(m_kind.headerTable, filter.where(), m_kind.keyColumn));
     // Long lists come a page at a time as the grid scrolls.
     list->setPaging(m_kind.keyColumn, m_kind.keyColumn);
     list->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 "
-                                        "where %2")
-                             .arg(m_kind.headerTable, filter.condition()));
+    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1%2")
+                             .arg(m_kind.headerTable, filter.where()));
     sums->open();
     m_status->setPanelText(1, ValueText::number(sums->field(QStringLiteral("expr1001")).asFloat()));
     m_status->setPanelText(3, ValueText::number(sums->field(QStringLiteral("expr1002")).asFloat()));

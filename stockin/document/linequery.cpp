@@ -123,12 +123,11 @@ void LineQueryBase::showTotals(double quantity, double amount)
 
 void LineQueryBase::BitBtn1Click()
 {
-    const QString partner = edit(QStringLiteral("Edit4"))->text();
-    ListFilter filter(
-        QStringLiteral(" (khbh like :khbh or khmc like :khmc  or lxdh like :lxdh ) "));
-    filter.add(QString(), QStringLiteral("khbh"), partner + QLatin1Char('%'));
-    filter.add(QString(), QStringLiteral("khmc"), QLatin1Char('%') + partner + QLatin1Char('%'));
-    filter.add(QString(), QStringLiteral("lxdh"), QLatin1Char('%') + partner + QLatin1Char('%'));
+    using Match = ListFilter::Match;
+    ListFilter filter;
+    filter.addSearch(
+        edit(QStringLiteral("Edit4"))->text(),
+        {{"khbh", Match::Starts}, {"khmc", Match::Contains}, {"lxdh", Match::Contains}});
     if (!filter.addDates(edit(QStringLiteral("Edit2"))->text(),
                          edit(QStringLiteral("Edit3"))->text())) {
         (dbhouse->*m_kind.lineQuery)->close();
@@ -140,35 +139,29 @@ void LineQueryBase::BitBtn1Click()
     };
     const QString remark = edit(QStringLiteral("Edit5"))->text();
     if (!remark.isEmpty())
-        filter.add(QStringLiteral(" and bzsm like :bzsm "), QStringLiteral("bzsm"),
-                   contains(remark));
+        filter.add(QStringLiteral("bzsm like :bzsm"), QStringLiteral("bzsm"), contains(remark));
     const QString number = edit(QStringLiteral("Edit1"))->text();
     if (!number.isEmpty())
-        filter.add(QStringLiteral(" and %1 like :number ").arg(m_kind.keyColumn),
+        filter.add(QStringLiteral("%1 like :number").arg(m_kind.keyColumn),
                    QStringLiteral("number"), contains(number));
-    const QString goods = edit(QStringLiteral("Edit6"))->text();
-    if (!goods.isEmpty()) {
-        filter.add(QStringLiteral(" and (spbh like :spbh or spmc like :spmc or xhgg like :xhgg ) "),
-                   QStringLiteral("spbh"), contains(goods));
-        filter.add(QString(), QStringLiteral("spmc"), contains(goods));
-        filter.add(QString(), QStringLiteral("xhgg"), contains(goods));
-    }
+    filter.addSearch(
+        edit(QStringLiteral("Edit6"))->text(),
+        {{"spbh", Match::Contains}, {"spmc", Match::Contains}, {"xhgg", Match::Contains}});
     if (m_warehouse->currentText() != QStringLiteral("所有"))
-        filter.add(QStringLiteral(" and ckmc= :ckmc "), QStringLiteral("ckmc"),
+        filter.add(QStringLiteral("ckmc= :ckmc"), QStringLiteral("ckmc"),
                    m_warehouse->currentText());
     if (m_kind.lineQueryScoped && OperatorScope != QStringLiteral("所有"))
-        filter.add(QStringLiteral(" and czy= :czy "), QStringLiteral("czy"), OperatorName);
+        filter.add(QStringLiteral("czy= :czy"), QStringLiteral("czy"), OperatorName);
 
     Dataset *list = dbhouse->*m_kind.lineQuery;
-    filter.prepare(list, QStringLiteral("select * from %1 where %2 order by %3,iid ")
-                             .arg(m_kind.lineTable, filter.condition(), m_kind.keyColumn));
+    filter.prepare(list, QStringLiteral("select * from %1%2 order by %3,iid ")
+                             .arg(m_kind.lineTable, filter.where(), m_kind.keyColumn));
     // Long lists come a page at a time as the grid scrolls.
     list->setPaging(m_kind.keyColumn, QStringLiteral("iid"));
     list->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 "
-                                        "where %2")
-                             .arg(m_kind.lineTable, filter.condition()));
+    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1%2")
+                             .arg(m_kind.lineTable, filter.where()));
     sums->open();
     showTotals(sums->field(QStringLiteral("expr1001")).asFloat(),
                sums->field(QStringLiteral("expr1002")).asFloat());

@@ -6,19 +6,33 @@
 #include "platform/db/valuetext.h"
 #include "platform/ui/prompt.h"
 
-void ListFilter::add(const QString &clause, const QString &parameter, const QVariant &value)
+void ListFilter::add(const QString &condition, const QString &parameter, const QVariant &value)
 {
-    m_condition += clause;
+    m_conditions << condition;
     m_parameters.insert(parameter, value);
+}
+
+void ListFilter::addSearch(const QString &text,
+                           std::initializer_list<std::pair<const char *, Match>> columns)
+{
+    if (text.isEmpty())
+        return;
+    QStringList any;
+    for (const auto &[name, match] : columns) {
+        const QString column = QLatin1String(name);
+        any << QStringLiteral("%1 like :%1").arg(column);
+        m_parameters.insert(column, (match == Match::Contains ? QStringLiteral("%") : QString()) +
+                                        text + QLatin1Char('%'));
+    }
+    m_conditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 bool ListFilter::addDates(const QString &from, const QString &to)
 {
-    const std::pair<QString, QString> bounds[] = {
-        {from.trimmed(), QStringLiteral(" and drq>= :rq0 ")},
-        {to.trimmed(), QStringLiteral(" and drq<= :rq1 ")}};
+    const std::pair<QString, QString> bounds[] = {{from.trimmed(), QStringLiteral("drq>= :rq0")},
+                                                  {to.trimmed(), QStringLiteral("drq<= :rq1")}};
     int index = 0;
-    for (const auto &[text, clause] : bounds) {
+    for (const auto &[text, condition] : bounds) {
         const QString parameter = QStringLiteral("rq%1").arg(index++);
         if (text.isEmpty())
             continue;
@@ -28,9 +42,17 @@ bool ListFilter::addDates(const QString &from, const QString &to)
             Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入：") + text);
             return false;
         }
-        add(clause, parameter, date);
+        add(condition, parameter, date);
     }
     return true;
+}
+
+QString ListFilter::where() const
+{
+    if (m_conditions.isEmpty())
+        return QString();
+    return QStringLiteral(" where ") + m_conditions.join(QStringLiteral(" and ")) +
+           QLatin1Char(' ');
 }
 
 void ListFilter::prepare(Dataset *dataset, const QString &sql) const
