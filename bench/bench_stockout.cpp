@@ -11,6 +11,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/listgrid.h"
 #include "stockout/ckgl.h"
 #include "stockout/ckglll.h"
 #include "stockout/ckmxcx.h"
@@ -214,6 +215,10 @@ template <class Window, class T> void measure(benchmark::State &state, T *&insta
         from->setText(QDate::currentDate().addDays(-state.range(0)).toString(Qt::ISODate));
     for (auto _ : state)
         window->BitBtn1Click();
+    const auto *grid = window->template findChild<ListGrid *>(QStringLiteral("dbgrid3"));
+    if (!grid)
+        grid = window->template findChild<ListGrid *>();
+    state.counters["rows"] = grid->dataset()->fetchedCount();
     window->close();
     delete window;
 }
