@@ -182,8 +182,11 @@ const std::vector<Case> &cases()
          "select * from dd_spmcb where ( fid= ? or jiid= ? or fid2= ? or fid3= ? or fid4= ? or "
          "fid5= ? or fid6= ? or fid7= ? or fid8= ? ) order by iid limit 100",
          QStringList(9, QStringLiteral("1"))},
-        {"picker open", [](Dataset &d) { Goods::searchKind(d, QString(), Material); }, PickerSearch,
-         like(QString()) << Material},
+        // No text yet: the materials without a search condition.
+        {"picker open",
+         [](Dataset &d) { Goods::searchKind(d, QString(), Material); },
+         "select * from dd_spmcb where wlorcp= ? order by spbh,spmc limit 100",
+         {Material}},
         {"picker search pinyin tbz",
          [](Dataset &d) { Goods::searchKind(d, QStringLiteral("tbz"), Material); }, PickerSearch,
          like(QStringLiteral("tbz")) << Material},

@@ -8,7 +8,6 @@
 #include "masterdata/categorypane.h"
 #include "masterdata/khgl.h"
 #include "masterdata/partnerpicker.h"
-#include "masterdata/spcxts.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/os/os.h"
@@ -165,7 +164,7 @@ QTreeWidgetItem *category(QTreeWidget *tree, const QString &caption)
 // subtree, 2 the search "王".
 void BM_CustomerList(benchmark::State &state)
 {
-    ProgramFixture &f = fixture();
+    fixture();
     Formkhgl = new TFormkhgl;
     QTreeWidget *tree = Formkhgl->pane()->tree1;
     const QString filter = QStringLiteral(
@@ -182,17 +181,12 @@ void BM_CustomerList(benchmark::State &state)
         compare(
             state, [] { Formkhgl->pane()->tree1Click(); }, raw);
     } else {
-        f.script.runModal = [](QDialog *d) {
-            if (auto *prompt = qobject_cast<TFormspcxts *>(d))
-                prompt->Edit1->setText(QStringLiteral("王"));
-            return int(Prompt::Yes);
-        };
+        // From the text typed into the prompt to the rows shown.
         compare(
-            state, [] { Formkhgl->BitBtn6->click(); },
+            state, [] { Formkhgl->search(QStringLiteral("王")); },
             RawFetch(QStringLiteral("select * from dd_khmcb where khbh like ? or khmc like ? "
                                     "or pyzjh like ? order by khbh,khmc "),
                      {QStringLiteral("王%"), QStringLiteral("%王%"), QStringLiteral("%王%")}));
-        f.script.runModal = nullptr;
     }
     delete Formkhgl;
     Formkhgl = nullptr;

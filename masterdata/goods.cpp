@@ -16,41 +16,46 @@ namespace Goods {
 
 namespace {
 
-// The code begins with the text; the other columns contain it.
-void prepareSearch(Dataset &dataset, const QString &sql, const QString &text,
-                   std::initializer_list<const char *> others)
+// The goods of the statement, a page at a time; the code is unique, so it alone keeps the order.
+// The code begins with the text; the other columns contain it. Every code matches an empty
+// text, so that adds no condition: "like '%'" would be tested on every row and misjudged by
+// the server when it plans.
+void open(Dataset &dataset, const QString &text, const QString &matching, const QString &all,
+          std::initializer_list<const char *> others,
+          const QHash<QString, QVariant> &parameters = {})
 {
     dataset.close();
-    dataset.setSql(sql);
-    // A page at a time; the code is unique, so it alone keeps the order.
+    dataset.setSql(text.isEmpty() ? all : matching);
+    if (!text.isEmpty()) {
+        dataset.setParameter(QStringLiteral("spbh"), text + QLatin1Char('%'));
+        for (const char *name : others)
+            dataset.setParameter(QString::fromLatin1(name),
+                                 QLatin1Char('%') + text + QLatin1Char('%'));
+    }
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+        dataset.setParameter(it.key(), it.value());
     dataset.setPaging(QString(), QStringLiteral("spbh"));
-    dataset.setParameter(QStringLiteral("spbh"), text + QLatin1Char('%'));
-    for (const char *name : others)
-        dataset.setParameter(QString::fromLatin1(name), QLatin1Char('%') + text + QLatin1Char('%'));
+    dataset.open();
 }
 
 } // namespace
 
 void search(Dataset &dataset, const QString &text)
 {
-    prepareSearch(
-        dataset,
-        QStringLiteral("select * from dd_spmcb where spbh like :spbh or spmc like :spmc or "
-                       "xhgg like :xhgg or pyzjh like :pyzjh order by spbh,spmc "),
-        text, {"spmc", "xhgg", "pyzjh"});
-    dataset.open();
+    open(dataset, text,
+         QStringLiteral("select * from dd_spmcb where spbh like :spbh or spmc like :spmc or "
+                        "xhgg like :xhgg or pyzjh like :pyzjh order by spbh,spmc "),
+         QStringLiteral("select * from dd_spmcb order by spbh,spmc "), {"spmc", "xhgg", "pyzjh"});
 }
 
 void searchKind(Dataset &dataset, const QString &text, const QString &kind)
 {
-    prepareSearch(
-        dataset,
-        QStringLiteral("select * from dd_spmcb where (spbh like :spbh or spmc like :spmc or "
-                       "pyzjh like :pyzjh or xhgg like :xhgg) and wlorcp= :t1 order by "
-                       "spbh,spmc "),
-        text, {"spmc", "pyzjh", "xhgg"});
-    dataset.setParameter(QStringLiteral("t1"), kind);
-    dataset.open();
+    open(dataset, text,
+         QStringLiteral("select * from dd_spmcb where (spbh like :spbh or spmc like :spmc or "
+                        "pyzjh like :pyzjh or xhgg like :xhgg) and wlorcp= :t1 order by "
+                        "spbh,spmc "),
+         QStringLiteral("select * from dd_spmcb where wlorcp= :t1 order by spbh,spmc "),
+         {"spmc", "pyzjh", "xhgg"}, {{QStringLiteral("t1"), kind}});
 }
 
 void deleteListed(Dataset &dataset)

@@ -25,21 +25,30 @@ TFormkhgl::TFormkhgl() : PartnerListForm(Formkhgl, PartnerSide::customer())
     showWindow();
 }
 
-// The code begins with the text; the name or the initials hold it anywhere.
 void TFormkhgl::BitBtn6Click()
 {
     TFormspcxts prompt(this);
     prompt.Label1->setText(QStringLiteral("输入客户编号或名称或助记符"));
-    if (Prompt::execModal(&prompt) != Prompt::Yes)
-        return;
-    const QString text = prompt.Edit1->text();
+    if (Prompt::execModal(&prompt) == Prompt::Yes)
+        search(prompt.Edit1->text());
+}
+
+// The code begins with the text; the name or the initials hold it anywhere. Every code begins
+// with an empty text: that lists all customers without a condition the server would test on
+// every row.
+void TFormkhgl::search(const QString &text)
+{
     Dataset *q = dataset();
     q->close();
-    q->setSql(QStringLiteral("select * from dd_khmcb where khbh like :khbh or khmc like :khmc   "
-                             "or pyzjh like :pyzjh order by khbh,khmc "));
-    q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
-    q->setParameter(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
-    q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
+    if (text.isEmpty()) {
+        q->setSql(QStringLiteral("select * from dd_khmcb order by khbh,khmc "));
+    } else {
+        q->setSql(QStringLiteral("select * from dd_khmcb where khbh like :khbh or khmc like "
+                                 ":khmc   or pyzjh like :pyzjh order by khbh,khmc "));
+        q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
+        q->setParameter(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+        q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
+    }
     q->setPaging(QString(), QStringLiteral("khbh")); // the code is unique: it keeps the order
     q->open();
 }

@@ -13,6 +13,7 @@ public:
     QAction *N9;          // 修改期初积分, the grid's menu
 
     void BitBtn6Click();
+    void search(const QString &text); // what "查询" does with the text typed
     void N9Click();
 };
 

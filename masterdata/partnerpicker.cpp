@@ -52,10 +52,13 @@ QStringList searchColumns(const PartnerSide &side, bool phone)
     return columns;
 }
 
-// The partners of whom one of the columns begins with the text (all of them without columns),
-// by name.
-void offer(const PartnerSide &side, const QStringList &columns, const QString &text, bool withDebt)
+// The partners of whom one of the columns begins with the text, by name. All of them without
+// columns or text: every code begins with an empty text, and "like '%'" would be tested on
+// every row and misjudged by the server when it plans.
+void offer(const PartnerSide &side, QStringList columns, const QString &text, bool withDebt)
 {
+    if (text.isEmpty())
+        columns.clear();
     QStringList conditions;
     for (const QString &column : columns)
         conditions << column + QStringLiteral(" like :") + column;

@@ -20,6 +20,25 @@ void GridHeader::mousePressEvent(QMouseEvent *event)
     QHeaderView::mousePressEvent(event);
 }
 
+// Every fill of the grid resets its rows, after which a plain header measures each title's text
+// again, the larger part of showing a page; the measure is kept until a title, the hidden
+// columns or the font change.
+QSize GridHeader::sizeHint() const
+{
+    QStringList titles;
+    titles.reserve(count());
+    for (int section = 0; section < count(); ++section)
+        titles << (isSectionHidden(section)
+                       ? QString()
+                       : QLatin1Char('=') + model()->headerData(section, orientation()).toString());
+    if (!m_hint.isValid() || titles != m_hintTitles || font() != m_hintFont) {
+        m_hint = QHeaderView::sizeHint();
+        m_hintTitles = titles;
+        m_hintFont = font();
+    }
+    return m_hint;
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     painter->save();

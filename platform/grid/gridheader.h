@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QHeaderView>
+#include <QStringList>
 
 class GridModel;
 
@@ -14,6 +16,8 @@ public:
     // The keys held down when the last title was pressed.
     Qt::KeyboardModifiers pressModifiers() const { return m_pressModifiers; }
 
+    QSize sizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -21,4 +25,8 @@ protected:
 private:
     GridModel *m_grid;
     Qt::KeyboardModifiers m_pressModifiers;
+    // The titles' measure and what it was taken for.
+    mutable QSize m_hint;
+    mutable QStringList m_hintTitles;
+    mutable QFont m_hintFont;
 };

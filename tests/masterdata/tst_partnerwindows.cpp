@@ -304,6 +304,39 @@ private slots:
         QCOMPARE(rows->field(QStringLiteral("khbh")).asString(), QStringLiteral("K2"));
     }
 
+    // The customer list's "查询": the code begins with the typed text, the name or the initials
+    // hold it anywhere, whatever its case; by code.
+    void customerListSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("code") << "p001" << QStringList({"P001", "P0011"});
+        QTest::newRow("code inside is no match") << "001" << QStringList();
+        QTest::newRow("name inside") << "一" << QStringList{"B7"};
+        QTest::newRow("initials") << "wy" << QStringList{"B7"};
+        QTest::newRow("everyone") << "" << QStringList({"B7", "P001", "P0011"});
+    }
+
+    void customerListSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        addPartners(PartnerSide::customer(),
+                    {QStringLiteral("P001,Alpha甲"), QStringLiteral("B7,王一"),
+                     QStringLiteral("P0011,Able")});
+        Formkhgl = new TFormkhgl;
+        script().runModal = [text](QDialog *d) {
+            auto *prompt = qobject_cast<TFormspcxts *>(d);
+            if (!prompt)
+                return 0;
+            prompt->Edit1->setText(text);
+            prompt->BitBtn1->click();
+            return prompt->result();
+        };
+        Formkhgl->BitBtn6->click();
+        QCOMPARE(codes(Formkhgl->dataset(), QStringLiteral("khbh")), expected);
+    }
+
     // The pickers' search: code, name or initials (customers also phone) begin with the text,
     // whatever its case; by name, with the debt, which counts the opening balance once.
     void pickerSearch_data()

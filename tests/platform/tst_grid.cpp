@@ -122,6 +122,25 @@ private slots:
         QCOMPARE(cell(Rows - 1, "code"), QStringLiteral("C1000"));
     }
 
+    // The titles' measure is kept across fills of the grid, yet follows new titles and columns
+    // shown or hidden.
+    void titleHeightFollowsTheTitles()
+    {
+        open(false);
+        QHeaderView *header = m_grid->view()->horizontalHeader();
+        const int oneLine = header->sizeHint().height();
+        open(false);
+        QCOMPARE(header->sizeHint().height(), oneLine);
+        QList<GridColumn> twoLines = columns();
+        twoLines[2].title = QStringLiteral("备注\n说明");
+        m_grid->setColumns(twoLines);
+        QCOMPARE(header->sizeHint().height(), oneLine); // the tall title is hidden
+        m_grid->setColumnVisible(2, true);
+        QVERIFY(header->sizeHint().height() > oneLine);
+        m_grid->setColumns(columns());
+        QCOMPARE(header->sizeHint().height(), oneLine);
+    }
+
     // Amounts round as their decimal digits read, so that a shown 1.005 agrees with the same
     // amount spelt out in words.
     void displayFormats_data()
