@@ -304,20 +304,18 @@ private slots:
         QCOMPARE(rows->field(QStringLiteral("khbh")).asString(), QStringLiteral("K2"));
     }
 
-    // The customer list's "查询": the code begins with the typed text, the name or the initials
-    // hold it anywhere, whatever its case; by code.
-    void customerListSearch_data()
+    // More of the customer list's "查询": any case, initials, and an empty text for everyone.
+    void customerListSearchTexts_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("code") << "p001" << QStringList({"P001", "P0011"});
         QTest::newRow("code inside is no match") << "001" << QStringList();
-        QTest::newRow("name inside") << "一" << QStringList{"B7"};
         QTest::newRow("initials") << "wy" << QStringList{"B7"};
         QTest::newRow("everyone") << "" << QStringList({"B7", "P001", "P0011"});
     }
 
-    void customerListSearch()
+    void customerListSearchTexts()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
