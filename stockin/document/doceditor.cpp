@@ -436,11 +436,13 @@ DocHeader DocEditorBase::header() const
     h.amount = ValueText::toNumber(text("Edit22"), &ok);
     h.paid = ValueText::toNumber(text("Edit57"), &ok);
     h.debtAfter = ValueText::toNumber(text("Edit23"), &ok);
+    h.version = m_storedVersion;
     return h;
 }
 
 void DocEditorBase::showHeader(const DocHeader &stored)
 {
+    m_storedVersion = stored.version;
     edit(QStringLiteral("Edit9"))->setText(stored.orderNumber);
     edit(QStringLiteral("Edit1"))->setText(ValueText::date(stored.date));
     edit(QStringLiteral("Edit2"))->setText(stored.number);
@@ -882,6 +884,7 @@ void DocEditorBase::BitBtn6Click()
         Prompt::hint(
             QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));
     edit(QStringLiteral("Edit2"))->setText(saved.number);
+    m_storedVersion = saved.version;
     PrintDocNo = saved.number;
     if (m_kind.hasDebt()) {
         edit(QStringLiteral("Edit17"))->setText(ValueText::number(saved.debtBefore));

@@ -148,6 +148,7 @@ private:
     const DocKind &m_kind;
     Dataset *m_grid;
     bool m_ownVersion = false;
+    qint64 m_storedVersion = 0; // of the stored document the editor opened or saved
     QHash<QString, QLabel *> m_labels;
     QGridLayout *m_headerLayout = nullptr;
     QGroupBox *m_entryGroup = nullptr;

@@ -27,6 +27,8 @@ struct DocHeader
     double amount = 0;
     double paid = 0;
     double debtAfter = 0;
+    // Which stored document of the number this is (see DocLoader::storedVersion); 0 when unknown.
+    qint64 version = 0;
 };
 
 // The value of a header column of the kind, for the header row (operator = DocumentMaker) or

@@ -6,6 +6,7 @@
 
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 
 namespace DocLoader {
@@ -44,6 +45,16 @@ void loadLines(const DocKind &kind, const QString &number)
     q.close();
 }
 
+qint64 storedVersion(const DocKind &kind, const QString &number)
+{
+    return Statement(*dbhouse->adoconn,
+                     QStringLiteral("select max(iid) as expr1001 from %1 where %2= :number ")
+                         .arg(kind.lineTable, kind.keyColumn))
+        .bind(QStringLiteral("number"), number)
+        .scalar()
+        .toLongLong();
+}
+
 std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
 {
     Dataset &q = prepareQuery(dbhouse->qy, QStringLiteral("select * from %1 where %2= :number ")
@@ -78,6 +89,7 @@ std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
         header.debtAfter = q.field(QStringLiteral("ljqkje")).asFloat();
     }
     q.close();
+    header.version = storedVersion(kind, number);
     return header;
 }
 

@@ -1,6 +1,7 @@
 #include "docsave.h"
 
 #include "dockind.h"
+#include "docloader.h"
 #include "partnerbook.h"
 #include "worktable.h"
 
@@ -253,8 +254,11 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
     DocHeader saved = header;
     RunTransaction(server(), [&] {
         PartnerBook::lock(kind, header.partnerCode);
-        outcome.number = ConfirmDocumentNumber(kind.numbering, header.number, ownVersion);
-        const StoredHeader stored = ownVersion ? readStored(kind, outcome.number) : StoredHeader();
+        const bool own =
+            ownVersion && (header.version == 0 ||
+                           DocLoader::storedVersion(kind, header.number) == header.version);
+        outcome.number = ConfirmDocumentNumber(kind.numbering, header.number, own);
+        const StoredHeader stored = own ? readStored(kind, outcome.number) : StoredHeader();
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
@@ -273,6 +277,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
 
         saved.number = outcome.number;
         writeLines(kind, saved, lines);
+        outcome.version = DocLoader::storedVersion(kind, outcome.number);
         writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
                     stored.kept);
         if (!kind.ledgerKind.isEmpty())

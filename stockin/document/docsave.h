@@ -16,12 +16,14 @@ struct SaveOutcome
     double amount = 0;
     double debtBefore = 0; // what was stored, for the editor to show
     double debtAfter = 0;
+    qint64 version = 0; // of the document as saved
 };
 
 // Writes the work lines and the header. `ownVersion`: the stored document of that number is the
 // editor's own (loaded, or saved by it before), which the save replaces; otherwise a number
-// taken meanwhile gives way to the next free one. The work lines are stamped with the header
-// after the commit.
+// taken meanwhile gives way to the next free one. A stored document whose version is not the
+// header's (deleted and saved anew by another workstation) is not the editor's own. The work
+// lines are stamped with the header after the commit.
 SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion);
 
 // Deletes a stored document with its lines, stock, ledger rows and attachments, and brings the

@@ -287,6 +287,41 @@ private slots:
         QCOMPARE(text(editor, "Edit2"), first.left(11) + QStringLiteral("0002"));
     }
 
+    // Another workstation of the same operator deleted the document and saved its own under
+    // that number: the editor that opened the old one saves under the next number instead.
+    void resaveKeepsADocumentSavedAnewElsewhere()
+    {
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        enterDocument(editor);
+        type(editor, "Edit57", QStringLiteral("5"));
+        const QString number = text(editor, "Edit2");
+        editor.BitBtn6Click();
+        editor.BitBtn16Click();
+        QCOMPARE(text(editor, "Edit2"), number);
+        QVERIFY(editor.isOwnVersion());
+
+        for (const char *sql :
+             {"delete from dd_rkmxb where ddbh= :n", "delete from dd_rkhzb where ddbh= :n",
+              "insert into dd_rkhzb(ddbh,khbh,je) values(:n,'G9',1)",
+              "insert into dd_rkmxb(ddbh,khbh,spbh,sl,je) values(:n,'G9','C',1,1)"})
+            m_fixture->serverExec(QString::fromUtf8(sql), {{"n", number}});
+        editor.BitBtn6Click();
+        const QString next = number.left(11) + QStringLiteral("0002");
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("单号%1已被占用，本单已保存为%2").arg(number, next));
+        QCOMPARE(m_fixture
+                     ->serverValue(QStringLiteral("select khbh from dd_rkhzb where ddbh= :n"),
+                                   {{"n", number}})
+                     .toString(),
+                 QStringLiteral("G9"));
+        QCOMPARE(
+            value(QStringLiteral("select count(*) from dd_rkmxb where ddbh= :n"), {{"n", number}}),
+            1.0);
+        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", next}}),
+                 7.75);
+    }
+
     void previewStagesAndShowsThePages()
     {
         TFormxzrk editor(nullptr);
