@@ -114,13 +114,8 @@ QString insertSql(const QString &table, const QStringList &columns)
         .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-QVariant lineValue(const DocKind &kind, const DocHeader &header, const QVariantHash &line,
-                   const QString &column)
+QVariant lineValue(const QVariantHash &line, const QString &column)
 {
-    if (kind.stampColumns.contains(column))
-        return HeaderColumnValue(kind, header, column, OperatorName);
-    if (column == QLatin1String("skfs") || column == QLatin1String("xslx"))
-        return HeaderColumnValue(kind, header, column, OperatorName);
     const QVariant value = line.value(column);
     if (column == QLatin1String("sfzx"))
         return value.toBool();
@@ -134,11 +129,20 @@ QVariant lineValue(const DocKind &kind, const DocHeader &header, const QVariantH
 void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVariantHash> &lines)
 {
     Statement insert(server(), insertSql(kind.lineTable, kind.lineColumns));
+    // What the header gives is the same on every line: bound once, it stays bound.
+    QStringList fromLine;
+    for (const QString &column : kind.lineColumns) {
+        if (kind.stampColumns.contains(column) || column == QLatin1String("skfs") ||
+            column == QLatin1String("xslx"))
+            insert.bind(column, HeaderColumnValue(kind, header, column, OperatorName));
+        else
+            fromLine << column;
+    }
     Statement raise(server(),
                     QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  "));
     for (const QVariantHash &line : lines) {
-        for (const QString &column : kind.lineColumns)
-            insert.bind(column, lineValue(kind, header, line, column));
+        for (const QString &column : std::as_const(fromLine))
+            insert.bind(column, lineValue(line, column));
         insert.exec();
         if (kind.stockSign == 0)
             continue;

@@ -57,11 +57,15 @@ QList<QVariantHash> WorkTable::lines() const
     Dataset &q = prepareQuery(dbhouse->qcxbd, QStringLiteral("select * from ") + m_kind.workTable +
                                                   QStringLiteral(" order by iid "));
     q.open();
+    QStringList names;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        names << q.fieldName(c).toLower();
     QList<QVariantHash> lines;
     for (q.first(); !q.eof(); q.next()) {
         QVariantHash line;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            line.insert(q.fieldName(c).toLower(), q.value(c));
+        line.reserve(names.size());
+        for (int c = 0; c < names.size(); ++c)
+            line.insert(names.at(c), q.value(c));
         lines << line;
     }
     q.close();
