@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "preparedstatements.h"
+#include "valuetext.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -14,9 +15,6 @@
 namespace {
 
 QAtomicInt connectionCounter;
-
-// The one text form of date-times stored on SQLite, so that they compare as text.
-const QString SqliteDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // SQL Server's len(): characters without the trailing blanks.
 void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
@@ -31,32 +29,6 @@ void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
     while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
         --end;
     sqlite3_result_int(context, static_cast<int>(value.left(end).toUcs4().size()));
-}
-
-// The stored form of a date-time, written digit by digit: a statement that binds dates on every
-// row spends more in QDateTime::toString's format parser than in SQLite.
-QString sqliteDateTime(const QDate &date, const QTime &time)
-{
-    const int year = date.year();
-    if (year < 0 || year > 9999)
-        return QDateTime(date, time).toString(SqliteDateTimeFormat);
-    char16_t text[19];
-    auto put = [&text](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
-    };
-    put(0, year, 4);
-    text[4] = u'-';
-    put(5, date.month(), 2);
-    text[7] = u'-';
-    put(8, date.day(), 2);
-    text[10] = u' ';
-    put(11, time.hour(), 2);
-    text[13] = u':';
-    put(14, time.minute(), 2);
-    text[16] = u':';
-    put(17, time.second(), 2);
-    return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
 // Qt names the handle's type after the typedef or after the struct, as its version has it.
@@ -253,10 +225,10 @@ QVariant Connection::toDb(const QVariant &value) const
             return value;
         if (type == QMetaType::QDateTime) {
             const QDateTime dateTime = value.toDateTime();
-            return sqliteDateTime(dateTime.date(), dateTime.time());
+            return ValueText::storedDateTime(dateTime.date(), dateTime.time());
         }
         if (type == QMetaType::QDate)
-            return sqliteDateTime(value.toDate(), QTime(0, 0));
+            return ValueText::storedDateTime(value.toDate(), QTime(0, 0));
         if (type == QMetaType::Bool)
             return value.toBool() ? 1 : 0;
     } else if (type == QMetaType::QDate && !value.isNull()) {

@@ -94,6 +94,7 @@ public:
         : m_db(db), m_prepared(std::move(statement)), m_statement(m_prepared->statement)
     {
         const QStringList &names = m_prepared->parameters;
+        m_texts.reserve(static_cast<size_t>(names.size()));
         for (int i = 0; i < names.size(); ++i)
             if (!names.at(i).isEmpty())
                 bind(i + 1, connection.toDb(parameters.value(names.at(i))));
@@ -196,9 +197,12 @@ private:
                 break;
             }
             default: {
-                const QString text = value.toString();
-                rc = sqlite3_bind_text16(m_statement, index, text.constData(),
-                                         static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+                // Bound as the file stores it and kept until the statement is reset: UTF-16
+                // would be copied and converted by SQLite at every bind.
+                m_texts.push_back(value.toString().toUtf8());
+                const QByteArray &text = m_texts.back();
+                rc = sqlite3_bind_text(m_statement, index, text.constData(),
+                                       static_cast<int>(text.size()), SQLITE_STATIC);
             }
             }
         }
@@ -213,6 +217,7 @@ private:
     int m_columns = 0;
     bool m_done = false;
     qint64 m_changes = 0;
+    std::vector<QByteArray> m_texts; // the bound texts, kept until the reset
 };
 
 // Parameter values in the server's text form (binary for blobs), as libpq takes them.

@@ -3,6 +3,42 @@
 #include <QRegularExpression>
 #include <cmath>
 
+namespace {
+
+// Dates and times written digit by digit: statements that bind or show a date on every row
+// spend more in the format parser of QDate::toString than in the database.
+class Digits
+{
+public:
+    void put(int value, int digits)
+    {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            m_text[m_size + i] = static_cast<char16_t>(u'0' + value % 10);
+        m_size += digits;
+    }
+    void put(char16_t c) { m_text[m_size++] = c; }
+    void putDate(const QDate &date)
+    {
+        put(date.year(), 4);
+        put(u'-');
+        put(date.month(), 2);
+        put(u'-');
+        put(date.day(), 2);
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar *>(m_text), m_size); }
+
+private:
+    char16_t m_text[19];
+    int m_size = 0;
+};
+
+bool fourDigitYear(const QDate &date)
+{
+    return date.year() >= 1 && date.year() <= 9999;
+}
+
+} // namespace
+
 namespace ValueText {
 
 QString number(double value)
@@ -14,7 +50,28 @@ QString number(double value)
 
 QString date(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!date.isValid())
+        return QString();
+    if (!fourDigitYear(date))
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    Digits text;
+    text.putDate(date);
+    return text.text();
+}
+
+QString storedDateTime(const QDate &date, const QTime &time)
+{
+    if (!fourDigitYear(date))
+        return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Digits text;
+    text.putDate(date);
+    text.put(u' ');
+    text.put(time.hour(), 2);
+    text.put(u':');
+    text.put(time.minute(), 2);
+    text.put(u':');
+    text.put(time.second(), 2);
+    return text.text();
 }
 
 QString time(const QTime &time)
@@ -78,9 +135,9 @@ QDateTime toDateTime(const QString &text, bool *ok)
     if (!m.hasMatch())
         return {};
     const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t = m.captured(4).isEmpty()
-                        ? QTime(0, 0)
-                        : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    const QTime t = m.captured(4).isEmpty() ? QTime(0, 0)
+                                            : QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                                                    m.captured(6).toInt());
     if (!d.isValid() || !t.isValid())
         return {};
     *ok = true;

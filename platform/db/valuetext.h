@@ -12,8 +12,10 @@ namespace ValueText {
 QString number(double value);
 QString date(const QDate &date);
 QString dateTime(const QDateTime &dateTime); // the time only when it is not midnight
+// "yyyy-MM-dd HH:mm:ss", the one form SQLite files hold date-times in, so they compare as text.
+QString storedDateTime(const QDate &date, const QTime &time);
 QString time(const QTime &time);
-QString of(const QVariant &value);           // any stored value as the operator sees it
+QString of(const QVariant &value); // any stored value as the operator sees it
 
 // Strict readers: ok is false when the text is not such a number or date.
 double toNumber(const QString &text, bool *ok);
