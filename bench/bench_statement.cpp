@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -261,17 +262,30 @@ long bareReads(Connection &server)
     return sink;
 }
 
+// The processor time of this thread: on a loaded machine it shows the work done apart from
+// the waits for a processor (but not the server's work on PostgreSQL).
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void BM_AllPartiesStatement(benchmark::State &state)
 {
     Fixture &f = fixture();
     double bareSeconds = 0;
     double buildSeconds = 0;
+    double bareProcessor = 0;
+    double buildProcessor = 0;
     std::vector<qint64> perParty;
     for (auto _ : state) {
         QElapsedTimer bare;
+        double processor = threadSeconds();
         bare.start();
         benchmark::DoNotOptimize(bareReads(*f.server));
         bareSeconds = bare.nsecsElapsed() / 1e9;
+        bareProcessor = threadSeconds() - processor;
 
         perParty.clear();
         QElapsedTimer build;
@@ -285,9 +299,11 @@ void BM_AllPartiesStatement(benchmark::State &state)
                 party.start();
             }
         };
+        processor = threadSeconds();
         build.start();
         statement.buildAll({Start, End});
         buildSeconds = build.nsecsElapsed() / 1e9;
+        buildProcessor = threadSeconds() - processor;
         perParty.push_back(party.nsecsElapsed());
         state.SetIterationTime(buildSeconds);
     }
@@ -295,6 +311,7 @@ void BM_AllPartiesStatement(benchmark::State &state)
     state.counters["bare_reads_s"] = bareSeconds;
     state.counters["build_s"] = buildSeconds;
     state.counters["ratio"] = buildSeconds / bareSeconds;
+    state.counters["processor_ratio"] = buildProcessor / bareProcessor;
     state.counters["per_party_median_ms"] = perParty[perParty.size() / 2] / 1e6;
     state.counters["parties"] = static_cast<double>(perParty.size());
 }

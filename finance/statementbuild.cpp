@@ -70,15 +70,8 @@ std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const
 }
 
 StatementBuild::StatementBuild(Side side, Connection &server, Connection &local, const QDate &today)
-    : m_side(StatementSide::of(side)), m_local(local), m_today(today),
-      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))),
-      // One statement object for every row, so its parameters are set in place.
-      m_insertLine(std::make_unique<Statement>(
-          local,
-          QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,"
-                         "yfkje,qkje,bzsm,ksrq,jsrq,pxdrq) values(:khbh,:khmc,:drq,:strdrq,"
-                         ":djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:bzsm,:ksrq,:jsrq,"
-                         ":pxdrq)")))
+    : m_side(StatementSide::of(side)), m_server(server), m_local(local), m_today(today),
+      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))), m_lines(local)
 {}
 
 StatementBuild::~StatementBuild() = default;
@@ -136,6 +129,7 @@ void StatementBuild::buildAll(const StatementPeriod &period)
 
 void StatementBuild::emptyTables()
 {
+    m_lines.clear();
     Statement(m_local, QStringLiteral("delete from x_cwmxb ")).exec();
     Statement(m_local, QStringLiteral("delete from x_cwhzb ")).exec();
 }
@@ -218,6 +212,7 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
                dayStart(m_today.addDays(TotalDays)));
     if (owing < 0)
         moveSurplus(StatementText::Total);
+    m_lines.flush();
 
     const double closing = cents(opening + sold - paid);
     Statement(m_local, QStringLiteral(
@@ -254,16 +249,12 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
 
 double StatementBuild::serverSum(const QString &sql, bool withKind)
 {
-    m_read->close();
-    m_read->setSql(sql);
-    m_read->setParameter(QStringLiteral("khbh"), m_party.code);
-    m_read->setParameter(QStringLiteral("rq0"), m_period.start);
+    // Run for every party, so kept prepared on the server.
+    Statement sum(m_server, sql);
+    sum.bind(QStringLiteral("khbh"), m_party.code).bind(QStringLiteral("rq0"), m_period.start);
     if (withKind)
-        m_read->setParameter(QStringLiteral("bz"), m_side.ledgerKind);
-    m_read->open();
-    const double sum = m_read->field(QStringLiteral("expr1001")).asFloat();
-    m_read->close();
-    return sum;
+        sum.bind(QStringLiteral("bz"), m_side.ledgerKind);
+    return sum.scalar().toDouble();
 }
 
 std::vector<StatementBuild::LineRow> StatementBuild::readLines()
@@ -310,20 +301,19 @@ std::vector<StatementBuild::LineRow> StatementBuild::readLines()
 void StatementBuild::readLedger()
 {
     m_ledger.clear();
-    m_read->close();
-    m_read->setSql(QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= :khbh and "
-                                  "bz= :bz and djrq>= :rq0 and djrq<= :rq1 order by zddh"));
-    m_read->setParameter(QStringLiteral("khbh"), m_party.code);
-    m_read->setParameter(QStringLiteral("bz"), m_side.ledgerKind);
-    m_read->setParameter(QStringLiteral("rq0"), m_period.start);
-    m_read->setParameter(QStringLiteral("rq1"), m_period.end);
-    m_read->open();
-    for (m_read->first(); !m_read->eof(); m_read->next())
-        m_ledger.push_back({m_read->field(QStringLiteral("iid")).asLargeInt(),
-                            m_read->field(QStringLiteral("djrq")).asDateTime(),
-                            m_read->field(QStringLiteral("hkje")).asFloat(),
-                            m_read->field(QStringLiteral("zy")).asString()});
-    m_read->close();
+    Statement ledger(
+        m_server, QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= :khbh and "
+                                 "bz= :bz and djrq>= :rq0 and djrq<= :rq1 order by zddh"));
+    ledger.bind(QStringLiteral("khbh"), m_party.code)
+        .bind(QStringLiteral("bz"), m_side.ledgerKind)
+        .bind(QStringLiteral("rq0"), m_period.start)
+        .bind(QStringLiteral("rq1"), m_period.end)
+        .exec();
+    while (ledger.next())
+        m_ledger.push_back({ledger.value(QStringLiteral("iid")).toLongLong(),
+                            ledger.value(QStringLiteral("djrq")).toDateTime(),
+                            ledger.number(QStringLiteral("hkje")),
+                            ledger.text(QStringLiteral("zy"))});
 }
 
 StatementBuild::MonthRange StatementBuild::monthRange(const QDateTime &d) const
@@ -397,28 +387,14 @@ void StatementBuild::insertLine(const QDateTime &drq, const QString &strdrq, con
                                 const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
                                 const QDateTime &pxdrq)
 {
-    m_insertLine->bind(QStringLiteral("khbh"), m_party.code)
-        .bind(QStringLiteral("khmc"), m_party.name)
-        .bind(QStringLiteral("drq"), drq.isValid() ? QVariant(drq) : QVariant())
-        .bind(QStringLiteral("strdrq"), strdrq)
-        .bind(QStringLiteral("djh"), djh)
-        .bind(QStringLiteral("spmc"), spmc.toString())
-        .bind(QStringLiteral("xhgg"), xhgg.toString())
-        .bind(QStringLiteral("dw"), dw.toString())
-        .bind(QStringLiteral("sl"), sl)
-        .bind(QStringLiteral("dj"), dj)
-        .bind(QStringLiteral("je"), je)
-        .bind(QStringLiteral("yfkje"), yfkje)
-        .bind(QStringLiteral("qkje"), qkje)
-        .bind(QStringLiteral("bzsm"), bzsm)
-        .bind(QStringLiteral("ksrq"), m_period.start)
-        .bind(QStringLiteral("jsrq"), m_period.end)
-        .bind(QStringLiteral("pxdrq"), pxdrq)
-        .exec();
+    m_lines.add({m_party.code, m_party.name, drq.isValid() ? QVariant(drq) : QVariant(), strdrq,
+                 djh, spmc.toString(), xhgg.toString(), dw.toString(), sl, dj, je, yfkje, qkje,
+                 bzsm, m_period.start, m_period.end, pxdrq});
 }
 
 void StatementBuild::moveSurplus(const QString &label)
 {
+    m_lines.flush();
     Statement(m_local, QStringLiteral("update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and "
                                       "qkje< :t1 and khbh= :khbh "))
         .bind(QStringLiteral("t0"), label)

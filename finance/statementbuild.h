@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statementlinewriter.h"
 #include "statementside.h"
 
 #include <QDate>
@@ -13,7 +14,6 @@
 
 class Connection;
 class Dataset;
-class Statement;
 
 // The account period of a statement, both ends included, each at the start of its day.
 struct StatementPeriod
@@ -94,10 +94,11 @@ private:
     void step();
 
     const StatementSide &m_side;
+    Connection &m_server;
     Connection &m_local;
     QDate m_today;
     std::unique_ptr<Dataset> m_read; // server reads
-    std::unique_ptr<Statement> m_insertLine;
+    StatementLineWriter m_lines;     // x_cwmxb
 
     // The party being built.
     StatementParty m_party;

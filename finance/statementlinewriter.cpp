@@ -1,0 +1,89 @@
+#include "statementlinewriter.h"
+
+#include "platform/db/statement.h"
+
+#include <QStringList>
+
+namespace {
+
+const char *const ColumnNames[StatementLineWriter::Columns] = {
+    "khbh", "khmc", "drq",   "strdrq", "djh",  "spmc", "xhgg", "dw",   "sl",
+    "dj",   "je",   "yfkje", "qkje",   "bzsm", "ksrq", "jsrq", "pxdrq"};
+
+// Rows per statement: a party's rows go out in the largest chunks first, the rest in halves,
+// so a handful of statement texts serve every count.
+constexpr int ChunkSizes[] = {32, 16, 8, 4, 2, 1};
+constexpr int MaxRows = ChunkSizes[0];
+
+// The parameter of column c in row r of a chunk, named once for every build.
+const QString &parameterName(int r, int c)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        for (int row = 0; row < MaxRows; ++row)
+            for (const char *column : ColumnNames)
+                all.push_back(QString::fromLatin1(column) + QString::number(row));
+        return all;
+    }();
+    return names[static_cast<size_t>(r * StatementLineWriter::Columns + c)];
+}
+
+QString insertSql(int rows)
+{
+    QStringList columns;
+    for (const char *column : ColumnNames)
+        columns << QString::fromLatin1(column);
+    QStringList values;
+    for (int r = 0; r < rows; ++r) {
+        QStringList marks;
+        for (int c = 0; c < StatementLineWriter::Columns; ++c)
+            marks << QLatin1Char(':') + parameterName(r, c);
+        values << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("insert into x_cwmxb(") + columns.join(QLatin1Char(',')) +
+           QStringLiteral(") values") + values.join(QLatin1Char(','));
+}
+
+} // namespace
+
+StatementLineWriter::StatementLineWriter(Connection &local)
+    : m_local(local), m_statements(std::size(ChunkSizes))
+{}
+
+StatementLineWriter::~StatementLineWriter() = default;
+
+void StatementLineWriter::add(Row row)
+{
+    m_pending.push_back(std::move(row));
+}
+
+void StatementLineWriter::clear()
+{
+    m_pending.clear();
+}
+
+Statement &StatementLineWriter::statementFor(int sizeIndex)
+{
+    std::unique_ptr<Statement> &statement = m_statements[static_cast<size_t>(sizeIndex)];
+    if (!statement)
+        statement = std::make_unique<Statement>(m_local, insertSql(ChunkSizes[sizeIndex]));
+    return *statement;
+}
+
+void StatementLineWriter::flush()
+{
+    size_t first = 0;
+    for (int s = 0; s < static_cast<int>(std::size(ChunkSizes)); ++s) {
+        const auto size = static_cast<size_t>(ChunkSizes[s]);
+        while (m_pending.size() - first >= size) {
+            Statement &insert = statementFor(s);
+            for (size_t r = 0; r < size; ++r)
+                for (int c = 0; c < Columns; ++c)
+                    insert.bind(parameterName(static_cast<int>(r), c),
+                                m_pending[first + r][static_cast<size_t>(c)]);
+            insert.exec();
+            first += size;
+        }
+    }
+    m_pending.clear();
+}
