@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -247,77 +246,6 @@ private slots:
         const QString next = number.left(11) + QStringLiteral("0002");
         QCOMPARE(m_fixture->script.lastText(),
                  QStringLiteral("单号%1已被占用，本单已保存为%2").arg(number, next));
-        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", next}}),
-                 7.75);
-    }
-
-    // Past the day's last serial the editor shows no number and its save writes nothing: not a
-    // longer number, not over the document shown before.
-    void usedUpSerialsSaveNothing()
-    {
-        TFormxzrk editor(nullptr);
-        editor.iniClick();
-        enterDocument(editor);
-        type(editor, "Edit57", QStringLiteral("5"));
-        const QString first = text(editor, "Edit2");
-        editor.BitBtn6Click();
-        const QString last = first.left(11) + QStringLiteral("9999");
-        m_fixture->serverExec(QStringLiteral("insert into dd_rkhzb(ddbh,khbh) values(:n,'G9')"),
-                              {{"n", last}});
-        const QString usedUp = QStringLiteral("操作失败：编号已用完，无法生成新编号！");
-        const auto count = [this] {
-            return m_fixture->serverValue(QStringLiteral("select count(*) from dd_rkhzb")).toInt();
-        };
-
-        editor.BitBtn16Click();
-        QCOMPARE(text(editor, "Edit2"), first);
-        editor.findChild<QPushButton *>(QStringLiteral("BitBtn4"))->click();
-        QCOMPARE(m_fixture->script.lastText(), usedUp);
-        QCOMPARE(text(editor, "Edit2"), QString());
-        editor.findChild<QPushButton *>(QStringLiteral("BitBtn6"))->click();
-        QCOMPARE(m_fixture->script.lastText(), usedUp);
-        QCOMPARE(count(), 2);
-        QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", first}}),
-                 7.75);
-
-        m_fixture->serverExec(QStringLiteral("delete from dd_rkhzb where ddbh= :n"), {{"n", last}});
-        type(editor, "Edit2", last);
-        editor.findChild<QPushButton *>(QStringLiteral("BitBtn17"))->click();
-        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已经是今天最后一张了！"));
-        QCOMPARE(text(editor, "Edit2"), first.left(11) + QStringLiteral("0002"));
-    }
-
-    // Another workstation of the same operator deleted the document and saved its own under
-    // that number: the editor that opened the old one saves under the next number instead.
-    void resaveKeepsADocumentSavedAnewElsewhere()
-    {
-        TFormxzrk editor(nullptr);
-        editor.iniClick();
-        enterDocument(editor);
-        type(editor, "Edit57", QStringLiteral("5"));
-        const QString number = text(editor, "Edit2");
-        editor.BitBtn6Click();
-        editor.BitBtn16Click();
-        QCOMPARE(text(editor, "Edit2"), number);
-        QVERIFY(editor.isOwnVersion());
-
-        for (const char *sql :
-             {"delete from dd_rkmxb where ddbh= :n", "delete from dd_rkhzb where ddbh= :n",
-              "insert into dd_rkhzb(ddbh,khbh,je) values(:n,'G9',1)",
-              "insert into dd_rkmxb(ddbh,khbh,spbh,sl,je) values(:n,'G9','C',1,1)"})
-            m_fixture->serverExec(QString::fromUtf8(sql), {{"n", number}});
-        editor.BitBtn6Click();
-        const QString next = number.left(11) + QStringLiteral("0002");
-        QCOMPARE(m_fixture->script.lastText(),
-                 QStringLiteral("单号%1已被占用，本单已保存为%2").arg(number, next));
-        QCOMPARE(m_fixture
-                     ->serverValue(QStringLiteral("select khbh from dd_rkhzb where ddbh= :n"),
-                                   {{"n", number}})
-                     .toString(),
-                 QStringLiteral("G9"));
-        QCOMPARE(
-            value(QStringLiteral("select count(*) from dd_rkmxb where ddbh= :n"), {{"n", number}}),
-            1.0);
         QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", next}}),
                  7.75);
     }

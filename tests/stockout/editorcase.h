@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Global.h"
+#include "core/dbware.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
 #include "tests/support/programfixture.h"
@@ -29,9 +30,11 @@ protected:
         for (const char *sql : rows)
             m_fixture->serverExec(QString::fromUtf8(sql));
     }
-    void openEditor()
+    void openEditor() { openEditor(std::make_unique<Editor>(nullptr)); }
+    // An editor made by the test, for a test run over several kinds of document.
+    void openEditor(std::unique_ptr<Editor> made)
     {
-        m_editor = std::make_unique<Editor>(nullptr);
+        m_editor = std::move(made);
         m_editor->iniClick();
     }
     void stop()
