@@ -21,11 +21,6 @@ QDateTime dayStart(const QDate &date)
     return QDateTime(date, QTime(0, 0));
 }
 
-QVariant number(const Field &field)
-{
-    return field.isNull() ? QVariant() : QVariant(field.asFloat());
-}
-
 QVariant negated(const QVariant &value)
 {
     return value.isNull() ? value : QVariant(-value.toDouble());
@@ -137,6 +132,7 @@ void StatementBuild::emptyTables()
 void StatementBuild::buildParty(const StatementParty &party, bool allParties)
 {
     m_party = party;
+    m_lines.setParty(party.code, party.name, m_period.start, m_period.end);
     m_placed.clear();
     m_amounts.clear();
     m_subtotals = 0;
@@ -259,24 +255,24 @@ double StatementBuild::serverSum(const QString &sql, bool withKind)
 
 std::vector<StatementBuild::LineRow> StatementBuild::readLines()
 {
+    // Run for every party, so kept prepared on the server.
     auto read = [this](const QString &sql, bool isReturn) {
         std::vector<LineRow> rows;
-        m_read->close();
-        m_read->setSql(sql);
-        m_read->setParameter(QStringLiteral("khbh"), m_party.code);
-        m_read->setParameter(QStringLiteral("rq0"), m_period.start);
-        m_read->setParameter(QStringLiteral("rq1"), m_period.end);
-        m_read->open();
-        for (m_read->first(); !m_read->eof(); m_read->next())
-            rows.push_back({m_read->field(QStringLiteral("drq")).asDateTime(),
-                            m_read->field(m_side.numberColumn).asString(),
-                            m_read->field(QStringLiteral("spmc")).asString(),
-                            m_read->field(QStringLiteral("xhgg")).asString(),
-                            m_read->field(QStringLiteral("dw")).asString(),
-                            number(m_read->field(QStringLiteral("sl"))),
-                            number(m_read->field(QStringLiteral("dj"))),
-                            number(m_read->field(QStringLiteral("je"))), isReturn});
-        m_read->close();
+        Statement lines(m_server, sql);
+        lines.bind(QStringLiteral("khbh"), m_party.code)
+            .bind(QStringLiteral("rq0"), m_period.start)
+            .bind(QStringLiteral("rq1"), m_period.end)
+            .exec();
+        auto number = [&lines](const QString &column) {
+            const QVariant value = lines.value(column);
+            return value.isNull() ? value : QVariant(value.toDouble());
+        };
+        while (lines.next())
+            rows.push_back({lines.value(QStringLiteral("drq")).toDateTime(),
+                            lines.text(m_side.numberColumn), lines.text(QStringLiteral("spmc")),
+                            lines.text(QStringLiteral("xhgg")), lines.text(QStringLiteral("dw")),
+                            number(QStringLiteral("sl")), number(QStringLiteral("dj")),
+                            number(QStringLiteral("je")), isReturn});
         return rows;
     };
     const std::vector<LineRow> lines =
@@ -382,14 +378,13 @@ double StatementBuild::insertSubtotal(const MonthRange &range, const QDateTime &
 }
 
 void StatementBuild::insertLine(const QDateTime &drq, const QString &strdrq, const QString &djh,
-                                const QVariant &spmc, const QVariant &xhgg, const QVariant &dw,
+                                const QString &spmc, const QString &xhgg, const QString &dw,
                                 const QVariant &sl, const QVariant &dj, const QVariant &je,
                                 const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
                                 const QDateTime &pxdrq)
 {
-    m_lines.add({m_party.code, m_party.name, drq.isValid() ? QVariant(drq) : QVariant(), strdrq,
-                 djh, spmc.toString(), xhgg.toString(), dw.toString(), sl, dj, je, yfkje, qkje,
-                 bzsm, m_period.start, m_period.end, pxdrq});
+    m_lines.add({drq.isValid() ? QVariant(drq) : QVariant(), strdrq, djh, spmc, xhgg, dw, sl, dj,
+                 je, yfkje, qkje, bzsm, pxdrq});
 }
 
 void StatementBuild::moveSurplus(const QString &label)

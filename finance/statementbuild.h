@@ -65,7 +65,8 @@ private:
     {
         QDateTime drq;
         QString number;
-        QVariant spmc, xhgg, dw, sl, dj, je;
+        QString spmc, xhgg, dw;
+        QVariant sl, dj, je;
         bool isReturn;
     };
     struct MonthRange
@@ -85,10 +86,9 @@ private:
                        const QDateTime &sortKey, bool orphans, bool stepEach);
     double insertSubtotal(const MonthRange &range, const QDateTime &sortKey);
     void insertLine(const QDateTime &drq, const QString &strdrq, const QString &djh,
-                    const QVariant &spmc, const QVariant &xhgg, const QVariant &dw,
-                    const QVariant &sl, const QVariant &dj, const QVariant &je,
-                    const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
-                    const QDateTime &pxdrq);
+                    const QString &spmc, const QString &xhgg, const QString &dw, const QVariant &sl,
+                    const QVariant &dj, const QVariant &je, const QVariant &yfkje,
+                    const QVariant &qkje, const QString &bzsm, const QDateTime &pxdrq);
     void moveSurplus(const QString &label);
     void report(int maximum, int position);
     void step();

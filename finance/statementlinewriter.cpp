@@ -6,9 +6,10 @@
 
 namespace {
 
+const char *const PartyColumns[] = {"khbh", "khmc", "ksrq", "jsrq"};
 const char *const ColumnNames[StatementLineWriter::Columns] = {
-    "khbh", "khmc", "drq",   "strdrq", "djh",  "spmc", "xhgg", "dw",   "sl",
-    "dj",   "je",   "yfkje", "qkje",   "bzsm", "ksrq", "jsrq", "pxdrq"};
+    "drq", "strdrq", "djh",   "spmc", "xhgg", "dw",   "sl",
+    "dj",  "je",     "yfkje", "qkje", "bzsm", "pxdrq"};
 
 // Rows per statement: a party's rows go out in the largest chunks first, the rest in halves,
 // so a handful of statement texts serve every count.
@@ -28,14 +29,20 @@ const QString &parameterName(int r, int c)
     return names[static_cast<size_t>(r * StatementLineWriter::Columns + c)];
 }
 
+// Every row of a chunk names the same party parameters, which the statement takes once.
 QString insertSql(int rows)
 {
     QStringList columns;
+    QStringList partyMarks;
+    for (const char *column : PartyColumns) {
+        columns << QString::fromLatin1(column);
+        partyMarks << QLatin1Char(':') + QString::fromLatin1(column);
+    }
     for (const char *column : ColumnNames)
         columns << QString::fromLatin1(column);
     QStringList values;
     for (int r = 0; r < rows; ++r) {
-        QStringList marks;
+        QStringList marks = partyMarks;
         for (int c = 0; c < StatementLineWriter::Columns; ++c)
             marks << QLatin1Char(':') + parameterName(r, c);
         values << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -52,6 +59,22 @@ StatementLineWriter::StatementLineWriter(Connection &local)
 
 StatementLineWriter::~StatementLineWriter() = default;
 
+void StatementLineWriter::setParty(const QString &code, const QString &name, const QDateTime &start,
+                                   const QDateTime &end)
+{
+    flush();
+    m_party = {code, name, start, end};
+    for (const std::unique_ptr<Statement> &statement : m_statements)
+        if (statement)
+            bindParty(*statement);
+}
+
+void StatementLineWriter::bindParty(Statement &statement) const
+{
+    for (size_t i = 0; i < m_party.size(); ++i)
+        statement.bind(QString::fromLatin1(PartyColumns[i]), m_party[i]);
+}
+
 void StatementLineWriter::add(Row row)
 {
     m_pending.push_back(std::move(row));
@@ -65,8 +88,10 @@ void StatementLineWriter::clear()
 Statement &StatementLineWriter::statementFor(int sizeIndex)
 {
     std::unique_ptr<Statement> &statement = m_statements[static_cast<size_t>(sizeIndex)];
-    if (!statement)
+    if (!statement) {
         statement = std::make_unique<Statement>(m_local, insertSql(ChunkSizes[sizeIndex]));
+        bindParty(*statement);
+    }
     return *statement;
 }
 

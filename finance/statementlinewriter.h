@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -15,13 +16,17 @@ class Statement;
 class StatementLineWriter
 {
 public:
-    static constexpr int Columns = 17;
-    // The values of khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq,pxdrq.
+    static constexpr int Columns = 13;
+    // The values of drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,pxdrq.
     using Row = std::array<QVariant, Columns>;
 
     explicit StatementLineWriter(Connection &local);
     ~StatementLineWriter();
 
+    // The party (khbh, khmc) and period (ksrq, jsrq) of the rows added from now on, bound once
+    // per statement instead of once per row; the rows of the previous party are written first.
+    void setParty(const QString &code, const QString &name, const QDateTime &start,
+                  const QDateTime &end);
     void add(Row row);
     // Writes the rows added since the last write; throws DbError.
     void flush();
@@ -30,8 +35,10 @@ public:
 
 private:
     Statement &statementFor(int sizeIndex);
+    void bindParty(Statement &statement) const;
 
     Connection &m_local;
+    std::array<QVariant, 4> m_party;
     std::vector<Row> m_pending;
     std::vector<std::unique_ptr<Statement>> m_statements; // by chunk size, largest first
 };

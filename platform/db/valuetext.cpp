@@ -17,13 +17,22 @@ public:
         m_size += digits;
     }
     void put(char16_t c) { m_text[m_size++] = c; }
-    void putDate(const QDate &date)
+    // False, with nothing put, for a date whose year does not take four digits.
+    bool putDate(const QDate &date)
     {
-        put(date.year(), 4);
+        // One conversion from the day number for all three parts.
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (year < 1 || year > 9999)
+            return false;
+        put(year, 4);
         put(u'-');
-        put(date.month(), 2);
+        put(month, 2);
         put(u'-');
-        put(date.day(), 2);
+        put(day, 2);
+        return true;
     }
     QString text() const { return QString(reinterpret_cast<const QChar *>(m_text), m_size); }
 
@@ -31,11 +40,6 @@ private:
     char16_t m_text[19];
     int m_size = 0;
 };
-
-bool fourDigitYear(const QDate &date)
-{
-    return date.year() >= 1 && date.year() <= 9999;
-}
 
 } // namespace
 
@@ -52,19 +56,17 @@ QString date(const QDate &date)
 {
     if (!date.isValid())
         return QString();
-    if (!fourDigitYear(date))
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
     Digits text;
-    text.putDate(date);
+    if (!text.putDate(date))
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
     return text.text();
 }
 
 QString storedDateTime(const QDate &date, const QTime &time)
 {
-    if (!fourDigitYear(date))
-        return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     Digits text;
-    text.putDate(date);
+    if (!text.putDate(date))
+        return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     text.put(u' ');
     text.put(time.hour(), 2);
     text.put(u':');
