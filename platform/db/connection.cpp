@@ -115,11 +115,20 @@ bool Connection::open()
         m_lastError = db.lastError().text();
         return false;
     }
-    if (dialect() == DbDialect::Sqlite && !prepareSqlite(db)) {
+    // Statements run on the driver's own handle, kept while the connection is open: asking
+    // the driver for it costs more than a short statement.
+    m_statements->clear();
+    if (dialect() == DbDialect::Sqlite)
+        m_statements->attach(driverHandle<sqlite3>(db, "sqlite3*", "sqlite3*"), nullptr);
+    else
+        m_statements->attach(nullptr, driverHandle<pg_conn>(db, "PGconn*", "pg_conn*"));
+    if (!m_statements->isAttached())
+        m_lastError = QStringLiteral("数据库驱动没有提供连接句柄");
+    if (!m_statements->isAttached() || (dialect() == DbDialect::Sqlite && !prepareSqlite(db))) {
+        m_statements->clear();
         db.close();
         return false;
     }
-    m_statements->clear();
     m_transactionDepth = 0;
     return true;
 }
@@ -127,10 +136,6 @@ bool Connection::open()
 bool Connection::prepareSqlite(QSqlDatabase &db)
 {
     sqlite3 *sqlite = sqliteHandle();
-    if (!sqlite) {
-        m_lastError = QStringLiteral("SQLite handle unavailable");
-        return false;
-    }
     if (!checkSqliteFile(sqlite))
         return false;
     if (sqlite3_create_function(sqlite, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -184,14 +189,12 @@ bool Connection::reconnect()
 
 bool Connection::isConnected() const
 {
-    return QSqlDatabase::contains(m_name) && database().isOpen();
+    return m_statements->isAttached();
 }
 
 bool Connection::isAlive() const
 {
-    if (!isConnected())
-        return false;
-    if (dialect() == DbDialect::Sqlite)
+    if (sqliteHandle())
         return true;
     pg_conn *handle = pgHandle();
     return handle && PQstatus(handle) == CONNECTION_OK;
@@ -199,16 +202,12 @@ bool Connection::isAlive() const
 
 sqlite3 *Connection::sqliteHandle() const
 {
-    if (dialect() != DbDialect::Sqlite || !QSqlDatabase::contains(m_name))
-        return nullptr;
-    return driverHandle<sqlite3>(database(), "sqlite3*", "sqlite3*");
+    return m_statements->sqliteDb();
 }
 
 pg_conn *Connection::pgHandle() const
 {
-    if (dialect() != DbDialect::Postgres || !QSqlDatabase::contains(m_name))
-        return nullptr;
-    return driverHandle<pg_conn>(database(), "PGconn*", "pg_conn*");
+    return m_statements->pgDb();
 }
 
 QVariant Connection::toDb(const QVariant &value) const

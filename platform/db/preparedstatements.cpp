@@ -1,5 +1,6 @@
 #include "preparedstatements.h"
 
+#include "connection.h"
 #include "dberror.h"
 
 #include <libpq-fe.h>
@@ -13,13 +14,24 @@ constexpr qsizetype MaxStatements = 256;
 
 } // namespace
 
+SqliteStatement::SqliteStatement(sqlite3_stmt *handle)
+    : statement(handle), values(DbDialect::Sqlite)
+{}
+
 SqliteStatement::~SqliteStatement()
 {
     sqlite3_finalize(statement);
 }
 
-std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(sqlite3 *db, const QString &sql)
+void PreparedStatements::attach(sqlite3 *sqliteDb, pg_conn *pgDb)
 {
+    m_sqliteDb = sqliteDb;
+    m_pgDb = pgDb;
+}
+
+std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(const QString &sql)
+{
+    sqlite3 *db = m_sqliteDb;
     auto found = m_sqlite.constFind(sql);
     // A statement still being stepped (a result being read) is not shared: another copy is
     // prepared for this run.
@@ -53,12 +65,13 @@ std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(sqlite3 *db, const Q
     return statement;
 }
 
-const PgStatement &PreparedStatements::pg(pg_conn *db, const QString &sql)
+const PgStatement &PreparedStatements::pg(const QString &sql)
 {
     auto found = m_pg.constFind(sql);
     if (found != m_pg.cend())
         return found.value();
-    makeRoom(db);
+    makeRoom();
+    pg_conn *db = m_pgDb;
     PgStatement statement;
     const QByteArray text = numberPlaceholders(sql, &statement.parameters).toUtf8();
     statement.name = "q" + QByteArray::number(++m_named);
@@ -73,7 +86,7 @@ const PgStatement &PreparedStatements::pg(pg_conn *db, const QString &sql)
     return m_pg.insert(sql, statement).value();
 }
 
-void PreparedStatements::makeRoom(pg_conn *db)
+void PreparedStatements::makeRoom()
 {
     if (m_pg.size() < MaxStatements)
         return;
@@ -83,7 +96,7 @@ void PreparedStatements::makeRoom(pg_conn *db)
     for (const PgStatement &statement : std::as_const(m_pg))
         deallocate += "deallocate " + statement.name + ";";
     m_pg.clear();
-    PQclear(PQexec(db, deallocate.constData()));
+    PQclear(PQexec(m_pgDb, deallocate.constData()));
 }
 
 void PreparedStatements::clear()
@@ -91,6 +104,8 @@ void PreparedStatements::clear()
     m_sqlite.clear();
     m_pg.clear();
     m_named = 0;
+    m_sqliteDb = nullptr;
+    m_pgDb = nullptr;
 }
 
 QString PreparedStatements::numberPlaceholders(const QString &sql, QStringList *order)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parametervalues.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -13,13 +15,14 @@ struct sqlite3_stmt;
 // A statement prepared on SQLite; finalized when the cache and its last user let it go.
 struct SqliteStatement
 {
-    explicit SqliteStatement(sqlite3_stmt *handle) : statement(handle) {}
+    explicit SqliteStatement(sqlite3_stmt *handle);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     sqlite3_stmt *statement;
     QStringList parameters; // the names of ?1, ?2, ... without their ':' (empty: unnamed)
+    ParameterValues values; // the values of a run by name, kept until the next run
 };
 
 // A statement prepared on the server under a name of the session.
@@ -29,9 +32,11 @@ struct PgStatement
     QStringList parameters; // the names of $1, $2, ...
 };
 
-// The prepared statements of one connection, kept by their SQL text: a statement run again and
-// again is prepared once, which on PostgreSQL saves the prepare and the deallocate round trips
-// of every run. Emptied when the connection closes (the server forgets its statements then).
+// The driver's handle of one open connection and the statements prepared on it, kept by their
+// SQL text: a statement run again and again is prepared once, which on PostgreSQL saves the
+// prepare and the deallocate round trips of every run. Emptied when the connection closes (the
+// server forgets its statements then). The handle is kept here once the connection is open, so
+// a statement finds it without asking the driver.
 class PreparedStatements
 {
 public:
@@ -39,9 +44,15 @@ public:
     PreparedStatements(const PreparedStatements &) = delete;
     PreparedStatements &operator=(const PreparedStatements &) = delete;
 
+    // The open connection's handle, one of the two; clear() forgets it.
+    void attach(sqlite3 *sqliteDb, pg_conn *pgDb);
+    sqlite3 *sqliteDb() const { return m_sqliteDb; }
+    pg_conn *pgDb() const { return m_pgDb; }
+    bool isAttached() const { return m_sqliteDb || m_pgDb; }
+
     // A prepared statement that no one else is stepping; throws DbError.
-    std::shared_ptr<SqliteStatement> sqlite(sqlite3 *db, const QString &sql);
-    const PgStatement &pg(pg_conn *db, const QString &sql);
+    std::shared_ptr<SqliteStatement> sqlite(const QString &sql);
+    const PgStatement &pg(const QString &sql);
 
     void clear();
 
@@ -49,7 +60,10 @@ public:
     static QString numberPlaceholders(const QString &sql, QStringList *order);
 
 private:
-    void makeRoom(pg_conn *db);
+    void makeRoom();
+
+    sqlite3 *m_sqliteDb = nullptr;
+    pg_conn *m_pgDb = nullptr;
 
     QHash<QString, std::shared_ptr<SqliteStatement>> m_sqlite;
     QHash<QString, PgStatement> m_pg;

@@ -6,10 +6,6 @@
 #include "rowstore.h"
 
 #include <QDateTime>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -20,12 +16,6 @@ namespace {
 QString sqlState(const PGresult *result)
 {
     return QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-}
-
-QString errorText(const QSqlError &error)
-{
-    const QString reason = error.databaseText().trimmed();
-    return reason.isEmpty() ? error.driverText().trimmed() : reason;
 }
 
 // "yyyy-MM-dd[ HH:mm:ss[.fff...]]", anything after that (a time zone) ignored.
@@ -58,46 +48,26 @@ template <class Char> bool readDateTime(const Char *t, qsizetype length, QDate *
     return ok && date->isValid() && time->isValid();
 }
 
-class QueryRowSource : public RowSource
-{
-public:
-    explicit QueryRowSource(std::unique_ptr<QSqlQuery> query)
-        : m_query(std::move(query)), m_columns(m_query->record().count())
-    {}
-
-    QStringList columnNames() const override
-    {
-        QStringList names;
-        const QSqlRecord record = m_query->record();
-        for (int i = 0; i < record.count(); ++i)
-            names << record.fieldName(i);
-        return names;
-    }
-    bool next() override { return m_query->next(); }
-    void store(RowStore &store, int row) override
-    {
-        for (int c = 0; c < m_columns; ++c)
-            store.set(row, c, m_query->value(c));
-    }
-    qint64 rowsAffected() const override { return m_query->numRowsAffected(); }
-
-private:
-    std::unique_ptr<QSqlQuery> m_query;
-    int m_columns;
-};
-
 class SqliteRowSource : public RowSource
 {
 public:
+    // The values are given in the order of their names; they stay bound until the row source
+    // ends, so they must outlive it.
     SqliteRowSource(sqlite3 *db, std::shared_ptr<SqliteStatement> statement,
-                    const QHash<QString, QVariant> &parameters, const Connection &connection)
+                    const QStringList &names, const ParameterValues &values)
         : m_db(db), m_prepared(std::move(statement)), m_statement(m_prepared->statement)
     {
-        const QStringList &names = m_prepared->parameters;
-        m_texts.reserve(static_cast<size_t>(names.size()));
-        for (int i = 0; i < names.size(); ++i)
-            if (!names.at(i).isEmpty())
-                bind(i + 1, connection.toDb(parameters.value(names.at(i))));
+        const QStringList &parameters = m_prepared->parameters;
+        for (qsizetype i = 0; i < parameters.size(); ++i) {
+            const QString &name = parameters.at(i);
+            if (name.isEmpty())
+                continue;
+            // Named alike in the same order, unless the text holds names SQLite reads
+            // differently (in a comment, say).
+            const qsizetype at = i < names.size() && names.at(i) == name ? i : names.indexOf(name);
+            if (at >= 0)
+                bind(static_cast<int>(i + 1), values.at(at));
+        }
         m_columns = sqlite3_column_count(m_statement);
     }
     ~SqliteRowSource() override
@@ -172,39 +142,26 @@ public:
     }
 
 private:
-    void bind(int index, const QVariant &value)
+    void bind(int index, const ParameterValues::Value &value)
     {
-        int rc;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(m_statement, index);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_statement, index, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                rc = sqlite3_bind_blob(m_statement, index, bytes.constData(),
-                                       static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                // Bound as the file stores it and kept until the statement is reset: UTF-16
-                // would be copied and converted by SQLite at every bind.
-                m_texts.push_back(value.toString().toUtf8());
-                const QByteArray &text = m_texts.back();
-                rc = sqlite3_bind_text(m_statement, index, text.constData(),
-                                       static_cast<int>(text.size()), SQLITE_STATIC);
-            }
-            }
+        int rc = SQLITE_OK;
+        switch (value.kind) {
+        case ParameterValues::Kind::Null:
+            break; // unbound parameters are null
+        case ParameterValues::Kind::Integer:
+            rc = sqlite3_bind_int64(m_statement, index, value.integer);
+            break;
+        case ParameterValues::Kind::Double:
+            rc = sqlite3_bind_double(m_statement, index, value.number);
+            break;
+        case ParameterValues::Kind::Text:
+            rc = sqlite3_bind_text(m_statement, index, value.bytes.constData(),
+                                   static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+            break;
+        case ParameterValues::Kind::Blob:
+            rc = sqlite3_bind_blob(m_statement, index, value.bytes.constData(),
+                                   static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+            break;
         }
         if (rc != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), false,
@@ -217,53 +174,6 @@ private:
     int m_columns = 0;
     bool m_done = false;
     qint64 m_changes = 0;
-    std::vector<QByteArray> m_texts; // the bound texts, kept until the reset
-};
-
-// Parameter values in the server's text form (binary for blobs), as libpq takes them.
-QByteArray parameterText(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? "t" : "f";
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    case QMetaType::QByteArray:
-        return v.toByteArray();
-    default:
-        return v.toString().toUtf8();
-    }
-}
-
-struct PgParameters
-{
-    PgParameters(const QStringList &order, const QHash<QString, QVariant> &parameters,
-                 const Connection &connection)
-        : values(static_cast<size_t>(order.size())), pointers(values.size()),
-          lengths(values.size()), formats(values.size())
-    {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const QVariant v =
-                connection.toDb(parameters.value(order.at(static_cast<qsizetype>(i))));
-            if (v.isNull())
-                continue;
-            formats[i] = v.typeId() == QMetaType::QByteArray ? 1 : 0;
-            values[i] = parameterText(v);
-            pointers[i] = values[i].constData();
-            lengths[i] = static_cast<int>(values[i].size());
-        }
-    }
-    int count() const { return static_cast<int>(values.size()); }
-
-    std::vector<QByteArray> values;
-    std::vector<const char *> pointers;
-    std::vector<int> lengths;
-    std::vector<int> formats;
 };
 
 // Reads the server's result straight from libpq: the driver's way builds a QVariant and a
@@ -276,21 +186,19 @@ public:
     // cannot prepare, or several statements).
     enum class Send { Prepared, Unnamed, Text };
 
-    PgRowSource(PGconn *db, Send send, const QByteArray &statement, const QStringList &order,
-                const QHash<QString, QVariant> &parameters, const Connection &connection,
+    // The values are in the order of the statement's $1, $2, ...
+    PgRowSource(PGconn *db, Send send, const QByteArray &statement, const ParameterValues &values,
                 bool streamed)
         : m_db(db)
     {
-        const PgParameters values(order, parameters, connection);
+        const int count = static_cast<int>(values.size());
         int sent;
         if (send == Send::Prepared)
-            sent = PQsendQueryPrepared(db, statement.constData(), values.count(),
-                                       values.pointers.data(), values.lengths.data(),
-                                       values.formats.data(), 0);
+            sent = PQsendQueryPrepared(db, statement.constData(), count, values.pgValues(),
+                                       values.pgLengths(), values.pgFormats(), 0);
         else if (send == Send::Unnamed)
-            sent = PQsendQueryParams(db, statement.constData(), values.count(), nullptr,
-                                     values.pointers.data(), values.lengths.data(),
-                                     values.formats.data(), 0);
+            sent = PQsendQueryParams(db, statement.constData(), count, nullptr, values.pgValues(),
+                                     values.pgLengths(), values.pgFormats(), 0);
         else
             sent = PQsendQuery(db, statement.constData());
         if (!sent)
@@ -452,48 +360,41 @@ private:
     std::vector<Oid> m_types;
 };
 
+PreparedStatements &openStatements(Connection &connection)
+{
+    if (!connection.isConnected())
+        throw DbError(QStringLiteral("数据库没有连接"), true);
+    return connection.statements();
+}
+
 std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
                                  const QHash<QString, QVariant> &parameters, bool forwardOnly,
                                  bool prepared)
 {
-    if (!connection.isConnected())
-        throw DbError(QStringLiteral("数据库没有连接"), true);
-    if (sqlite3 *db = connection.sqliteHandle())
-        return std::make_unique<SqliteRowSource>(db, connection.statements().sqlite(db, sql),
-                                                 parameters, connection);
-    if (PGconn *db = connection.pgHandle()) {
-        using Send = PgRowSource::Send;
-        if (prepared && parameters.isEmpty())
-            return std::make_unique<PgRowSource>(db, Send::Text, sql.toUtf8(), QStringList(),
-                                                 parameters, connection, false);
-        if (prepared) {
-            const PgStatement &statement = connection.statements().pg(db, sql);
-            return std::make_unique<PgRowSource>(db, Send::Prepared, statement.name,
-                                                 statement.parameters, parameters, connection,
-                                                 false);
-        }
-        // A select is not kept prepared: the columns of "select *" change with the table.
-        QStringList order;
-        const QByteArray text = PreparedStatements::numberPlaceholders(sql, &order).toUtf8();
-        return std::make_unique<PgRowSource>(db, Send::Unnamed, text, order, parameters, connection,
-                                             forwardOnly);
+    PreparedStatements &statements = openStatements(connection);
+    if (sqlite3 *db = statements.sqliteDb()) {
+        std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
+        statement->values.setAll(statement->parameters, parameters);
+        const QStringList &names = statement->parameters;
+        const ParameterValues &values = statement->values;
+        return std::make_unique<SqliteRowSource>(db, std::move(statement), names, values);
     }
-    auto query = std::make_unique<QSqlQuery>(connection.database());
-    query->setForwardOnly(forwardOnly);
-    bool ok;
+    using Send = PgRowSource::Send;
+    PGconn *db = statements.pgDb();
+    ParameterValues values(DbDialect::Postgres);
     // A statement without parameters runs as it stands: the server cannot prepare some.
-    if (parameters.isEmpty()) {
-        ok = query->exec(sql);
-    } else {
-        ok = query->prepare(sql);
-        for (auto it = parameters.cbegin(); ok && it != parameters.cend(); ++it)
-            query->bindValue(QLatin1Char(':') + it.key(), connection.toDb(it.value()));
-        ok = ok && query->exec();
+    if (prepared && parameters.isEmpty())
+        return std::make_unique<PgRowSource>(db, Send::Text, sql.toUtf8(), values, false);
+    if (prepared) {
+        const PgStatement &statement = statements.pg(sql);
+        values.setAll(statement.parameters, parameters);
+        return std::make_unique<PgRowSource>(db, Send::Prepared, statement.name, values, false);
     }
-    if (!ok)
-        throw DbError(errorText(query->lastError()), !connection.isAlive(),
-                      query->lastError().nativeErrorCode());
-    return std::make_unique<QueryRowSource>(std::move(query));
+    // A select is not kept prepared: the columns of "select *" change with the table.
+    QStringList order;
+    const QByteArray text = PreparedStatements::numberPlaceholders(sql, &order).toUtf8();
+    values.setAll(order, parameters);
+    return std::make_unique<PgRowSource>(db, Send::Unnamed, text, values, forwardOnly);
 }
 
 } // namespace
@@ -509,6 +410,22 @@ std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString 
                                           const QHash<QString, QVariant> &parameters)
 {
     return start(connection, sql, parameters, false, true);
+}
+
+std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
+                                          const QStringList &names, const ParameterValues &values)
+{
+    PreparedStatements &statements = openStatements(connection);
+    if (sqlite3 *db = statements.sqliteDb())
+        return std::make_unique<SqliteRowSource>(db, statements.sqlite(sql), names, values);
+    using Send = PgRowSource::Send;
+    if (names.isEmpty())
+        return std::make_unique<PgRowSource>(statements.pgDb(), Send::Text, sql.toUtf8(), values,
+                                             false);
+    const PgStatement &statement = statements.pg(sql);
+    Q_ASSERT(statement.parameters == names);
+    return std::make_unique<PgRowSource>(statements.pgDb(), Send::Prepared, statement.name, values,
+                                         false);
 }
 
 namespace {
@@ -557,17 +474,18 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
     }
     if (runs.isEmpty())
         return counts;
-    const PgStatement &statement = connection.statements().pg(db, sql);
+    const PgStatement &statement = connection.statements().pg(sql);
+    ParameterValues values(DbDialect::Postgres);
     QString error;
     if (!PQenterPipelineMode(db))
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
     for (qsizetype first = 0; error.isEmpty() && first < runs.size(); first += PipelineChunk) {
         const qsizetype end = std::min(runs.size(), first + PipelineChunk);
         for (qsizetype i = first; i < end && error.isEmpty(); ++i) {
-            const PgParameters values(statement.parameters, runs.at(i), connection);
-            if (!PQsendQueryPrepared(db, statement.name.constData(), values.count(),
-                                     values.pointers.data(), values.lengths.data(),
-                                     values.formats.data(), 0))
+            values.setAll(statement.parameters, runs.at(i));
+            if (!PQsendQueryPrepared(db, statement.name.constData(),
+                                     static_cast<int>(values.size()), values.pgValues(),
+                                     values.pgLengths(), values.pgFormats(), 0))
                 error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
         }
         if (!PQpipelineSync(db) && error.isEmpty())

@@ -6,12 +6,12 @@
 #include <memory>
 
 class Connection;
-class QSqlQuery;
+class ParameterValues;
 class RowStore;
 
-// Where an open dataset reads its rows from. On SQLite the rows are read straight from the
-// statement into the row store; the driver's way through a QVariant per value costs more than
-// the rest of the fetch together.
+// Where an open dataset reads its rows from: straight from the driver's handle into the row
+// store; the driver's way through a QVariant per value costs more than the rest of the fetch
+// together.
 class RowSource
 {
 public:
@@ -30,6 +30,11 @@ public:
     // any, are read as from a select); throws DbError.
     static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
                                           const QHash<QString, QVariant> &parameters);
+    // The same with values converted already, given in the order of `names`: each distinct
+    // ":name" of the text in the order it first occurs (PreparedStatements::numberPlaceholders).
+    // The values stay bound until the row source ends.
+    static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
+                                          const QStringList &names, const ParameterValues &values);
     // Runs one statement once for each set of parameters, on PostgreSQL all of them in one
     // round trip. Returns the rows each run affected; throws DbError when any run fails.
     static QList<qint64> runBatch(Connection &connection, const QString &sql,

@@ -1,15 +1,34 @@
 #include "statement.h"
 
+#include "connection.h"
 #include "dberror.h"
+#include "preparedstatements.h"
 #include "rowsource.h"
 
 Statement::Statement(Connection &connection, const QString &sql)
-    : m_connection(connection), m_sql(sql)
-{}
+    : m_connection(connection), m_sql(sql), m_values(connection.dialect())
+{
+    PreparedStatements::numberPlaceholders(sql, &m_names);
+    m_values.resize(m_names.size());
+}
 
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
-    m_parameters.insert(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, value);
+    if (m_positions.isEmpty())
+        for (qsizetype i = 0; i < m_names.size(); ++i)
+            m_positions.insert(m_names.at(i), static_cast<int>(i));
+    const int position = m_positions.value(
+        name.startsWith(QLatin1Char(':')) ? QStringView(name).mid(1).toString() : name, -1);
+    if (position >= 0)
+        m_values.set(position, value);
+    return *this;
+}
+
+Statement &Statement::bind(int position, const QVariant &value)
+{
+    if (position < 0 || position >= m_names.size())
+        throw DbError(QStringLiteral("没有第 %1 个参数").arg(position));
+    m_values.set(position, value);
     return *this;
 }
 
@@ -17,7 +36,7 @@ int Statement::exec()
 {
     m_columns.clear();
     m_row = -1;
-    const auto source = RowSource::run(m_connection, m_sql, m_parameters);
+    const auto source = RowSource::run(m_connection, m_sql, m_names, m_values);
     const QStringList names = source->columnNames();
     for (int c = 0; c < names.size(); ++c)
         m_columns.insert(names.at(c).toLower(), c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parametervalues.h"
 #include "rowstore.h"
 
 #include <QHash>
@@ -17,13 +18,22 @@ class Connection;
 //
 //     Statement insert(connection, "insert into dd_kcb(spbh,kcsl) values(:spbh,:kcsl)");
 //     insert.bind("spbh", code).bind("kcsl", 0).exec();
+//     insert.bind(0, code).bind(1, 0).exec(); // the same by position
 class Statement
 {
 public:
     Statement(Connection &connection, const QString &sql);
 
-    // Values stay bound for the next exec() until bound again.
+    // Values stay bound for the next exec() until bound again; a value never bound is null.
+    // A name the text does not hold is ignored.
     Statement &bind(const QString &name, const QVariant &value);
+    // By position, counted from 0: each distinct ":name" takes the next position where it
+    // first occurs in the text ("values(:a, :b, :a)": a is 0, b is 1), on both databases. The
+    // cheaper way for statements bound many times: no name is looked up, and the value is
+    // converted once, straight into the form the driver takes. Throws DbError when the text
+    // has no such position.
+    Statement &bind(int position, const QVariant &value);
+    int parameterCount() const { return static_cast<int>(m_names.size()); }
     int exec(); // throws DbError; the rows a change affected
 
     // The rows of a select, after exec(); read whole, so the connection is free meanwhile.
@@ -40,7 +50,9 @@ private:
 
     Connection &m_connection;
     QString m_sql;
-    QHash<QString, QVariant> m_parameters;
+    QStringList m_names;             // by position
+    QHash<QString, int> m_positions; // by name, made on the first bind by name
+    ParameterValues m_values;
     QHash<QString, int> m_columns; // lower-case names
     RowStore m_rows;
     int m_row = -1;

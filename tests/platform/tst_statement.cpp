@@ -1,0 +1,169 @@
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/statement.h"
+#include "tests/support/sql.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+class TestStatement : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_conn;
+
+    int count(const QString &where)
+    {
+        return selectValue(*m_conn, QStringLiteral("select count(*) from v where ") + where)
+            .toInt();
+    }
+
+    // The rows of one key, in the order they were written.
+    QVariantList column(const QString &name, const QString &key)
+    {
+        Statement select(*m_conn,
+                         QStringLiteral("select %1 from v where k= :k order by iid").arg(name));
+        select.bind(0, key).exec();
+        QVariantList values;
+        while (select.next())
+            values << select.value(name);
+        return values;
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        m_conn = m_db->openServer();
+        execScript(*m_conn, QStringLiteral("create table v (iid {ID}, k {T}, t {T}, n {I}, f {F}, "
+                                           "d {DT})"));
+    }
+
+    void cleanup()
+    {
+        m_conn.reset();
+        m_db.reset();
+    }
+
+    // A value bound by position is stored as the same value bound by name, and as typed.
+    void positionalValuesAreStoredAsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("storedText"); // what a literal of the stored value reads
+
+        const QDateTime leapDay(QDate(2024, 2, 29), QTime(0, 0));
+        const QDateTime afternoon(QDate(2024, 5, 6), QTime(13, 5, 7));
+        QTest::newRow("integer") << "n" << QVariant(-42) << QVariant(-42) << "-42";
+        QTest::newRow("beyond 32 bits")
+            << "f" << QVariant(qint64(3000000000)) << QVariant(3000000000.0) << "3000000000";
+        QTest::newRow("double") << "f" << QVariant(1234.5678) << QVariant(1234.5678) << "1234.5678";
+        QTest::newRow("tenth") << "f" << QVariant(-0.1) << QVariant(-0.1) << "-0.1";
+        QTest::newRow("text") << "t" << QVariant(QStringLiteral("AB-01")) << QVariant("AB-01")
+                              << "AB-01";
+        QTest::newRow("chinese") << "t" << QVariant(QStringLiteral("中国银行 胶版纸"))
+                                 << QVariant(QStringLiteral("中国银行 胶版纸"))
+                                 << QStringLiteral("中国银行 胶版纸");
+        QTest::newRow("outside the basic plane")
+            << "t" << QVariant(QStringLiteral("𠀋纸😀")) << QVariant(QStringLiteral("𠀋纸😀"))
+            << QStringLiteral("𠀋纸😀");
+        QTest::newRow("null") << "t" << QVariant() << QVariant() << QString();
+        QTest::newRow("null string is empty")
+            << "t" << QVariant(QString()) << QVariant(QString("")) << "";
+        QTest::newRow("date") << "d" << QVariant(QDate(2024, 2, 29)) << QVariant(leapDay)
+                              << "2024-02-29 00:00:00";
+        QTest::newRow("date-time")
+            << "d" << QVariant(afternoon) << QVariant(afternoon) << "2024-05-06 13:05:07";
+        QTest::newRow("empty date") << "d" << QVariant(QDate()) << QVariant() << QString();
+        QTest::newRow("empty date-time") << "d" << QVariant(QDateTime()) << QVariant() << QString();
+    }
+
+    void positionalValuesAreStoredAsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, storedText);
+
+        const QString sql = QStringLiteral("insert into v (k, %1) values (:k, :v)").arg(name);
+        Statement byPosition(*m_conn, sql);
+        QCOMPARE(byPosition.parameterCount(), 2);
+        byPosition.bind(0, QStringLiteral("position")).bind(1, value).exec();
+        Statement byName(*m_conn, sql);
+        byName.bind(QStringLiteral("k"), QStringLiteral("name")).bind(QStringLiteral(":v"), value);
+        byName.exec();
+
+        for (const QString &key : {QStringLiteral("position"), QStringLiteral("name")}) {
+            const QVariantList read = column(name, key);
+            QCOMPARE(read.size(), 1);
+            const QVariant &got = read.first();
+            QCOMPARE(got.isNull(), stored.isNull());
+            if (stored.typeId() == QMetaType::QDateTime)
+                QCOMPARE(got.toDateTime(), stored.toDateTime());
+            else if (stored.typeId() == QMetaType::Double)
+                QCOMPARE(got.toDouble(), stored.toDouble());
+            else if (!stored.isNull())
+                QCOMPARE(got.toString(), stored.toString());
+        }
+        if (!storedText.isNull())
+            QCOMPARE(count(QStringLiteral("%1= '%2'").arg(name, storedText)), 2);
+    }
+
+    // A name used twice is one position; positions and names reach the same values; values stay
+    // bound from one run to the next, and a text bound again replaces the old one whole,
+    // whatever their lengths.
+    void positionsFollowTheFirstOccurrence()
+    {
+        Statement insert(*m_conn, QStringLiteral("insert into v (k, t, n) values (:k, :t, :n)"));
+        QCOMPARE(insert.parameterCount(), 3);
+        insert.bind(QStringLiteral("k"), QStringLiteral("K")).bind(2, 7);
+        const QStringList texts{QStringLiteral("纸张规格：大度 787×1092 毫米"), QStringLiteral("A"),
+                                QString(), QStringLiteral("胶版纸"),
+                                QStringLiteral("a long plain text after a short one")};
+        for (const QString &text : texts)
+            insert.bind(1, text).exec();
+        insert.bind(QStringLiteral("t"), QStringLiteral("by name")).bind(2, QVariant()).exec();
+
+        QVariantList expected;
+        for (const QString &text : texts)
+            expected << (text.isNull() ? QString("") : text);
+        expected << QStringLiteral("by name");
+        QCOMPARE(column(QStringLiteral("t"), QStringLiteral("K")), expected);
+        QCOMPARE(count(QStringLiteral("k='K' and n is null")), 1);
+
+        Statement select(*m_conn, QStringLiteral("select count(*) from v where n= :n and "
+                                                 "(k= :k or t= :k)"));
+        QCOMPARE(select.parameterCount(), 2);
+        QCOMPARE(select.bind(1, QStringLiteral("K")).bind(0, 7).scalar().toInt(),
+                 static_cast<int>(texts.size()));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, insert.bind(3, 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, insert.bind(-1, 1));
+        insert.bind(QStringLiteral("absent"), 1).exec(); // a name the text lacks changes nothing
+        QCOMPARE(count(QStringLiteral("k='K'")), static_cast<int>(texts.size()) + 2);
+    }
+
+    // A statement runs on the connection as it is now: refused while it is closed, and on the
+    // new session once it is open again.
+    void statementsFollowTheConnection()
+    {
+        Statement insert(*m_conn, QStringLiteral("insert into v (k) values (:k)"));
+        insert.bind(0, QStringLiteral("before")).exec();
+        m_conn->close();
+        try {
+            insert.exec();
+            QFAIL("a closed connection ran a statement");
+        } catch (const DbError &error) {
+            QVERIFY(error.connectionLost());
+        }
+        QVERIFY(m_conn->open());
+        insert.bind(0, QStringLiteral("after")).exec();
+        QCOMPARE(count(QStringLiteral("k in ('before', 'after')")), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatement)
+#include "tst_statement.moc"
