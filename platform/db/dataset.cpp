@@ -293,8 +293,8 @@ QStringList Dataset::pageConditions(const QStringList &marks) const
 std::unique_ptr<RowSource> Dataset::openPage(int rows)
 {
     QHash<QString, QVariant> parameters = m_parameters;
-    const QString rowsOf =
-        QStringLiteral("select * from (%1) page_rows").arg(SqlText::withoutOrder(m_sql));
+    const QString unordered = SqlText::withoutOrder(m_sql);
+    const QString rowsOf = QStringLiteral("select * from (%1) page_rows").arg(unordered);
     const bool afterEnd =
         !m_pageEnd.empty() && std::none_of(m_pageEnd.cbegin(), m_pageEnd.cend(),
                                            [](const QVariant &v) { return v.isNull(); });
@@ -311,7 +311,14 @@ std::unique_ptr<RowSource> Dataset::openPage(int rows)
     const QString pageOrder =
         QStringLiteral(" order by %1 limit %2").arg(order.join(QLatin1Char(','))).arg(rows);
     QString sql;
-    if (!afterEnd) {
+    if (m_pageEnd.empty() && unordered.size() < m_sql.size() &&
+        m_connection->dialect() == DbDialect::Postgres) {
+        // The first page of a statement that ends in an order of its own: on PostgreSQL that
+        // statement in the page's order and limited, so that it is planned for the first rows
+        // (wrapped, a grouping statement would be planned for all its rows). SQLite takes an
+        // unqualified order column of a join as ambiguous, and plans the wrapped form well.
+        sql = unordered + pageOrder;
+    } else if (!afterEnd) {
         // The first page, or one after a null: by its place in the list.
         sql = rowsOf + pageOrder;
         if (!m_pageEnd.empty())
