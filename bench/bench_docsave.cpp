@@ -5,6 +5,8 @@
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawselect.h"
+#include "bench/rawstatement.h"
+#include "bench/savebench.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -62,21 +64,6 @@ ProgramFixture &fixture()
     return *current;
 }
 
-// Numbers of new documents, shared by the service and the bare statements and drawn outside
-// the timed saves. Each re-save case saves a document of its own first, the highest number of
-// the supplier then, so no later document is re-chained in either case.
-QString nextNumber()
-{
-    static int serial = 0;
-    return QStringLiteral("RB%1").arg(++serial, 9, 10, QLatin1Char('0'));
-}
-
-void reportRoundTrips(benchmark::State &state, long before)
-{
-    state.counters["round_trips_per_save"] =
-        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
-}
-
 DocHeader header(const QString &number)
 {
     DocHeader h;
@@ -89,336 +76,251 @@ DocHeader header(const QString &number)
     return h;
 }
 
+// Numbers of new documents, shared by the service and the bare statements and drawn outside
+// the timed saves. Each re-save case saves a document of its own first, the highest number of
+// the supplier then, so no later document is re-chained in either case. A re-save carries the
+// version of the document as last saved, as the editor does.
+QString nextNumber()
+{
+    return SaveBench::documentNumber(StockInKind().prefix);
+}
+
 void BM_ServiceSave(benchmark::State &state)
 {
     fixture();
     const bool resave = state.range(0) == 1;
-    QString number = nextNumber();
+    DocHeader h = header(nextNumber());
     if (resave)
-        SaveDocument(StockInKind(), header(number), false);
+        h.version = SaveDocument(StockInKind(), h, false).version;
     const long before = RawDb::roundTrips();
     for (auto _ : state) {
         if (!resave) {
             state.PauseTiming();
-            number = nextNumber();
+            h.number = nextNumber();
             state.ResumeTiming();
         }
-        SaveDocument(StockInKind(), header(number), resave);
+        const SaveOutcome saved = SaveDocument(StockInKind(), h, resave);
+        h.version = saved.version;
     }
-    reportRoundTrips(state, before);
+    SaveBench::reportRoundTrips(state, before);
 }
 
-// The statements the service runs for one save, each prepared once on its connection.
+// The statements the service runs for one save, each prepared once on its connection through
+// the C library, with the values the service binds.
 class BareSave
 {
 public:
-    BareSave(Connection &server, Connection &local)
-        : m_server(server.database()), m_local(local.database())
-    {
-        const auto prepare = [](QSqlQuery &q, const QString &sql) {
-            q.setForwardOnly(true);
-            if (!q.prepare(sql))
-                throw std::runtime_error(q.lastError().text().toStdString());
-        };
-        const std::pair<QSqlQuery *, const char *> statements[] = {
-            {&lock, "update dd_gysmcb set gysbh=gysbh where gysbh= :code"},
-            {&held, "select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh"},
-            {&stored, "select * from dd_rkhzb where ddbh= :number "},
-            {&debt, "select (zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh= :code"},
-            {&hadLedger, "select count(*) as expr1001 from dd_hkb where qkdh= :qkdh "},
-            {&oldLines, "select spbh,sl from dd_rkmxb where ddbh= :number "},
-            {&giveBack, "update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "},
-            {&deleteLines, "delete from dd_rkmxb where ddbh= :number "},
-            {&deleteHeader, "delete from dd_rkhzb where ddbh= :number "},
-            {&insertLine,
-             "insert into dd_rkmxb(ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,"
-             "sppyzjh,dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,ph,pzwh,ckmc,"
-             "slz,se,skfs) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:khpyzjh,:lxr,:lxdh,:ywy,:spbh,"
-             ":spmc,:xhgg,:sppyzjh,:dw,:sl,:dj,:je,:czy,:drq,:bzsm,:jhdj,:htbh,:ddzt,:sfzx,:scrq,"
-             ":qx,:qxdw,:yxrq,:ph,:pzwh,:ckmc,:slz,:se,:skfs)"},
-            {&ensureStock,
-             "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
-             " values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,"
-             ":ckmc ) on conflict (spbh) do nothing"},
-            {&raise, "update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  "},
-            {&insertHeader,
-             "insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,"
-             "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,"
-             ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:ddzt,:yqqzje,"
-             ":bcfkje,:ljqkje)"},
-            {&ownLedger, "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh "},
-            {&updateLedger, "update dd_hkb set hkje= :hkje where zddh= :zddh "},
-            {&paymentNumber, "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh"},
-            {&insertLedger,
-             "insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh ) "
-             "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:khbh,:skfs,:"
-             "xh)"},
-            {&totalPurchases, "select sum(je) as expr1001 from dd_rkhzb where khbh= :khbh and "
-                              "coalesce(sfqc,'')<> :sfqc "},
-            {&totalPaid, "select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and bz= :bz "},
-            {&updateTotals, "update dd_gysmcb set zjhje= :total,zfkje= :paid where gysbh= :code "},
-            {&later,
-             "select ddbh,je,bcfkje,sfqc from dd_rkhzb where ddbh> :number and khbh= :khbh  "
-             "order by ddbh "}};
-        for (const auto &[query, sql] : statements) {
-            *query = QSqlQuery(m_server);
-            prepare(*query, QString::fromUtf8(sql));
-        }
-        workLines = QSqlQuery(m_local);
-        prepare(workLines, QStringLiteral("select * from dd_rkmxbls order by iid "));
-        stamp = QSqlQuery(m_local);
-        prepare(stamp,
+    BareSave(const Connection &server, const Connection &local)
+        : m_server(server),
+          lock(server, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :code")),
+          held(server,
+               QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")),
+          stored(server, QStringLiteral("select * from dd_rkhzb where ddbh= :number ")),
+          version(server,
+                  QStringLiteral("select max(iid) as expr1001 from dd_rkmxb where ddbh= :number ")),
+          debt(server,
+               QStringLiteral(
+                   "select (zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh= :code")),
+          hadLedger(server,
+                    QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")),
+          oldLines(server, QStringLiteral("select spbh,sl from dd_rkmxb where ddbh= :number ")),
+          giveBack(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
+          deleteLines(server, QStringLiteral("delete from dd_rkmxb where ddbh= :number ")),
+          deleteHeader(server, QStringLiteral("delete from dd_rkhzb where ddbh= :number ")),
+          insertLine(server,
+                     QStringLiteral(
+                         "insert into "
+                         "dd_rkmxb(ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,"
+                         "sppyzjh,dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,"
+                         "ph,pzwh,ckmc,"
+                         "slz,se,skfs) "
+                         "values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:khpyzjh,:lxr,:lxdh,:ywy,:spbh,"
+                         ":spmc,:xhgg,:sppyzjh,:dw,:sl,:dj,:je,:czy,:drq,:bzsm,:jhdj,:htbh,:ddzt,:"
+                         "sfzx,:scrq,"
+                         ":qx,:qxdw,:yxrq,:ph,:pzwh,:ckmc,:slz,:se,:skfs)")),
+          ensureStock(
+              server,
+              QStringLiteral(
+                  "insert into "
+                  "dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
+                  " values( "
+                  ":spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,"
+                  ":ckmc ) on conflict (spbh) do nothing")),
+          raise(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  ")),
+          insertHeader(server,
+                       QStringLiteral(
+                           "insert into "
+                           "dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,"
+                           "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje) "
+                           "values(:ddbh,:cgdh,:khbh,:khmc,:khdz,"
+                           ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:"
+                           "ddzt,:yqqzje,"
+                           ":bcfkje,:ljqkje)")),
+          insertKeptHeader(
+              server,
+              QStringLiteral("insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,"
+                             "czy,bzsm,htbh,ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,yfkje,"
+                             "wfkje) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:pyzjh,:lxr,:lxdh,:ywy,"
+                             ":drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:ddzt,:yqqzje,:bcfkje,"
+                             ":ljqkje,:yfkje,:wfkje)")),
+          ownLedger(server,
+                    QStringLiteral(
+                        "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh ")),
+          updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
+          paymentNumber(
+              server,
+              QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh like :zddh")),
+          insertLedger(
+              server, QStringLiteral(
+                          "insert into "
+                          "dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh ) "
+                          "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:"
+                          "khbh,:skfs,:"
+                          "xh)")),
+          totalPurchases(
+              server,
+              QStringLiteral("select sum(je) as expr1001 from dd_rkhzb where khbh= :khbh and "
+                             "coalesce(sfqc,'')<> :sfqc ")),
+          totalPaid(server,
+                    QStringLiteral(
+                        "select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and bz= :bz ")),
+          updateTotals(server,
+                       QStringLiteral(
+                           "update dd_gysmcb set zjhje= :total,zfkje= :paid where gysbh= :code ")),
+          later(server,
+                QStringLiteral(
+                    "select ddbh,je,bcfkje,sfqc from dd_rkhzb where ddbh> :number and khbh= :khbh  "
+                    "order by ddbh ")),
+          workLines(local, QStringLiteral("select * from dd_rkmxbls order by iid ")),
+          stamp(local,
                 QStringLiteral("update dd_rkmxbls set khbh= :khbh,khmc= :khmc,khdz= :khdz,"
                                "khpyzjh= :khpyzjh,lxr= :lxr,lxdh= :lxdh,ywy= :ywy,htbh= "
-                               ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc "));
-    }
+                               ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc "))
+    {}
 
-    void run(const QString &number, bool resave)
+    // `version`: the one the re-saved document had when it was last saved; the saved one.
+    qint64 run(const QString &documentNumber, bool resave, qint64 known)
     {
-        struct Line
-        {
-            QString code, name;
-            double quantity, price, amount;
-        };
-        std::vector<Line> lines;
-        exec(workLines);
-        while (workLines.next())
-            lines.push_back({workLines.value(QStringLiteral("spbh")).toString(),
-                             workLines.value(QStringLiteral("spmc")).toString(),
-                             workLines.value(QStringLiteral("sl")).toDouble(),
-                             workLines.value(QStringLiteral("dj")).toDouble(),
-                             workLines.value(QStringLiteral("je")).toDouble()});
+        const std::vector<SaveBench::WorkLine> lines = SaveBench::readWorkLines(workLines);
         double amount = 0, quantity = 0;
-        for (const Line &l : lines)
+        for (const SaveBench::WorkLine &l : lines)
             amount += l.amount, quantity += l.quantity;
-        const QString date = QDateTime(QDate::currentDate(), QTime(0, 0))
-                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QVariant when = m_server.driverName() == QLatin1String("QPSQL")
-                                  ? QVariant(QDateTime(QDate::currentDate(), QTime(0, 0)))
-                                  : QVariant(date);
+        const QByteArray number = documentNumber.toUtf8();
+        const QByteArray when = SaveBench::todayText();
+        const RawDb::Value none;
 
-        m_server.transaction();
-        lock.bindValue(QStringLiteral(":code"), QStringLiteral("G1"));
-        exec(lock);
+        RawDb::begin(m_server);
+        lock.run({"G1"});
         double before = 0;
+        QByteArray paidBefore, unpaidBefore;
         if (resave) {
-            stored.bindValue(QStringLiteral(":number"), number);
-            exec(stored);
-            stored.next();
-            before = stored.value(QStringLiteral("yqqzje")).toDouble();
+            if (version.run({number}) && version.real(0) != static_cast<double>(known))
+                throw std::runtime_error("stored document changed");
+            if (stored.run({number})) {
+                before = stored.real(stored.column("yqqzje"));
+                paidBefore = stored.text(stored.column("yfkje"));
+                unpaidBefore = stored.text(stored.column("wfkje"));
+            }
             stored.finish();
         } else {
-            held.bindValue(QStringLiteral(":ddbh"), number);
-            exec(held);
-            held.finish();
-            debt.bindValue(QStringLiteral(":code"), QStringLiteral("G1"));
-            exec(debt);
-            debt.next();
-            before = debt.value(0).toDouble();
-            debt.finish();
+            held.run({number});
+            debt.run({"G1"});
+            before = debt.real(0);
         }
-        hadLedger.bindValue(QStringLiteral(":qkdh"), number);
-        exec(hadLedger);
-        hadLedger.next();
-        const bool had = hadLedger.value(0).toInt() > 0;
-        hadLedger.finish();
+        const bool had = hadLedger.run({number}) && hadLedger.real(0) > 0;
         if (resave) {
-            oldLines.bindValue(QStringLiteral(":number"), number);
-            exec(oldLines);
-            std::vector<std::pair<QString, double>> moves;
-            while (oldLines.next())
-                moves.emplace_back(oldLines.value(0).toString(), oldLines.value(1).toDouble());
-            for (const auto &[code, sl] : moves) {
-                giveBack.bindValue(QStringLiteral(":t0"), -sl);
-                giveBack.bindValue(QStringLiteral(":spbh"), code);
-                exec(giveBack);
-            }
-            deleteLines.bindValue(QStringLiteral(":number"), number);
-            exec(deleteLines);
-            deleteHeader.bindValue(QStringLiteral(":number"), number);
-            exec(deleteHeader);
+            std::vector<std::pair<QByteArray, double>> moves;
+            for (bool row = oldLines.run({number}); row; row = oldLines.next())
+                moves.emplace_back(oldLines.text(0), oldLines.real(1));
+            for (const auto &[code, sl] : moves)
+                giveBack.run({-sl, code});
+            deleteLines.run({number});
+            deleteHeader.run({number});
         }
-        for (const Line &l : lines) {
-            const std::pair<const char *, QVariant> values[] = {
-                {":ddbh", number},
-                {":cgdh", QString()},
-                {":khbh", QStringLiteral("G1")},
-                {":khmc", QStringLiteral("甲")},
-                {":khdz", QString()},
-                {":khpyzjh", QStringLiteral("J")},
-                {":lxr", QString()},
-                {":lxdh", QString()},
-                {":ywy", QString()},
-                {":spbh", l.code},
-                {":spmc", l.name},
-                {":xhgg", QString()},
-                {":sppyzjh", QString()},
-                {":dw", QString()},
-                {":sl", l.quantity},
-                {":dj", l.price},
-                {":je", l.amount},
-                {":czy", QStringLiteral("所有")},
-                {":drq", when},
-                {":bzsm", QString()},
-                {":jhdj", 0.0},
-                {":htbh", QString()},
-                {":ddzt", QStringLiteral("未打印")},
-                {":sfzx",
-                 m_server.driverName() == QLatin1String("QPSQL") ? QVariant(false) : QVariant(0)},
-                {":scrq", QVariant()},
-                {":qx", 0},
-                {":qxdw", QString()},
-                {":yxrq", QVariant()},
-                {":ph", QString()},
-                {":pzwh", QString()},
-                {":ckmc", QString()},
-                {":slz", 0.0},
-                {":se", 0.0},
-                {":skfs", QStringLiteral("现金")}};
-            for (const auto &[name, value] : values)
-                insertLine.bindValue(QLatin1String(name), value);
-            exec(insertLine);
-            const std::pair<const char *, QVariant> stock[] = {
-                {":spbh", l.code},     {":spmc", l.name},
-                {":xhgg", QString()},  {":sppyzjh", QStringLiteral("WL")},
-                {":dw", QString()},    {":kcsl", 0.0},
-                {":dj", 0.0},          {":kcje", 0.0},
-                {":scrq", QVariant()}, {":yxrq", QVariant()},
-                {":ph", QString()},    {":pzwh", QString()},
-                {":cd", QString()},    {":ckmc", QString()}};
-            for (const auto &[name, value] : stock)
-                ensureStock.bindValue(QLatin1String(name), value);
-            exec(ensureStock);
-            raise.bindValue(QStringLiteral(":t0"), l.quantity);
-            raise.bindValue(QStringLiteral(":spbh"), l.code);
-            exec(raise);
+        for (const SaveBench::WorkLine &l : lines) {
+            insertLine.run({number,     "",       "G1",     "甲",   "",   "j",   "",
+                            "",         "",       l.code,   l.name, "",   "",    "",
+                            l.quantity, l.price,  l.amount, "所有", when, "",    0.0,
+                            "",         "未打印", 0,        none,   0,    "",    none,
+                            "",         "",       "",       0.0,    0.0,  "现金"});
+            ensureStock.run(
+                {l.code, l.name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
+            raise.run({l.quantity, l.code});
         }
+        version.run({number});
+        const qint64 saved = static_cast<qint64>(version.real(0));
         const double after = before + amount - 10;
-        const std::pair<const char *, QVariant> header[] = {{":ddbh", number},
-                                                            {":cgdh", QString()},
-                                                            {":khbh", QStringLiteral("G1")},
-                                                            {":khmc", QStringLiteral("甲")},
-                                                            {":khdz", QString()},
-                                                            {":pyzjh", QStringLiteral("J")},
-                                                            {":lxr", QString()},
-                                                            {":lxdh", QString()},
-                                                            {":ywy", QString()},
-                                                            {":drq", when},
-                                                            {":czy", QStringLiteral("所有")},
-                                                            {":bzsm", QString()},
-                                                            {":htbh", QString()},
-                                                            {":ckmc", QString()},
-                                                            {":se", 0.0},
-                                                            {":skfs", QStringLiteral("现金")},
-                                                            {":sl", quantity},
-                                                            {":je", amount},
-                                                            {":ddzt", QStringLiteral("未打印")},
-                                                            {":yqqzje", before},
-                                                            {":bcfkje", 10.0},
-                                                            {":ljqkje", after}};
-        for (const auto &[name, value] : header)
-            insertHeader.bindValue(QLatin1String(name), value);
-        exec(insertHeader);
-        ownLedger.bindValue(QStringLiteral(":qkdh"), number);
-        ownLedger.bindValue(QStringLiteral(":xh"), 1);
-        exec(ownLedger);
-        const QString zddh = ownLedger.next() ? ownLedger.value(0).toString() : QString();
+        if (resave)
+            insertKeptHeader.run({number,   "",     "G1", "甲",   "",         "j",
+                                  "",       "",     "",   when,   "所有",     "",
+                                  "",       "",     0.0,  "现金", quantity,   amount,
+                                  "未打印", before, 10.0, after,  paidBefore, unpaidBefore});
+        else
+            insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",  "",  "",
+                              "",       when,   "所有",   "",     "",   "",   0.0, "现金",
+                              quantity, amount, "未打印", before, 10.0, after});
+        const QByteArray zddh = ownLedger.run({number, 1}) ? ownLedger.text(0) : QByteArray();
         ownLedger.finish();
         if (!zddh.isEmpty()) {
-            updateLedger.bindValue(QStringLiteral(":hkje"), 10.0);
-            updateLedger.bindValue(QStringLiteral(":zddh"), zddh);
-            exec(updateLedger);
+            updateLedger.run({10.0, zddh});
         } else if (!had) {
-            const QString prefix = QStringLiteral("CW") +
-                                   QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
-                                   QStringLiteral("001");
-            paymentNumber.bindValue(QStringLiteral(":zddh"), prefix + QLatin1Char('%'));
-            exec(paymentNumber);
-            const QString highest =
-                paymentNumber.next() ? paymentNumber.value(0).toString() : QString();
-            paymentNumber.finish();
-            const QString zddh = prefix + QString::number(highest.mid(prefix.size()).toInt() + 1)
-                                              .rightJustified(5, QLatin1Char('0'));
-            const std::pair<const char *, QVariant> ledger[] = {{":zddh", zddh},
-                                                                {":sgdh", QString()},
-                                                                {":qkdh", number},
-                                                                {":zy", QStringLiteral("货款")},
-                                                                {":hkje", 10.0},
-                                                                {":djrq", when},
-                                                                {":khmc", QStringLiteral("甲")},
-                                                                {":lxdh", QString()},
-                                                                {":bz", QStringLiteral("应付款")},
-                                                                {":czy", QStringLiteral("所有")},
-                                                                {":bzsm", QString()},
-                                                                {":khbh", QStringLiteral("G1")},
-                                                                {":skfs", QStringLiteral("现金")},
-                                                                {":xh", 1}};
-            for (const auto &[name, value] : ledger)
-                insertLedger.bindValue(QLatin1String(name), value);
-            exec(insertLedger);
+            const QByteArray next = SaveBench::nextPaymentNumber(paymentNumber);
+            insertLedger.run({next, "", number, "货款", 10.0, when, "甲", "", "应付款", "所有", "",
+                              "G1", "现金", 1});
         }
-        totalPurchases.bindValue(QStringLiteral(":khbh"), QStringLiteral("G1"));
-        totalPurchases.bindValue(QStringLiteral(":sfqc"), QStringLiteral("Y"));
-        exec(totalPurchases);
-        totalPurchases.next();
-        const double total = totalPurchases.value(0).toDouble();
-        totalPurchases.finish();
-        totalPaid.bindValue(QStringLiteral(":khbh"), QStringLiteral("G1"));
-        totalPaid.bindValue(QStringLiteral(":bz"), QStringLiteral("应付款"));
-        exec(totalPaid);
-        totalPaid.next();
-        const double paid = totalPaid.value(0).toDouble();
-        totalPaid.finish();
-        updateTotals.bindValue(QStringLiteral(":total"), total);
-        updateTotals.bindValue(QStringLiteral(":paid"), paid);
-        updateTotals.bindValue(QStringLiteral(":code"), QStringLiteral("G1"));
-        exec(updateTotals);
-        later.bindValue(QStringLiteral(":number"), number);
-        later.bindValue(QStringLiteral(":khbh"), QStringLiteral("G1"));
-        exec(later);
-        while (later.next()) {
+        totalPurchases.run({"G1", "Y"});
+        const double total = totalPurchases.real(0);
+        totalPaid.run({"G1", "应付款"});
+        const double paid = totalPaid.real(0);
+        updateTotals.run({total, paid, "G1"});
+        for (bool row = later.run({number, "G1"}); row; row = later.next()) {
         }
-        m_server.commit();
+        RawDb::commit(m_server);
 
-        const std::pair<const char *, QVariant> stampValues[] = {{":khbh", QStringLiteral("G1")},
-                                                                 {":khmc", QStringLiteral("甲")},
-                                                                 {":khdz", QString()},
-                                                                 {":khpyzjh", QStringLiteral("J")},
-                                                                 {":lxr", QString()},
-                                                                 {":lxdh", QString()},
-                                                                 {":ywy", QString()},
-                                                                 {":htbh", QString()},
-                                                                 {":drq", date},
-                                                                 {":ddbh", number},
-                                                                 {":cgdh", QString()},
-                                                                 {":czy", QStringLiteral("所有")},
-                                                                 {":ckmc", QString()}};
-        for (const auto &[name, value] : stampValues)
-            stamp.bindValue(QLatin1String(name), value);
-        exec(stamp);
+        stamp.run({"G1", "甲", "", "j", "", "", "", "", when, number, "", "所有", ""});
+        return saved;
     }
 
 private:
-    static void exec(QSqlQuery &q)
-    {
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-
-    QSqlDatabase m_server, m_local;
-    QSqlQuery lock, held, stored, debt, hadLedger, oldLines, giveBack, deleteLines, deleteHeader,
-        insertLine, ensureStock, raise, insertHeader, ownLedger, updateLedger, insertLedger,
-        totalPurchases, totalPaid, updateTotals, later, workLines, stamp, paymentNumber;
+    const Connection &m_server;
+    RawDb::Prepared lock, held, stored, version, debt, hadLedger, oldLines, giveBack, deleteLines,
+        deleteHeader, insertLine, ensureStock, raise, insertHeader, insertKeptHeader, ownLedger,
+        updateLedger, paymentNumber, insertLedger, totalPurchases, totalPaid, updateTotals, later,
+        workLines, stamp;
 };
+
+// Before any timing: a new document and its re-save stored alike by both sides.
+void requireSameRows(BareSave &bare)
+{
+    static bool checked = false;
+    if (checked)
+        return;
+    checked = true;
+    DocHeader h = header(nextNumber());
+    const QString number = nextNumber();
+    qint64 version = bare.run(number, false, 0);
+    h.version = SaveDocument(StockInKind(), h, false).version;
+    const QList<SaveBench::StoredTable> tables{
+        {QStringLiteral("dd_rkmxb"), QStringLiteral("ddbh"), QStringLiteral("iid")},
+        {QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("ddbh")},
+        {QStringLiteral("dd_hkb"), QStringLiteral("qkdh"), QStringLiteral("iid")}};
+    const QStringList differing{QStringLiteral("iid"),    QStringLiteral("ddbh"),
+                                QStringLiteral("qkdh"),   QStringLiteral("zddh"),
+                                QStringLiteral("yqqzje"), QStringLiteral("ljqkje")};
+    SaveBench::requireSameRows(tables, h.number, number, differing);
+    version = bare.run(number, true, version);
+    h.version = SaveDocument(StockInKind(), h, true).version;
+    SaveBench::requireSameRows(tables, h.number, number, differing);
+}
 
 void BM_BareSave(benchmark::State &state)
 {
-    ProgramFixture &f = fixture();
+    fixture();
     const bool resave = state.range(0) == 1;
     BareSave bare(*dbhouse->adoconn, *dbhouse->adobd);
+    requireSameRows(bare);
     QString number = nextNumber();
-    if (resave)
-        bare.run(number, false);
+    qint64 version = resave ? bare.run(number, false, 0) : 0;
     const long before = RawDb::roundTrips();
     for (auto _ : state) {
         if (!resave) {
@@ -426,10 +328,9 @@ void BM_BareSave(benchmark::State &state)
             number = nextNumber();
             state.ResumeTiming();
         }
-        bare.run(number, resave);
+        version = bare.run(number, resave, version);
     }
-    reportRoundTrips(state, before);
-    (void)f;
+    SaveBench::reportRoundTrips(state, before);
 }
 
 // The listed documents belong to suppliers of their own, so that the saves measured after them

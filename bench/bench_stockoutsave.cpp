@@ -3,6 +3,8 @@
 // prepared once per connection. On PostgreSQL the round trips per save are counted.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
+#include "bench/rawstatement.h"
+#include "bench/savebench.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "platform/db/connection.h"
@@ -12,8 +14,7 @@
 #include "tests/support/programfixture.h"
 
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -67,8 +68,7 @@ const DocKind &kindOf(const benchmark::State &state)
 // the timed saves (the editor draws its number when a document is begun, not when it is saved).
 QString newNumber(const DocKind &kind)
 {
-    static int serial = 0;
-    return kind.prefix + QStringLiteral("B%1").arg(++serial, 12, 10, QLatin1Char('0'));
+    return SaveBench::documentNumber(kind.prefix);
 }
 
 DocHeader header(const DocKind &kind, const QString &number)
@@ -82,12 +82,6 @@ DocHeader header(const DocKind &kind, const QString &number)
     return h;
 }
 
-void reportRoundTrips(benchmark::State &state, long before)
-{
-    state.counters["round_trips_per_save"] =
-        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
-}
-
 // Arguments: the kind (0 sales, 1 requisition), re-save (1) or new document (0).
 void BM_ServiceSave(benchmark::State &state)
 {
@@ -95,326 +89,235 @@ void BM_ServiceSave(benchmark::State &state)
     const DocKind &kind = kindOf(state);
     const bool resave = state.range(1) == 1;
     fillWorkLines(kind);
-    QString number = newNumber(kind);
+    DocHeader h = header(kind, newNumber(kind));
     if (resave)
-        SaveDocument(kind, header(kind, number), false);
+        h.version = SaveDocument(kind, h, false).version;
     const long before = RawDb::roundTrips();
     for (auto _ : state) {
         if (!resave) {
             state.PauseTiming();
-            number = newNumber(kind);
+            h.number = newNumber(kind);
             state.ResumeTiming();
         }
-        SaveDocument(kind, header(kind, number), resave);
+        h.version = SaveDocument(kind, h, resave).version;
     }
-    reportRoundTrips(state, before);
+    SaveBench::reportRoundTrips(state, before);
 }
 
 // The statements the service runs for one save of either kind, each prepared once on its
-// connection, with the values the service binds.
+// connection through the C library, with the values the service binds.
 class BareSave
 {
 public:
-    BareSave(const DocKind &kind, Connection &server, Connection &local)
-        : m_sales(kind.hasDebt()), m_server(server.database()), m_local(local.database())
-    {
-        const QString head = kind.headerTable;
-        const QString body = kind.lineTable;
-        const QString lineColumns = kind.lineColumns.join(QLatin1Char(','));
-        QString headerColumns = QStringLiteral("xsdh,") +
-                                kind.headerColumns.join(QLatin1Char(',')) +
-                                QStringLiteral(",sl,je,ddzt");
-        if (m_sales)
-            headerColumns += QStringLiteral(",yqqzje,bcskje,ljqkje");
-        const auto marks = [](const QString &columns) {
-            return QLatin1Char(':') +
-                   QString(columns).replace(QLatin1Char(','), QStringLiteral(",:"));
-        };
-        const std::pair<QSqlQuery *, QString> statements[] = {
-            {&lock, m_sales ? QStringLiteral("update dd_khmcb set khbh=khbh where khbh= :code")
-                            : QStringLiteral("update dd_ywyb set bh=bh where bh= :code")},
-            {&held,
-             QStringLiteral("select count(*) as expr1000 from %1 where xsdh= :xsdh").arg(head)},
-            {&stored, QStringLiteral("select * from %1 where xsdh= :number ").arg(head)},
-            {&debt, QStringLiteral("select (zxsje-zskje+qcqkje) as ljqkje from dd_khmcb where "
-                                   "khbh= :code")},
-            {&hadLedger,
-             QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")},
-            {&oldLines, QStringLiteral("select spbh,sl from %1 where xsdh= :number ").arg(body)},
-            {&moveStock, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")},
-            {&deleteLines, QStringLiteral("delete from %1 where xsdh= :number ").arg(body)},
-            {&deleteHeader, QStringLiteral("delete from %1 where xsdh= :number ").arg(head)},
-            {&insertLine, QStringLiteral("insert into %1(%2) values(%3)")
-                              .arg(body, lineColumns, marks(lineColumns))},
-            {&stockRow,
-             QStringLiteral("insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,"
-                            "ph,pzwh,cd,ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,"
-                            ":kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc ) on conflict (spbh) do "
-                            "nothing")},
-            {&insertHeader, QStringLiteral("insert into %1(%2) values(%3)")
-                                .arg(head, headerColumns, marks(headerColumns))},
-            {&ownLedger, QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
-                                        "order by zddh ")},
-            {&updateLedger, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")},
-            {&lastLedger, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh "
-                                         "like :zddh")},
-            {&insertLedger,
-             QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,"
-                            "khbh,skfs,xh ) values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,"
-                            ":bz,:czy,:bzsm,:khbh,:skfs,:xh)")},
-            {&totalSales, QStringLiteral("select sum(je) as expr1001 from dd_ckhzb where khbh= "
-                                         ":khbh and coalesce(sfqc,'')<> :sfqc ")},
-            {&totalReceived, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where "
-                                            "khbh= :khbh and bz= :bz ")},
-            {&updateTotals,
-             QStringLiteral("update dd_khmcb set zxsje= :total,zskje= :paid where khbh= :code ")},
-            {&later, QStringLiteral("select xsdh,je,bcskje,sfqc from dd_ckhzb where xsdh> "
-                                    ":number and khbh= :khbh  order by xsdh ")}};
-        for (const auto &[query, sql] : statements)
-            prepare(*query, m_server, sql);
-        prepare(workLines, m_local,
-                QStringLiteral("select * from %1 order by iid ").arg(kind.workTable));
-        QStringList sets;
-        for (const QString &column : kind.stampColumns)
-            sets << column + QStringLiteral("= :") + column;
-        prepare(
-            stamp, m_local,
-            QStringLiteral("update %1 set %2 ").arg(kind.workTable, sets.join(QLatin1Char(','))));
-        m_stampColumns = kind.stampColumns;
-    }
+    BareSave(const DocKind &kind, const Connection &server, const Connection &local)
+        : m_sales(kind.hasDebt()), m_server(server),
+          lock(server, m_sales ? QStringLiteral("update dd_khmcb set khbh=khbh where khbh= :code")
+                               : QStringLiteral("update dd_ywyb set bh=bh where bh= :code")),
+          held(server, QStringLiteral("select count(*) as expr1000 from %1 where xsdh= :xsdh")
+                           .arg(kind.headerTable)),
+          stored(server,
+                 QStringLiteral("select * from %1 where xsdh= :number ").arg(kind.headerTable)),
+          version(server, QStringLiteral("select max(iid) as expr1001 from %1 where xsdh= :number ")
+                              .arg(kind.lineTable)),
+          debt(server, QStringLiteral("select (zxsje-zskje+qcqkje) as ljqkje from dd_khmcb where "
+                                      "khbh= :code")),
+          hadLedger(server,
+                    QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")),
+          oldLines(
+              server,
+              QStringLiteral("select spbh,sl from %1 where xsdh= :number ").arg(kind.lineTable)),
+          moveStock(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
+          raise(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  ")),
+          deleteLines(server,
+                      QStringLiteral("delete from %1 where xsdh= :number ").arg(kind.lineTable)),
+          deleteHeader(server,
+                       QStringLiteral("delete from %1 where xsdh= :number ").arg(kind.headerTable)),
+          insertLine(server, insertSql(kind.lineTable, kind.lineColumns)),
+          stockRow(server,
+                   QStringLiteral("insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,"
+                                  "yxrq,ph,pzwh,cd,ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,"
+                                  ":kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc ) on conflict "
+                                  "(spbh) do nothing")),
+          insertHeader(server, insertSql(kind.headerTable, headerColumns(kind, false))),
+          insertKeptHeader(server, insertSql(kind.headerTable, headerColumns(kind, true))),
+          ownLedger(server, QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
+                                           "order by zddh ")),
+          updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
+          lastLedger(server, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh "
+                                            "like :zddh")),
+          insertLedger(server, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,"
+                                              "lxdh,bz,czy,bzsm,khbh,skfs,xh ) values(:zddh,:sgdh,"
+                                              ":qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,"
+                                              ":khbh,:skfs,:xh)")),
+          totalSales(server, QStringLiteral("select sum(je) as expr1001 from dd_ckhzb where khbh= "
+                                            ":khbh and coalesce(sfqc,'')<> :sfqc ")),
+          totalReceived(server, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where "
+                                               "khbh= :khbh and bz= :bz ")),
+          updateTotals(server, QStringLiteral("update dd_khmcb set zxsje= :total,zskje= :paid "
+                                              "where khbh= :code ")),
+          later(server, QStringLiteral("select xsdh,je,bcskje,sfqc from dd_ckhzb where xsdh> "
+                                       ":number and khbh= :khbh  order by xsdh ")),
+          workLines(local, QStringLiteral("select * from %1 order by iid ").arg(kind.workTable)),
+          stamp(local, stampSql(kind))
+    {}
 
-    void run(const QString &number, bool resave)
+    // `known`: the version the re-saved document had when it was last saved; the saved one.
+    qint64 run(const QString &documentNumber, bool resave, qint64 known)
     {
-        struct Line
-        {
-            QString code, name;
-            double quantity, price, amount;
-        };
-        std::vector<Line> lines;
-        exec(workLines);
-        while (workLines.next())
-            lines.push_back({workLines.value(QStringLiteral("spbh")).toString(),
-                             workLines.value(QStringLiteral("spmc")).toString(),
-                             workLines.value(QStringLiteral("sl")).toDouble(),
-                             workLines.value(QStringLiteral("dj")).toDouble(),
-                             workLines.value(QStringLiteral("je")).toDouble()});
+        const std::vector<SaveBench::WorkLine> lines = SaveBench::readWorkLines(workLines);
         double amount = 0, quantity = 0;
-        for (const Line &l : lines)
+        for (const SaveBench::WorkLine &l : lines)
             amount += l.amount, quantity += l.quantity;
-        const QString code = m_sales ? QStringLiteral("K1") : QStringLiteral("001");
-        const QString name = m_sales ? QStringLiteral("甲") : QStringLiteral("乙");
-        const bool pg = m_server.driverName() == QLatin1String("QPSQL");
-        const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
-        const QVariant when =
-            pg ? QVariant(midnight)
-               : QVariant(midnight.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        const QByteArray number = documentNumber.toUtf8();
+        const char *code = m_sales ? "K1" : "001";
+        const char *name = m_sales ? "甲" : "乙";
+        const char *initials = m_sales ? "j" : "y";
+        const QByteArray when = SaveBench::todayText();
+        const RawDb::Value none;
 
-        m_server.transaction();
-        bind(lock, {{":code", code}});
+        RawDb::begin(m_server);
+        lock.run({code});
         double before = 0;
+        QByteArray paidBefore, unpaidBefore;
         if (resave) {
-            bind(stored, {{":number", number}});
-            stored.next();
-            before = m_sales ? stored.value(QStringLiteral("yqqzje")).toDouble() : 0;
+            if (version.run({number}) && version.real(0) != static_cast<double>(known))
+                throw std::runtime_error("stored document changed");
+            if (stored.run({number}) && m_sales) {
+                before = stored.real(stored.column("yqqzje"));
+                paidBefore = stored.text(stored.column("yfkje"));
+                unpaidBefore = stored.text(stored.column("wfkje"));
+            }
             stored.finish();
         } else {
-            bind(held, {{":xsdh", number}});
-            held.finish();
-            if (m_sales) {
-                bind(debt, {{":code", code}});
-                debt.next();
-                before = debt.value(0).toDouble();
-                debt.finish();
-            }
+            held.run({number});
+            if (m_sales)
+                before = debt.run({code}) ? debt.real(0) : 0;
         }
-        bool had = false;
-        if (m_sales) {
-            bind(hadLedger, {{":qkdh", number}});
-            hadLedger.next();
-            had = hadLedger.value(0).toInt() > 0;
-            hadLedger.finish();
-        }
+        const bool had = m_sales && hadLedger.run({number}) && hadLedger.real(0) > 0;
         if (resave) {
             if (!m_sales) {
-                bind(oldLines, {{":number", number}});
-                std::vector<std::pair<QString, double>> moves;
-                while (oldLines.next())
-                    moves.emplace_back(oldLines.value(0).toString(), oldLines.value(1).toDouble());
+                std::vector<std::pair<QByteArray, double>> moves;
+                for (bool row = oldLines.run({number}); row; row = oldLines.next())
+                    moves.emplace_back(oldLines.text(0), oldLines.real(1));
                 for (const auto &[spbh, sl] : moves)
-                    bind(moveStock, {{":t0", sl}, {":spbh", spbh}});
+                    moveStock.run({sl, spbh});
             }
-            bind(deleteLines, {{":number", number}});
-            bind(deleteHeader, {{":number", number}});
+            deleteLines.run({number});
+            deleteHeader.run({number});
         }
-        const QVariant no = pg ? QVariant(false) : QVariant(0);
-        for (const Line &l : lines) {
-            bind(insertLine, {{":ddbh", QString()},
-                              {":xsdh", number},
-                              {":khbh", code},
-                              {":khmc", name},
-                              {":khdz", QString()},
-                              {":khpyzjh", QStringLiteral("J")},
-                              {":lxr", QString()},
-                              {":lxdh", QString()},
-                              {":ywy", QString()},
-                              {":spbh", l.code},
-                              {":spmc", l.name},
-                              {":xhgg", QString()},
-                              {":sppyzjh", QString()},
-                              {":dw", QString()},
-                              {":sl", l.quantity},
-                              {":dj", l.price},
-                              {":je", l.amount},
-                              {":czy", QStringLiteral("张三")},
-                              {":drq", when},
-                              {":bzsm", QString()},
-                              {":jhdj", 0.0},
-                              {":htbh", QString()},
-                              {":ddzt", QStringLiteral("未打印")},
-                              {":sfzx", no},
-                              {":scrq", QVariant()},
-                              {":qx", 0},
-                              {":qxdw", QString()},
-                              {":skfs", QString()},
-                              {":xslx", QStringLiteral("批发")},
-                              {":yxrq", QVariant()},
-                              {":ph", QString()},
-                              {":pzwh", QString()},
-                              {":ckmc", QString()}});
+        for (const SaveBench::WorkLine &l : lines) {
+            insertLine.run({"",         number,   code,     name,   "",   initials, "",
+                            "",         "",       l.code,   l.name, "",   "",       "",
+                            l.quantity, l.price,  l.amount, "张三", when, "",       0.0,
+                            "",         "未打印", 0,        none,   0,    "",       "",
+                            "批发",     none,     "",       "",     ""});
             if (m_sales)
                 continue;
-            bind(stockRow, {{":spbh", l.code},
-                            {":spmc", l.name},
-                            {":xhgg", QString()},
-                            {":sppyzjh", QString()},
-                            {":dw", QString()},
-                            {":kcsl", 0.0},
-                            {":dj", 0.0},
-                            {":kcje", 0.0},
-                            {":scrq", QVariant()},
-                            {":yxrq", QVariant()},
-                            {":ph", QString()},
-                            {":pzwh", QString()},
-                            {":cd", QString()},
-                            {":ckmc", QString()}});
-            bind(moveStock, {{":t0", -l.quantity}, {":spbh", l.code}});
+            stockRow.run({l.code, l.name, "", "", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
+            raise.run({-l.quantity, l.code});
         }
-        set(insertHeader, {{":xsdh", number},
-                           {":ddbh", QString()},
-                           {":khbh", code},
-                           {":khmc", name},
-                           {":khdz", QString()},
-                           {":pyzjh", QStringLiteral("J")},
-                           {":lxr", QString()},
-                           {":lxdh", QString()},
-                           {":ywy", QString()},
-                           {":drq", when},
-                           {":czy", QStringLiteral("张三")},
-                           {":bzsm", QString()},
-                           {":htbh", QString()},
-                           {":llje", 0.0},
-                           {":skfs", QString()},
-                           {":xslx", QStringLiteral("批发")},
-                           {":jf", 0},
-                           {":ckmc", QString()},
-                           {":sl", quantity},
-                           {":je", amount},
-                           {":ddzt", QStringLiteral("未打印")}});
-        if (m_sales) {
-            insertHeader.bindValue(QStringLiteral(":yqqzje"), before);
-            insertHeader.bindValue(QStringLiteral(":bcskje"), Received);
-            insertHeader.bindValue(QStringLiteral(":ljqkje"), before + amount - Received);
-        }
-        exec(insertHeader);
+        const qint64 saved = version.run({number}) ? static_cast<qint64>(version.real(0)) : 0;
+        const double after = before + amount - Received;
+        if (!m_sales)
+            insertHeader.run({number, "",     code, name,   "",       initials, "",
+                              "",     "",     when, "张三", "",       "",       0.0,
+                              "",     "批发", 0,    "",     quantity, amount,   "未打印"});
+        else if (!resave)
+            insertHeader.run({number, "",   code,     name,   "",       initials, "",       "",
+                              "",     when, "张三",   "",     "",       0.0,      "",       "批发",
+                              0,      "",   quantity, amount, "未打印", before,   Received, after});
+        else
+            insertKeptHeader.run({number,     "",          code,     name,   "",       initials,
+                                  "",         "",          "",       when,   "张三",   "",
+                                  "",         0.0,         "",       "批发", 0,        "",
+                                  quantity,   amount,      "未打印", before, Received, after,
+                                  paidBefore, unpaidBefore});
         if (m_sales)
             saleLedgerAndTotals(number, code, name, had, when);
-        m_server.commit();
+        RawDb::commit(m_server);
 
-        for (const QString &column : m_stampColumns)
-            stamp.bindValue(QLatin1Char(':') + column,
-                            column == QLatin1String("xsdh")   ? QVariant(number)
-                            : column == QLatin1String("khbh") ? QVariant(code)
-                                                              : QVariant(QString()));
-        exec(stamp);
+        stamp.run({code, name, "", initials, "", "", "", "", when, number, "", "张三", ""});
+        return saved;
     }
 
 private:
-    static void prepare(QSqlQuery &q, const QSqlDatabase &db, const QString &sql)
+    static QStringList headerColumns(const DocKind &kind, bool kept)
     {
-        q = QSqlQuery(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
+        QStringList columns{QStringLiteral("xsdh")};
+        columns << kind.headerColumns << QStringLiteral("sl") << QStringLiteral("je")
+                << QStringLiteral("ddzt");
+        if (kind.hasDebt())
+            columns << QStringLiteral("yqqzje") << kind.paidHeaderColumn
+                    << QStringLiteral("ljqkje");
+        if (kept)
+            columns << kind.keptHeaderColumns;
+        return columns;
     }
-    static void exec(QSqlQuery &q)
+    static QString insertSql(const QString &table, const QStringList &columns)
     {
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+        return QStringLiteral("insert into %1(%2) values(:%3)")
+            .arg(table, columns.join(QLatin1Char(',')), columns.join(QStringLiteral(",:")));
     }
-    static void set(QSqlQuery &q, std::initializer_list<std::pair<const char *, QVariant>> values)
+    static QString stampSql(const DocKind &kind)
     {
-        for (const auto &[name, value] : values)
-            q.bindValue(QLatin1String(name), value);
-    }
-    static void bind(QSqlQuery &q, std::initializer_list<std::pair<const char *, QVariant>> values)
-    {
-        set(q, values);
-        exec(q);
+        QStringList sets;
+        for (const QString &column : kind.stampColumns)
+            sets << column + QStringLiteral("= :") + column;
+        return QStringLiteral("update %1 set %2 ").arg(kind.workTable, sets.join(QLatin1Char(',')));
     }
 
-    void saleLedgerAndTotals(const QString &number, const QString &code, const QString &name,
-                             bool had, const QVariant &when)
+    void saleLedgerAndTotals(const QByteArray &number, const char *code, const char *name, bool had,
+                             const QByteArray &when)
     {
-        bind(ownLedger, {{":qkdh", number}, {":xh", 1}});
-        const QString zddh = ownLedger.next() ? ownLedger.value(0).toString() : QString();
+        const QByteArray zddh = ownLedger.run({number, 1}) ? ownLedger.text(0) : QByteArray();
         ownLedger.finish();
         if (!zddh.isEmpty()) {
-            bind(updateLedger, {{":hkje", Received}, {":zddh", zddh}});
+            updateLedger.run({Received, zddh});
         } else if (!had) {
-            const QString prefix = QStringLiteral("CW") +
-                                   QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
-                                   QStringLiteral("001");
-            bind(lastLedger, {{":zddh", prefix + QLatin1Char('%')}});
-            lastLedger.next();
-            const int serial = lastLedger.value(0).toString().mid(11).toInt() + 1;
-            lastLedger.finish();
-            bind(insertLedger,
-                 {{":zddh", prefix + QString::number(serial).rightJustified(5, QLatin1Char('0'))},
-                  {":sgdh", QStringLiteral("货款")},
-                  {":qkdh", number},
-                  {":zy", QString()},
-                  {":hkje", Received},
-                  {":djrq", when},
-                  {":khmc", name},
-                  {":lxdh", QString()},
-                  {":bz", QStringLiteral("应收款")},
-                  {":czy", QStringLiteral("张三")},
-                  {":bzsm", QString()},
-                  {":khbh", code},
-                  {":skfs", QString()},
-                  {":xh", 1}});
+            const QByteArray next = SaveBench::nextPaymentNumber(lastLedger);
+            insertLedger.run({next, "货款", number, "", Received, when, name, "", "应收款", "张三",
+                              "", code, "", 1});
         }
-        bind(totalSales, {{":khbh", code}, {":sfqc", QStringLiteral("Y")}});
-        totalSales.next();
-        const double total = totalSales.value(0).toDouble();
-        totalSales.finish();
-        bind(totalReceived, {{":khbh", code}, {":bz", QStringLiteral("应收款")}});
-        totalReceived.next();
-        const double received = totalReceived.value(0).toDouble();
-        totalReceived.finish();
-        bind(updateTotals, {{":total", total}, {":paid", received}, {":code", code}});
-        bind(later, {{":number", number}, {":khbh", code}});
-        while (later.next()) {
+        totalSales.run({code, "Y"});
+        const double total = totalSales.real(0);
+        totalReceived.run({code, "应收款"});
+        const double received = totalReceived.real(0);
+        updateTotals.run({total, received, code});
+        for (bool row = later.run({number, code}); row; row = later.next()) {
         }
     }
 
     bool m_sales;
-    QSqlDatabase m_server, m_local;
-    QStringList m_stampColumns;
-    QSqlQuery lock, held, stored, debt, hadLedger, oldLines, moveStock, deleteLines, deleteHeader,
-        insertLine, stockRow, insertHeader, ownLedger, updateLedger, lastLedger, insertLedger,
-        totalSales, totalReceived, updateTotals, later, workLines, stamp;
+    const Connection &m_server;
+    RawDb::Prepared lock, held, stored, version, debt, hadLedger, oldLines, moveStock, raise,
+        deleteLines, deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger,
+        updateLedger, lastLedger, insertLedger, totalSales, totalReceived, updateTotals, later,
+        workLines, stamp;
 };
+
+// Before any timing: a new document and its re-save stored alike by both sides.
+void requireSameRows(const DocKind &kind, BareSave &bare)
+{
+    static QSet<QString> checked;
+    if (checked.contains(kind.prefix))
+        return;
+    checked.insert(kind.prefix);
+    DocHeader h = header(kind, newNumber(kind));
+    const QString number = newNumber(kind);
+    qint64 version = bare.run(number, false, 0);
+    h.version = SaveDocument(kind, h, false).version;
+    const QList<SaveBench::StoredTable> tables{
+        {kind.lineTable, QStringLiteral("xsdh"), QStringLiteral("iid")},
+        {kind.headerTable, QStringLiteral("xsdh"), QStringLiteral("xsdh")},
+        {QStringLiteral("dd_hkb"), QStringLiteral("qkdh"), QStringLiteral("iid")}};
+    const QStringList differing{QStringLiteral("iid"),    QStringLiteral("xsdh"),
+                                QStringLiteral("qkdh"),   QStringLiteral("zddh"),
+                                QStringLiteral("yqqzje"), QStringLiteral("ljqkje")};
+    SaveBench::requireSameRows(tables, h.number, number, differing);
+    version = bare.run(number, true, version);
+    h.version = SaveDocument(kind, h, true).version;
+    SaveBench::requireSameRows(tables, h.number, number, differing);
+}
 
 void BM_BareSave(benchmark::State &state)
 {
@@ -423,9 +326,9 @@ void BM_BareSave(benchmark::State &state)
     const bool resave = state.range(1) == 1;
     fillWorkLines(kind);
     BareSave bare(kind, *dbhouse->adoconn, *dbhouse->adobd);
+    requireSameRows(kind, bare);
     QString current = newNumber(kind);
-    if (resave)
-        bare.run(current, false);
+    qint64 version = resave ? bare.run(current, false, 0) : 0;
     const long before = RawDb::roundTrips();
     for (auto _ : state) {
         if (!resave) {
@@ -433,9 +336,9 @@ void BM_BareSave(benchmark::State &state)
             current = newNumber(kind);
             state.ResumeTiming();
         }
-        bare.run(current, resave);
+        version = bare.run(current, resave, version);
     }
-    reportRoundTrips(state, before);
+    SaveBench::reportRoundTrips(state, before);
 }
 
 void arguments(benchmark::internal::Benchmark *b)

@@ -1,0 +1,134 @@
+#pragma once
+
+// What the save benchmarks share: numbers of the generated form drawn without the database,
+// the round trips per save, and the check that the service and the bare statements write the
+// same rows.
+#include "bench/rawdb.h"
+#include "bench/rawstatement.h"
+#include "core/Global.h"
+#include "core/dbware.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+#include <vector>
+
+namespace SaveBench {
+
+// The next number of the kind for today, as the editor draws it when a document is begun, so
+// that the save only checks it; drawn outside the timed saves for both sides.
+inline QString documentNumber(const QString &prefix)
+{
+    static QHash<QString, int> serials;
+    const int serial = ++serials[prefix];
+    if (serial > 9999)
+        throw std::runtime_error("the day's serials are used up");
+    return prefix + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + OperatorId +
+           QString::number(serial).rightJustified(4, QLatin1Char('0'));
+}
+
+inline void reportRoundTrips(benchmark::State &state, long before)
+{
+    state.counters["round_trips_per_save"] =
+        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
+}
+
+// The stored rows of a document in a table, in their order, without the columns
+// that differ between two documents of the same content (row keys, numbers, debts).
+struct StoredTable
+{
+    QString table, column, order;
+};
+
+inline QList<QVariantHash> storedRows(const StoredTable &t, const QString &number,
+                                      const QStringList &differing)
+{
+    QSqlQuery q(dbhouse->adoconn->database());
+    if (!q.prepare(QStringLiteral("select * from %1 where %2= :number order by %3")
+                       .arg(t.table, t.column, t.order)))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    q.bindValue(QStringLiteral(":number"), number);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    QList<QVariantHash> rows;
+    while (q.next()) {
+        QVariantHash row;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            if (!differing.contains(record.fieldName(i)))
+                row.insert(record.fieldName(i), record.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Throws unless both documents are stored alike in every table, naming the first difference.
+inline void requireSameRows(const QList<StoredTable> &tables, const QString &first,
+                            const QString &second, const QStringList &differing)
+{
+    for (const StoredTable &t : tables) {
+        const QList<QVariantHash> a = storedRows(t, first, differing);
+        const QList<QVariantHash> b = storedRows(t, second, differing);
+        QString difference;
+        if (a.size() != b.size())
+            difference = QStringLiteral("%1 against %2 rows").arg(a.size()).arg(b.size());
+        for (qsizetype row = 0; row < a.size() && difference.isEmpty(); ++row)
+            for (auto it = a[row].cbegin(); it != a[row].cend(); ++it)
+                if (it.value() != b[row].value(it.key())) {
+                    difference = QStringLiteral("%1: %2 against %3")
+                                     .arg(it.key(), it.value().toString(),
+                                          b[row].value(it.key()).toString());
+                    break;
+                }
+        if (!difference.isEmpty())
+            throw std::runtime_error(QStringLiteral("the two sides store different rows in %1, %2")
+                                         .arg(t.table, difference)
+                                         .toStdString());
+    }
+}
+
+// A work line as the bare statements read it, and all of them in their order.
+struct WorkLine
+{
+    QByteArray code, name;
+    double quantity, price, amount;
+};
+
+inline std::vector<WorkLine> readWorkLines(RawDb::Prepared &select)
+{
+    std::vector<WorkLine> lines;
+    if (!select.run({}))
+        return lines;
+    const int code = select.column("spbh"), name = select.column("spmc"), sl = select.column("sl"),
+              dj = select.column("dj"), je = select.column("je");
+    do
+        lines.push_back({select.text(code), select.text(name), select.real(sl), select.real(dj),
+                         select.real(je)});
+    while (select.next());
+    return lines;
+}
+
+// Today's midnight as the service writes a document's date.
+inline QByteArray todayText()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toUtf8();
+}
+
+// The next payment number after the highest of today's, as the service draws it.
+inline QByteArray nextPaymentNumber(RawDb::Prepared &highest)
+{
+    const QByteArray prefix = "CW" +
+                              QDate::currentDate().toString(QStringLiteral("yyMMdd")).toUtf8() +
+                              OperatorId.toUtf8();
+    const QByteArray last = highest.run({prefix + '%'}) ? highest.text(0) : QByteArray();
+    return prefix + QByteArray::number(last.mid(prefix.size()).toInt() + 1).rightJustified(5, '0');
+}
+
+} // namespace SaveBench
