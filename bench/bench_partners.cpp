@@ -3,6 +3,7 @@
 // the picker), up to the rows shown and before painting, against the same statement limited
 // to its first 100 rows and read by the database's own C library. The counter "ratio" is the
 // step's time over that fetch's.
+#include "bench/rawdb.h"
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "masterdata/categorypane.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -71,81 +71,104 @@ ProgramFixture &fixture()
         customer.exec();
     }
     tx.commit();
+    // Both sides read a settled server, as a working database is: the table analysed and its
+    // rows' visibility recorded. Otherwise the server's own analysis arrives at some moment of
+    // the run and changes the plan between one side's turn and the other's.
+    if (c.dialect() == DbDialect::Postgres)
+        QSqlQuery(c.database()).exec(QStringLiteral("vacuum analyze dd_khmcb"));
     return *current;
 }
 
-// A fetch of the statement's first 100 rows by the C library: every value read once.
+// A fetch of the statement's first 100 rows by the C library: every value read once. On SQLite
+// the statement is prepared once and stepped again for each fetch, as the data layer keeps its
+// statements; on PostgreSQL it goes with its values, as the data layer sends a list's select.
 class RawFetch
 {
 public:
-    RawFetch(QString sql, QStringList params) : m_params(std::move(params))
+    RawFetch(QString sql, const QVariantList &params)
     {
         sql += QStringLiteral(" limit 100");
+        for (const QVariant &p : params) {
+            m_values.push_back(p.toString().toUtf8());
+            m_integers.push_back(p.typeId() == QMetaType::Int);
+        }
         Connection &c = *dbhouse->adoconn;
-        const QVariant handle = c.database().driver()->handle();
-        if (c.dialect() == DbDialect::Postgres) {
-            m_pg = *static_cast<PGconn *const *>(handle.constData());
+        if (PGconn *pg = RawDb::pg(c)) {
+            m_pg = pg;
             int n = 0;
             QString numbered;
             for (const QChar ch : sql)
                 numbered += ch == u'?' ? QStringLiteral("$%1").arg(++n) : QString(ch);
             m_sql = numbered.toUtf8();
+            for (const QByteArray &v : m_values)
+                m_pointers.push_back(v.constData());
         } else {
-            m_sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+            m_sqlite = RawDb::sqlite(c);
             m_sql = sql.toUtf8();
+            sqlite3_prepare_v2(m_sqlite, m_sql.constData(), int(m_sql.size()), &m_statement,
+                               nullptr);
         }
     }
+    ~RawFetch() { sqlite3_finalize(m_statement); }
+    RawFetch(const RawFetch &) = delete;
+    RawFetch &operator=(const RawFetch &) = delete;
 
     void run() const
     {
-        std::vector<QByteArray> values;
-        for (const QString &p : m_params)
-            values.push_back(p.toUtf8());
+        long sink = 0;
         if (m_pg) {
-            std::vector<const char *> pointers;
-            for (const QByteArray &v : values)
-                pointers.push_back(v.constData());
-            PGresult *r = PQexecParams(m_pg, m_sql.constData(), int(pointers.size()), nullptr,
-                                       pointers.data(), nullptr, nullptr, 0);
+            PGresult *r = PQexecParams(m_pg, m_sql.constData(), int(m_pointers.size()), nullptr,
+                                       m_pointers.data(), nullptr, nullptr, 0);
             for (int row = 0; row < PQntuples(r); ++row)
                 for (int col = 0; col < PQnfields(r); ++col)
                     benchmark::DoNotOptimize(PQgetvalue(r, row, col));
             PQclear(r);
             return;
         }
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(m_sqlite, m_sql.constData(), int(m_sql.size()), &s, nullptr);
-        for (int i = 0; i < int(values.size()); ++i)
-            sqlite3_bind_text(s, i + 1, values[size_t(i)].constData(),
-                              int(values[size_t(i)].size()), SQLITE_STATIC);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int col = 0; col < sqlite3_column_count(s); ++col)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, col));
-        sqlite3_finalize(s);
+        sqlite3_reset(m_statement);
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            if (m_integers[i])
+                sqlite3_bind_int64(m_statement, int(i) + 1, m_values[i].toLongLong());
+            else
+                sqlite3_bind_text(m_statement, int(i) + 1, m_values[i].constData(),
+                                  int(m_values[i].size()), SQLITE_STATIC);
+        }
+        while (sqlite3_step(m_statement) == SQLITE_ROW)
+            RawDb::walkSqliteRow(m_statement, &sink);
+        benchmark::DoNotOptimize(sink);
     }
 
 private:
     QByteArray m_sql;
-    QStringList m_params;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_integers; // bound as integers on SQLite, as the window binds them
+    std::vector<const char *> m_pointers;
     PGconn *m_pg = nullptr;
     sqlite3 *m_sqlite = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
 };
 
-// Times the step, then the raw fetch as often, and reports their ratio.
+// Times the step and the raw fetch as often, and reports their ratio. The side that goes first
+// changes from one run to the next, so that neither always meets the server as the other
+// left it.
 template <class Step> void compare(benchmark::State &state, Step step, const RawFetch &raw)
 {
     using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point since) {
-        return std::chrono::duration<double>(Clock::now() - since).count();
+    static bool rawFirst = false;
+    rawFirst = !rawFirst;
+    const auto timeRaw = [&raw](benchmark::IterationCount times) {
+        const auto start = Clock::now();
+        for (benchmark::IterationCount i = 0; i < times; ++i)
+            raw.run();
+        return std::chrono::duration<double>(Clock::now() - start).count();
     };
+    double rawSeconds = rawFirst ? timeRaw(state.max_iterations) : 0;
     const auto stepStart = Clock::now();
     for (auto _ : state)
         step();
-    const double stepSeconds = seconds(stepStart);
-    const auto rawStart = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        raw.run();
-    const double rawSeconds = seconds(rawStart);
+    const double stepSeconds = std::chrono::duration<double>(Clock::now() - stepStart).count();
+    if (!rawFirst)
+        rawSeconds = timeRaw(state.iterations());
     state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
     state.counters["ratio"] = stepSeconds / rawSeconds;
     state.counters["rows_fetched"] = dbhouse->qkhcx->fetchedCount();
@@ -177,7 +200,7 @@ void BM_CustomerList(benchmark::State &state)
         const RawFetch raw =
             state.range(0) == 0
                 ? RawFetch(QStringLiteral("select * from dd_khmcb   order by iid "), {})
-                : RawFetch(filter, QStringList(9, QStringLiteral("3")));
+                : RawFetch(filter, QVariantList(9, 3));
         compare(
             state, [] { Formkhgl->pane()->tree1Click(); }, raw);
     } else {
@@ -216,11 +239,13 @@ void BM_CustomerPicker(benchmark::State &state)
         RawFetch(QStringLiteral("select *,(zxsje-zskje+qcqkje) as ljqkje  from dd_khmcb "
                                 "where khbh like ? or khmc like ? or pyzjh like ? or lxdh "
                                 "like ? order by khmc "),
-                 QStringList(4, text + QLatin1Char('%'))));
+                 QVariantList(4, text + QLatin1Char('%'))));
 }
 
-BENCHMARK(BM_CustomerList)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomerPicker)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// Timed by the clock on the wall: the steps mostly wait for the server, and a run sized by
+// processor time would repeat each search for minutes.
+BENCHMARK(BM_CustomerList)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerPicker)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
