@@ -176,7 +176,7 @@ void TFormcssz::done(int result)
 void TFormcssz::saveTicked(const QString &setting)
 {
     if (setting == yes)
-        GlobalSettings->SaveToIni();
+        GlobalSettings->saveOrTell();
 }
 
 void TFormcssz::FormShow()
@@ -190,7 +190,7 @@ void TFormcssz::FormShow()
     qyg->open();
     settings->strskdw = qyg->field(QStringLiteral("bgsdz")).asString();
     qyg->close();
-    settings->SaveToIni();
+    settings->saveOrTell();
 
     showLists(QStringLiteral("select * from dd_fzb order by bz,nr "));
 
@@ -214,13 +214,13 @@ void TFormcssz::FormShow()
     if (settings->strdyxz == QLatin1String("2") || settings->strdyxz == QLatin1String("1")) {
         settings->strdyhs =
             settings->strdyxz == QLatin1String("2") ? QStringLiteral("9") : QStringLiteral("280");
-        settings->SaveToIni();
+        settings->saveOrTell();
     }
     saveTicked(settings->strdyspbh);
     saveTicked(settings->strdcjg);
     if (settings->str_savedy == yes) {
         cbsavedy->setChecked(true);
-        settings->SaveToIni();
+        settings->saveOrTell();
     }
 
     Dataset *qy = dbhouse->qy;
@@ -333,12 +333,12 @@ void TFormcssz::BitBtn20Click()
 void TFormcssz::cbsavedyClick()
 {
     GlobalSettings->str_savedy = cbsavedy->isChecked() ? yes : QStringLiteral("否 ");
-    GlobalSettings->SaveToIni();
+    GlobalSettings->saveOrTell();
 }
 
 void TFormcssz::cbwsChange()
 {
     const QString decimals = cbws->currentText();
     GlobalSettings->ss_ws = decimals.isEmpty() ? QStringLiteral("2") : decimals;
-    GlobalSettings->SaveToIni();
+    GlobalSettings->saveOrTell();
 }

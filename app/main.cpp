@@ -298,7 +298,7 @@ void TFormmain::FormShow()
     GlobalSettings->s_kc = QStringLiteral("否");
     if (GlobalSettings->strautopath.isEmpty())
         GlobalSettings->strautopath = Os::programFolder() + QStringLiteral("backup");
-    GlobalSettings->SaveToIni();
+    GlobalSettings->saveOrTell();
 }
 
 void TFormmain::Timer3Timer()

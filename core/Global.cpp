@@ -2,6 +2,7 @@
 
 #include "platform/os/inifile.h"
 #include "platform/os/os.h"
+#include "platform/ui/prompt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,4 +137,17 @@ void TGlobal::SaveToIni()
     for (const Key &key : Keys)
         entries.append({QString::fromLatin1(key.name), this->*key.member});
     IniFile::writeSection(m_fileName, QStringLiteral("Judge"), entries);
+}
+
+void TGlobal::saveOrTell()
+{
+    try {
+        SaveToIni();
+        m_toldFailure.clear();
+    } catch (const IniFileError &error) {
+        if (error.reason() == m_toldFailure)
+            return;
+        m_toldFailure = error.reason();
+        Prompt::message(QStringLiteral("设置无法保存：") + error.reason());
+    }
 }

@@ -19,6 +19,10 @@ public:
     // Writes the whole file; throws IniFileError when it cannot, leaving the previous file. A
     // damaged file that could not be copied aside is never written over.
     void SaveToIni();
+    // SaveToIni for the windows: a file that cannot be written does not stop what the operator
+    // is doing. He reads "设置无法保存：" and the reason, once until a save succeeds or the reason
+    // changes, and the settings stay in memory for this run.
+    void saveOrTell();
 
     QString fileName() const { return m_fileName; }
     // The operator's message when the file was damaged; empty when it was read whole or missing.
@@ -91,6 +95,7 @@ private:
     QString m_fileName;
     QString m_damageReport;
     bool m_keepFile = false;
+    QString m_toldFailure; // the reason of the last failed save the operator read
 };
 
 // The one instance, created by the program entry before any window and freed after the last.

@@ -188,7 +188,7 @@ void Tloginfm::BitBtn1Click()
     if (!server->open())
         return refuseConnection(server->lastError());
     GlobalSettings->str_server = Edit3->text();
-    GlobalSettings->SaveToIni();
+    GlobalSettings->saveOrTell();
     login();
 }
 
@@ -253,7 +253,7 @@ void Tloginfm::login()
     qup->execute();
 
     GlobalSettings->str_jczy = Edit1->text();
-    GlobalSettings->SaveToIni();
+    GlobalSettings->saveOrTell();
     accept();
 }
 

@@ -1,9 +1,9 @@
 #include "core/Global.h"
 #include "platform/os/inifile.h"
+#include "platform/ui/prompt.h"
+#include "tests/support/readonlyfolder.h"
 
 #include <QtTest>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,31 +56,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(content), content.size());
 }
-
-// Takes away the right to write in a folder, also from root (whose file-system identity is
-// changed for the time being, since root ignores permission bits). Its files stay readable.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                        QFile::ExeOther);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
-    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
-
-private:
-    QString m_path;
-};
 
 } // namespace
 
@@ -306,6 +281,31 @@ private slots:
         }
         QCOMPARE(readAll(iniPath()), previous);
         QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The windows' save tells a failure once, and again only after a save went through.
+    void failedSaveIsToldOnce()
+    {
+        Prompt::Script script;
+        Prompt::setScript(&script);
+        TGlobal settings;
+        {
+            ReadOnlyFolder readOnly(m_home->path());
+            settings.saveOrTell();
+            settings.saveOrTell();
+        }
+        settings.saveOrTell();
+        QVERIFY(QFileInfo::exists(iniPath()));
+        {
+            ReadOnlyFolder readOnly(m_home->path());
+            settings.saveOrTell();
+        }
+        Prompt::setScript(nullptr);
+        QCOMPARE(script.shown.size(), 2);
+        QVERIFY2(script.shown.first().text.startsWith(
+                     QStringLiteral("设置无法保存：无法写入文件“%1”：").arg(iniPath())),
+                 qPrintable(script.shown.first().text));
+        QCOMPARE(script.shown.last().text, script.shown.first().text);
     }
 
     void lineBreakInValueIsRefused()

@@ -10,6 +10,7 @@
 #include "platform/security/passwordhash.h"
 #include "platform/ui/statuspanels.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/readonlyfolder.h"
 
 #include <QAction>
 #include <QFile>
@@ -231,6 +232,38 @@ private slots:
         TGlobal reread;
         QCOMPARE(reread.str_jczy, QStringLiteral("admin"));
         QCOMPARE(reread.str_server, GlobalSettings->str_server);
+    }
+
+    // A damaged settings file that could not be copied aside is never written over: the login
+    // says once why its settings are not saved and goes on.
+    void unsavableSettingsLeaveTheLoginGoing()
+    {
+        const QString file = m_program->settingsFile();
+        delete GlobalSettings;
+        {
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::Append));
+            ini.write("strdy\n");
+        }
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        const auto content = [&file] {
+            QFile ini(file);
+            return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+        };
+        const QByteArray damaged = content();
+        {
+            ReadOnlyFolder readOnly(QFileInfo(file).path());
+            GlobalSettings = new TGlobal;
+        }
+        QCOMPARE(login(QStringLiteral("admin"), TestDatabase::adminPassword()),
+                 int(QDialog::Accepted));
+        QVERIFY(LoggedIn);
+        QCOMPARE(
+            m_program->script.texts(),
+            QStringList{QStringLiteral("设置无法保存：设置文件“%1”已损坏且无法另存，设置没有保存。")
+                            .arg(file)});
+        QCOMPARE(GlobalSettings->str_jczy, QStringLiteral("admin"));
+        QCOMPARE(content(), damaged);
     }
 
     void plainPasswordIsUpgraded()
