@@ -6,7 +6,7 @@
 
 namespace {
 
-const char *const PartyColumns[] = {"khbh", "khmc", "ksrq", "jsrq"};
+const char *const PartyColumns[StatementLineWriter::PartyValues] = {"khbh", "khmc", "ksrq", "jsrq"};
 const char *const ColumnNames[StatementLineWriter::Columns] = {
     "drq", "strdrq", "djh",   "spmc", "xhgg", "dw",   "sl",
     "dj",  "je",     "yfkje", "qkje", "bzsm", "pxdrq"};
@@ -14,19 +14,12 @@ const char *const ColumnNames[StatementLineWriter::Columns] = {
 // Rows per statement: a party's rows go out in the largest chunks first, the rest in halves,
 // so a handful of statement texts serve every count.
 constexpr int ChunkSizes[] = {32, 16, 8, 4, 2, 1};
-constexpr int MaxRows = ChunkSizes[0];
 
-// The parameter of column c in row r of a chunk, named once for every build.
-const QString &parameterName(int r, int c)
+// Positions follow the first occurrence of each name: the party's values, then row by row.
+int position(size_t r, int c)
 {
-    static const std::vector<QString> names = [] {
-        std::vector<QString> all;
-        for (int row = 0; row < MaxRows; ++row)
-            for (const char *column : ColumnNames)
-                all.push_back(QString::fromLatin1(column) + QString::number(row));
-        return all;
-    }();
-    return names[static_cast<size_t>(r * StatementLineWriter::Columns + c)];
+    return StatementLineWriter::PartyValues + static_cast<int>(r) * StatementLineWriter::Columns +
+           c;
 }
 
 // Every row of a chunk names the same party parameters, which the statement takes once.
@@ -44,7 +37,7 @@ QString insertSql(int rows)
     for (int r = 0; r < rows; ++r) {
         QStringList marks = partyMarks;
         for (int c = 0; c < StatementLineWriter::Columns; ++c)
-            marks << QLatin1Char(':') + parameterName(r, c);
+            marks << QLatin1Char(':') + QLatin1String(ColumnNames[c]) + QString::number(r);
         values << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     return QStringLiteral("insert into x_cwmxb(") + columns.join(QLatin1Char(',')) +
@@ -72,7 +65,7 @@ void StatementLineWriter::setParty(const QString &code, const QString &name, con
 void StatementLineWriter::bindParty(Statement &statement) const
 {
     for (size_t i = 0; i < m_party.size(); ++i)
-        statement.bind(QString::fromLatin1(PartyColumns[i]), m_party[i]);
+        statement.bind(static_cast<int>(i), m_party[i]);
 }
 
 void StatementLineWriter::add(Row row)
@@ -104,8 +97,7 @@ void StatementLineWriter::flush()
             Statement &insert = statementFor(s);
             for (size_t r = 0; r < size; ++r)
                 for (int c = 0; c < Columns; ++c)
-                    insert.bind(parameterName(static_cast<int>(r), c),
-                                m_pending[first + r][static_cast<size_t>(c)]);
+                    insert.bind(position(r, c), m_pending[first + r][static_cast<size_t>(c)]);
             insert.exec();
             first += size;
         }

@@ -16,6 +16,7 @@ class Statement;
 class StatementLineWriter
 {
 public:
+    static constexpr int PartyValues = 4; // khbh,khmc,ksrq,jsrq
     static constexpr int Columns = 13;
     // The values of drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,pxdrq.
     using Row = std::array<QVariant, Columns>;
@@ -38,7 +39,7 @@ private:
     void bindParty(Statement &statement) const;
 
     Connection &m_local;
-    std::array<QVariant, 4> m_party;
+    std::array<QVariant, PartyValues> m_party;
     std::vector<Row> m_pending;
     std::vector<std::unique_ptr<Statement>> m_statements; // by chunk size, largest first
 };
