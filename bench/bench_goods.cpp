@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <libpq-fe.h>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 
@@ -37,9 +38,12 @@ struct Fixture
     std::unique_ptr<ListGrid> grid;
     sqlite3 *sqlite = nullptr;
     PGconn *pg = nullptr;
+    std::map<const char *, sqlite3_stmt *> prepared; // by raw statement text, prepared once
 
     ~Fixture()
     {
+        for (const auto &[text, statement] : prepared)
+            sqlite3_finalize(statement);
         if (sqlite)
             sqlite3_close(sqlite);
         if (pg)
@@ -138,7 +142,7 @@ struct Case
     const char *name;
     std::function<void(Dataset &)> open; // as the window opens it
     const char *raw;                     // the same statement, positional, with limit 100
-    QStringList params;
+    QVariantList params;                 // integers bound as integers, as the window binds them
 };
 
 const QString Material = QStringLiteral("物料");
@@ -154,7 +158,7 @@ const char *const PickerSearch = "select * from dd_spmcb where (spbh like ? or s
                                  "pyzjh like ? or xhgg like ?) and wlorcp= ? order by spbh,spmc "
                                  "limit 100";
 
-QStringList like(const QString &text)
+QVariantList like(const QString &text)
 {
     return {text + QLatin1Char('%'), QLatin1Char('%') + text + QLatin1Char('%'),
             QLatin1Char('%') + text + QLatin1Char('%'), QLatin1Char('%') + text + QLatin1Char('%')};
@@ -181,7 +185,7 @@ const std::vector<Case> &cases()
          },
          "select * from dd_spmcb where ( fid= ? or jiid= ? or fid2= ? or fid3= ? or fid4= ? or "
          "fid5= ? or fid6= ? or fid7= ? or fid8= ? ) order by iid limit 100",
-         QStringList(9, QStringLiteral("1"))},
+         QVariantList(9, 1)},
         // No text yet: the materials without a search condition.
         {"picker open",
          [](Dataset &d) { Goods::searchKind(d, QString(), Material); },
@@ -198,7 +202,7 @@ const std::vector<Case> &cases()
          },
          "select * from dd_spmcb where ( fid= ? or jiid= ? or fid2= ? or fid3= ? or fid4= ? or "
          "fid5= ? or fid6= ? or fid7= ? or fid8= ? ) and wlorcp= ? order by iid limit 100",
-         QStringList(9, QStringLiteral("21")) << Material},
+         QVariantList(9, 21) << Material},
     };
     return all;
 }
@@ -215,16 +219,24 @@ void BM_Window(benchmark::State &state)
     state.counters["rows_fetched"] = dbhouse->qspcx->fetchedCount();
 }
 
-int rawSqlite(sqlite3 *db, const Case &c)
+// The statement prepared once and stepped again for each run, as the data layer keeps its
+// statements.
+int rawSqlite(Fixture &f, const Case &c)
 {
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, c.raw, -1, &statement, nullptr);
+    sqlite3_stmt *&statement = f.prepared[c.raw];
+    if (!statement)
+        sqlite3_prepare_v2(f.sqlite, c.raw, -1, &statement, nullptr);
+    sqlite3_reset(statement);
     QList<QByteArray> texts;
-    for (const QString &p : c.params)
-        texts << p.toUtf8();
-    for (int i = 0; i < texts.size(); ++i)
-        sqlite3_bind_text(statement, i + 1, texts.at(i).constData(), int(texts.at(i).size()),
-                          SQLITE_STATIC);
+    for (const QVariant &p : c.params)
+        texts << p.toString().toUtf8();
+    for (int i = 0; i < texts.size(); ++i) {
+        if (c.params.at(i).typeId() == QMetaType::Int)
+            sqlite3_bind_int64(statement, i + 1, c.params.at(i).toLongLong());
+        else
+            sqlite3_bind_text(statement, i + 1, texts.at(i).constData(), int(texts.at(i).size()),
+                              SQLITE_STATIC);
+    }
     int rows = 0;
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -242,7 +254,6 @@ int rawSqlite(sqlite3 *db, const Case &c)
             }
         }
     }
-    sqlite3_finalize(statement);
     return rows;
 }
 
@@ -253,8 +264,8 @@ int rawPostgres(PGconn *db, const Case &c)
         sql.replace(at, 1, "$" + QByteArray::number(i));
     QList<QByteArray> texts;
     std::vector<const char *> values;
-    for (const QString &p : c.params)
-        texts << p.toUtf8();
+    for (const QVariant &p : c.params)
+        texts << p.toString().toUtf8();
     for (const QByteArray &t : texts)
         values.push_back(t.constData());
     PGresult *result = PQexecParams(db, sql.constData(), int(values.size()), nullptr, values.data(),
@@ -275,7 +286,7 @@ void BM_Raw100(benchmark::State &state)
     state.SetLabel(c.name);
     int rows = 0;
     for (auto _ : state)
-        rows = f.pg ? rawPostgres(f.pg, c) : rawSqlite(f.sqlite, c);
+        rows = f.pg ? rawPostgres(f.pg, c) : rawSqlite(f, c);
     state.counters["rows"] = rows;
 }
 
