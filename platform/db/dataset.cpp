@@ -80,7 +80,8 @@ void Dataset::close()
 void Dataset::clearSql()
 {
     m_sql.clear();
-    m_parameters.clear();
+    // Emptied in place: a dataset set anew for every statement keeps its table's memory.
+    m_parameters.removeIf([](const auto &) { return true; });
     // Paging belongs to the statement: a shared dataset filled anew by another window must not
     // page by columns its new statement may lack.
     m_pageColumns.clear();
@@ -102,7 +103,10 @@ void Dataset::setSql(const QString &text)
 
 void Dataset::setParameter(const QString &name, const QVariant &value)
 {
-    m_parameters.insert(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, value);
+    if (name.startsWith(QLatin1Char(':')))
+        m_parameters.insert(name.mid(1), value);
+    else
+        m_parameters.insert(name, value);
 }
 
 void Dataset::open()

@@ -10,20 +10,26 @@
 
 namespace {
 
-// "yyyy-MM-dd HH:mm:ss" and, when milliseconds are wanted, ".zzz", written digit by digit.
-void putDateTime(char *out, const QDate &date, const QTime &time, bool milliseconds)
+// "yyyy-MM-dd HH:mm:ss" and, when milliseconds are wanted, ".zzz", written digit by digit;
+// false for a year that takes other than four digits. The date's parts come from one split of
+// its day number.
+bool putDateTime(char *out, const QDate &date, const QTime &time, bool milliseconds)
 {
+    int year, month, day;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
     int at = 0;
     auto put = [out, &at](int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             out[at + i] = static_cast<char>('0' + value % 10);
         at += digits;
     };
-    put(date.year(), 4);
+    put(year, 4);
     out[at++] = '-';
-    put(date.month(), 2);
+    put(month, 2);
     out[at++] = '-';
-    put(date.day(), 2);
+    put(day, 2);
     out[at++] = ' ';
     put(time.hour(), 2);
     out[at++] = ':';
@@ -34,22 +40,18 @@ void putDateTime(char *out, const QDate &date, const QTime &time, bool milliseco
         out[at++] = '.';
         put(time.msec(), 3);
     }
-}
-
-bool fourDigitYear(const QDate &date)
-{
-    return date.year() >= 1 && date.year() <= 9999;
+    return true;
 }
 
 // The date and time of a date or date-time value; false for an empty one.
 bool dateTimeOf(const QVariant &value, QDate *date, QTime *time)
 {
     if (value.typeId() == QMetaType::QDate) {
-        *date = value.toDate();
+        *date = *static_cast<const QDate *>(value.constData());
         *time = QTime(0, 0);
         return date->isValid();
     }
-    const QDateTime dateTime = value.toDateTime();
+    const auto &dateTime = *static_cast<const QDateTime *>(value.constData());
     *date = dateTime.date();
     *time = dateTime.time();
     return dateTime.isValid();
@@ -134,15 +136,12 @@ void ParameterValues::setDateTime(Value &v, const QVariant &value)
     if (!dateTimeOf(value, &date, &time))
         return; // an empty date box: no date
     // The server takes milliseconds; SQLite files hold whole seconds, compared as text.
-    if (!fourDigitYear(date)) {
+    v.kind = Kind::Text;
+    v.bytes.resize(m_pg ? 23 : 19);
+    if (!putDateTime(v.bytes.data(), date, time, m_pg))
         setText(v, QDateTime(date, time)
                        .toString(m_pg ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        return;
-    }
-    v.kind = Kind::Text;
-    v.bytes.resize(m_pg ? 23 : 19);
-    putDateTime(v.bytes.data(), date, time, m_pg);
 }
 
 void ParameterValues::setNumber(Value &v, const QVariant &value)

@@ -58,13 +58,15 @@ public:
         : m_db(db), m_prepared(std::move(statement)), m_statement(m_prepared->statement)
     {
         const QStringList &parameters = m_prepared->parameters;
+        const bool sameNames = &names == &parameters;
         for (qsizetype i = 0; i < parameters.size(); ++i) {
             const QString &name = parameters.at(i);
             if (name.isEmpty())
                 continue;
             // Named alike in the same order, unless the text holds names SQLite reads
             // differently (in a comment, say).
-            const qsizetype at = i < names.size() && names.at(i) == name ? i : names.indexOf(name);
+            const qsizetype at =
+                sameNames || (i < names.size() && names.at(i) == name) ? i : names.indexOf(name);
             if (at >= 0)
                 bind(static_cast<int>(i + 1), values.at(at));
         }
