@@ -22,6 +22,10 @@ const char *const HeaderSql =
 const char *const LineSql = "insert into bench_line (djbh, spbh, sl, dj, je, rq) values (:djbh, "
                             ":spbh, :sl, :dj, :je, :rq)";
 const char *const StockSql = "update bench_stock set kcsl=kcsl+ :sl where spbh= :spbh";
+// The same texts for the layer, made once as a window's literal texts are.
+const QString HeaderText = QString::fromLatin1(HeaderSql);
+const QString LineText = QString::fromLatin1(LineSql);
+const QString StockText = QString::fromLatin1(StockSql);
 
 Connection &documentDatabase()
 {
@@ -55,7 +59,7 @@ void reportRoundTrips(benchmark::State &state, long before)
 void writeHeader(Dataset &qin, const QString &djbh, const QDateTime &rq)
 {
     qin.close();
-    qin.setSql(QString::fromLatin1(HeaderSql));
+    qin.setSql(HeaderText);
     qin.setParameter(QStringLiteral("djbh"), djbh);
     qin.setParameter(QStringLiteral("rq"), rq);
     qin.setParameter(QStringLiteral("khbh"), QStringLiteral("K001"));
@@ -87,19 +91,20 @@ void BM_DocumentThroughLayer(benchmark::State &state)
 {
     saveDocuments(state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
         for (int line = 0; line < Lines; ++line) {
+            const QString spbh = goods(line);
             qin.close();
-            qin.setSql(QString::fromLatin1(LineSql));
+            qin.setSql(LineText);
             qin.setParameter(QStringLiteral("djbh"), djbh);
-            qin.setParameter(QStringLiteral("spbh"), goods(line));
+            qin.setParameter(QStringLiteral("spbh"), spbh);
             qin.setParameter(QStringLiteral("sl"), line + 1.5);
             qin.setParameter(QStringLiteral("dj"), 12.25);
             qin.setParameter(QStringLiteral("je"), (line + 1.5) * 12.25);
             qin.setParameter(QStringLiteral("rq"), rq);
             qin.execute();
             qup.close();
-            qup.setSql(QString::fromLatin1(StockSql));
+            qup.setSql(StockText);
             qup.setParameter(QStringLiteral("sl"), line + 1.5);
-            qup.setParameter(QStringLiteral("spbh"), goods(line));
+            qup.setParameter(QStringLiteral("spbh"), spbh);
             qup.execute();
         }
     });
@@ -189,18 +194,18 @@ void BM_DocumentBatch(benchmark::State &state)
         QList<QHash<QString, QVariant>> lines;
         QList<QHash<QString, QVariant>> stock;
         for (int line = 0; line < Lines; ++line) {
-            lines.append({{QStringLiteral("spbh"), goods(line)},
+            const QString spbh = goods(line);
+            lines.append({{QStringLiteral("spbh"), spbh},
                           {QStringLiteral("sl"), line + 1.5},
                           {QStringLiteral("je"), (line + 1.5) * 12.25}});
-            stock.append(
-                {{QStringLiteral("spbh"), goods(line)}, {QStringLiteral("sl"), line + 1.5}});
+            stock.append({{QStringLiteral("spbh"), spbh}, {QStringLiteral("sl"), line + 1.5}});
         }
-        qin.setSql(QString::fromLatin1(LineSql));
+        qin.setSql(LineText);
         qin.setParameter(QStringLiteral("djbh"), djbh);
         qin.setParameter(QStringLiteral("dj"), 12.25);
         qin.setParameter(QStringLiteral("rq"), rq);
         qin.executeBatch(lines);
-        qup.setSql(QString::fromLatin1(StockSql));
+        qup.setSql(StockText);
         qup.executeBatch(stock);
     });
 }
