@@ -135,6 +135,7 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
     m_lines.setParty(party.code, party.name, m_period.start, m_period.end);
     m_placed.clear();
     m_amounts.clear();
+    m_monthFirst = 0;
     m_subtotals = 0;
     m_received = 0;
 
@@ -363,9 +364,12 @@ void StatementBuild::placeReceipts(const QDateTime &from, const QDateTime &to, b
 double StatementBuild::insertSubtotal(const MonthRange &range, const QDateTime &sortKey)
 {
     double sold = 0;
-    for (const auto &[drq, je] : m_amounts)
-        if (drq >= range.a && drq <= range.b)
-            sold += je;
+    // The lines come in date order and each month is closed once, so the earlier months' lines
+    // all lie before the range.
+    for (size_t i = m_monthFirst; i < m_amounts.size(); ++i)
+        if (m_amounts[i].first >= range.a && m_amounts[i].first <= range.b)
+            sold += m_amounts[i].second;
+    m_monthFirst = m_amounts.size();
     report(100, 30);
     double received = 0;
     for (const LedgerRow &row : m_ledger)

@@ -106,6 +106,7 @@ private:
     std::vector<LedgerRow> m_ledger; // the party's rows of the kind in the period, by zddh
     QSet<qint64> m_placed;
     std::vector<std::pair<QDateTime, double>> m_amounts; // drq and je of the lines written
+    size_t m_monthFirst = 0; // the first of m_amounts in the month not closed yet
     double m_subtotals = 0;
     double m_received = 0;
     int m_maximum = 100;

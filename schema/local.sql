@@ -231,7 +231,8 @@ create table x_cwmxb (
     pxdrq {DT},
     zdjh {T} default ''
 );
-create index x_cwmxb_khbh on x_cwmxb (khbh, strdrq);
+-- Read by party in line order; a build adds a party's rows at the end of this index.
+create index x_cwmxb_khbh on x_cwmxb (khbh);
 
 -- Statement summaries, one row per party; sqye and ye stay empty where no surplus was moved.
 create table x_cwhzb (
