@@ -86,7 +86,8 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
     const auto i = static_cast<size_t>(index);
     Value &v = m_values[i];
     v.kind = Kind::Null;
-    switch (value.typeId()) {
+    // A typed value without content (QVariant(QMetaType(QMetaType::Double))) is NULL, not 0.
+    switch (value.isNull() ? int(QMetaType::UnknownType) : value.typeId()) {
     case QMetaType::UnknownType:
         break;
     case QMetaType::QString:

@@ -71,6 +71,10 @@ private slots:
             << "t" << QVariant(QStringLiteral("𠀋纸😀")) << QVariant(QStringLiteral("𠀋纸😀"))
             << QStringLiteral("𠀋纸😀");
         QTest::newRow("null") << "t" << QVariant() << QVariant() << QString();
+        QTest::newRow("null number")
+            << "f" << QVariant(QMetaType(QMetaType::Double)) << QVariant() << QString();
+        QTest::newRow("null integer")
+            << "n" << QVariant(QMetaType(QMetaType::Int)) << QVariant() << QString();
         QTest::newRow("null string is empty")
             << "t" << QVariant(QString()) << QVariant(QString("")) << "";
         QTest::newRow("date") << "d" << QVariant(QDate(2024, 2, 29)) << QVariant(leapDay)
