@@ -108,7 +108,8 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        setNumber(v, value);
+        if (!value.isNull()) // a typed null (no number) stays null
+            setNumber(v, value);
         break;
     default:
         if (!value.isNull())
