@@ -1,6 +1,6 @@
 #include "stockrow.h"
 
-#include "platform/db/statement.h"
+#include <iterator>
 
 namespace {
 
@@ -13,26 +13,35 @@ QVariant dateOrNull(const QDateTime &value)
 
 bool EnsureStockRow(Connection &server, const StockRow &row)
 {
-    Statement q(
-        server,
-        QStringLiteral(
-            "insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
-            " values( "
-            ":spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc )"
-            " on conflict (spbh) do nothing"));
-    q.bind(QStringLiteral("spbh"), row.spbh);
-    q.bind(QStringLiteral("spmc"), row.spmc);
-    q.bind(QStringLiteral("xhgg"), row.xhgg);
-    q.bind(QStringLiteral("sppyzjh"), row.sppyzjh);
-    q.bind(QStringLiteral("dw"), row.dw);
-    q.bind(QStringLiteral("kcsl"), row.kcsl);
-    q.bind(QStringLiteral("dj"), row.dj);
-    q.bind(QStringLiteral("kcje"), row.kcje);
-    q.bind(QStringLiteral("scrq"), dateOrNull(row.scrq));
-    q.bind(QStringLiteral("yxrq"), dateOrNull(row.yxrq));
-    q.bind(QStringLiteral("ph"), row.ph);
-    q.bind(QStringLiteral("pzwh"), row.pzwh);
-    q.bind(QStringLiteral("cd"), row.cd);
-    q.bind(QStringLiteral("ckmc"), row.ckmc);
-    return q.exec() > 0;
+    return StockRowWriter(server).ensure(row);
+}
+
+StockRowWriter::StockRowWriter(Connection &server)
+    : m_insert(server,
+               QStringLiteral("insert into dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,"
+                              "ph,pzwh,cd,ckmc) values( :spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,"
+                              ":kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc ) on conflict (spbh) do "
+                              "nothing"))
+{}
+
+bool StockRowWriter::ensure(const StockRow &row)
+{
+    // By position, in the order of the columns above.
+    const QVariant values[] = {row.spbh,
+                               row.spmc,
+                               row.xhgg,
+                               row.sppyzjh,
+                               row.dw,
+                               row.kcsl,
+                               row.dj,
+                               row.kcje,
+                               dateOrNull(row.scrq),
+                               dateOrNull(row.yxrq),
+                               row.ph,
+                               row.pzwh,
+                               row.cd,
+                               row.ckmc};
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
+        m_insert.bind(i, values[i]);
+    return m_insert.exec() > 0;
 }

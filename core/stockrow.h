@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/statement.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -39,3 +41,14 @@ struct StockRow
 // transaction lands on the one row. An existing row is left exactly as it is.
 // Throws DbError when the statement fails.
 bool EnsureStockRow(Connection &server, const StockRow &row);
+
+// EnsureStockRow for the rows of one save, its statement set up once for all of them.
+class StockRowWriter
+{
+public:
+    explicit StockRowWriter(Connection &server);
+    bool ensure(const StockRow &row);
+
+private:
+    Statement m_insert;
+};

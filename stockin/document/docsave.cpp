@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -65,9 +66,7 @@ void undoStoredLines(const DocKind &kind, const QString &number)
         Statement update(server(),
                          QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "));
         for (const auto &[code, quantity] : moves)
-            update.bind(QStringLiteral("t0"), -kind.stockSign * quantity)
-                .bind(QStringLiteral("spbh"), code)
-                .exec();
+            update.bind(0, -kind.stockSign * quantity).bind(1, code).exec();
     }
     Statement(
         server(),
@@ -87,22 +86,22 @@ QVariant nullDate(const QVariant &value)
 }
 
 // The goods' stock row, created empty when the goods has none.
-void ensureStockRow(const QVariantHash &line, const QString &warehouse)
+void ensureStockRow(StockRowWriter &writer, const QVariantHash &line, const QString &warehouse)
 {
     const auto text = [&line](const char *column) {
         return line.value(QLatin1String(column)).toString();
     };
-    EnsureStockRow(server(), {.spbh = text("spbh"),
-                              .spmc = text("spmc"),
-                              .xhgg = text("xhgg"),
-                              .sppyzjh = GetPinyinInitials(text("spmc")),
-                              .dw = text("dw"),
-                              .scrq = line.value(QStringLiteral("scrq")).toDateTime(),
-                              .yxrq = line.value(QStringLiteral("yxrq")).toDateTime(),
-                              .ph = text("ph"),
-                              .pzwh = text("pzwh"),
-                              .cd = text("bzsm"),
-                              .ckmc = warehouse});
+    writer.ensure({.spbh = text("spbh"),
+                   .spmc = text("spmc"),
+                   .xhgg = text("xhgg"),
+                   .sppyzjh = GetPinyinInitials(text("spmc")),
+                   .dw = text("dw"),
+                   .scrq = line.value(QStringLiteral("scrq")).toDateTime(),
+                   .yxrq = line.value(QStringLiteral("yxrq")).toDateTime(),
+                   .ph = text("ph"),
+                   .pzwh = text("pzwh"),
+                   .cd = text("bzsm"),
+                   .ckmc = warehouse});
 }
 
 QString insertSql(const QString &table, const QStringList &columns)
@@ -114,43 +113,68 @@ QString insertSql(const QString &table, const QStringList &columns)
         .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-QVariant lineValue(const QVariantHash &line, const QString &column)
+// A line column written from the work line, and the form its value is stored in.
+struct LineColumn
 {
-    const QVariant value = line.value(column);
-    if (column == QLatin1String("sfzx"))
+    enum class Form { AsIs, Flag, Whole, Date };
+    int position; // in the insert, which lists the kind's line columns in order
+    QString name;
+    Form form;
+};
+
+QVariant lineValue(const QVariantHash &line, const LineColumn &column)
+{
+    const QVariant value = line.value(column.name);
+    switch (column.form) {
+    case LineColumn::Form::Flag:
         return value.toBool();
-    if (column == QLatin1String("qx"))
+    case LineColumn::Form::Whole:
         return value.toInt();
-    if (column == QLatin1String("scrq") || column == QLatin1String("yxrq"))
+    case LineColumn::Form::Date:
         return nullDate(value);
+    case LineColumn::Form::AsIs:
+        break;
+    }
     return value;
+}
+
+LineColumn::Form lineForm(const QString &column)
+{
+    if (column == QLatin1String("sfzx"))
+        return LineColumn::Form::Flag;
+    if (column == QLatin1String("qx"))
+        return LineColumn::Form::Whole;
+    if (column == QLatin1String("scrq") || column == QLatin1String("yxrq"))
+        return LineColumn::Form::Date;
+    return LineColumn::Form::AsIs;
 }
 
 void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVariantHash> &lines)
 {
     Statement insert(server(), insertSql(kind.lineTable, kind.lineColumns));
-    // What the header gives is the same on every line: bound once, it stays bound.
-    QStringList fromLine;
-    for (const QString &column : kind.lineColumns) {
+    // What the header gives is the same on every line: bound once, it stays bound. The rest is
+    // bound by position, its form settled once per save.
+    std::vector<LineColumn> fromLine;
+    for (int i = 0; i < kind.lineColumns.size(); ++i) {
+        const QString &column = kind.lineColumns.at(i);
         if (kind.stampColumns.contains(column) || column == QLatin1String("skfs") ||
             column == QLatin1String("xslx"))
-            insert.bind(column, HeaderColumnValue(kind, header, column, OperatorName));
+            insert.bind(i, HeaderColumnValue(kind, header, column, OperatorName));
         else
-            fromLine << column;
+            fromLine.push_back({i, column, lineForm(column)});
     }
     Statement raise(server(),
                     QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  "));
+    StockRowWriter stock(server());
     for (const QVariantHash &line : lines) {
-        for (const QString &column : std::as_const(fromLine))
-            insert.bind(column, lineValue(line, column));
+        for (const LineColumn &column : fromLine)
+            insert.bind(column.position, lineValue(line, column));
         insert.exec();
         if (kind.stockSign == 0)
             continue;
-        ensureStockRow(line, header.warehouse);
-        raise
-            .bind(QStringLiteral("t0"),
-                  kind.stockSign * line.value(QStringLiteral("sl")).toDouble())
-            .bind(QStringLiteral("spbh"), line.value(QStringLiteral("spbh")).toString())
+        ensureStockRow(stock, line, header.warehouse);
+        raise.bind(0, kind.stockSign * line.value(QStringLiteral("sl")).toDouble())
+            .bind(1, line.value(QStringLiteral("spbh")).toString())
             .exec();
     }
 }
