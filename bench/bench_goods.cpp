@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
 #include <libpq-fe.h>
 #include <map>
@@ -207,18 +208,6 @@ const std::vector<Case> &cases()
     return all;
 }
 
-void BM_Window(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    const Case &c = cases().at(size_t(state.range(0)));
-    state.SetLabel(c.name);
-    for (auto _ : state) {
-        c.open(*dbhouse->qspcx);
-        benchmark::DoNotOptimize(f.grid->model()->rowCount());
-    }
-    state.counters["rows_fetched"] = dbhouse->qspcx->fetchedCount();
-}
-
 // The statement prepared once and stepped again for each run, as the data layer keeps its
 // statements.
 int rawSqlite(Fixture &f, const Case &c)
@@ -279,19 +268,40 @@ int rawPostgres(PGconn *db, const Case &c)
     return rows;
 }
 
-void BM_Raw100(benchmark::State &state)
+// The window's step and the raw read as often, and their ratio. The side that goes first
+// changes from one run to the next, so that neither always meets the database as the other left
+// it.
+void BM_Window(benchmark::State &state)
 {
+    using Clock = std::chrono::steady_clock;
     Fixture &f = fixture();
     const Case &c = cases().at(size_t(state.range(0)));
     state.SetLabel(c.name);
+    static bool rawFirst = false;
+    rawFirst = !rawFirst;
     int rows = 0;
-    for (auto _ : state)
-        rows = f.pg ? rawPostgres(f.pg, c) : rawSqlite(f, c);
-    state.counters["rows"] = rows;
+    const auto timeRaw = [&](benchmark::IterationCount times) {
+        const auto start = Clock::now();
+        for (benchmark::IterationCount i = 0; i < times; ++i)
+            rows = f.pg ? rawPostgres(f.pg, c) : rawSqlite(f, c);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double rawSeconds = rawFirst ? timeRaw(state.max_iterations) : 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        c.open(*dbhouse->qspcx);
+        benchmark::DoNotOptimize(f.grid->model()->rowCount());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!rawFirst)
+        rawSeconds = timeRaw(state.iterations());
+    state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = seconds / rawSeconds;
+    state.counters["rows_fetched"] = dbhouse->qspcx->fetchedCount();
+    state.counters["raw_rows"] = rows;
 }
 
-BENCHMARK(BM_Window)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Raw100)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window)->DenseRange(0, 6)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
