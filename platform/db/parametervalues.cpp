@@ -108,8 +108,7 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        if (!value.isNull()) // a typed null (no number) stays null
-            setNumber(v, value);
+        setNumber(v, value);
         break;
     default:
         if (!value.isNull())
