@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <functional>
 #include <libpq-fe.h>
 #include <map>
@@ -268,35 +267,20 @@ int rawPostgres(PGconn *db, const Case &c)
     return rows;
 }
 
-// The window's step and the raw read as often, and their ratio. The side that goes first
-// changes from one run to the next, so that neither always meets the database as the other left
-// it.
+// The window's step against the raw read of its statement.
 void BM_Window(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     Fixture &f = fixture();
     const Case &c = cases().at(size_t(state.range(0)));
     state.SetLabel(c.name);
-    static bool rawFirst = false;
-    rawFirst = !rawFirst;
     int rows = 0;
-    const auto timeRaw = [&](benchmark::IterationCount times) {
-        const auto start = Clock::now();
-        for (benchmark::IterationCount i = 0; i < times; ++i)
-            rows = f.pg ? rawPostgres(f.pg, c) : rawSqlite(f, c);
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    double rawSeconds = rawFirst ? timeRaw(state.max_iterations) : 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        c.open(*dbhouse->qspcx);
-        benchmark::DoNotOptimize(f.grid->model()->rowCount());
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!rawFirst)
-        rawSeconds = timeRaw(state.iterations());
-    state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
-    state.counters["ratio"] = seconds / rawSeconds;
+    compareInTurns(
+        state,
+        [&] {
+            c.open(*dbhouse->qspcx);
+            benchmark::DoNotOptimize(f.grid->model()->rowCount());
+        },
+        [&] { rows = f.pg ? rawPostgres(f.pg, c) : rawSqlite(f, c); });
     state.counters["rows_fetched"] = dbhouse->qspcx->fetchedCount();
     state.counters["raw_rows"] = rows;
 }

@@ -3,6 +3,7 @@
 // the picker), up to the rows shown and before painting, against the same statement limited
 // to its first 100 rows and read by the database's own C library. The counter "ratio" is the
 // step's time over that fetch's.
+#include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "core/dbware.h"
 #include "core/pinyin.h"
@@ -20,7 +21,6 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
@@ -148,29 +148,10 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
-// Times the step and the raw fetch as often, and reports their ratio. The side that goes first
-// changes from one run to the next, so that neither always meets the server as the other
-// left it.
+// The step against the raw fetch, with the rows the step left in the grid's dataset.
 template <class Step> void compare(benchmark::State &state, Step step, const RawFetch &raw)
 {
-    using Clock = std::chrono::steady_clock;
-    static bool rawFirst = false;
-    rawFirst = !rawFirst;
-    const auto timeRaw = [&raw](benchmark::IterationCount times) {
-        const auto start = Clock::now();
-        for (benchmark::IterationCount i = 0; i < times; ++i)
-            raw.run();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    double rawSeconds = rawFirst ? timeRaw(state.max_iterations) : 0;
-    const auto stepStart = Clock::now();
-    for (auto _ : state)
-        step();
-    const double stepSeconds = std::chrono::duration<double>(Clock::now() - stepStart).count();
-    if (!rawFirst)
-        rawSeconds = timeRaw(state.iterations());
-    state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
-    state.counters["ratio"] = stepSeconds / rawSeconds;
+    compareInTurns(state, step, [&raw] { raw.run(); });
     state.counters["rows_fetched"] = dbhouse->qkhcx->fetchedCount();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 
 // A fresh test database with one open connection, made with its script on first use and kept
@@ -49,4 +50,30 @@ int runBenchmarks(int argc, char **argv, Cleanup cleanup)
     cleanup();
     benchDatabaseSlot().reset();
     return 0;
+}
+
+// Times `step` in the benchmark's loop and `raw` as often, and reports raw_ms and ratio (the
+// step's time over the raw side's). The side that goes first changes from one run to the next,
+// so that neither always meets the database as the other left it.
+template <class Step, class Raw>
+void compareInTurns(benchmark::State &state, const Step &step, const Raw &raw)
+{
+    using Clock = std::chrono::steady_clock;
+    static bool rawFirst = false;
+    rawFirst = !rawFirst;
+    const auto timeRaw = [&raw](benchmark::IterationCount times) {
+        const auto start = Clock::now();
+        for (benchmark::IterationCount i = 0; i < times; ++i)
+            raw();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double rawSeconds = rawFirst ? timeRaw(state.max_iterations) : 0;
+    const auto start = Clock::now();
+    for (auto _ : state)
+        step();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!rawFirst)
+        rawSeconds = timeRaw(state.iterations());
+    state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = seconds / rawSeconds;
 }
