@@ -70,6 +70,11 @@ Fixture &fixture(int rows)
                 .arg(names.join(QLatin1Char(',')))
                 .arg(rows - 1)
                 .arg(values.join(QLatin1Char(','))));
+    // Both sides read a settled server: the table analysed and its rows' visibility recorded,
+    // or the server's own analysis arrives at some moment of the run and the first reads of the
+    // new rows write to them.
+    if (f.database->isPostgres())
+        execSql(*f.connection, QStringLiteral("vacuum analyze bench"));
     f.valueBytesPerRow = valueBytes;
     f.rows = rows;
     return f;
@@ -77,19 +82,9 @@ Fixture &fixture(int rows)
 
 const QString statement = QStringLiteral("select * from bench order by iid");
 
-// Every value of every row read once as its C type, straight from the C library.
-void BM_RawWalk(benchmark::State &state)
-{
-    Fixture &f = fixture(static_cast<int>(state.range(0)));
-    const QByteArray sql = statement.toUtf8();
-    long sink = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawDb::walk(*f.connection, sql.constData(), &sink));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Opened and walked as the windows read it: every value once, through typed reads (arg 1) or as
-// a QVariant (arg 0).
+// Opened and walked as the windows read it, every value once, through typed reads (arg 1) or as
+// a QVariant (arg 0); in turns with the raw walk of the same statement through the C library,
+// every value read once as its C type.
 void BM_DatasetOpenAndWalk(benchmark::State &state)
 {
     Fixture &f = fixture(static_cast<int>(state.range(0)));
@@ -100,8 +95,9 @@ void BM_DatasetOpenAndWalk(benchmark::State &state)
     d.open();
     const double bytesPerRow = static_cast<double>(mallinfo2().uordblks - before) / f.rows;
     const bool typed = state.range(1) == 1;
+    const QByteArray sql = statement.toUtf8();
     long sink = 0;
-    for (auto _ : state) {
+    const auto walk = [&] {
         d.open();
         for (d.first(); !d.eof(); d.next()) {
             if (!typed) {
@@ -119,7 +115,8 @@ void BM_DatasetOpenAndWalk(benchmark::State &state)
                     sink += static_cast<long>(d.field(c).asFloat());
             }
         }
-    }
+    };
+    compareInTurns(state, walk, [&] { RawDb::walk(*f.connection, sql.constData(), &sink); });
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["bytes_per_row"] = bytesPerRow;
@@ -127,9 +124,12 @@ void BM_DatasetOpenAndWalk(benchmark::State &state)
     state.counters["memory_ratio"] = bytesPerRow / f.valueBytesPerRow;
 }
 
-BENCHMARK(BM_RawWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each size's cases run together: the table is made anew when the size changes.
 BENCHMARK(BM_DatasetOpenAndWalk)
-    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 // A fresh test database with one open connection, made with its script on first use and kept
@@ -52,28 +53,47 @@ int runBenchmarks(int argc, char **argv, Cleanup cleanup)
     return 0;
 }
 
+// Processor time of the calling thread, as the benchmark library counts it.
+inline double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Times `step` in the benchmark's loop and `raw` as often, and reports raw_ms and ratio (the
-// step's time over the raw side's). The side that goes first changes from one run to the next,
-// so that neither always meets the database as the other left it.
+// step's wall time over the raw side's), raw_cpu_ms and cpu_ratio (the same for processor
+// time). The side that goes first changes from one run to the next, so that neither always
+// meets the database as the other left it.
 template <class Step, class Raw>
 void compareInTurns(benchmark::State &state, const Step &step, const Raw &raw)
 {
     using Clock = std::chrono::steady_clock;
     static bool rawFirst = false;
     rawFirst = !rawFirst;
-    const auto timeRaw = [&raw](benchmark::IterationCount times) {
+    double rawSeconds = 0;
+    double rawCpuSeconds = 0;
+    const auto timeRaw = [&](benchmark::IterationCount times) {
+        const double cpuStart = threadSeconds();
         const auto start = Clock::now();
         for (benchmark::IterationCount i = 0; i < times; ++i)
             raw();
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        rawSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        rawCpuSeconds = threadSeconds() - cpuStart;
     };
-    double rawSeconds = rawFirst ? timeRaw(state.max_iterations) : 0;
+    if (rawFirst)
+        timeRaw(state.max_iterations);
+    const double cpuStart = threadSeconds();
     const auto start = Clock::now();
     for (auto _ : state)
         step();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpuSeconds = threadSeconds() - cpuStart;
     if (!rawFirst)
-        rawSeconds = timeRaw(state.iterations());
-    state.counters["raw_ms"] = rawSeconds * 1000 / double(state.iterations());
+        timeRaw(state.iterations());
+    const double runs = double(state.iterations());
+    state.counters["raw_ms"] = rawSeconds * 1000 / runs;
     state.counters["ratio"] = seconds / rawSeconds;
+    state.counters["raw_cpu_ms"] = rawCpuSeconds * 1000 / runs;
+    state.counters["cpu_ratio"] = cpuSeconds / rawCpuSeconds;
 }
