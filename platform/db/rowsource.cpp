@@ -6,7 +6,10 @@
 #include "rowstore.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -46,6 +49,71 @@ template <class Char> bool readDateTime(const Char *t, qsizetype length, QDate *
             *time = QTime(number(11, 2), number(14, 2), number(17, 2), msecs);
     }
     return ok && date->isValid() && time->isValid();
+}
+
+// A number as the server writes it, "-123.4500" say: its digits as a whole number, how many of
+// them follow the point, and its sign. False for more than fifteen digits, beyond which a
+// double may not hold the whole number, and for anything else (an exponent, NaN), which is left
+// to the general readers.
+struct PlainNumber
+{
+    uint64_t digits = 0;
+    int fraction = 0;
+    bool negative = false;
+};
+
+// The value ends at its closing null, as libpq ends every value.
+inline bool readPlainNumber(const char *p, PlainNumber *number)
+{
+    number->negative = *p == '-';
+    const char *const first = p + (number->negative ? 1 : 0);
+    p = first;
+    uint64_t digits = 0;
+    // Digits past the nineteenth wrap around; such a number is refused below.
+    const auto readDigits = [&p, &digits] {
+        for (unsigned digit; (digit = static_cast<unsigned>(*p - '0')) < 10; ++p)
+            digits = digits * 10 + digit;
+    };
+    readDigits();
+    const char *const point = *p == '.' ? p : nullptr;
+    if (point) {
+        ++p;
+        readDigits();
+    }
+    const auto count = (p - first) - (point ? 1 : 0);
+    number->digits = digits;
+    number->fraction = point ? static_cast<int>(p - point - 1) : 0;
+    return *p == '\0' && count > 0 && count <= 15;
+}
+
+qint64 readInteger(const char *v)
+{
+    PlainNumber plain;
+    if (readPlainNumber(v, &plain) && plain.fraction == 0) {
+        const auto n = static_cast<qint64>(plain.digits);
+        return plain.negative ? -n : n;
+    }
+    qint64 n = 0;
+    std::from_chars(v, v + std::strlen(v), n);
+    return n;
+}
+
+// A whole number and a power of ten that are both exact make, by one division, the double
+// nearest the decimal, as the general reader finds it at several times the cost.
+double readNumber(const char *v)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    PlainNumber plain;
+    if (readPlainNumber(v, &plain)) {
+        const double magnitude = static_cast<double>(plain.digits) / Powers[plain.fraction];
+        return plain.negative ? -magnitude : magnitude;
+    }
+    const qsizetype length = qsizetype(std::strlen(v));
+    double d = 0;
+    if (std::from_chars(v, v + length, d).ec != std::errc())
+        d = QByteArrayView(v, length).toDouble(); // NaN, Infinity
+    return d;
 }
 
 class SqliteRowSource : public RowSource
@@ -274,38 +342,32 @@ public:
     {
         RowStore::RowWriter numbers = store.rowWriter(row);
         for (int c = 0; c < m_columns; ++c) {
-            if (PQgetisnull(m_result, m_row, c))
-                continue;
+            // Only an empty value may be a null; numbers are read up to their closing null,
+            // without asking for their length.
             const char *v = PQgetvalue(m_result, m_row, c);
-            const int length = PQgetlength(m_result, m_row, c);
+            if (*v == '\0' && PQgetisnull(m_result, m_row, c))
+                continue;
             switch (m_types[static_cast<size_t>(c)]) {
             case 16: // bool
                 store.set(row, c, v[0] == 't');
                 break;
-            case 20:   // int8
-            case 21:   // int2
-            case 23:   // int4
-            case 26: { // oid
-                qint64 n = 0;
-                std::from_chars(v, v + length, n);
-                numbers.setInteger(c, n);
+            case 20: // int8
+            case 21: // int2
+            case 23: // int4
+            case 26: // oid
+                numbers.setInteger(c, readInteger(v));
                 break;
-            }
-            case 700:    // float4
-            case 701:    // float8
-            case 1700: { // numeric
-                double d = 0;
-                if (std::from_chars(v, v + length, d).ec != std::errc())
-                    d = QByteArrayView(v, length).toDouble(); // NaN, Infinity
-                numbers.setDouble(c, d);
+            case 700:  // float4
+            case 701:  // float8
+            case 1700: // numeric
+                numbers.setDouble(c, readNumber(v));
                 break;
-            }
             case 1082:   // date
             case 1114:   // timestamp
             case 1184: { // timestamptz
                 QDate date;
                 QTime time;
-                if (readDateTime(v, length, &date, &time))
+                if (readDateTime(v, PQgetlength(m_result, m_row, c), &date, &time))
                     store.setDateTime(row, c, date, time);
                 break;
             }
@@ -320,7 +382,7 @@ public:
                 break;
             }
             default:
-                store.setUtf8Text(row, c, v, length);
+                store.setUtf8Text(row, c, v, PQgetlength(m_result, m_row, c));
             }
         }
     }

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 class TestDataset : public QObject
 {
@@ -169,6 +171,45 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, q.field(QStringLiteral("nosuch")));
     }
 
+    // A number reads back as the very value that was stored, whatever form the server writes it
+    // in: a short decimal, one with seventeen digits, one past a double's exact integers, or
+    // with an exponent.
+    void numbersReadExactly()
+    {
+        const double numbers[] = {2.25,
+                                  -1252.5,
+                                  0.1,
+                                  0.30000000000000004,
+                                  123456789.123,
+                                  9007199254740992.0,
+                                  9007199254740994.0,
+                                  1e22,
+                                  1e-7,
+                                  1.7976931348623157e308,
+                                  5e-324};
+        for (const double number : numbers) {
+            exec(QStringLiteral("update t set qty= :q where code='AB01'"),
+                 {{QStringLiteral("q"), number}});
+            Dataset q(m_conn.get(), QStringLiteral("q"));
+            q.setSql(QStringLiteral("select qty from t where code='AB01'"));
+            q.open();
+            const double read = q.field(0).asFloat();
+            QVERIFY2(
+                std::memcmp(&read, &number, sizeof read) == 0,
+                qPrintable(
+                    QStringLiteral("%1 read as %2").arg(number, 0, 'g', 17).arg(read, 0, 'g', 17)));
+        }
+        for (const qint64 number :
+             {qint64(-7), qint64(9007199254740993), std::numeric_limits<qint64>::min(),
+              std::numeric_limits<qint64>::max()}) {
+            Dataset q(m_conn.get(), QStringLiteral("q"));
+            q.setSql(QStringLiteral("select cast(:n as bigint) as n"));
+            q.setParameter(QStringLiteral("n"), number);
+            q.open();
+            QCOMPARE(q.field(0).asLargeInt(), number);
+        }
+    }
+
     void textsReadAsStored_data()
     {
         QTest::addColumn<QString>("text");
@@ -193,7 +234,8 @@ private slots:
         // Malformed UTF-8 in a stored text reads as the replacement character.
         q.setSql(QStringLiteral("select cast(x'ff41' as text) as bad"));
         q.open();
-        QCOMPARE(q.field(0).asString(), QString::fromUtf8("\xff" "A"));
+        QCOMPARE(q.field(0).asString(), QString::fromUtf8("\xff"
+                                                          "A"));
     }
 
     // A text read from a dataset is the caller's own: reopening, changing or closing the
