@@ -15,16 +15,6 @@ namespace {
 constexpr int FirstFetch = 256;
 constexpr int WholePage = 10000; // the page size when every row is wanted
 
-// Runs a statement to its end; the rows it affected.
-qint64 runToEnd(Connection &connection, const QString &sql,
-                const QHash<QString, QVariant> &parameters)
-{
-    auto statement = RowSource::run(connection, sql, parameters);
-    while (statement->next()) {
-    }
-    return statement->rowsAffected();
-}
-
 int compareValues(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -80,8 +70,7 @@ void Dataset::close()
 void Dataset::clearSql()
 {
     m_sql.clear();
-    // Emptied in place: a dataset set anew for every statement keeps its table's memory.
-    m_parameters.removeIf([](const auto &) { return true; });
+    m_parameters.clear();
     // Paging belongs to the statement: a shared dataset filled anew by another window must not
     // page by columns its new statement may lack.
     m_pageColumns.clear();
@@ -103,10 +92,10 @@ void Dataset::setSql(const QString &text)
 
 void Dataset::setParameter(const QString &name, const QVariant &value)
 {
-    if (name.startsWith(QLatin1Char(':')))
-        m_parameters.insert(name.mid(1), value);
+    if (!name.isEmpty() && name.front() == u':')
+        m_parameters.set(name.mid(1), value);
     else
-        m_parameters.insert(name, value);
+        m_parameters.set(name, value);
 }
 
 void Dataset::open()
@@ -152,20 +141,14 @@ void Dataset::open()
 int Dataset::execute()
 {
     close();
-    return static_cast<int>(runToEnd(*m_connection, m_sql, m_parameters));
+    return static_cast<int>(RowSource::execute(*m_connection, m_sql, m_parameters));
 }
 
 QList<qint64> Dataset::executeBatch(const QList<QHash<QString, QVariant>> &rows)
 {
     close();
-    QList<QHash<QString, QVariant>> runs = rows;
-    if (!m_parameters.isEmpty())
-        for (QHash<QString, QVariant> &run : runs)
-            for (auto it = m_parameters.cbegin(); it != m_parameters.cend(); ++it)
-                if (!run.contains(it.key()))
-                    run.insert(it.key(), it.value());
     Transaction transaction(*m_connection);
-    const QList<qint64> counts = RowSource::runBatch(*m_connection, m_sql, runs);
+    const QList<qint64> counts = RowSource::runBatch(*m_connection, m_sql, m_parameters, rows);
     transaction.commit();
     return counts;
 }
@@ -296,7 +279,7 @@ QStringList Dataset::pageConditions(const QStringList &marks) const
 
 std::unique_ptr<RowSource> Dataset::openPage(int rows)
 {
-    QHash<QString, QVariant> parameters = m_parameters;
+    ParameterList parameters = m_parameters;
     const QString unordered = SqlText::withoutOrder(m_sql);
     const QString rowsOf = QStringLiteral("select * from (%1) page_rows").arg(unordered);
     const bool afterEnd =
@@ -310,7 +293,7 @@ std::unique_ptr<RowSource> Dataset::openPage(int rows)
                                             : QString());
         marks << QStringLiteral(":_page%1").arg(i);
         if (afterEnd)
-            parameters.insert(marks.last().mid(1), m_pageEnd[static_cast<size_t>(i)]);
+            parameters.set(marks.last().mid(1), m_pageEnd[static_cast<size_t>(i)]);
     }
     const QString pageOrder =
         QStringLiteral(" order by %1 limit %2").arg(order.join(QLatin1Char(','))).arg(rows);
@@ -602,14 +585,14 @@ void Dataset::writeInsert()
 {
     QStringList columns;
     QStringList placeholders;
-    QHash<QString, QVariant> values;
+    ParameterList values;
     for (int c = 0; c < m_dataColumns; ++c) {
         if (!m_modified[static_cast<size_t>(c)])
             continue;
         const QString name = QStringLiteral("p%1").arg(c);
         columns << m_fieldNames.at(c);
         placeholders << QLatin1Char(':') + name;
-        values.insert(name, m_buffer[static_cast<size_t>(c)]);
+        values.set(name, m_buffer[static_cast<size_t>(c)]);
     }
     // The row comes back as stored, with its key and the defaults of the table.
     const QString sql =
@@ -633,13 +616,13 @@ void Dataset::writeInsert()
     }
 }
 
-QString Dataset::keyCondition(QHash<QString, QVariant> *values) const
+QString Dataset::keyCondition(ParameterList *values) const
 {
     QStringList where;
     const int physical = m_view[static_cast<size_t>(m_current)];
     for (const QString &k : m_keyFields) {
         where << QStringLiteral("%1=:k_%1").arg(k);
-        values->insert(QStringLiteral("k_") + k, m_store.get(physical, fieldIndex(k)));
+        values->set(QStringLiteral("k_") + k, m_store.get(physical, fieldIndex(k)));
     }
     return where.join(QStringLiteral(" and "));
 }
@@ -647,13 +630,13 @@ QString Dataset::keyCondition(QHash<QString, QVariant> *values) const
 void Dataset::writeUpdate()
 {
     QStringList sets;
-    QHash<QString, QVariant> values;
+    ParameterList values;
     for (int c = 0; c < m_dataColumns; ++c) {
         if (!m_modified[static_cast<size_t>(c)])
             continue;
         const QString name = QStringLiteral("p%1").arg(c);
         sets << QStringLiteral("%1=:%2").arg(m_fieldNames.at(c), name);
-        values.insert(name, m_buffer[static_cast<size_t>(c)]);
+        values.set(name, m_buffer[static_cast<size_t>(c)]);
     }
     if (sets.isEmpty())
         return;
@@ -661,7 +644,7 @@ void Dataset::writeUpdate()
     const QString sql = QStringLiteral("update %1 set %2 where %3")
                             .arg(m_updateTable, sets.join(QLatin1Char(',')), where);
     // No row changed: another workstation deleted the row or changed its key meanwhile.
-    if (runToEnd(*m_connection, sql, values) == 0)
+    if (RowSource::execute(*m_connection, sql, values) == 0)
         throw DbError::staleRecord();
 }
 
@@ -725,10 +708,10 @@ void Dataset::remove()
         throw DbError(QStringLiteral("%1: 没有可以删除的记录").arg(objectName()));
     const int physical = m_view[static_cast<size_t>(m_current)];
     if (!m_updateTable.isEmpty()) {
-        QHash<QString, QVariant> values;
+        ParameterList values;
         const QString sql =
             QStringLiteral("delete from %1 where %2").arg(m_updateTable, keyCondition(&values));
-        if (runToEnd(*m_connection, sql, values) == 0)
+        if (RowSource::execute(*m_connection, sql, values) == 0)
             throw DbError::staleRecord();
     }
     const int removed = m_current;

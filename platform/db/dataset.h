@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field.h"
+#include "parameterlist.h"
 #include "rowstore.h"
 
 #include <QHash>
@@ -35,9 +36,11 @@ public:
     void addSql(const QString &text);
     void setSql(const QString &text);
     QString sql() const { return m_sql; }
+    // Values stay set for the next run until cleared or a new statement is begun (setSql,
+    // clearSql); a name the text does not hold is ignored, one it holds that is not set is null.
     void setParameter(const QString &name, const QVariant &value);
     void clearParameters() { m_parameters.clear(); }
-    const QHash<QString, QVariant> &parameters() const { return m_parameters; }
+    const ParameterList &parameters() const { return m_parameters; }
 
     void open();   // a select; throws DbError
     int execute(); // any other statement; returns the rows affected; throws DbError
@@ -143,7 +146,7 @@ signals:
 
 private:
     friend class Field;
-    QString keyCondition(QHash<QString, QVariant> *values) const;
+    QString keyCondition(ParameterList *values) const;
     // The stored row that value() reads, or -1 (edit buffer, no row).
     int storedRow() const
     {
@@ -170,7 +173,7 @@ private:
 
     Connection *m_connection;
     QString m_sql;
-    QHash<QString, QVariant> m_parameters;
+    ParameterList m_parameters;
     State m_state = State::Inactive;
 
     QStringList m_fieldNames;

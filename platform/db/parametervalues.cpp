@@ -12,7 +12,7 @@ namespace {
 
 // "yyyy-MM-dd HH:mm:ss" and, when milliseconds are wanted, ".zzz", written digit by digit;
 // false for a year that takes other than four digits. The date's parts come from one split of
-// its day number.
+// its day number, the time's from its milliseconds.
 bool putDateTime(char *out, const QDate &date, const QTime &time, bool milliseconds)
 {
     int year, month, day;
@@ -31,14 +31,15 @@ bool putDateTime(char *out, const QDate &date, const QTime &time, bool milliseco
     out[at++] = '-';
     put(day, 2);
     out[at++] = ' ';
-    put(time.hour(), 2);
+    const int msecs = time.msecsSinceStartOfDay();
+    put(msecs / 3600000, 2);
     out[at++] = ':';
-    put(time.minute(), 2);
+    put(msecs / 60000 % 60, 2);
     out[at++] = ':';
-    put(time.second(), 2);
+    put(msecs / 1000 % 60, 2);
     if (milliseconds) {
         out[at++] = '.';
-        put(time.msec(), 3);
+        put(msecs % 1000, 3);
     }
     return true;
 }
@@ -72,12 +73,12 @@ void ParameterValues::resize(qsizetype count)
     }
 }
 
-void ParameterValues::setAll(const QStringList &names, const QHash<QString, QVariant> &parameters)
+void ParameterValues::setAll(const QStringList &names, const ParameterList &parameters)
 {
     resize(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const auto found = parameters.constFind(names.at(i));
-        set(i, found == parameters.cend() ? QVariant() : found.value());
+        const QVariant *value = parameters.find(names.at(i), i);
+        set(i, value ? *value : ParameterList::none());
     }
 }
 
@@ -87,7 +88,10 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
     Value &v = m_values[i];
     v.kind = Kind::Null;
     // A typed value without content (QVariant(QMetaType(QMetaType::Double))) is NULL, not 0.
-    switch (value.isNull() ? int(QMetaType::UnknownType) : value.typeId()) {
+    const int type = value.isNull() ? int(QMetaType::UnknownType) : value.typeId();
+    if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+        v.date = QDate(); // the bytes are written anew, or not read
+    switch (type) {
     case QMetaType::UnknownType:
         break;
     case QMetaType::QString:
@@ -125,9 +129,21 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
 void ParameterValues::setText(Value &v, QStringView text)
 {
     v.kind = Kind::Text;
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    v.bytes.resize(utf8.requiredSpace(text.size()));
-    v.bytes.resize(utf8.appendToBuffer(v.bytes.data(), text) - v.bytes.constData());
+    // Codes, numbers and dates are ASCII: a byte per character, without the encoder's set-up.
+    const qsizetype size = text.size();
+    v.bytes.resize(size);
+    char *out = v.bytes.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            v.bytes.resize(i + utf8.requiredSpace(size - i));
+            v.bytes.resize(utf8.appendToBuffer(v.bytes.data() + i, text.sliced(i)) -
+                           v.bytes.constData());
+            return;
+        }
+        out[i] = static_cast<char>(c);
+    }
 }
 
 void ParameterValues::setDateTime(Value &v, const QVariant &value)
@@ -136,13 +152,18 @@ void ParameterValues::setDateTime(Value &v, const QVariant &value)
     QTime time;
     if (!dateTimeOf(value, &date, &time))
         return; // an empty date box: no date
-    // The server takes milliseconds; SQLite files hold whole seconds, compared as text.
     v.kind = Kind::Text;
+    // Set again, as each line of a document sets the document's date, it is written already.
+    if (date == v.date && time == v.time)
+        return;
+    // The server takes milliseconds; SQLite files hold whole seconds, compared as text.
     v.bytes.resize(m_pg ? 23 : 19);
     if (!putDateTime(v.bytes.data(), date, time, m_pg))
         setText(v, QDateTime(date, time)
                        .toString(m_pg ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    v.date = date;
+    v.time = time;
 }
 
 void ParameterValues::setNumber(Value &v, const QVariant &value)
@@ -161,10 +182,8 @@ void ParameterValues::setNumber(Value &v, const QVariant &value)
     char *end;
     if (type == QMetaType::Bool)
         end = std::copy_n(value.toBool() ? "t" : "f", 1, digits);
-    else if (real)
-        end = std::to_chars(digits, digits + sizeof digits, value.toDouble(),
-                            std::chars_format::general, 17)
-                  .ptr;
+    else if (real) // the shortest text that reads back as the same double
+        end = std::to_chars(digits, digits + sizeof digits, value.toDouble()).ptr;
     else if (type == QMetaType::ULongLong)
         end = std::to_chars(digits, digits + sizeof digits, value.toULongLong()).ptr;
     else

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "parameterlist.h"
+
 #include <QByteArray>
-#include <QHash>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,6 +27,8 @@ public:
         qint64 integer = 0;
         double number = 0;
         QByteArray bytes; // texts and blobs; every value in text form on PostgreSQL
+        QDate date;       // the date-time the bytes hold, if they hold one
+        QTime time;
     };
 
     explicit ParameterValues(DbDialect dialect);
@@ -34,7 +38,7 @@ public:
     const Value &at(qsizetype index) const { return m_values[static_cast<size_t>(index)]; }
     void set(qsizetype index, const QVariant &value);
     // The values of the named parameters, in the order of the names; missing ones are null.
-    void setAll(const QStringList &names, const QHash<QString, QVariant> &parameters);
+    void setAll(const QStringList &names, const ParameterList &parameters);
 
     // What libpq takes: a pointer (null for a null), a length and a format per value.
     const char *const *pgValues() const { return m_pointers.data(); }

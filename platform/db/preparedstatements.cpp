@@ -23,6 +23,8 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(statement);
 }
 
+PgStatement::PgStatement() : values(DbDialect::Postgres) {}
+
 void PreparedStatements::attach(sqlite3 *sqliteDb, pg_conn *pgDb)
 {
     m_sqliteDb = sqliteDb;
@@ -31,12 +33,17 @@ void PreparedStatements::attach(sqlite3 *sqliteDb, pg_conn *pgDb)
 
 std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(const QString &sql)
 {
-    sqlite3 *db = m_sqliteDb;
-    auto found = m_sqlite.constFind(sql);
     // A statement still being stepped (a result being read) is not shared: another copy is
     // prepared for this run.
-    if (found != m_sqlite.cend() && found.value().use_count() == 1)
+    for (const Recent &recent : m_recent)
+        if (recent.statement && recent.sql == sql && recent.statement->use_count() == 1)
+            return *recent.statement;
+    sqlite3 *db = m_sqliteDb;
+    auto found = m_sqlite.constFind(sql);
+    if (found != m_sqlite.cend() && found.value().use_count() == 1) {
+        m_recent[m_nextRecent++ % m_recent.size()] = {sql, &found.value()};
         return found.value();
+    }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *handle = nullptr;
     const char *tail = nullptr;
@@ -58,6 +65,7 @@ std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(const QString &sql)
         statement->parameters << (name ? QString::fromUtf8(name + 1) : QString());
     }
     if (found == m_sqlite.cend()) {
+        forgetRecent();
         if (m_sqlite.size() >= MaxStatements)
             m_sqlite.clear();
         m_sqlite.insert(sql, statement);
@@ -65,10 +73,10 @@ std::shared_ptr<SqliteStatement> PreparedStatements::sqlite(const QString &sql)
     return statement;
 }
 
-const PgStatement &PreparedStatements::pg(const QString &sql)
+PgStatement &PreparedStatements::pg(const QString &sql)
 {
-    auto found = m_pg.constFind(sql);
-    if (found != m_pg.cend())
+    auto found = m_pg.find(sql);
+    if (found != m_pg.end())
         return found.value();
     makeRoom();
     pg_conn *db = m_pgDb;
@@ -101,6 +109,7 @@ void PreparedStatements::makeRoom()
 
 void PreparedStatements::clear()
 {
+    forgetRecent();
     m_sqlite.clear();
     m_pg.clear();
     m_named = 0;

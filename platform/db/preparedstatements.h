@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 struct pg_conn;
@@ -28,8 +29,12 @@ struct SqliteStatement
 // A statement prepared on the server under a name of the session.
 struct PgStatement
 {
+    PgStatement();
+
     QByteArray name;
     QStringList parameters; // the names of $1, $2, ...
+    // The values of a run by name, sent with it; kept so that their buffers serve the next run.
+    ParameterValues values;
 };
 
 // The driver's handle of one open connection and the statements prepared on it, kept by their
@@ -52,7 +57,7 @@ public:
 
     // A prepared statement that no one else is stepping; throws DbError.
     std::shared_ptr<SqliteStatement> sqlite(const QString &sql);
-    const PgStatement &pg(const QString &sql);
+    PgStatement &pg(const QString &sql);
 
     void clear();
 
@@ -61,11 +66,22 @@ public:
 
 private:
     void makeRoom();
+    void forgetRecent() { m_recent.fill({}); }
 
     sqlite3 *m_sqliteDb = nullptr;
     pg_conn *m_pgDb = nullptr;
 
     QHash<QString, std::shared_ptr<SqliteStatement>> m_sqlite;
+    // The texts asked for last, compared before the whole text is hashed: a window runs a few
+    // texts, made once, over and over, and the same text compares at once. They point into the
+    // table, so they are forgotten whenever it changes.
+    struct Recent
+    {
+        QString sql;
+        const std::shared_ptr<SqliteStatement> *statement = nullptr;
+    };
+    std::array<Recent, 4> m_recent;
+    size_t m_nextRecent = 0;
     QHash<QString, PgStatement> m_pg;
     int m_named = 0;
 };

@@ -116,7 +116,7 @@ double readNumber(const char *v)
     return d;
 }
 
-class SqliteRowSource : public RowSource
+class SqliteRowSource final : public RowSource
 {
 public:
     // The values are given in the order of their names; they stay bound until the row source
@@ -431,9 +431,16 @@ PreparedStatements &openStatements(Connection &connection)
     return connection.statements();
 }
 
+// Reads a statement's rows to their end; the rows it affected.
+template <class Source> qint64 runOut(Source &source)
+{
+    while (source.next()) {
+    }
+    return source.rowsAffected();
+}
+
 std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
-                                 const QHash<QString, QVariant> &parameters, bool forwardOnly,
-                                 bool prepared)
+                                 const ParameterList &parameters, bool forwardOnly, bool prepared)
 {
     PreparedStatements &statements = openStatements(connection);
     if (sqlite3 *db = statements.sqliteDb()) {
@@ -450,9 +457,10 @@ std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
     if (prepared && parameters.isEmpty())
         return std::make_unique<PgRowSource>(db, Send::Text, sql.toUtf8(), values, false);
     if (prepared) {
-        const PgStatement &statement = statements.pg(sql);
-        values.setAll(statement.parameters, parameters);
-        return std::make_unique<PgRowSource>(db, Send::Prepared, statement.name, values, false);
+        PgStatement &statement = statements.pg(sql);
+        statement.values.setAll(statement.parameters, parameters);
+        return std::make_unique<PgRowSource>(db, Send::Prepared, statement.name, statement.values,
+                                             false);
     }
     // A select is not kept prepared: the columns of "select *" change with the table.
     QStringList order;
@@ -464,16 +472,29 @@ std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
 } // namespace
 
 std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString &sql,
-                                           const QHash<QString, QVariant> &parameters,
-                                           bool forwardOnly)
+                                           const ParameterList &parameters, bool forwardOnly)
 {
     return start(connection, sql, parameters, forwardOnly, false);
 }
 
 std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
-                                          const QHash<QString, QVariant> &parameters)
+                                          const ParameterList &parameters)
 {
     return start(connection, sql, parameters, false, true);
+}
+
+qint64 RowSource::execute(Connection &connection, const QString &sql,
+                          const ParameterList &parameters)
+{
+    PreparedStatements &statements = openStatements(connection);
+    if (sqlite3 *db = statements.sqliteDb()) {
+        // On the stack: a statement run again and again allocates nothing for its run.
+        const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
+        statement->values.setAll(statement->parameters, parameters);
+        SqliteRowSource source(db, statement, statement->parameters, statement->values);
+        return runOut(source);
+    }
+    return runOut(*start(connection, sql, parameters, false, true));
 }
 
 std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
@@ -520,25 +541,40 @@ void readPipeline(PGconn *db, QList<qint64> *counts, QString *error)
 // Statements sent before their results are read; more at once could fill both sides' buffers.
 constexpr qsizetype PipelineChunk = 1000;
 
+// One run of a batch: its own value of each name, else the shared one, else null.
+void setRun(ParameterValues &values, const QStringList &names, const QHash<QString, QVariant> &run,
+            const ParameterList &shared)
+{
+    values.resize(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const auto own = run.constFind(names.at(i));
+        const QVariant *value = own != run.cend() ? &own.value() : shared.find(names.at(i), i);
+        values.set(i, value ? *value : ParameterList::none());
+    }
+}
+
 } // namespace
 
 QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
+                                  const ParameterList &shared,
                                   const QList<QHash<QString, QVariant>> &runs)
 {
     QList<qint64> counts;
-    PGconn *db = connection.pgHandle();
-    if (!db) {
-        for (const QHash<QString, QVariant> &parameters : runs) {
-            auto statement = run(connection, sql, parameters);
-            while (statement->next()) {
-            }
-            counts << statement->rowsAffected();
+    if (runs.isEmpty())
+        return counts;
+    PreparedStatements &statements = openStatements(connection);
+    if (sqlite3 *sqliteDb = statements.sqliteDb()) {
+        // Each run's values go straight into the statement's own, bound from there.
+        const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
+        for (const QHash<QString, QVariant> &run : runs) {
+            setRun(statement->values, statement->parameters, run, shared);
+            SqliteRowSource source(sqliteDb, statement, statement->parameters, statement->values);
+            counts << runOut(source);
         }
         return counts;
     }
-    if (runs.isEmpty())
-        return counts;
-    const PgStatement &statement = connection.statements().pg(sql);
+    PGconn *db = statements.pgDb();
+    const PgStatement &statement = statements.pg(sql);
     ParameterValues values(DbDialect::Postgres);
     QString error;
     if (!PQenterPipelineMode(db))
@@ -546,7 +582,7 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
     for (qsizetype first = 0; error.isEmpty() && first < runs.size(); first += PipelineChunk) {
         const qsizetype end = std::min(runs.size(), first + PipelineChunk);
         for (qsizetype i = first; i < end && error.isEmpty(); ++i) {
-            values.setAll(statement.parameters, runs.at(i));
+            setRun(values, statement.parameters, runs.at(i), shared);
             if (!PQsendQueryPrepared(db, statement.name.constData(),
                                      static_cast<int>(values.size()), values.pgValues(),
                                      values.pgLengths(), values.pgFormats(), 0))

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Connection;
+class ParameterList;
 class ParameterValues;
 class RowStore;
 
@@ -24,19 +25,24 @@ public:
 
     // Runs a select; throws DbError.
     static std::unique_ptr<RowSource> open(Connection &connection, const QString &sql,
-                                           const QHash<QString, QVariant> &parameters,
-                                           bool forwardOnly);
+                                           const ParameterList &parameters, bool forwardOnly);
     // Runs any statement through the connection's prepared statements (the rows it returns, if
     // any, are read as from a select); throws DbError.
     static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
-                                          const QHash<QString, QVariant> &parameters);
-    // The same with values converted already, given in the order of `names`: each distinct
+                                          const ParameterList &parameters);
+    // Runs any statement to its end the same way, its rows (if any) unread; the rows it
+    // affected. Throws DbError.
+    static qint64 execute(Connection &connection, const QString &sql,
+                          const ParameterList &parameters);
+    // The same as run() with values converted already, given in the order of `names`: each distinct
     // ":name" of the text in the order it first occurs (PreparedStatements::numberPlaceholders).
     // The values stay bound until the row source ends.
     static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
                                           const QStringList &names, const ParameterValues &values);
     // Runs one statement once for each set of parameters, on PostgreSQL all of them in one
-    // round trip. Returns the rows each run affected; throws DbError when any run fails.
+    // round trip. A run's own values come first, then the shared ones. Returns the rows each run
+    // affected; throws DbError when any run fails.
     static QList<qint64> runBatch(Connection &connection, const QString &sql,
+                                  const ParameterList &shared,
                                   const QList<QHash<QString, QVariant>> &runs);
 };

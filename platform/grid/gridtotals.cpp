@@ -16,9 +16,9 @@ bool fromDatabase(Dataset &dataset, const QList<int> &fields, GridTotals &totals
         Dataset query(dataset.connection(), QStringLiteral("gridtotals"));
         query.setSql(QStringLiteral("select %1 from (%2) q")
                          .arg(terms.join(QLatin1Char(',')), SqlText::withoutOrder(dataset.sql())));
-        const QHash<QString, QVariant> &parameters = dataset.parameters();
-        for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-            query.setParameter(it.key(), it.value());
+        const ParameterList &parameters = dataset.parameters();
+        for (qsizetype i = 0; i < parameters.size(); ++i)
+            query.setParameter(parameters.name(i), parameters.value(i));
         query.open();
         totals.count = query.field(QStringLiteral("n")).asLargeInt();
         for (int i = 0; i < fields.size(); ++i)

@@ -100,6 +100,30 @@ private slots:
                  2);
     }
 
+    // Set in any order and form, the last value counts and stays for the next run; a name the
+    // text lacks is ignored, one never set is null, and a new statement starts with none.
+    void parametersBindByName()
+    {
+        Dataset q(m_conn.get(), QStringLiteral("q"));
+        const QString insert =
+            QStringLiteral("insert into t (code, name, n) values (:code, :name, :n)");
+        q.setSql(insert);
+        q.setParameter(QStringLiteral("n"), 7);
+        q.setParameter(QStringLiteral("unused"), 1);
+        q.setParameter(QStringLiteral(":code"), QStringLiteral("P1"));
+        q.setParameter(QStringLiteral("name"), QStringLiteral("first"));
+        q.setParameter(QStringLiteral("name"), QStringLiteral("纸张"));
+        q.execute();
+        q.setParameter(QStringLiteral("code"), QStringLiteral("P2"));
+        q.execute();
+        QCOMPARE(count(QStringLiteral("name='纸张' and n=7 and code in ('P1','P2')")), 2);
+
+        q.setSql(insert);
+        q.setParameter(QStringLiteral("code"), QStringLiteral("P3"));
+        q.execute();
+        QCOMPARE(count(QStringLiteral("code='P3' and name is null and n is null")), 1);
+    }
+
     void lenIgnoresTrailingBlanks()
     {
         exec(QStringLiteral("insert into t (code) values ('X1  ')"));
