@@ -1,7 +1,8 @@
 // Saving a 50-line document as the editors do (a header, then per line an insert and a stock
-// update, all in one transaction): through the data layer's datasets, through the same layer
-// with its batch form, and the same statements each prepared once through the C libraries.
-// On PostgreSQL the round trips per document are counted.
+// update, all in one transaction): through the data layer's datasets, and through the same layer
+// with its batch form, each timed in turns with the same statements prepared once through the C
+// libraries. Each case reports the ratio of wall time and of processor time to the bare side,
+// and the round trips per document of both sides.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "platform/db/connection.h"
@@ -50,11 +51,104 @@ QString goods(int line)
     return QStringLiteral("W%1").arg((line * 37) % Goods);
 }
 
-void reportRoundTrips(benchmark::State &state, long before)
+// The same statements through the C library, each prepared once on the connection.
+class BareDocument
 {
-    state.counters["round_trips_per_document"] =
-        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
-}
+public:
+    explicit BareDocument(Connection &connection)
+        : m_sqlite(RawDb::sqlite(connection)), m_pg(RawDb::pg(connection))
+    {
+        if (m_sqlite) {
+            sqlite3_prepare_v2(m_sqlite, HeaderSql, -1, &m_header, nullptr);
+            sqlite3_prepare_v2(m_sqlite, LineSql, -1, &m_line, nullptr);
+            sqlite3_prepare_v2(m_sqlite, StockSql, -1, &m_stock, nullptr);
+            return;
+        }
+        PQclear(PQprepare(m_pg, "bench_header",
+                          "insert into bench_doc (djbh, rq, khbh, je) values ($1, $2, $3, $4)", 4,
+                          nullptr));
+        PQclear(PQprepare(m_pg, "bench_line",
+                          "insert into bench_line (djbh, spbh, sl, dj, je, rq) values ($1, $2, "
+                          "$3, $4, $5, $6)",
+                          6, nullptr));
+        PQclear(PQprepare(m_pg, "bench_stock",
+                          "update bench_stock set kcsl=kcsl+ $1 where spbh= $2", 2, nullptr));
+    }
+    ~BareDocument()
+    {
+        sqlite3_finalize(m_header);
+        sqlite3_finalize(m_line);
+        sqlite3_finalize(m_stock);
+        // Its own statements only: the layer's, prepared on the same connection, stay.
+        if (m_pg)
+            for (const char *name : {"bench_header", "bench_line", "bench_stock"})
+                PQclear(PQexec(m_pg, QByteArray("deallocate ").append(name).constData()));
+    }
+    BareDocument(const BareDocument &) = delete;
+    BareDocument &operator=(const BareDocument &) = delete;
+
+    void save()
+    {
+        const QByteArray djbh = documentNumber().toUtf8();
+        if (m_sqlite)
+            saveSqlite(djbh);
+        else
+            savePg(djbh);
+    }
+
+private:
+    void saveSqlite(const QByteArray &djbh)
+    {
+        sqlite3_exec(m_sqlite, "begin", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(m_header, 1, djbh.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_header, 2, Rq, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_header, 3, "K001", -1, SQLITE_STATIC);
+        sqlite3_bind_double(m_header, 4, 1234.5);
+        sqlite3_step(m_header);
+        sqlite3_reset(m_header);
+        for (int i = 0; i < Lines; ++i) {
+            const QByteArray spbh = goods(i).toUtf8();
+            sqlite3_bind_text(m_line, 1, djbh.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_line, 2, spbh.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(m_line, 3, i + 1.5);
+            sqlite3_bind_double(m_line, 4, 12.25);
+            sqlite3_bind_double(m_line, 5, (i + 1.5) * 12.25);
+            sqlite3_bind_text(m_line, 6, Rq, -1, SQLITE_STATIC);
+            sqlite3_step(m_line);
+            sqlite3_reset(m_line);
+            sqlite3_bind_double(m_stock, 1, i + 1.5);
+            sqlite3_bind_text(m_stock, 2, spbh.constData(), -1, SQLITE_STATIC);
+            sqlite3_step(m_stock);
+            sqlite3_reset(m_stock);
+        }
+        sqlite3_exec(m_sqlite, "commit", nullptr, nullptr, nullptr);
+    }
+
+    void savePg(const QByteArray &djbh)
+    {
+        PQclear(PQexec(m_pg, "begin"));
+        const char *header[] = {djbh.constData(), Rq, "K001", "1234.5"};
+        PQclear(PQexecPrepared(m_pg, "bench_header", 4, header, nullptr, nullptr, 0));
+        for (int i = 0; i < Lines; ++i) {
+            const QByteArray spbh = goods(i).toUtf8();
+            const QByteArray sl = QByteArray::number(i + 1.5);
+            const QByteArray je = QByteArray::number((i + 1.5) * 12.25);
+            const char *line[] = {djbh.constData(), spbh.constData(), sl.constData(),
+                                  "12.25",          je.constData(),   Rq};
+            PQclear(PQexecPrepared(m_pg, "bench_line", 6, line, nullptr, nullptr, 0));
+            const char *stock[] = {sl.constData(), spbh.constData()};
+            PQclear(PQexecPrepared(m_pg, "bench_stock", 2, stock, nullptr, nullptr, 0));
+        }
+        PQclear(PQexec(m_pg, "commit"));
+    }
+
+    static constexpr const char *Rq = "2024-05-06 00:00:00";
+    sqlite3 *m_sqlite;
+    PGconn *m_pg;
+    sqlite3_stmt *m_header = nullptr;
+    sqlite3_stmt *m_line = nullptr;
+    sqlite3_stmt *m_stock = nullptr;
+};
 
 void writeHeader(Dataset &qin, const QString &djbh, const QDateTime &rq)
 {
@@ -67,150 +161,81 @@ void writeHeader(Dataset &qin, const QString &djbh, const QDateTime &rq)
     qin.execute();
 }
 
-// Documents saved through the layer, each in one transaction: the header, then the lines as
-// `writeLines` writes them.
-template <class WriteLines> void saveDocuments(benchmark::State &state, WriteLines writeLines)
+// The round trips of one document of each side (untimed, on PostgreSQL), then documents saved
+// through the layer, each in one transaction (the header, then the lines as `writeLines` writes
+// them), timed in turns with the bare side.
+template <class WriteLines> void compareDocuments(benchmark::State &state, WriteLines writeLines)
 {
     Connection &connection = documentDatabase();
     Dataset qin(&connection, QStringLiteral("qin"));
     Dataset qup(&connection, QStringLiteral("qup"));
+    BareDocument bare(connection);
     const QDateTime rq(QDate(2024, 5, 6), QTime(0, 0));
-    const long before = RawDb::roundTrips();
-    for (auto _ : state) {
+    const auto layer = [&] {
         const QString djbh = documentNumber();
         Transaction tx(connection);
         writeHeader(qin, djbh, rq);
         writeLines(qin, qup, djbh, rq);
         tx.commit();
-    }
-    reportRoundTrips(state, before);
+    };
+    const long before = RawDb::roundTrips();
+    layer();
+    const long between = RawDb::roundTrips();
+    bare.save();
+    state.counters["round_trips_per_document"] = static_cast<double>(between - before);
+    state.counters["raw_round_trips"] = static_cast<double>(RawDb::roundTrips() - between);
+    compareInTurns(state, layer, [&bare] { bare.save(); });
 }
 
 // As a window saves: the data module's datasets, statement text and parameters set each time.
 void BM_DocumentThroughLayer(benchmark::State &state)
 {
-    saveDocuments(state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
-        for (int line = 0; line < Lines; ++line) {
-            const QString spbh = goods(line);
-            qin.close();
-            qin.setSql(LineText);
-            qin.setParameter(QStringLiteral("djbh"), djbh);
-            qin.setParameter(QStringLiteral("spbh"), spbh);
-            qin.setParameter(QStringLiteral("sl"), line + 1.5);
-            qin.setParameter(QStringLiteral("dj"), 12.25);
-            qin.setParameter(QStringLiteral("je"), (line + 1.5) * 12.25);
-            qin.setParameter(QStringLiteral("rq"), rq);
-            qin.execute();
-            qup.close();
-            qup.setSql(StockText);
-            qup.setParameter(QStringLiteral("sl"), line + 1.5);
-            qup.setParameter(QStringLiteral("spbh"), spbh);
-            qup.execute();
-        }
-    });
-}
-
-// The same statements through the C library, each prepared once before the documents.
-void BM_DocumentPreparedOnce(benchmark::State &state)
-{
-    Connection &connection = documentDatabase();
-    const QByteArray rq = "2024-05-06 00:00:00";
-    const long before = RawDb::roundTrips();
-    if (sqlite3 *db = RawDb::sqlite(connection)) {
-        sqlite3_stmt *header = nullptr, *line = nullptr, *stock = nullptr;
-        sqlite3_prepare_v2(db, HeaderSql, -1, &header, nullptr);
-        sqlite3_prepare_v2(db, LineSql, -1, &line, nullptr);
-        sqlite3_prepare_v2(db, StockSql, -1, &stock, nullptr);
-        for (auto _ : state) {
-            const QByteArray djbh = documentNumber().toUtf8();
-            sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-            sqlite3_bind_text(header, 1, djbh.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(header, 2, rq.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(header, 3, "K001", -1, SQLITE_STATIC);
-            sqlite3_bind_double(header, 4, 1234.5);
-            sqlite3_step(header);
-            sqlite3_reset(header);
-            for (int i = 0; i < Lines; ++i) {
-                const QByteArray spbh = goods(i).toUtf8();
-                sqlite3_bind_text(line, 1, djbh.constData(), -1, SQLITE_STATIC);
-                sqlite3_bind_text(line, 2, spbh.constData(), -1, SQLITE_STATIC);
-                sqlite3_bind_double(line, 3, i + 1.5);
-                sqlite3_bind_double(line, 4, 12.25);
-                sqlite3_bind_double(line, 5, (i + 1.5) * 12.25);
-                sqlite3_bind_text(line, 6, rq.constData(), -1, SQLITE_STATIC);
-                sqlite3_step(line);
-                sqlite3_reset(line);
-                sqlite3_bind_double(stock, 1, i + 1.5);
-                sqlite3_bind_text(stock, 2, spbh.constData(), -1, SQLITE_STATIC);
-                sqlite3_step(stock);
-                sqlite3_reset(stock);
-            }
-            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        }
-        sqlite3_finalize(header);
-        sqlite3_finalize(line);
-        sqlite3_finalize(stock);
-    } else if (PGconn *db = RawDb::pg(connection)) {
-        PQclear(PQprepare(db, "bench_header",
-                          "insert into bench_doc (djbh, rq, khbh, je) values ($1, $2, $3, $4)", 4,
-                          nullptr));
-        PQclear(PQprepare(db, "bench_line",
-                          "insert into bench_line (djbh, spbh, sl, dj, je, rq) values ($1, $2, "
-                          "$3, $4, $5, $6)",
-                          6, nullptr));
-        PQclear(PQprepare(db, "bench_stock", "update bench_stock set kcsl=kcsl+ $1 where spbh= $2",
-                          2, nullptr));
-        const long prepared = RawDb::roundTrips();
-        for (auto _ : state) {
-            const QByteArray djbh = documentNumber().toUtf8();
-            PQclear(PQexec(db, "begin"));
-            const char *header[] = {djbh.constData(), rq.constData(), "K001", "1234.5"};
-            PQclear(PQexecPrepared(db, "bench_header", 4, header, nullptr, nullptr, 0));
-            for (int i = 0; i < Lines; ++i) {
-                const QByteArray spbh = goods(i).toUtf8();
-                const QByteArray sl = QByteArray::number(i + 1.5);
-                const QByteArray je = QByteArray::number((i + 1.5) * 12.25);
-                const char *line[] = {djbh.constData(), spbh.constData(), sl.constData(),
-                                      "12.25",          je.constData(),   rq.constData()};
-                PQclear(PQexecPrepared(db, "bench_line", 6, line, nullptr, nullptr, 0));
-                const char *stock[] = {sl.constData(), spbh.constData()};
-                PQclear(PQexecPrepared(db, "bench_stock", 2, stock, nullptr, nullptr, 0));
-            }
-            PQclear(PQexec(db, "commit"));
-        }
-        reportRoundTrips(state, prepared);
-        // Its own statements only: the layer's, prepared on the same connection, stay.
-        for (const char *name : {"bench_header", "bench_line", "bench_stock"})
-            PQclear(PQexec(db, QByteArray("deallocate ").append(name).constData()));
-        return;
-    }
-    reportRoundTrips(state, before);
+    compareDocuments(state,
+                     [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
+                         for (int line = 0; line < Lines; ++line) {
+                             const QString spbh = goods(line);
+                             qin.close();
+                             qin.setSql(LineText);
+                             qin.setParameter(QStringLiteral("djbh"), djbh);
+                             qin.setParameter(QStringLiteral("spbh"), spbh);
+                             qin.setParameter(QStringLiteral("sl"), line + 1.5);
+                             qin.setParameter(QStringLiteral("dj"), 12.25);
+                             qin.setParameter(QStringLiteral("je"), (line + 1.5) * 12.25);
+                             qin.setParameter(QStringLiteral("rq"), rq);
+                             qin.execute();
+                             qup.close();
+                             qup.setSql(StockText);
+                             qup.setParameter(QStringLiteral("sl"), line + 1.5);
+                             qup.setParameter(QStringLiteral("spbh"), spbh);
+                             qup.execute();
+                         }
+                     });
 }
 
 // Through the layer, the work lines and the stock changes each as one batch.
 void BM_DocumentBatch(benchmark::State &state)
 {
-    saveDocuments(state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
-        QList<QHash<QString, QVariant>> lines;
-        QList<QHash<QString, QVariant>> stock;
-        for (int line = 0; line < Lines; ++line) {
-            const QString spbh = goods(line);
-            lines.append({{QStringLiteral("spbh"), spbh},
-                          {QStringLiteral("sl"), line + 1.5},
-                          {QStringLiteral("je"), (line + 1.5) * 12.25}});
-            stock.append({{QStringLiteral("spbh"), spbh}, {QStringLiteral("sl"), line + 1.5}});
-        }
-        qin.setSql(LineText);
-        qin.setParameter(QStringLiteral("djbh"), djbh);
-        qin.setParameter(QStringLiteral("dj"), 12.25);
-        qin.setParameter(QStringLiteral("rq"), rq);
-        qin.executeBatch(lines);
-        qup.setSql(StockText);
-        qup.executeBatch(stock);
-    });
+    compareDocuments(
+        state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
+            QList<QHash<QString, QVariant>> lines;
+            QList<QHash<QString, QVariant>> stock;
+            for (int line = 0; line < Lines; ++line) {
+                const QString spbh = goods(line);
+                lines.append({{QStringLiteral("spbh"), spbh},
+                              {QStringLiteral("sl"), line + 1.5},
+                              {QStringLiteral("je"), (line + 1.5) * 12.25}});
+                stock.append({{QStringLiteral("spbh"), spbh}, {QStringLiteral("sl"), line + 1.5}});
+            }
+            qin.setSql(LineText);
+            qin.setParameter(QStringLiteral("djbh"), djbh);
+            qin.setParameter(QStringLiteral("dj"), 12.25);
+            qin.setParameter(QStringLiteral("rq"), rq);
+            qin.executeBatch(lines);
+            qup.setSql(StockText);
+            qup.executeBatch(stock);
+        });
 }
 
-BENCHMARK(BM_DocumentPreparedOnce)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DocumentThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DocumentBatch)->Unit(benchmark::kMillisecond)->MinTime(2);
 
