@@ -27,6 +27,9 @@ const char *const StockSql = "update bench_stock set kcsl=kcsl+ :sl where spbh= 
 const QString HeaderText = QString::fromLatin1(HeaderSql);
 const QString LineText = QString::fromLatin1(LineSql);
 const QString StockText = QString::fromLatin1(StockSql);
+// The batch form's columns, made once as well.
+const QStringList LineColumns{QStringLiteral("spbh"), QStringLiteral("sl"), QStringLiteral("je")};
+const QStringList StockColumns{QStringLiteral("spbh"), QStringLiteral("sl")};
 
 Connection &documentDatabase()
 {
@@ -215,25 +218,23 @@ void BM_DocumentThroughLayer(benchmark::State &state)
 // Through the layer, the work lines and the stock changes each as one batch.
 void BM_DocumentBatch(benchmark::State &state)
 {
-    compareDocuments(
-        state, [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
-            QList<QHash<QString, QVariant>> lines;
-            QList<QHash<QString, QVariant>> stock;
-            for (int line = 0; line < Lines; ++line) {
-                const QString spbh = goods(line);
-                lines.append({{QStringLiteral("spbh"), spbh},
-                              {QStringLiteral("sl"), line + 1.5},
-                              {QStringLiteral("je"), (line + 1.5) * 12.25}});
-                stock.append({{QStringLiteral("spbh"), spbh}, {QStringLiteral("sl"), line + 1.5}});
-            }
-            qin.setSql(LineText);
-            qin.setParameter(QStringLiteral("djbh"), djbh);
-            qin.setParameter(QStringLiteral("dj"), 12.25);
-            qin.setParameter(QStringLiteral("rq"), rq);
-            qin.executeBatch(lines);
-            qup.setSql(StockText);
-            qup.executeBatch(stock);
-        });
+    compareDocuments(state,
+                     [](Dataset &qin, Dataset &qup, const QString &djbh, const QDateTime &rq) {
+                         QList<QVariantList> lines;
+                         QList<QVariantList> stock;
+                         for (int line = 0; line < Lines; ++line) {
+                             const QString spbh = goods(line);
+                             lines.append({spbh, line + 1.5, (line + 1.5) * 12.25});
+                             stock.append({spbh, line + 1.5});
+                         }
+                         qin.setSql(LineText);
+                         qin.setParameter(QStringLiteral("djbh"), djbh);
+                         qin.setParameter(QStringLiteral("dj"), 12.25);
+                         qin.setParameter(QStringLiteral("rq"), rq);
+                         qin.executeBatch(LineColumns, lines);
+                         qup.setSql(StockText);
+                         qup.executeBatch(StockColumns, stock);
+                     });
 }
 
 BENCHMARK(BM_DocumentThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -144,11 +144,12 @@ int Dataset::execute()
     return static_cast<int>(RowSource::execute(*m_connection, m_sql, m_parameters));
 }
 
-QList<qint64> Dataset::executeBatch(const QList<QHash<QString, QVariant>> &rows)
+QList<qint64> Dataset::executeBatch(const QStringList &names, const QList<QVariantList> &rows)
 {
     close();
     Transaction transaction(*m_connection);
-    const QList<qint64> counts = RowSource::runBatch(*m_connection, m_sql, m_parameters, rows);
+    const QList<qint64> counts =
+        RowSource::runBatch(*m_connection, m_sql, m_parameters, names, rows);
     transaction.commit();
     return counts;
 }

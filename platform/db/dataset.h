@@ -47,11 +47,13 @@ public:
     // A statement that must reach a row (an update or delete of a row read before): reaching
     // none throws DbError, as the row was deleted or changed by another workstation.
     void executeAffecting();
-    // Runs the statement once for each set of parameters (work lines, stock changes), all in
-    // one transaction; on PostgreSQL they reach the server in one round trip. The dataset's own
-    // parameters hold for every run, a row's values add to them. Returns the rows each run
-    // affected; throws DbError, and then none of the runs is kept.
-    QList<qint64> executeBatch(const QList<QHash<QString, QVariant>> &rows);
+    // Runs the statement once for each row (work lines, stock changes), all in one transaction;
+    // on PostgreSQL they reach the server in one round trip. A row holds the values of `names`
+    // in their order; the dataset's own parameters hold for the names it lacks. Returns the rows
+    // each run affected; throws DbError, and then none of the runs is kept.
+    //     q->setSql("update dd_kcb set kcsl=kcsl+ :sl where spbh= :spbh");
+    //     q->executeBatch({"spbh", "sl"}, {{"W1", 2.0}, {"W7", -1.0}});
+    QList<qint64> executeBatch(const QStringList &names, const QList<QVariantList> &rows);
     void reopen(); // the same statement again, keeping the current row where it can
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }

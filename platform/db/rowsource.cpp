@@ -541,48 +541,70 @@ void readPipeline(PGconn *db, QList<qint64> *counts, QString *error)
 // Statements sent before their results are read; more at once could fill both sides' buffers.
 constexpr qsizetype PipelineChunk = 1000;
 
-// One run of a batch: its own value of each name, else the shared one, else null.
-void setRun(ParameterValues &values, const QStringList &names, const QHash<QString, QVariant> &run,
-            const ParameterList &shared)
+// Where each parameter of a batch's statement takes its value from: a column of the rows, or
+// failing that the shared value (null when there is none).
+struct BatchSource
 {
-    values.resize(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const auto own = run.constFind(names.at(i));
-        const QVariant *value = own != run.cend() ? &own.value() : shared.find(names.at(i), i);
-        values.set(i, value ? *value : ParameterList::none());
+    qsizetype column;
+    const QVariant *shared;
+};
+
+std::vector<BatchSource> batchSources(const QStringList &parameters, const QStringList &columns,
+                                      const ParameterList &shared)
+{
+    std::vector<BatchSource> sources;
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const QVariant *value = shared.find(parameters.at(i), i);
+        sources.push_back(
+            {columns.indexOf(parameters.at(i)), value ? value : &ParameterList::none()});
+    }
+    return sources;
+}
+
+void setRun(ParameterValues &values, const std::vector<BatchSource> &sources,
+            const QVariantList &row)
+{
+    values.resize(static_cast<qsizetype>(sources.size()));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const BatchSource &from = sources[i];
+        values.set(static_cast<qsizetype>(i), from.column >= 0 && from.column < row.size()
+                                                  ? row.at(from.column)
+                                                  : *from.shared);
     }
 }
 
 } // namespace
 
 QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
-                                  const ParameterList &shared,
-                                  const QList<QHash<QString, QVariant>> &runs)
+                                  const ParameterList &shared, const QStringList &names,
+                                  const QList<QVariantList> &rows)
 {
     QList<qint64> counts;
-    if (runs.isEmpty())
+    if (rows.isEmpty())
         return counts;
     PreparedStatements &statements = openStatements(connection);
     if (sqlite3 *sqliteDb = statements.sqliteDb()) {
         // Each run's values go straight into the statement's own, bound from there.
         const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
-        for (const QHash<QString, QVariant> &run : runs) {
-            setRun(statement->values, statement->parameters, run, shared);
+        const auto sources = batchSources(statement->parameters, names, shared);
+        for (const QVariantList &row : rows) {
+            setRun(statement->values, sources, row);
             SqliteRowSource source(sqliteDb, statement, statement->parameters, statement->values);
             counts << runOut(source);
         }
         return counts;
     }
     PGconn *db = statements.pgDb();
-    const PgStatement &statement = statements.pg(sql);
-    ParameterValues values(DbDialect::Postgres);
+    PgStatement &statement = statements.pg(sql);
+    const auto sources = batchSources(statement.parameters, names, shared);
+    ParameterValues &values = statement.values;
     QString error;
     if (!PQenterPipelineMode(db))
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
-    for (qsizetype first = 0; error.isEmpty() && first < runs.size(); first += PipelineChunk) {
-        const qsizetype end = std::min(runs.size(), first + PipelineChunk);
+    for (qsizetype first = 0; error.isEmpty() && first < rows.size(); first += PipelineChunk) {
+        const qsizetype end = std::min(rows.size(), first + PipelineChunk);
         for (qsizetype i = first; i < end && error.isEmpty(); ++i) {
-            setRun(values, statement.parameters, runs.at(i), shared);
+            setRun(values, sources, rows.at(i));
             if (!PQsendQueryPrepared(db, statement.name.constData(),
                                      static_cast<int>(values.size()), values.pgValues(),
                                      values.pgLengths(), values.pgFormats(), 0))
@@ -593,7 +615,7 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
         readPipeline(db, &counts, &error);
     }
     PQexitPipelineMode(db);
-    if (error.isEmpty() && counts.size() != runs.size())
+    if (error.isEmpty() && counts.size() != rows.size())
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
     if (!error.isEmpty())
         throw DbError(error, PQstatus(db) != CONNECTION_OK);

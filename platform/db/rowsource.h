@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -39,10 +38,10 @@ public:
     // The values stay bound until the row source ends.
     static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
                                           const QStringList &names, const ParameterValues &values);
-    // Runs one statement once for each set of parameters, on PostgreSQL all of them in one
-    // round trip. A run's own values come first, then the shared ones. Returns the rows each run
-    // affected; throws DbError when any run fails.
+    // Runs one statement once for each row of values of `names`, on PostgreSQL all of them in
+    // one round trip; the shared values hold for the names a row lacks. Returns the rows each
+    // run affected; throws DbError when any run fails.
     static QList<qint64> runBatch(Connection &connection, const QString &sql,
-                                  const ParameterList &shared,
-                                  const QList<QHash<QString, QVariant>> &runs);
+                                  const ParameterList &shared, const QStringList &names,
+                                  const QList<QVariantList> &rows);
 };

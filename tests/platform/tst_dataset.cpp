@@ -572,20 +572,18 @@ private slots:
         Dataset b(m_conn.get(), QStringLiteral("b"));
         b.setSql(QStringLiteral("update t set qty=qty+ :q where code= :c"));
         b.setParameter(QStringLiteral("q"), 1);
+        // A row without a value of its own for q takes the dataset's.
         const QList<qint64> counts = b.executeBatch(
-            {{{QStringLiteral("c"), QStringLiteral("AB01")}},
-             {{QStringLiteral("c"), QStringLiteral("ab02")}, {QStringLiteral("q"), 10}},
-             {{QStringLiteral("c"), QStringLiteral("none")}}});
+            {QStringLiteral("c"), QStringLiteral("q")},
+            {{QStringLiteral("AB01")}, {QStringLiteral("ab02"), 10}, {QStringLiteral("none")}});
         QCOMPARE(counts, (QList<qint64>{1, 1, 0}));
         QCOMPARE(count(QStringLiteral("(code='AB01' and qty=3.5) or (code='ab02' and qty=14)")), 2);
 
         b.setSql(QStringLiteral("insert into t (code, n) values (:c, :n)"));
         QVERIFY_THROWS_EXCEPTION(
-            DbError,
-            b.executeBatch(
-                {{{QStringLiteral("c"), QStringLiteral("B1")}, {QStringLiteral("n"), 1}},
-                 {{QStringLiteral("c"), QVariant()}, {QStringLiteral("n"), 2}},
-                 {{QStringLiteral("c"), QStringLiteral("B3")}, {QStringLiteral("n"), 3}}}));
+            DbError, b.executeBatch(
+                         {QStringLiteral("c"), QStringLiteral("n")},
+                         {{QStringLiteral("B1"), 1}, {QVariant(), 2}, {QStringLiteral("B3"), 3}}));
         QCOMPARE(count(QStringLiteral("n=1 or n=3")), 1); // the fixture's own row with n=1
         exec(QStringLiteral("insert into t (code) values ('after')")); // the connection works on
     }
