@@ -102,39 +102,21 @@ int RowStore::appendRow()
     return row;
 }
 
-char16_t *RowStore::beginText(qsizetype capacity)
+void RowStore::startTextBlock(qsizetype needed)
 {
-    const qsizetype needed = capacity + 3;
-    if (m_textUsed + needed > m_textCapacity) {
-        if (m_textBlocksUsed == m_textBlocks.size())
-            m_textBlocks.emplace_back();
-        QString::DataPointer &block = m_textBlocks[m_textBlocksUsed];
-        const qsizetype size =
-            std::max(needed, std::min<qsizetype>(TextBlockChars,
-                                                 qsizetype(FirstTextBlockChars)
-                                                     << std::min<size_t>(m_textBlocksUsed, 8)));
-        ++m_textBlocksUsed;
-        // A block still shared by a string read before stays with that string.
-        if (block.needsDetach() || block.constAllocatedCapacity() < size)
-            block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(size));
-        m_textUsed = 0;
-        // A long text fills its block alone.
-        m_textCapacity = needed > TextBlockChars ? needed : block.constAllocatedCapacity();
-    }
-    return m_textBlocks[m_textBlocksUsed - 1].ptr + m_textUsed + 2;
-}
-
-uint64_t RowStore::endText(qsizetype length)
-{
-    char16_t *text = m_textBlocks[m_textBlocksUsed - 1].ptr + m_textUsed;
-    const auto size = static_cast<uint32_t>(length);
-    text[0] = static_cast<char16_t>(size & 0xffff);
-    text[1] = static_cast<char16_t>(size >> 16);
-    text[2 + length] = u'\0';
-    const uint64_t slot =
-        (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) | static_cast<uint32_t>(m_textUsed);
-    m_textUsed += length + 3;
-    return slot;
+    if (m_textBlocksUsed == m_textBlocks.size())
+        m_textBlocks.emplace_back();
+    QString::DataPointer &block = m_textBlocks[m_textBlocksUsed];
+    const qsizetype size = std::max(
+        needed, std::min<qsizetype>(TextBlockChars, qsizetype(FirstTextBlockChars)
+                                                        << std::min<size_t>(m_textBlocksUsed, 8)));
+    ++m_textBlocksUsed;
+    // A block still shared by a string read before stays with that string.
+    if (block.needsDetach() || block.constAllocatedCapacity() < size)
+        block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(size));
+    m_textUsed = 0;
+    // A long text fills its block alone.
+    m_textCapacity = needed > TextBlockChars ? needed : block.constAllocatedCapacity();
 }
 
 uint64_t RowStore::storeText(const char16_t *text, qsizetype size)
@@ -227,8 +209,9 @@ void RowStore::setUtf8Text(int row, int column, const char *text, qsizetype byte
         auto *start = reinterpret_cast<QChar *>(to);
         length = m_utf8.appendToBuffer(start, QByteArrayView(text, bytes)) - start;
     }
-    tags(row)[column] = Text;
-    slot(row, column) = endText(length);
+    uint64_t *data = rowData(row);
+    reinterpret_cast<uint8_t *>(data)[column] = Text;
+    data[m_tagWords + column] = endText(length);
 }
 
 void RowStore::setDateTime(int row, int column, const QDate &date, const QTime &time)

@@ -109,9 +109,26 @@ private:
     }
     uint8_t *tags(int row) const { return reinterpret_cast<uint8_t *>(rowData(row)); }
     // Room for a text of at most `capacity` chars, written at the pointer returned and then
-    // ended with its real length; the slot that finds it again.
-    char16_t *beginText(qsizetype capacity);
-    uint64_t endText(qsizetype length);
+    // ended with its real length; the slot that finds it again. Inline: a text per value.
+    char16_t *beginText(qsizetype capacity)
+    {
+        if (m_textUsed + capacity + 3 > m_textCapacity)
+            startTextBlock(capacity + 3);
+        return m_textBlocks[m_textBlocksUsed - 1].ptr + m_textUsed + 2;
+    }
+    uint64_t endText(qsizetype length)
+    {
+        char16_t *text = m_textBlocks[m_textBlocksUsed - 1].ptr + m_textUsed;
+        const auto size = static_cast<uint32_t>(length);
+        text[0] = static_cast<char16_t>(size & 0xffff);
+        text[1] = static_cast<char16_t>(size >> 16);
+        text[2 + length] = u'\0';
+        const uint64_t slot =
+            (static_cast<uint64_t>(m_textBlocksUsed - 1) << 32) | static_cast<uint32_t>(m_textUsed);
+        m_textUsed += length + 3;
+        return slot;
+    }
+    void startTextBlock(qsizetype needed); // a block with room for `needed` chars
     uint64_t storeText(const char16_t *text, qsizetype length);
     uint64_t &slot(int row, int column) { return rowData(row)[m_tagWords + column]; }
     QString text(uint64_t slot) const
