@@ -102,9 +102,13 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
         v.bytes = value.toByteArray();
         break;
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        setDateTime(v, value);
+    case QMetaType::QDateTime: {
+        QDate date;
+        QTime time;
+        if (dateTimeOf(value, &date, &time))
+            setDateTime(v, date, time);
         break;
+    }
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -118,12 +122,55 @@ void ParameterValues::set(qsizetype index, const QVariant &value)
         if (!value.isNull())
             setText(v, value.toString());
     }
-    if (m_pg) {
-        const bool null = v.kind == Kind::Null;
-        m_pointers[i] = null ? nullptr : v.bytes.constData();
-        m_lengths[i] = null ? 0 : static_cast<int>(v.bytes.size());
-        m_formats[i] = v.kind == Kind::Blob ? 1 : 0;
+    passOn(i);
+}
+
+void ParameterValues::setNull(qsizetype index)
+{
+    const auto i = static_cast<size_t>(index);
+    m_values[i].kind = Kind::Null;
+    m_values[i].date = QDate();
+    passOn(i);
+}
+
+void ParameterValues::setDouble(qsizetype index, double value)
+{
+    const auto i = static_cast<size_t>(index);
+    m_values[i].date = QDate();
+    setDouble(m_values[i], value);
+    passOn(i);
+}
+
+void ParameterValues::setText(qsizetype index, QStringView text)
+{
+    const auto i = static_cast<size_t>(index);
+    m_values[i].date = QDate();
+    setText(m_values[i], text);
+    passOn(i);
+}
+
+void ParameterValues::setDateTime(qsizetype index, const QDate &date, const QTime &time)
+{
+    const auto i = static_cast<size_t>(index);
+    Value &v = m_values[i];
+    if (date.isValid()) {
+        setDateTime(v, date, time.isValid() ? time : QTime(0, 0));
+    } else {
+        v.kind = Kind::Null;
+        v.date = QDate();
     }
+    passOn(i);
+}
+
+void ParameterValues::passOn(size_t i)
+{
+    if (!m_pg)
+        return;
+    const Value &v = m_values[i];
+    const bool null = v.kind == Kind::Null;
+    m_pointers[i] = null ? nullptr : v.bytes.constData();
+    m_lengths[i] = null ? 0 : static_cast<int>(v.bytes.size());
+    m_formats[i] = v.kind == Kind::Blob ? 1 : 0;
 }
 
 void ParameterValues::setText(Value &v, QStringView text)
@@ -146,12 +193,8 @@ void ParameterValues::setText(Value &v, QStringView text)
     }
 }
 
-void ParameterValues::setDateTime(Value &v, const QVariant &value)
+void ParameterValues::setDateTime(Value &v, const QDate &date, const QTime &time)
 {
-    QDate date;
-    QTime time;
-    if (!dateTimeOf(value, &date, &time))
-        return; // an empty date box: no date
     v.kind = Kind::Text;
     // Set again, as each line of a document sets the document's date, it is written already.
     if (date == v.date && time == v.time)
@@ -169,25 +212,38 @@ void ParameterValues::setDateTime(Value &v, const QVariant &value)
 void ParameterValues::setNumber(Value &v, const QVariant &value)
 {
     const int type = value.typeId();
-    const bool real = type == QMetaType::Double || type == QMetaType::Float;
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        setDouble(v, value.toDouble());
+        return;
+    }
     if (!m_pg) {
-        v.kind = real ? Kind::Double : Kind::Integer;
-        if (real)
-            v.number = value.toDouble();
-        else
-            v.integer = value.toLongLong();
+        v.kind = Kind::Integer;
+        v.integer = value.toLongLong();
         return;
     }
     char digits[32];
     char *end;
     if (type == QMetaType::Bool)
         end = std::copy_n(value.toBool() ? "t" : "f", 1, digits);
-    else if (real) // the shortest text that reads back as the same double
-        end = std::to_chars(digits, digits + sizeof digits, value.toDouble()).ptr;
     else if (type == QMetaType::ULongLong)
         end = std::to_chars(digits, digits + sizeof digits, value.toULongLong()).ptr;
     else
         end = std::to_chars(digits, digits + sizeof digits, value.toLongLong()).ptr;
+    v.kind = Kind::Text;
+    v.bytes.resize(end - digits);
+    std::memcpy(v.bytes.data(), digits, static_cast<size_t>(end - digits));
+}
+
+void ParameterValues::setDouble(Value &v, double value)
+{
+    if (!m_pg) {
+        v.kind = Kind::Double;
+        v.number = value;
+        return;
+    }
+    char digits[32];
+    // The shortest text that reads back as the same double.
+    char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     v.kind = Kind::Text;
     v.bytes.resize(end - digits);
     std::memcpy(v.bytes.data(), digits, static_cast<size_t>(end - digits));

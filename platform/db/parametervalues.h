@@ -37,6 +37,12 @@ public:
     void resize(qsizetype count);
     const Value &at(qsizetype index) const { return m_values[static_cast<size_t>(index)]; }
     void set(qsizetype index, const QVariant &value);
+    // The same for values bound many times, without a QVariant: no type to look up, nothing
+    // to wrap or unwrap. An invalid date is no date.
+    void setNull(qsizetype index);
+    void setDouble(qsizetype index, double value);
+    void setText(qsizetype index, QStringView text);
+    void setDateTime(qsizetype index, const QDate &date, const QTime &time);
     // The values of the named parameters, in the order of the names; missing ones are null.
     void setAll(const QStringList &names, const ParameterList &parameters);
 
@@ -47,8 +53,10 @@ public:
 
 private:
     void setText(Value &v, QStringView text);
-    void setDateTime(Value &v, const QVariant &value);
+    void setDateTime(Value &v, const QDate &date, const QTime &time);
     void setNumber(Value &v, const QVariant &value);
+    void setDouble(Value &v, double value);
+    void passOn(size_t index); // to what libpq takes
 
     bool m_pg;
     std::vector<Value> m_values;

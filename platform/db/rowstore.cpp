@@ -221,6 +221,28 @@ void RowStore::setDateTime(int row, int column, const QDate &date, const QTime &
                         static_cast<uint64_t>(time.msecsSinceStartOfDay());
 }
 
+bool RowStore::dateTime(int row, int column, QDate *date, QTime *time) const
+{
+    const uint64_t slot = rowData(row)[m_tagWords + column];
+    switch (tags(row)[column]) {
+    case Null:
+        *date = QDate();
+        *time = QTime();
+        return true;
+    case DateTime:
+        *date = QDate::fromJulianDay(static_cast<qint64>(slot >> MsecsPerDayBits));
+        *time =
+            QTime::fromMSecsSinceStartOfDay(static_cast<int>(slot & ((1u << MsecsPerDayBits) - 1)));
+        return true;
+    case Date:
+        *date = QDate::fromJulianDay(static_cast<qint64>(slot));
+        *time = QTime(0, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool RowStore::isNull(int row, int column) const
 {
     return tags(row)[column] == Null;
@@ -246,10 +268,12 @@ QVariant RowStore::get(int row, int column) const
         return slot != 0;
     case Text:
         return text(slot);
-    case DateTime:
-        return QDateTime(QDate::fromJulianDay(static_cast<qint64>(slot >> MsecsPerDayBits)),
-                         QTime::fromMSecsSinceStartOfDay(
-                             static_cast<int>(slot & ((1u << MsecsPerDayBits) - 1))));
+    case DateTime: {
+        QDate date;
+        QTime time;
+        dateTime(row, column, &date, &time);
+        return QDateTime(date, time);
+    }
     case Date:
         return QDate::fromJulianDay(static_cast<qint64>(slot));
     default:

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringDecoder>
+#include <QTime>
 #include <QVariant>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +90,8 @@ public:
             return false;
         }
     }
+    // A date-time as stored, with no time zone to look up; an invalid date for a null:
+    bool dateTime(int row, int column, QDate *date, QTime *time) const;
     bool text(int row, int column, QString *value) const
     {
         const uint8_t tag = tags(row)[column];

@@ -24,11 +24,44 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
-Statement &Statement::bind(int position, const QVariant &value)
+void Statement::checkPosition(int position) const
 {
     if (position < 0 || position >= m_names.size())
         throw DbError(QStringLiteral("没有第 %1 个参数").arg(position));
+}
+
+Statement &Statement::bind(int position, const QVariant &value)
+{
+    checkPosition(position);
     m_values.set(position, value);
+    return *this;
+}
+
+Statement &Statement::bindNull(int position)
+{
+    checkPosition(position);
+    m_values.setNull(position);
+    return *this;
+}
+
+Statement &Statement::bindNumber(int position, double value)
+{
+    checkPosition(position);
+    m_values.setDouble(position, value);
+    return *this;
+}
+
+Statement &Statement::bindText(int position, QStringView text)
+{
+    checkPosition(position);
+    m_values.setText(position, text);
+    return *this;
+}
+
+Statement &Statement::bindDateTime(int position, const QDate &date, const QTime &time)
+{
+    checkPosition(position);
+    m_values.setDateTime(position, date, time);
     return *this;
 }
 
@@ -53,35 +86,71 @@ bool Statement::next()
     return ++m_row < m_rows.rows();
 }
 
-int Statement::columnIndex(const QString &column) const
+int Statement::column(const QString &name) const
 {
-    const int index = m_columns.value(column.toLower(), -1);
-    if (index < 0 || m_row < 0 || m_row >= m_rows.rows())
-        throw DbError(QStringLiteral("没有字段 %1").arg(column));
+    const int index = m_columns.value(name.toLower(), -1);
+    if (index < 0)
+        throw DbError(QStringLiteral("没有字段 %1").arg(name));
     return index;
+}
+
+void Statement::checkCell(int column) const
+{
+    if (m_row < 0 || m_row >= m_rows.rows())
+        throw DbError(QStringLiteral("没有当前行"));
+    if (column < 0 || column >= m_rows.columns())
+        throw DbError(QStringLiteral("没有第 %1 个字段").arg(column));
 }
 
 QVariant Statement::value(const QString &column) const
 {
-    return m_rows.get(m_row, columnIndex(column));
+    const int c = this->column(column);
+    checkCell(c);
+    return m_rows.get(m_row, c);
 }
 
 double Statement::number(const QString &column) const
 {
-    const int c = columnIndex(column);
-    double n = 0;
-    if (m_rows.number(m_row, c, &n))
-        return n;
-    return m_rows.get(m_row, c).toDouble();
+    return number(this->column(column));
 }
 
 QString Statement::text(const QString &column) const
 {
-    const int c = columnIndex(column);
+    return text(this->column(column));
+}
+
+bool Statement::isNull(int column) const
+{
+    checkCell(column);
+    return m_rows.isNull(m_row, column);
+}
+
+double Statement::number(int column) const
+{
+    checkCell(column);
+    double n = 0;
+    if (m_rows.number(m_row, column, &n))
+        return n;
+    return m_rows.get(m_row, column).toDouble();
+}
+
+QString Statement::text(int column) const
+{
+    checkCell(column);
     QString t;
-    if (m_rows.text(m_row, c, &t))
+    if (m_rows.text(m_row, column, &t))
         return t;
-    return m_rows.get(m_row, c).toString();
+    return m_rows.get(m_row, column).toString();
+}
+
+void Statement::dateTime(int column, QDate *date, QTime *time) const
+{
+    checkCell(column);
+    if (m_rows.dateTime(m_row, column, date, time))
+        return;
+    const QDateTime value = m_rows.get(m_row, column).toDateTime();
+    *date = value.date();
+    *time = value.isValid() ? value.time() : QTime();
 }
 
 QVariant Statement::scalar()

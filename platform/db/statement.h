@@ -33,6 +33,12 @@ public:
     // converted once, straight into the form the driver takes. Throws DbError when the text
     // has no such position.
     Statement &bind(int position, const QVariant &value);
+    // The same for the values of statements bound many times, without a QVariant. A null
+    // string is an empty text, as above; an invalid date is null.
+    Statement &bindNull(int position);
+    Statement &bindNumber(int position, double value);
+    Statement &bindText(int position, QStringView text);
+    Statement &bindDateTime(int position, const QDate &date, const QTime &time);
     int parameterCount() const { return static_cast<int>(m_names.size()); }
     int exec(); // throws DbError; the rows a change affected
 
@@ -41,12 +47,21 @@ public:
     QVariant value(const QString &column) const;
     double number(const QString &column) const; // null reads 0
     QString text(const QString &column) const;
+    // The position of a column of this run's rows, found once for reads of many rows by
+    // position; throws DbError for a column the rows lack.
+    int column(const QString &name) const;
+    bool isNull(int column) const;
+    double number(int column) const; // null reads 0
+    QString text(int column) const;
+    // A date-time as stored, with no time zone looked up; an invalid date for null.
+    void dateTime(int column, QDate *date, QTime *time) const;
 
     // The first column of the first row; null when there is none.
     QVariant scalar();
 
 private:
-    int columnIndex(const QString &column) const;
+    void checkPosition(int position) const;
+    void checkCell(int column) const;
 
     Connection &m_connection;
     QString m_sql;

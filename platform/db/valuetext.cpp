@@ -85,9 +85,16 @@ QString dateTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())
         return QString();
-    if (dateTime.time() == QTime(0, 0))
-        return date(dateTime.date());
-    return date(dateTime.date()) + QLatin1Char(' ') + time(dateTime.time());
+    return ValueText::dateTime(dateTime.date(), dateTime.time());
+}
+
+QString dateTime(const QDate &date, const QTime &time)
+{
+    if (!date.isValid())
+        return QString();
+    if (time == QTime(0, 0))
+        return ValueText::date(date);
+    return ValueText::date(date) + QLatin1Char(' ') + ValueText::time(time);
 }
 
 QString of(const QVariant &value)

@@ -11,7 +11,8 @@ namespace ValueText {
 
 QString number(double value);
 QString date(const QDate &date);
-QString dateTime(const QDateTime &dateTime); // the time only when it is not midnight
+QString dateTime(const QDateTime &dateTime);            // the time only when it is not midnight
+QString dateTime(const QDate &date, const QTime &time); // the same for a stored date-time
 // "yyyy-MM-dd HH:mm:ss", the one form SQLite files hold date-times in, so they compare as text.
 QString storedDateTime(const QDate &date, const QTime &time);
 QString time(const QTime &time);

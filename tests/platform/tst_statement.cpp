@@ -5,6 +5,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
+#include <optional>
 
 class TestStatement : public QObject
 {
@@ -148,6 +149,61 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, insert.bind(-1, 1));
         insert.bind(QStringLiteral("absent"), 1).exec(); // a name the text lacks changes nothing
         QCOMPARE(count(QStringLiteral("k='K'")), static_cast<int>(texts.size()) + 2);
+    }
+
+    // Values bound without a QVariant are stored as the same values bound through one, and
+    // read back by column position as stored, a date-time without any time zone.
+    void typedValuesMatchVariants()
+    {
+        const QString sql = QStringLiteral("insert into v (k, t, f, d) values (:k, :t, :f, :d)");
+        struct Case
+        {
+            QString t;
+            std::optional<double> f;
+            QDate date;
+            QTime time;
+        };
+        const Case cases[] = {
+            {QStringLiteral("中国银行 胶版纸"), -1234.5678, QDate(2024, 2, 29), QTime(0, 0)},
+            {QString(), std::nullopt, QDate(2024, 5, 6), QTime(13, 5, 7)},
+            {QStringLiteral("𠀋纸"), 0.1, QDate(), QTime()},
+        };
+        Statement typed(*m_conn, sql);
+        Statement variant(*m_conn, sql);
+        for (const Case &c : cases) {
+            typed.bindText(0, QStringLiteral("typed")).bindText(1, c.t);
+            if (c.f)
+                typed.bindNumber(2, *c.f);
+            else
+                typed.bindNull(2);
+            typed.bindDateTime(3, c.date, c.time).exec();
+            variant.bind(0, QStringLiteral("variant"))
+                .bind(1, c.t)
+                .bind(2, c.f ? QVariant(*c.f) : QVariant())
+                .bind(3, c.date.isValid() ? QVariant(QDateTime(c.date, c.time)) : QVariant())
+                .exec();
+        }
+        for (const char *key : {"typed", "variant"}) {
+            Statement select(*m_conn,
+                             QStringLiteral("select t, f, d from v where k= :k order by iid"));
+            select.bind(0, QString::fromLatin1(key)).exec();
+            const int t = select.column(QStringLiteral("T"));
+            const int f = select.column(QStringLiteral("f"));
+            const int d = select.column(QStringLiteral("d"));
+            QVERIFY_THROWS_EXCEPTION(DbError, select.column(QStringLiteral("absent")));
+            for (const Case &c : cases) {
+                QVERIFY(select.next());
+                QCOMPARE(select.text(t), c.t.isNull() ? QString("") : c.t);
+                QCOMPARE(select.isNull(f), !c.f);
+                QCOMPARE(select.number(f), c.f.value_or(0));
+                QDate date;
+                QTime time;
+                select.dateTime(d, &date, &time);
+                QCOMPARE(date, c.date);
+                QCOMPARE(time, c.time);
+            }
+            QVERIFY(!select.next());
+        }
     }
 
     // A statement runs on the connection as it is now: refused while it is closed, and on the
