@@ -16,14 +16,25 @@ constexpr int OrphanDays = 3000;
 constexpr int LateDays = 3635;
 constexpr int TotalDays = 3640;
 
-QDateTime dayStart(const QDate &date)
+StatementTime dayStart(const QDate &date)
 {
-    return QDateTime(date, QTime(0, 0));
+    return {date, QTime(0, 0)};
 }
 
-QVariant negated(const QVariant &value)
+std::optional<double> negated(const std::optional<double> &value)
 {
-    return value.isNull() ? value : QVariant(-value.toDouble());
+    return value ? std::optional<double>(-*value) : value;
+}
+
+StatementTime stored(const QDateTime &value)
+{
+    return {value.date(), value.time()};
+}
+
+// Statements of the build that run once per party.
+std::unique_ptr<Statement> prepared(Connection &connection, const QString &sql)
+{
+    return std::make_unique<Statement>(connection, sql);
 }
 
 std::optional<QDateTime> readDate(const QString &text, const QString &emptyMessage,
@@ -66,7 +77,31 @@ std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const
 
 StatementBuild::StatementBuild(Side side, Connection &server, Connection &local, const QDate &today)
     : m_side(StatementSide::of(side)), m_server(server), m_local(local), m_today(today),
-      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))), m_lines(local)
+      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))),
+      m_salesBefore(prepared(server, QStringLiteral("select sum(je) as expr1001 from %1 where "
+                                                    "khbh= :khbh and drq< :rq0 ")
+                                         .arg(m_side.headerTable))),
+      m_returnsBefore(prepared(server, QStringLiteral("select sum(je) as expr1001 from %1 where "
+                                                      "khbh= :khbh and drq< :rq0 ")
+                                           .arg(m_side.returnHeaderTable))),
+      m_receivedBefore(prepared(
+          server, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and "
+                                 "djrq< :rq0 and bz= :bz "))),
+      m_lineRead(prepared(server, QStringLiteral("select * from %1 where khbh= :khbh and drq>= "
+                                                 ":rq0 and drq<= :rq1 order by drq,%2,iid")
+                                      .arg(m_side.lineTable, m_side.numberColumn))),
+      m_returnRead(prepared(server, QStringLiteral("select * from %1 where khbh= :khbh and drq>= "
+                                                   ":rq0 and drq<= :rq1 order by drq,%2")
+                                        .arg(m_side.returnLineTable, m_side.numberColumn))),
+      m_ledgerRead(prepared(
+          server, QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= :khbh and "
+                                 "bz= :bz and djrq>= :rq0 and djrq<= :rq1 order by zddh"))),
+      m_summary(prepared(
+          local, QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,"
+                                "bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm) values(:khbh,:khmc,:lxr,"
+                                ":lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,"
+                                ":zdjh,:bzsm)"))),
+      m_lines(local)
 {}
 
 StatementBuild::~StatementBuild() = default;
@@ -74,7 +109,7 @@ StatementBuild::~StatementBuild() = default;
 void StatementBuild::buildOne(const QString &code, const QString &name,
                               const StatementPeriod &period)
 {
-    m_period = period;
+    setPeriod(period);
     report(100, 10);
     StatementParty party{code, name, QString(), QString()};
     m_read->close();
@@ -98,7 +133,7 @@ void StatementBuild::buildOne(const QString &code, const QString &name,
 
 void StatementBuild::buildAll(const StatementPeriod &period)
 {
-    m_period = period;
+    setPeriod(period);
     std::vector<StatementParty> parties;
     m_read->close();
     m_read->setSql(
@@ -122,6 +157,13 @@ void StatementBuild::buildAll(const StatementPeriod &period)
     report(100, 0);
 }
 
+void StatementBuild::setPeriod(const StatementPeriod &period)
+{
+    m_period = period;
+    m_start = stored(period.start);
+    m_end = stored(period.end);
+}
+
 void StatementBuild::emptyTables()
 {
     m_lines.clear();
@@ -133,33 +175,24 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
 {
     m_party = party;
     m_lines.setParty(party.code, party.name, m_period.start, m_period.end);
-    m_placed.clear();
     m_amounts.clear();
     m_monthFirst = 0;
     m_subtotals = 0;
     m_received = 0;
 
     // Balance brought forward.
-    const double sales =
-        cents(serverSum(QStringLiteral("select sum(je) as expr1001 from %1 where khbh= :khbh "
-                                       "and drq< :rq0 ")
-                            .arg(m_side.headerTable),
-                        false)) -
-        cents(serverSum(QStringLiteral("select sum(je) as expr1001 from %1 where khbh= :khbh "
-                                       "and drq< :rq0 ")
-                            .arg(m_side.returnHeaderTable),
-                        false));
+    const double sales = cents(serverSum(*m_salesBefore)) - cents(serverSum(*m_returnsBefore));
     report(100, 70);
-    const double received = cents(serverSum(
-        QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and djrq< "
-                       ":rq0 and bz= :bz "),
-        true));
+    m_receivedBefore->bind(QStringLiteral("bz"), m_side.ledgerKind);
+    const double received = cents(serverSum(*m_receivedBefore));
     report(100, 90);
     // Rounded, so that a settled party never counts as owing a residue.
     const double opening = cents(sales - received);
-    insertLine(QDateTime(), StatementText::Opening, QString(), QString(), QString(), QString(),
-               QVariant(), QVariant(), sales, received, opening, QString(),
-               dayStart(m_today.addDays(OpeningDays)));
+    m_lines.add({.strdrq = StatementText::Opening,
+                 .je = sales,
+                 .yfkje = received,
+                 .qkje = opening,
+                 .pxdrq = fromToday(OpeningDays)});
     report(100, 100);
     if (opening < 0)
         moveSurplus(StatementText::Opening);
@@ -170,53 +203,52 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
     const std::vector<LineRow> lines = readLines();
     readLedger();
     report(static_cast<int>(lines.size()), 0);
-    QDateTime last;
+    StatementTime last;
     for (const LineRow &line : lines) {
         step();
-        if (last.isValid() && (last.date().year() != line.drq.date().year() ||
-                               last.date().month() != line.drq.date().month()))
+        if (last.isValid() && (last.date.year() != line.drq.date.year() ||
+                               last.date.month() != line.drq.date.month()))
             closeMonth(last);
-        const QString strdrq = ValueText::dateTime(line.drq);
-        insertLine(line.drq, line.isReturn ? strdrq + StatementText::ReturnSuffix : strdrq,
-                   line.number, line.spmc, line.xhgg, line.dw,
-                   line.isReturn ? negated(line.sl) : line.sl, line.dj,
-                   line.isReturn ? negated(line.je) : line.je, QVariant(), QVariant(), QString(),
-                   line.drq);
-        m_amounts.emplace_back(
-            line.drq,
-            line.je.isNull() ? 0.0 : (line.isReturn ? -line.je.toDouble() : line.je.toDouble()));
+        const QString strdrq = ValueText::dateTime(line.drq.date, line.drq.time);
+        m_lines.add({.drq = line.drq,
+                     .strdrq = line.isReturn ? strdrq + StatementText::ReturnSuffix : strdrq,
+                     .djh = line.number,
+                     .spmc = line.spmc,
+                     .xhgg = line.xhgg,
+                     .dw = line.dw,
+                     .sl = line.isReturn ? negated(line.sl) : line.sl,
+                     .dj = line.dj,
+                     .je = line.isReturn ? negated(line.je) : line.je,
+                     .pxdrq = line.drq});
+        m_amounts.emplace_back(line.drq, line.je ? (line.isReturn ? -*line.je : *line.je) : 0.0);
         last = line.drq;
     }
     report(100, 0);
 
     // Receipts dated before the last month with lines stand in months without lines.
-    MonthRange lastMonth{m_period.start, dayStart(QDate(1899, 12, 31))};
+    MonthRange lastMonth{m_start, dayStart(QDate(1899, 12, 31))};
     if (last.isValid())
         lastMonth = monthRange(last);
-    placeReceipts(m_period.start, lastMonth.a, false, dayStart(m_today.addDays(OrphanDays)), true,
-                  allParties);
-    placeReceipts(lastMonth.a, lastMonth.b, true, QDateTime(), false, false);
-    placeReceipts(m_period.start, m_period.end, true, dayStart(m_today.addDays(LateDays)), false,
-                  allParties);
-    m_subtotals += insertSubtotal(lastMonth, m_period.end);
+    placeReceipts(m_start, lastMonth.a, false, fromToday(OrphanDays), true, allParties);
+    placeReceipts(lastMonth.a, lastMonth.b, true, StatementTime(), false, false);
+    placeReceipts(m_start, m_end, true, fromToday(LateDays), false, allParties);
+    m_subtotals += insertSubtotal(lastMonth, m_end);
     report(100, 70);
 
     const double sold = cents(m_subtotals);
     const double paid = cents(m_received);
     const double owing = cents(std::max(opening, 0.0) + sold - paid - openingSurplus);
-    insertLine(QDateTime(), StatementText::Total, QString(), QString(), QString(), QString(),
-               QVariant(), QVariant(), sold, paid, owing, QString(),
-               dayStart(m_today.addDays(TotalDays)));
+    m_lines.add({.strdrq = StatementText::Total,
+                 .je = sold,
+                 .yfkje = paid,
+                 .qkje = owing,
+                 .pxdrq = fromToday(TotalDays)});
     if (owing < 0)
         moveSurplus(StatementText::Total);
     m_lines.flush();
 
     const double closing = cents(opening + sold - paid);
-    Statement(m_local, QStringLiteral(
-                           "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,"
-                           "bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm) values(:khbh,:khmc,:lxr,:lxdh,:czhm,"
-                           ":ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,:zdjh,:bzsm)"))
-        .bind(QStringLiteral("khbh"), m_party.code)
+    m_summary->bind(QStringLiteral("khbh"), m_party.code)
         .bind(QStringLiteral("khmc"), m_party.name)
         .bind(QStringLiteral("lxr"), m_party.contact)
         .bind(QStringLiteral("lxdh"), m_party.phone)
@@ -227,7 +259,7 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
         .bind(QStringLiteral("bqxsje"), sold)
         .bind(QStringLiteral("bqfkje"), paid)
         .bind(QStringLiteral("bqjyje"), closing)
-        .bind(QStringLiteral("dzrq"), dayStart(m_today))
+        .bind(QStringLiteral("dzrq"), QDateTime(m_today, QTime(0, 0)))
         .bind(QStringLiteral("zdr"), OperatorName)
         .bind(QStringLiteral("zdjh"), QString())
         .bind(QStringLiteral("bzsm"), QString())
@@ -244,52 +276,48 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
                 .exec();
 }
 
-double StatementBuild::serverSum(const QString &sql, bool withKind)
+double StatementBuild::serverSum(Statement &sum)
 {
-    // Run for every party, so kept prepared on the server.
-    Statement sum(m_server, sql);
     sum.bind(QStringLiteral("khbh"), m_party.code).bind(QStringLiteral("rq0"), m_period.start);
-    if (withKind)
-        sum.bind(QStringLiteral("bz"), m_side.ledgerKind);
     return sum.scalar().toDouble();
+}
+
+void StatementBuild::readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows)
+{
+    read.bind(QStringLiteral("khbh"), m_party.code)
+        .bind(QStringLiteral("rq0"), m_period.start)
+        .bind(QStringLiteral("rq1"), m_period.end)
+        .exec();
+    const int drq = read.column(QStringLiteral("drq"));
+    const int number = read.column(m_side.numberColumn);
+    const int spmc = read.column(QStringLiteral("spmc"));
+    const int xhgg = read.column(QStringLiteral("xhgg"));
+    const int dw = read.column(QStringLiteral("dw"));
+    const int sl = read.column(QStringLiteral("sl"));
+    const int dj = read.column(QStringLiteral("dj"));
+    const int je = read.column(QStringLiteral("je"));
+    auto amount = [&read](int column) {
+        return read.isNull(column) ? std::nullopt : std::optional<double>(read.number(column));
+    };
+    while (read.next()) {
+        LineRow row{{},         read.text(number), read.text(spmc), read.text(xhgg), read.text(dw),
+                    amount(sl), amount(dj),        amount(je),      isReturn};
+        read.dateTime(drq, &row.drq.date, &row.drq.time);
+        rows->push_back(std::move(row));
+    }
 }
 
 std::vector<StatementBuild::LineRow> StatementBuild::readLines()
 {
-    // Run for every party, so kept prepared on the server.
-    auto read = [this](const QString &sql, bool isReturn) {
-        std::vector<LineRow> rows;
-        Statement lines(m_server, sql);
-        lines.bind(QStringLiteral("khbh"), m_party.code)
-            .bind(QStringLiteral("rq0"), m_period.start)
-            .bind(QStringLiteral("rq1"), m_period.end)
-            .exec();
-        auto number = [&lines](const QString &column) {
-            const QVariant value = lines.value(column);
-            return value.isNull() ? value : QVariant(value.toDouble());
-        };
-        while (lines.next())
-            rows.push_back({lines.value(QStringLiteral("drq")).toDateTime(),
-                            lines.text(m_side.numberColumn), lines.text(QStringLiteral("spmc")),
-                            lines.text(QStringLiteral("xhgg")), lines.text(QStringLiteral("dw")),
-                            number(QStringLiteral("sl")), number(QStringLiteral("dj")),
-                            number(QStringLiteral("je")), isReturn});
-        return rows;
-    };
-    const std::vector<LineRow> lines =
-        read(QStringLiteral("select * from %1 where khbh= :khbh and drq>= :rq0 and drq<= :rq1 "
-                            "order by drq,%2,iid")
-                 .arg(m_side.lineTable, m_side.numberColumn),
-             false);
-    const std::vector<LineRow> returns =
-        read(QStringLiteral("select * from %1 where khbh= :khbh and drq>= :rq0 and drq<= :rq1 "
-                            "order by drq,%2")
-                 .arg(m_side.returnLineTable, m_side.numberColumn),
-             true);
+    std::vector<LineRow> lines;
+    readLines(*m_lineRead, false, &lines);
+    std::vector<LineRow> returns;
+    readLines(*m_returnRead, true, &returns);
     // On one day the document lines come before the returns.
     std::vector<LineRow> merged;
     merged.reserve(lines.size() + returns.size());
-    std::merge(lines.begin(), lines.end(), returns.begin(), returns.end(),
+    std::merge(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()),
+               std::make_move_iterator(returns.begin()), std::make_move_iterator(returns.end()),
                std::back_inserter(merged),
                [](const LineRow &a, const LineRow &b) { return a.drq < b.drq; });
     return merged;
@@ -298,70 +326,72 @@ std::vector<StatementBuild::LineRow> StatementBuild::readLines()
 void StatementBuild::readLedger()
 {
     m_ledger.clear();
-    Statement ledger(
-        m_server, QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= :khbh and "
-                                 "bz= :bz and djrq>= :rq0 and djrq<= :rq1 order by zddh"));
+    Statement &ledger = *m_ledgerRead;
     ledger.bind(QStringLiteral("khbh"), m_party.code)
         .bind(QStringLiteral("bz"), m_side.ledgerKind)
         .bind(QStringLiteral("rq0"), m_period.start)
         .bind(QStringLiteral("rq1"), m_period.end)
         .exec();
-    while (ledger.next())
-        m_ledger.push_back({ledger.value(QStringLiteral("iid")).toLongLong(),
-                            ledger.value(QStringLiteral("djrq")).toDateTime(),
-                            ledger.number(QStringLiteral("hkje")),
-                            ledger.text(QStringLiteral("zy"))});
+    const int djrq = ledger.column(QStringLiteral("djrq"));
+    const int hkje = ledger.column(QStringLiteral("hkje"));
+    const int zy = ledger.column(QStringLiteral("zy"));
+    while (ledger.next()) {
+        LedgerRow row{{}, ledger.number(hkje), ledger.text(zy), false};
+        ledger.dateTime(djrq, &row.djrq.date, &row.djrq.time);
+        m_ledger.push_back(std::move(row));
+    }
 }
 
-StatementBuild::MonthRange StatementBuild::monthRange(const QDateTime &d) const
+StatementBuild::MonthRange StatementBuild::monthRange(const StatementTime &d) const
 {
-    const QDate day = d.date();
-    QDateTime a = dayStart(QDate(day.year(), day.month(), 1));
-    if (m_period.start >= a)
-        a = m_period.start;
-    QDateTime b = dayStart(QDate(day.year(), day.month(), day.daysInMonth()));
-    if (m_period.end < b)
-        b = m_period.end;
+    const QDate day = d.date;
+    StatementTime a = dayStart(QDate(day.year(), day.month(), 1));
+    if (m_start >= a)
+        a = m_start;
+    StatementTime b = dayStart(QDate(day.year(), day.month(), day.daysInMonth()));
+    if (m_end < b)
+        b = m_end;
     return {a, b};
 }
 
-void StatementBuild::closeMonth(const QDateTime &d)
+void StatementBuild::closeMonth(const StatementTime &d)
 {
     const MonthRange range = monthRange(d);
-    placeReceipts(range.a, range.b, true, QDateTime(), false, false);
+    placeReceipts(range.a, range.b, true, StatementTime(), false, false);
     m_subtotals += insertSubtotal(range, range.b);
 }
 
-void StatementBuild::placeReceipts(const QDateTime &from, const QDateTime &to, bool toIncluded,
-                                   const QDateTime &sortKey, bool orphans, bool stepEach)
+void StatementBuild::placeReceipts(const StatementTime &from, const StatementTime &to,
+                                   bool toIncluded, const StatementTime &sortKey, bool orphans,
+                                   bool stepEach)
 {
-    std::vector<const LedgerRow *> rows;
-    for (const LedgerRow &row : m_ledger)
-        if (!m_placed.contains(row.iid) && row.djrq >= from &&
-            (toIncluded ? row.djrq <= to : row.djrq < to))
+    std::vector<LedgerRow *> rows;
+    for (LedgerRow &row : m_ledger)
+        if (!row.placed && row.djrq >= from && (toIncluded ? row.djrq <= to : row.djrq < to))
             rows.push_back(&row);
     if (orphans)
         std::stable_sort(rows.begin(), rows.end(),
                          [](const LedgerRow *a, const LedgerRow *b) { return a->djrq < b->djrq; });
     if (stepEach)
         report(static_cast<int>(rows.size()), 0);
-    for (const LedgerRow *row : rows) {
+    for (LedgerRow *row : rows) {
         if (stepEach)
             step();
         const double amount = cents(row->hkje);
-        insertLine(row->djrq, ValueText::dateTime(row->djrq), QString(),
-                   orphans ? m_side.orphanLabel : m_side.receiptLabel, QString(), QString(),
-                   QVariant(), QVariant(), QVariant(), amount, QVariant(),
-                   orphans
-                       ? row->zy + QLatin1Char('(') + StatementText::OrphanRemark + QLatin1Char(')')
-                       : row->zy,
-                   sortKey.isValid() ? sortKey : row->djrq);
-        m_placed.insert(row->iid);
+        m_lines.add({.drq = row->djrq,
+                     .strdrq = ValueText::dateTime(row->djrq.date, row->djrq.time),
+                     .spmc = orphans ? m_side.orphanLabel : m_side.receiptLabel,
+                     .yfkje = amount,
+                     .bzsm = orphans ? row->zy + QLatin1Char('(') + StatementText::OrphanRemark +
+                                           QLatin1Char(')')
+                                     : row->zy,
+                     .pxdrq = sortKey.isValid() ? sortKey : row->djrq});
+        row->placed = true;
         m_received += amount;
     }
 }
 
-double StatementBuild::insertSubtotal(const MonthRange &range, const QDateTime &sortKey)
+double StatementBuild::insertSubtotal(const MonthRange &range, const StatementTime &sortKey)
 {
     double sold = 0;
     // The lines come in date order and each month is closed once, so the earlier months' lines
@@ -376,19 +406,11 @@ double StatementBuild::insertSubtotal(const MonthRange &range, const QDateTime &
         if (row.djrq >= range.a && row.djrq <= range.b)
             received += row.hkje;
     sold = cents(sold);
-    insertLine(QDateTime(), StatementText::Subtotal, QString(), QString(), QString(), QString(),
-               QVariant(), QVariant(), sold, cents(received), QVariant(), QString(), sortKey);
+    m_lines.add({.strdrq = StatementText::Subtotal,
+                 .je = sold,
+                 .yfkje = cents(received),
+                 .pxdrq = sortKey});
     return sold;
-}
-
-void StatementBuild::insertLine(const QDateTime &drq, const QString &strdrq, const QString &djh,
-                                const QString &spmc, const QString &xhgg, const QString &dw,
-                                const QVariant &sl, const QVariant &dj, const QVariant &je,
-                                const QVariant &yfkje, const QVariant &qkje, const QString &bzsm,
-                                const QDateTime &pxdrq)
-{
-    m_lines.add({drq.isValid() ? QVariant(drq) : QVariant(), strdrq, djh, spmc, xhgg, dw, sl, dj,
-                 je, yfkje, qkje, bzsm, pxdrq});
 }
 
 void StatementBuild::moveSurplus(const QString &label)
@@ -400,6 +422,11 @@ void StatementBuild::moveSurplus(const QString &label)
         .bind(QStringLiteral("t1"), 0)
         .bind(QStringLiteral("khbh"), m_party.code)
         .exec();
+}
+
+StatementTime StatementBuild::fromToday(int days) const
+{
+    return dayStart(m_today.addDays(days));
 }
 
 void StatementBuild::report(int maximum, int position)

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 
 class Connection;
 class Dataset;
+class Statement;
 
 // The account period of a statement, both ends included, each at the start of its day.
 struct StatementPeriod
@@ -56,40 +56,39 @@ public:
 private:
     struct LedgerRow
     {
-        qint64 iid;
-        QDateTime djrq;
+        StatementTime djrq;
         double hkje;
         QString zy;
+        bool placed;
     };
     struct LineRow
     {
-        QDateTime drq;
+        StatementTime drq;
         QString number;
         QString spmc, xhgg, dw;
-        QVariant sl, dj, je;
+        std::optional<double> sl, dj, je;
         bool isReturn;
     };
     struct MonthRange
     {
-        QDateTime a;
-        QDateTime b;
+        StatementTime a;
+        StatementTime b;
     };
 
+    void setPeriod(const StatementPeriod &period);
     void emptyTables();
     void buildParty(const StatementParty &party, bool allParties);
-    double serverSum(const QString &sql, bool withKind);
+    double serverSum(Statement &sum);
+    void readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows);
     std::vector<LineRow> readLines();
     void readLedger();
-    MonthRange monthRange(const QDateTime &d) const;
-    void closeMonth(const QDateTime &d);
-    void placeReceipts(const QDateTime &from, const QDateTime &to, bool toIncluded,
-                       const QDateTime &sortKey, bool orphans, bool stepEach);
-    double insertSubtotal(const MonthRange &range, const QDateTime &sortKey);
-    void insertLine(const QDateTime &drq, const QString &strdrq, const QString &djh,
-                    const QString &spmc, const QString &xhgg, const QString &dw, const QVariant &sl,
-                    const QVariant &dj, const QVariant &je, const QVariant &yfkje,
-                    const QVariant &qkje, const QString &bzsm, const QDateTime &pxdrq);
+    MonthRange monthRange(const StatementTime &d) const;
+    void closeMonth(const StatementTime &d);
+    void placeReceipts(const StatementTime &from, const StatementTime &to, bool toIncluded,
+                       const StatementTime &sortKey, bool orphans, bool stepEach);
+    double insertSubtotal(const MonthRange &range, const StatementTime &sortKey);
     void moveSurplus(const QString &label);
+    StatementTime fromToday(int days) const;
     void report(int maximum, int position);
     void step();
 
@@ -97,15 +96,24 @@ private:
     Connection &m_server;
     Connection &m_local;
     QDate m_today;
-    std::unique_ptr<Dataset> m_read; // server reads
-    StatementLineWriter m_lines;     // x_cwmxb
+    std::unique_ptr<Dataset> m_read; // the parties
+    // Run for every party, so prepared once.
+    std::unique_ptr<Statement> m_salesBefore;
+    std::unique_ptr<Statement> m_returnsBefore;
+    std::unique_ptr<Statement> m_receivedBefore;
+    std::unique_ptr<Statement> m_lineRead;
+    std::unique_ptr<Statement> m_returnRead;
+    std::unique_ptr<Statement> m_ledgerRead;
+    std::unique_ptr<Statement> m_summary; // x_cwhzb
+    StatementLineWriter m_lines;          // x_cwmxb
 
     // The party being built.
     StatementParty m_party;
     StatementPeriod m_period;
+    StatementTime m_start; // the period's ends
+    StatementTime m_end;
     std::vector<LedgerRow> m_ledger; // the party's rows of the kind in the period, by zddh
-    QSet<qint64> m_placed;
-    std::vector<std::pair<QDateTime, double>> m_amounts; // drq and je of the lines written
+    std::vector<std::pair<StatementTime, double>> m_amounts; // drq and je of the lines written
     size_t m_monthFirst = 0; // the first of m_amounts in the month not closed yet
     double m_subtotals = 0;
     double m_received = 0;

@@ -22,6 +22,37 @@ int position(size_t r, int c)
            c;
 }
 
+void bindDateTime(Statement &insert, int at, const StatementTime &value)
+{
+    insert.bindDateTime(at, value.date, value.time);
+}
+
+void bindNumber(Statement &insert, int at, const std::optional<double> &value)
+{
+    if (value)
+        insert.bindNumber(at, *value);
+    else
+        insert.bindNull(at);
+}
+
+// The row's values in the order of ColumnNames.
+void bindRow(Statement &insert, size_t r, const StatementLineWriter::Row &row)
+{
+    bindDateTime(insert, position(r, 0), row.drq);
+    insert.bindText(position(r, 1), row.strdrq)
+        .bindText(position(r, 2), row.djh)
+        .bindText(position(r, 3), row.spmc)
+        .bindText(position(r, 4), row.xhgg)
+        .bindText(position(r, 5), row.dw);
+    bindNumber(insert, position(r, 6), row.sl);
+    bindNumber(insert, position(r, 7), row.dj);
+    bindNumber(insert, position(r, 8), row.je);
+    bindNumber(insert, position(r, 9), row.yfkje);
+    bindNumber(insert, position(r, 10), row.qkje);
+    insert.bindText(position(r, 11), row.bzsm);
+    bindDateTime(insert, position(r, 12), row.pxdrq);
+}
+
 // Every row of a chunk names the same party parameters, which the statement takes once.
 QString insertSql(int rows)
 {
@@ -96,8 +127,7 @@ void StatementLineWriter::flush()
         while (m_pending.size() - first >= size) {
             Statement &insert = statementFor(s);
             for (size_t r = 0; r < size; ++r)
-                for (int c = 0; c < Columns; ++c)
-                    insert.bind(position(r, c), m_pending[first + r][static_cast<size_t>(c)]);
+                bindRow(insert, r, m_pending[first + r]);
             insert.exec();
             first += size;
         }

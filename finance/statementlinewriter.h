@@ -4,11 +4,30 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <compare>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Connection;
 class Statement;
+
+// A date-time of the statements as the server stores it: ordered, and split into days, without
+// a time zone to look up. An invalid date is none.
+struct StatementTime
+{
+    QDate date;
+    QTime time;
+
+    bool isValid() const { return date.isValid(); }
+    friend bool operator==(const StatementTime &, const StatementTime &) = default;
+    friend std::strong_ordering operator<=>(const StatementTime &a, const StatementTime &b)
+    {
+        if (a.date != b.date)
+            return a.date.toJulianDay() <=> b.date.toJulianDay();
+        return a.time.msecsSinceStartOfDay() <=> b.time.msecsSinceStartOfDay();
+    }
+};
 
 // Writes statement lines into x_cwmxb in the order they are added, many rows to a statement:
 // a build writes a few hundred rows per party, and one statement per row costs more than
@@ -18,8 +37,23 @@ class StatementLineWriter
 public:
     static constexpr int PartyValues = 4; // khbh,khmc,ksrq,jsrq
     static constexpr int Columns = 13;
-    // The values of drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,pxdrq.
-    using Row = std::array<QVariant, Columns>;
+    // The columns after the party's, in the order written; a number without a value is null.
+    struct Row
+    {
+        StatementTime drq;
+        QString strdrq;
+        QString djh;
+        QString spmc;
+        QString xhgg;
+        QString dw;
+        std::optional<double> sl;
+        std::optional<double> dj;
+        std::optional<double> je;
+        std::optional<double> yfkje;
+        std::optional<double> qkje;
+        QString bzsm;
+        StatementTime pxdrq;
+    };
 
     explicit StatementLineWriter(Connection &local);
     ~StatementLineWriter();
