@@ -271,49 +271,79 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// Wall and processor seconds of one run of a side.
+struct Timing
+{
+    double wall = 0;
+    double processor = 0;
+};
+
+template <class Run> Timing timed(const Run &run)
+{
+    const double processor = threadSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    run();
+    return {wall.nsecsElapsed() / 1e9, threadSeconds() - processor};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each side runs Turns times, the two taking turns at going first, so that a burst of load on
+// the shared machine or a database left warm by the other side weighs on both alike; the
+// medians are compared.
+constexpr int Turns = 5;
+
 void BM_AllPartiesStatement(benchmark::State &state)
 {
     Fixture &f = fixture();
-    double bareSeconds = 0;
-    double buildSeconds = 0;
-    double bareProcessor = 0;
-    double buildProcessor = 0;
+    std::vector<double> bareWall, bareProcessor, buildWall, buildProcessor;
     std::vector<qint64> perParty;
     for (auto _ : state) {
-        QElapsedTimer bare;
-        double processor = threadSeconds();
-        bare.start();
-        benchmark::DoNotOptimize(bareReads(*f.server));
-        bareSeconds = bare.nsecsElapsed() / 1e9;
-        bareProcessor = threadSeconds() - processor;
-
-        perParty.clear();
-        QElapsedTimer build;
-        QElapsedTimer party;
-        StatementBuild statement(Side::Customer, *f.server, *f.local, QDate(2025, 1, 10));
-        // Each party starts at position 20 of the bar.
-        statement.progress = [&](int maximum, int position) {
-            if (maximum == 100 && position == 20) {
-                if (party.isValid())
-                    perParty.push_back(party.nsecsElapsed());
-                party.start();
-            }
+        auto bare = [&f] { benchmark::DoNotOptimize(bareReads(*f.server)); };
+        auto build = [&f, &perParty] {
+            QElapsedTimer party;
+            StatementBuild statement(Side::Customer, *f.server, *f.local, QDate(2025, 1, 10));
+            // Each party starts at position 20 of the bar.
+            statement.progress = [&](int maximum, int position) {
+                if (maximum == 100 && position == 20) {
+                    if (party.isValid())
+                        perParty.push_back(party.nsecsElapsed());
+                    party.start();
+                }
+            };
+            statement.buildAll({Start, End});
+            perParty.push_back(party.nsecsElapsed());
         };
-        processor = threadSeconds();
-        build.start();
-        statement.buildAll({Start, End});
-        buildSeconds = build.nsecsElapsed() / 1e9;
-        buildProcessor = threadSeconds() - processor;
-        perParty.push_back(party.nsecsElapsed());
-        state.SetIterationTime(buildSeconds);
+        for (int turn = 0; turn < Turns; ++turn) {
+            Timing b, s;
+            if (turn % 2 == 0) {
+                b = timed(bare);
+                s = timed(build);
+            } else {
+                s = timed(build);
+                b = timed(bare);
+            }
+            bareWall.push_back(b.wall);
+            bareProcessor.push_back(b.processor);
+            buildWall.push_back(s.wall);
+            buildProcessor.push_back(s.processor);
+        }
+        state.SetIterationTime(median(buildWall));
     }
+    if (selectValue(*f.local, QStringLiteral("select count(*) from x_cwhzb")).toInt() != Parties)
+        qFatal("the build wrote no summary for some parties");
     std::sort(perParty.begin(), perParty.end());
-    state.counters["bare_reads_s"] = bareSeconds;
-    state.counters["build_s"] = buildSeconds;
-    state.counters["ratio"] = buildSeconds / bareSeconds;
-    state.counters["processor_ratio"] = buildProcessor / bareProcessor;
+    state.counters["turns"] = Turns;
+    state.counters["bare_reads_s"] = median(bareWall);
+    state.counters["build_s"] = median(buildWall);
+    state.counters["ratio"] = median(buildWall) / median(bareWall);
+    state.counters["processor_ratio"] = median(buildProcessor) / median(bareProcessor);
     state.counters["per_party_median_ms"] = perParty[perParty.size() / 2] / 1e6;
-    state.counters["parties"] = static_cast<double>(perParty.size());
 }
 
 BENCHMARK(BM_AllPartiesStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
