@@ -102,8 +102,9 @@ qint64 readInteger(const char *v)
 // nearest the decimal, as the general reader finds it at several times the cost.
 double readNumber(const char *v)
 {
-    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    // Up to fifteen digits may follow the point (".123456789012345").
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     PlainNumber plain;
     if (readPlainNumber(v, &plain)) {
         const double magnitude = static_cast<double>(plain.digits) / Powers[plain.fraction];
