@@ -102,7 +102,14 @@ StatementBuild::StatementBuild(Side side, Connection &server, Connection &local,
                                 ":lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,"
                                 ":zdjh,:bzsm)"))),
       m_lines(local)
-{}
+{
+    // Of the lines' many columns, the statement takes these.
+    const QStringList columns{QStringLiteral("drq"),  m_side.numberColumn,  QStringLiteral("spmc"),
+                              QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("sl"),
+                              QStringLiteral("dj"),   QStringLiteral("je")};
+    m_lineRead->keepColumns(columns);
+    m_returnRead->keepColumns(columns);
+}
 
 StatementBuild::~StatementBuild() = default;
 

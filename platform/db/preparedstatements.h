@@ -24,6 +24,10 @@ struct SqliteStatement
     sqlite3_stmt *statement;
     QStringList parameters; // the names of ?1, ?2, ... without their ':' (empty: unnamed)
     ParameterValues values; // the values of a run by name, kept until the next run
+    // The last list of names values came in, and where each parameter's value stands in it:
+    // a statement run again and again with one list maps its names once.
+    QStringList mappedNames;
+    std::vector<qsizetype> mapping;
 };
 
 // A statement prepared on the server under a name of the session.

@@ -127,17 +127,15 @@ public:
         : m_db(db), m_prepared(std::move(statement)), m_statement(m_prepared->statement)
     {
         const QStringList &parameters = m_prepared->parameters;
-        const bool sameNames = &names == &parameters;
-        for (qsizetype i = 0; i < parameters.size(); ++i) {
-            const QString &name = parameters.at(i);
-            if (name.isEmpty())
-                continue;
-            // Named alike in the same order, unless the text holds names SQLite reads
-            // differently (in a comment, say).
-            const qsizetype at =
-                sameNames || (i < names.size() && names.at(i) == name) ? i : names.indexOf(name);
-            if (at >= 0)
-                bind(static_cast<int>(i + 1), values.at(at));
+        if (&names == &parameters) {
+            for (qsizetype i = 0; i < parameters.size(); ++i)
+                if (!parameters.at(i).isEmpty())
+                    bind(static_cast<int>(i + 1), values.at(i));
+        } else {
+            const std::vector<qsizetype> &mapping = mapNames(names);
+            for (size_t i = 0; i < mapping.size(); ++i)
+                if (mapping[i] >= 0)
+                    bind(static_cast<int>(i + 1), values.at(mapping[i]));
         }
         m_columns = sqlite3_column_count(m_statement);
     }
@@ -176,16 +174,18 @@ public:
     void store(RowStore &store, int row) override
     {
         RowStore::RowWriter numbers = store.rowWriter(row);
-        for (int c = 0; c < m_columns; ++c) {
+        const int count = storedCount(m_columns);
+        for (int k = 0; k < count; ++k) {
+            const int c = storedColumn(k);
             // One call into the library per value: the connection is used by one thread only,
             // so the column's value may be read directly.
             sqlite3_value *value = sqlite3_column_value(m_statement, c);
             switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
-                numbers.setInteger(c, sqlite3_value_int64(value));
+                numbers.setInteger(k, sqlite3_value_int64(value));
                 break;
             case SQLITE_FLOAT:
-                numbers.setDouble(c, sqlite3_value_double(value));
+                numbers.setDouble(k, sqlite3_value_double(value));
                 break;
             case SQLITE_TEXT: {
                 // The stored UTF-8, decoded once into the row store: SQLite's own UTF-16 form
@@ -196,14 +196,14 @@ public:
                 QTime time;
                 // Date-times are stored as text in exactly this form.
                 if (length == 19 && readDateTime(text, length, &date, &time))
-                    store.setDateTime(row, c, date, time);
+                    store.setDateTime(row, k, date, time);
                 else
-                    store.setUtf8Text(row, c, text, length);
+                    store.setUtf8Text(row, k, text, length);
                 break;
             }
             case SQLITE_BLOB: {
                 const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, c));
-                store.set(row, c, QByteArray(data, sqlite3_column_bytes(m_statement, c)));
+                store.set(row, k, QByteArray(data, sqlite3_column_bytes(m_statement, c)));
                 break;
             }
             default:
@@ -213,6 +213,29 @@ public:
     }
 
 private:
+    // Where each parameter's value stands among `names`; -1 for none.
+    const std::vector<qsizetype> &mapNames(const QStringList &names)
+    {
+        SqliteStatement &prepared = *m_prepared;
+        // A copy of the list shares its data, so a list met before is known by its data.
+        if (!names.isEmpty() && names.constData() == prepared.mappedNames.constData() &&
+            names.size() == prepared.mappedNames.size())
+            return prepared.mapping;
+        const QStringList &parameters = prepared.parameters;
+        prepared.mapping.assign(static_cast<size_t>(parameters.size()), -1);
+        for (qsizetype i = 0; i < parameters.size(); ++i) {
+            const QString &name = parameters.at(i);
+            if (name.isEmpty())
+                continue;
+            // Named alike in the same order, unless the text holds names SQLite reads
+            // differently (in a comment, say).
+            prepared.mapping[static_cast<size_t>(i)] =
+                i < names.size() && names.at(i) == name ? i : names.indexOf(name);
+        }
+        prepared.mappedNames = names;
+        return prepared.mapping;
+    }
+
     void bind(int index, const ParameterValues::Value &value)
     {
         int rc = SQLITE_OK;
@@ -342,7 +365,9 @@ public:
     void store(RowStore &store, int row) override
     {
         RowStore::RowWriter numbers = store.rowWriter(row);
-        for (int c = 0; c < m_columns; ++c) {
+        const int count = storedCount(m_columns);
+        for (int k = 0; k < count; ++k) {
+            const int c = storedColumn(k);
             // Only an empty value may be a null; numbers are read up to their closing null,
             // without asking for their length.
             const char *v = PQgetvalue(m_result, m_row, c);
@@ -350,18 +375,18 @@ public:
                 continue;
             switch (m_types[static_cast<size_t>(c)]) {
             case 16: // bool
-                store.set(row, c, v[0] == 't');
+                store.set(row, k, v[0] == 't');
                 break;
             case 20: // int8
             case 21: // int2
             case 23: // int4
             case 26: // oid
-                numbers.setInteger(c, readInteger(v));
+                numbers.setInteger(k, readInteger(v));
                 break;
             case 700:  // float4
             case 701:  // float8
             case 1700: // numeric
-                numbers.setDouble(c, readNumber(v));
+                numbers.setDouble(k, readNumber(v));
                 break;
             case 1082:   // date
             case 1114:   // timestamp
@@ -369,21 +394,21 @@ public:
                 QDate date;
                 QTime time;
                 if (readDateTime(v, PQgetlength(m_result, m_row, c), &date, &time))
-                    store.setDateTime(row, c, date, time);
+                    store.setDateTime(row, k, date, time);
                 break;
             }
             case 17: { // bytea
                 size_t size = 0;
                 unsigned char *bytes =
                     PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &size);
-                store.set(row, c,
+                store.set(row, k,
                           QByteArray(reinterpret_cast<const char *>(bytes),
                                      static_cast<qsizetype>(size)));
                 PQfreemem(bytes);
                 break;
             }
             default:
-                store.setUtf8Text(row, c, v, PQgetlength(m_result, m_row, c));
+                store.setUtf8Text(row, k, v, PQgetlength(m_result, m_row, c));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class Connection;
 class ParameterList;
@@ -18,7 +19,10 @@ public:
     virtual ~RowSource() = default;
     virtual QStringList columnNames() const = 0;
     virtual bool next() = 0; // throws DbError
+    // The current row's values, or only those of the selected columns: the store's column k
+    // takes the row's column columns[k].
     virtual void store(RowStore &store, int row) = 0;
+    void select(std::vector<int> columns) { m_selected = std::move(columns); }
     // The rows the statement inserted, changed or deleted; known once its rows are read.
     virtual qint64 rowsAffected() const = 0;
 
@@ -44,4 +48,18 @@ public:
     static QList<qint64> runBatch(Connection &connection, const QString &sql,
                                   const ParameterList &shared, const QStringList &names,
                                   const QList<QVariantList> &rows);
+
+protected:
+    // The columns store() writes: all, in order, when none were selected.
+    int storedCount(int columns) const
+    {
+        return m_selected.empty() ? columns : static_cast<int>(m_selected.size());
+    }
+    int storedColumn(int k) const
+    {
+        return m_selected.empty() ? k : m_selected[static_cast<size_t>(k)];
+    }
+
+private:
+    std::vector<int> m_selected;
 };

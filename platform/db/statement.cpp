@@ -65,15 +65,38 @@ Statement &Statement::bindDateTime(int position, const QDate &date, const QTime 
     return *this;
 }
 
+Statement &Statement::keepColumns(const QStringList &names)
+{
+    m_kept.clear();
+    for (const QString &name : names)
+        m_kept << name.toLower();
+    m_columnNames.clear();
+    return *this;
+}
+
 int Statement::exec()
 {
-    m_columns.clear();
     m_row = -1;
     const auto source = RowSource::run(m_connection, m_sql, m_names, m_values);
     const QStringList names = source->columnNames();
-    for (int c = 0; c < names.size(); ++c)
-        m_columns.insert(names.at(c).toLower(), c);
-    m_rows.reset(static_cast<int>(names.size()));
+    // A statement run again returns the same columns: they are looked up once.
+    if (names != m_columnNames || names.isEmpty()) {
+        m_columns.clear();
+        m_selected.clear();
+        for (int c = 0; c < names.size(); ++c)
+            m_columns.insert(names.at(c).toLower(), c);
+        if (!names.isEmpty() && !m_kept.isEmpty()) {
+            for (const QString &name : std::as_const(m_kept))
+                m_selected.push_back(column(name));
+            m_columns.clear();
+            for (int k = 0; k < m_kept.size(); ++k)
+                m_columns.insert(m_kept.at(k), k);
+        }
+        m_columnNames = names;
+    }
+    if (!m_selected.empty())
+        source->select(m_selected);
+    m_rows.reset(static_cast<int>(m_selected.empty() ? names.size() : m_selected.size()));
     while (source->next())
         source->store(m_rows, m_rows.appendRow());
     return names.isEmpty() ? static_cast<int>(source->rowsAffected()) : 0;

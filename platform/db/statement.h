@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 class Connection;
 
@@ -40,6 +41,10 @@ public:
     Statement &bindText(int position, QStringView text);
     Statement &bindDateTime(int position, const QDate &date, const QTime &time);
     int parameterCount() const { return static_cast<int>(m_names.size()); }
+    // Of the rows of a select that returns more columns than its reader takes ("select *"),
+    // only these are kept, in this order; every column when none are named. exec() throws
+    // DbError for a column the rows lack.
+    Statement &keepColumns(const QStringList &names);
     int exec(); // throws DbError; the rows a change affected
 
     // The rows of a select, after exec(); read whole, so the connection is free meanwhile.
@@ -68,6 +73,9 @@ private:
     QStringList m_names;             // by position
     QHash<QString, int> m_positions; // by name, made on the first bind by name
     ParameterValues m_values;
+    QStringList m_kept;            // lower-case names
+    QStringList m_columnNames;     // of the last run's rows
+    std::vector<int> m_selected;   // the kept columns among them
     QHash<QString, int> m_columns; // lower-case names
     RowStore m_rows;
     int m_row = -1;

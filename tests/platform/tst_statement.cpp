@@ -206,6 +206,44 @@ private slots:
         }
     }
 
+    // Of "select *", the kept columns are read by their own positions, run after run; two
+    // statements of one text, run in turns, each bind their own values.
+    void keptColumnsOfEveryRun()
+    {
+        Statement insert(*m_conn, QStringLiteral("insert into v (k, t, n, f, d) values (:k, :t, "
+                                                 ":n, :f, :d)"));
+        const QDateTime day(QDate(2024, 3, 1), QTime(8, 30));
+        insert.bind(0, QStringLiteral("a")).bind(1, QStringLiteral("甲")).bind(2, 1);
+        insert.bind(3, 1.5).bind(4, day).exec();
+        insert.bind(0, QStringLiteral("b")).bind(1, QStringLiteral("乙")).bind(2, 2);
+        insert.bind(3, QVariant()).bind(4, QVariant()).exec();
+
+        const QString sql = QStringLiteral("select * from v where k= :k");
+        Statement first(*m_conn, sql);
+        Statement second(*m_conn, sql);
+        first.keepColumns({QStringLiteral("D"), QStringLiteral("t"), QStringLiteral("f")});
+        for (const char *key : {"a", "b", "a"}) {
+            first.bind(0, QString::fromLatin1(key)).exec();
+            second.bind(0, QStringLiteral("b")).exec();
+            QCOMPARE(first.column(QStringLiteral("d")), 0);
+            QCOMPARE(first.column(QStringLiteral("T")), 1);
+            QVERIFY_THROWS_EXCEPTION(DbError, first.column(QStringLiteral("n")));
+            QVERIFY(first.next() && second.next());
+            const bool a = key[0] == 'a';
+            QCOMPARE(first.text(1), a ? QStringLiteral("甲") : QStringLiteral("乙"));
+            QCOMPARE(first.isNull(2), !a);
+            QCOMPARE(first.number(2), a ? 1.5 : 0);
+            QDate date;
+            QTime time;
+            first.dateTime(0, &date, &time);
+            QCOMPARE(QDateTime(date, time), a ? day : QDateTime());
+            QCOMPARE(second.number(QStringLiteral("n")), 2);
+            QVERIFY(!first.next() && !second.next());
+        }
+        first.keepColumns({QStringLiteral("absent")});
+        QVERIFY_THROWS_EXCEPTION(DbError, first.exec());
+    }
+
     // A statement runs on the connection as it is now: refused while it is closed, and on the
     // new session once it is open again.
     void statementsFollowTheConnection()
