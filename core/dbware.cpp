@@ -139,6 +139,9 @@ ConnectionParams Tdbhouse::LocalParams()
 {
     ConnectionParams p;
     p.databaseName = Os::programFolder() + QStringLiteral("dat/djdb.db");
+    // A statement of all parties writes megabytes in one transaction: kept in memory
+    // until it commits, the file's journal is synced once instead of at every spill.
+    p.cacheKiB = 64 * 1024;
     return p;
 }
 

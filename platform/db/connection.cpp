@@ -145,6 +145,8 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
     }
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("pragma foreign_keys=off"));
+    if (m_params.cacheKiB > 0)
+        pragma.exec(QStringLiteral("pragma cache_size=-%1").arg(m_params.cacheKiB));
     return true;
 }
 

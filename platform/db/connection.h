@@ -20,6 +20,7 @@ struct ConnectionParams
     int port = 5432;
     QString user;
     bool mustExist = true; // SQLite: a missing file is an error, never created
+    int cacheKiB = 0;      // SQLite: the most its page cache holds; 0 for the library's own
 };
 
 // One database connection. Every difference between the two databases that the program's SQL

@@ -2,6 +2,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
 #include "platform/security/passwordhash.h"
+#include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -55,6 +56,12 @@ private slots:
         m_local.reset();
         m_server.reset();
         m_db.reset();
+    }
+
+    // The work file is made with large pages: the setting takes only before the first table.
+    void workFilePages()
+    {
+        QCOMPARE(selectValue(*m_local, QStringLiteral("pragma page_size")).toInt(), 32768);
     }
 
     void seedRows()

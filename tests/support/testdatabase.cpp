@@ -2,6 +2,7 @@
 
 #include "sql.h"
 
+#include "core/dbware.h"
 #include "platform/db/dberror.h"
 #include "schema/schema.h"
 
@@ -49,8 +50,7 @@ TestDatabase::TestDatabase()
 {
     qputenv("QUORIN_HOME", m_home.path().toUtf8());
     QDir(m_home.path()).mkpath(QStringLiteral("dat"));
-    m_local.driver = QStringLiteral("QSQLITE");
-    m_local.databaseName = home() + QStringLiteral("dat/djdb.db");
+    m_local = Tdbhouse::LocalParams();
     build(m_local, Schema::Kind::Local);
 
     m_postgres = !qEnvironmentVariableIsEmpty("QUORIN_TEST_PGHOST");
