@@ -3,7 +3,6 @@
 #include "connection.h"
 
 #include <QDateTime>
-#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -56,6 +55,41 @@ bool dateTimeOf(const QVariant &value, QDate *date, QTime *time)
     *date = dateTime.date();
     *time = dateTime.time();
     return dateTime.isValid();
+}
+
+// UTF-8 of the text at `out`, where three bytes per unit fit; the end of what it wrote. Written
+// out here: the library's encoder costs more to set up than a short text takes to encode. A
+// half of a pair on its own becomes U+FFFD.
+char *appendUtf8(QStringView text, char *out)
+{
+    auto put = [&out](unsigned value) { *out++ = static_cast<char>(value); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            put(c);
+            continue;
+        }
+        if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++i].unicode());
+                put(0xF0 | (c >> 18));
+                put(0x80 | ((c >> 12) & 0x3F));
+                put(0x80 | ((c >> 6) & 0x3F));
+                put(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = QChar::ReplacementCharacter;
+        }
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 } // namespace
@@ -176,17 +210,15 @@ void ParameterValues::passOn(size_t i)
 void ParameterValues::setText(Value &v, QStringView text)
 {
     v.kind = Kind::Text;
-    // Codes, numbers and dates are ASCII: a byte per character, without the encoder's set-up.
+    // Codes, numbers and dates are ASCII: a byte per character.
     const qsizetype size = text.size();
     v.bytes.resize(size);
     char *out = v.bytes.data();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80) {
-            QStringEncoder utf8(QStringEncoder::Utf8);
-            v.bytes.resize(i + utf8.requiredSpace(size - i));
-            v.bytes.resize(utf8.appendToBuffer(v.bytes.data() + i, text.sliced(i)) -
-                           v.bytes.constData());
+            v.bytes.resize(i + (size - i) * 3); // a unit takes three bytes at most, a pair four
+            v.bytes.resize(appendUtf8(text.sliced(i), v.bytes.data() + i) - v.bytes.constData());
             return;
         }
         out[i] = static_cast<char>(c);
