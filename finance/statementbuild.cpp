@@ -133,7 +133,7 @@ void StatementBuild::buildOne(const QString &code, const QString &name,
     Transaction transaction(m_local);
     emptyTables();
     report(100, 20);
-    buildParty(party, false);
+    buildParty(party, false, nullptr);
     transaction.commit();
     report(100, 0);
 }
@@ -156,9 +156,9 @@ void StatementBuild::buildAll(const StatementPeriod &period)
     Transaction transaction(m_local);
     emptyTables();
     report(100, 0);
-    for (const StatementParty &party : parties) {
+    for (size_t i = 0; i < parties.size(); ++i) {
         report(100, 20);
-        buildParty(party, true);
+        buildParty(parties[i], true, i + 1 < parties.size() ? &parties[i + 1] : nullptr);
     }
     transaction.commit();
     report(100, 0);
@@ -178,7 +178,8 @@ void StatementBuild::emptyTables()
     Statement(m_local, QStringLiteral("delete from x_cwhzb ")).exec();
 }
 
-void StatementBuild::buildParty(const StatementParty &party, bool allParties)
+void StatementBuild::buildParty(const StatementParty &party, bool allParties,
+                                const StatementParty *next)
 {
     m_party = party;
     m_lines.setParty(party.code, party.name, m_period.start, m_period.end);
@@ -186,6 +187,9 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
     m_monthFirst = 0;
     m_subtotals = 0;
     m_received = 0;
+
+    // The lines first: they may be on their way already.
+    const std::vector<LineRow> lines = readLines();
 
     // Balance brought forward.
     const double sales = cents(serverSum(*m_salesBefore)) - cents(serverSum(*m_returnsBefore));
@@ -207,8 +211,10 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties)
 
     // Document and return lines in date order, each month closed by the first row of a later
     // month. Returns walk with the lines, so that each counts in its own month's subtotal.
-    const std::vector<LineRow> lines = readLines();
     readLedger();
+    // The server reads the next party's lines while this party's are written.
+    if (next)
+        askLines(next->code);
     report(static_cast<int>(lines.size()), 0);
     StatementTime last;
     for (const LineRow &line : lines) {
@@ -289,12 +295,23 @@ double StatementBuild::serverSum(Statement &sum)
     return sum.scalar().toDouble();
 }
 
+void StatementBuild::bindLines(Statement &read, const QString &code)
+{
+    read.bind(QStringLiteral("khbh"), code)
+        .bind(QStringLiteral("rq0"), m_period.start)
+        .bind(QStringLiteral("rq1"), m_period.end);
+}
+
+void StatementBuild::askLines(const QString &code)
+{
+    bindLines(*m_lineRead, code);
+    m_lineRead->send();
+    m_linesAsked = code;
+}
+
 void StatementBuild::readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows)
 {
-    read.bind(QStringLiteral("khbh"), m_party.code)
-        .bind(QStringLiteral("rq0"), m_period.start)
-        .bind(QStringLiteral("rq1"), m_period.end)
-        .exec();
+    read.exec();
     const int drq = read.column(QStringLiteral("drq"));
     const int number = read.column(m_side.numberColumn);
     const int spmc = read.column(QStringLiteral("spmc"));
@@ -316,8 +333,12 @@ void StatementBuild::readLines(Statement &read, bool isReturn, std::vector<LineR
 
 std::vector<StatementBuild::LineRow> StatementBuild::readLines()
 {
+    if (m_linesAsked != m_party.code)
+        askLines(m_party.code);
+    m_linesAsked.clear();
     std::vector<LineRow> lines;
     readLines(*m_lineRead, false, &lines);
+    bindLines(*m_returnRead, m_party.code);
     std::vector<LineRow> returns;
     readLines(*m_returnRead, true, &returns);
     // On one day the document lines come before the returns.

@@ -77,8 +77,11 @@ private:
 
     void setPeriod(const StatementPeriod &period);
     void emptyTables();
-    void buildParty(const StatementParty &party, bool allParties);
+    // `next` is the party built after this one, if any.
+    void buildParty(const StatementParty &party, bool allParties, const StatementParty *next);
     double serverSum(Statement &sum);
+    void bindLines(Statement &read, const QString &code);
+    void askLines(const QString &code);
     void readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows);
     std::vector<LineRow> readLines();
     void readLedger();
@@ -112,6 +115,7 @@ private:
     StatementPeriod m_period;
     StatementTime m_start; // the period's ends
     StatementTime m_end;
+    QString m_linesAsked;            // the party whose lines m_lineRead was sent for, not read yet
     std::vector<LedgerRow> m_ledger; // the party's rows of the kind in the period, by zddh
     std::vector<std::pair<StatementTime, double>> m_amounts; // drq and je of the lines written
     size_t m_monthFirst = 0; // the first of m_amounts in the month not closed yet

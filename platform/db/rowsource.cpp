@@ -282,8 +282,8 @@ public:
 
     // The values are in the order of the statement's $1, $2, ...
     PgRowSource(PGconn *db, Send send, const QByteArray &statement, const ParameterValues &values,
-                bool streamed)
-        : m_db(db)
+                bool streamed, bool receiveNow = true)
+        : m_db(db), m_streaming(streamed)
     {
         const int count = static_cast<int>(values.size());
         int sent;
@@ -298,10 +298,25 @@ public:
         if (!sent)
             throw DbError(QString::fromUtf8(PQerrorMessage(db)).trimmed(),
                           PQstatus(db) != CONNECTION_OK);
+        if (receiveNow)
+            receive();
+    }
+    ~PgRowSource() override
+    {
+        PQclear(m_result);
+        finish();
+    }
+
+    void receive() override
+    {
+        if (m_received)
+            return;
+        m_received = true;
+        PGconn *db = m_db;
         // A select read at once streams its rows, so that they are converted while the server
         // still sends; one read as it is shown keeps its whole result, because the connection
         // must stay free for other statements meanwhile.
-        m_streaming = streamed && PQsetSingleRowMode(db);
+        m_streaming = m_streaming && PQsetSingleRowMode(db);
         m_result = PQgetResult(db);
         if (PQresultStatus(m_result) == PGRES_SINGLE_TUPLE) {
             m_rows = 1;
@@ -323,11 +338,6 @@ public:
         m_columns = PQnfields(m_result);
         for (int c = 0; c < m_columns; ++c)
             m_types.push_back(PQftype(m_result, c));
-    }
-    ~PgRowSource() override
-    {
-        PQclear(m_result);
-        finish();
     }
 
     QStringList columnNames() const override
@@ -443,7 +453,8 @@ private:
 
     PGconn *m_db;
     PGresult *m_result = nullptr;
-    bool m_streaming = false;
+    bool m_streaming;
+    bool m_received = false;
     int m_rows = 0;
     int m_row = -1;
     int m_columns = 0;
@@ -523,20 +534,40 @@ qint64 RowSource::execute(Connection &connection, const QString &sql,
     return runOut(*start(connection, sql, parameters, false, true));
 }
 
+namespace {
+
+std::unique_ptr<RowSource> runPg(PreparedStatements &statements, const QString &sql,
+                                 const QStringList &names, const ParameterValues &values,
+                                 bool receiveNow)
+{
+    using Send = PgRowSource::Send;
+    if (names.isEmpty())
+        return std::make_unique<PgRowSource>(statements.pgDb(), Send::Text, sql.toUtf8(), values,
+                                             false, receiveNow);
+    const PgStatement &statement = statements.pg(sql);
+    Q_ASSERT(statement.parameters == names);
+    return std::make_unique<PgRowSource>(statements.pgDb(), Send::Prepared, statement.name, values,
+                                         false, receiveNow);
+}
+
+} // namespace
+
 std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
                                           const QStringList &names, const ParameterValues &values)
 {
     PreparedStatements &statements = openStatements(connection);
     if (sqlite3 *db = statements.sqliteDb())
         return std::make_unique<SqliteRowSource>(db, statements.sqlite(sql), names, values);
-    using Send = PgRowSource::Send;
-    if (names.isEmpty())
-        return std::make_unique<PgRowSource>(statements.pgDb(), Send::Text, sql.toUtf8(), values,
-                                             false);
-    const PgStatement &statement = statements.pg(sql);
-    Q_ASSERT(statement.parameters == names);
-    return std::make_unique<PgRowSource>(statements.pgDb(), Send::Prepared, statement.name, values,
-                                         false);
+    return runPg(statements, sql, names, values, true);
+}
+
+std::unique_ptr<RowSource> RowSource::send(Connection &connection, const QString &sql,
+                                           const QStringList &names, const ParameterValues &values)
+{
+    PreparedStatements &statements = openStatements(connection);
+    if (statements.sqliteDb())
+        return nullptr;
+    return runPg(statements, sql, names, values, false);
 }
 
 namespace {

@@ -17,6 +17,8 @@ class RowSource
 {
 public:
     virtual ~RowSource() = default;
+    // Waits for the rows of a statement sent ahead (send()); does nothing for any other.
+    virtual void receive() {}
     virtual QStringList columnNames() const = 0;
     virtual bool next() = 0; // throws DbError
     // The current row's values, or only those of the selected columns: the store's column k
@@ -42,6 +44,11 @@ public:
     // The values stay bound until the row source ends.
     static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
                                           const QStringList &names, const ParameterValues &values);
+    // Sends a statement as run() takes it, without waiting: the server works on it while the
+    // program goes on, and receive() waits for its rows. The connection takes no other
+    // statement meanwhile. Null on SQLite, which works only while the program waits: run it.
+    static std::unique_ptr<RowSource> send(Connection &connection, const QString &sql,
+                                           const QStringList &names, const ParameterValues &values);
     // Runs one statement once for each row of values of `names`, on PostgreSQL all of them in
     // one round trip; the shared values hold for the names a row lacks. Returns the rows each
     // run affected; throws DbError when any run fails.

@@ -12,6 +12,8 @@ Statement::Statement(Connection &connection, const QString &sql)
     m_values.resize(m_names.size());
 }
 
+Statement::~Statement() = default;
+
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
     if (m_positions.isEmpty())
@@ -24,10 +26,9 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
-void Statement::checkPosition(int position) const
+void Statement::refusePosition(int position)
 {
-    if (position < 0 || position >= m_names.size())
-        throw DbError(QStringLiteral("没有第 %1 个参数").arg(position));
+    throw DbError(QStringLiteral("没有第 %1 个参数").arg(position));
 }
 
 Statement &Statement::bind(int position, const QVariant &value)
@@ -74,10 +75,27 @@ Statement &Statement::keepColumns(const QStringList &names)
     return *this;
 }
 
+void Statement::send()
+{
+    // Whatever was sent before and not taken is dropped first: the connection runs one at once.
+    m_sent.reset();
+    m_ran.reset();
+    m_sent = RowSource::send(m_connection, m_sql, m_names, m_values);
+    if (!m_sent)
+        m_ran = exec();
+}
+
 int Statement::exec()
 {
+    if (m_ran) {
+        const int affected = *m_ran;
+        m_ran.reset();
+        return affected;
+    }
     m_row = -1;
-    const auto source = RowSource::run(m_connection, m_sql, m_names, m_values);
+    const std::unique_ptr<RowSource> source =
+        m_sent ? std::move(m_sent) : RowSource::run(m_connection, m_sql, m_names, m_values);
+    source->receive();
     const QStringList names = source->columnNames();
     // A statement run again returns the same columns: they are looked up once.
     if (names != m_columnNames || names.isEmpty()) {

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class Connection;
+class RowSource;
 
 // One statement of a series that runs many times on a connection (the lines of a document
 // save), run through the connection's prepared statements: prepared once per connection and
@@ -24,6 +27,7 @@ class Statement
 {
 public:
     Statement(Connection &connection, const QString &sql);
+    ~Statement();
 
     // Values stay bound for the next exec() until bound again; a value never bound is null.
     // A name the text does not hold is ignored.
@@ -46,6 +50,11 @@ public:
     // DbError for a column the rows lack.
     Statement &keepColumns(const QStringList &names);
     int exec(); // throws DbError; the rows a change affected
+    // Starts the statement with the values bound now, so that the server works on it while
+    // the program does other work; the next exec() takes its rows. The connection takes no
+    // other statement until then. SQLite, which works inside the program, runs it at once.
+    // Throws DbError.
+    void send();
 
     // The rows of a select, after exec(); read whole, so the connection is free meanwhile.
     bool next();
@@ -65,7 +74,12 @@ public:
     QVariant scalar();
 
 private:
-    void checkPosition(int position) const;
+    void checkPosition(int position) const
+    {
+        if (position < 0 || position >= m_names.size())
+            refusePosition(position);
+    }
+    [[noreturn]] static void refusePosition(int position);
     void checkCell(int column) const;
 
     Connection &m_connection;
@@ -79,4 +93,6 @@ private:
     QHash<QString, int> m_columns; // lower-case names
     RowStore m_rows;
     int m_row = -1;
+    std::unique_ptr<RowSource> m_sent; // sent ahead, not received yet
+    std::optional<int> m_ran;          // run ahead by send(): what exec() returns
 };

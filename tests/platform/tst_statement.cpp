@@ -167,6 +167,9 @@ private slots:
             {QStringLiteral("中国银行 胶版纸"), -1234.5678, QDate(2024, 2, 29), QTime(0, 0)},
             {QString(), std::nullopt, QDate(2024, 5, 6), QTime(13, 5, 7)},
             {QStringLiteral("𠀋纸"), 0.1, QDate(), QTime()},
+            {QStringLiteral("é€𠀋 ") + QChar(0xD800) + QStringLiteral("纸") + QChar(0xDC00) +
+                 QStringLiteral("ü"),
+             2, QDate(), QTime()},
         };
         Statement typed(*m_conn, sql);
         Statement variant(*m_conn, sql);
@@ -193,7 +196,9 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, select.column(QStringLiteral("absent")));
             for (const Case &c : cases) {
                 QVERIFY(select.next());
-                QCOMPARE(select.text(t), c.t.isNull() ? QString("") : c.t);
+                // Stored as UTF-8, a half of a pair on its own as U+FFFD.
+                QCOMPARE(select.text(t),
+                         QString::fromUtf8(c.t.toUtf8()).replace(u'?', QChar(0xFFFD)));
                 QCOMPARE(select.isNull(f), !c.f);
                 QCOMPARE(select.number(f), c.f.value_or(0));
                 QDate date;
@@ -242,6 +247,33 @@ private slots:
         }
         first.keepColumns({QStringLiteral("absent")});
         QVERIFY_THROWS_EXCEPTION(DbError, first.exec());
+    }
+
+    // A statement sent ahead reads with the values bound when it was sent, its rows taken by
+    // the next exec(); one sent again drops the first, and the connection serves others after.
+    void sentAheadReadsAsSent()
+    {
+        execSql(*m_conn,
+                QStringLiteral("insert into v (k, n) values ('a', 1), ('b', 2), ('b', 3)"));
+        Statement read(*m_conn, QStringLiteral("select n from v where k= :k order by n"));
+        auto rows = [&read] {
+            QList<int> n;
+            while (read.next())
+                n << static_cast<int>(read.number(0));
+            return n;
+        };
+        read.bind(0, QStringLiteral("a")).send();
+        read.bind(0, QStringLiteral("b"));
+        read.exec();
+        QCOMPARE(rows(), QList<int>{1});
+        read.exec();
+        QCOMPARE(rows(), (QList<int>{2, 3}));
+
+        read.bind(0, QStringLiteral("a")).send();
+        read.bind(0, QStringLiteral("b")).send();
+        read.exec();
+        QCOMPARE(rows(), (QList<int>{2, 3}));
+        QCOMPARE(count(QStringLiteral("k='b'")), 2);
     }
 
     // A statement runs on the connection as it is now: refused while it is closed, and on the
