@@ -209,12 +209,13 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties,
         moveSurplus(StatementText::Opening);
     const double openingSurplus = opening < 0 ? -opening : 0;
 
-    // Document and return lines in date order, each month closed by the first row of a later
-    // month. Returns walk with the lines, so that each counts in its own month's subtotal.
     readLedger();
     // The server reads the next party's lines while this party's are written.
     if (next)
         askLines(next->code);
+
+    // Document and return lines in date order, each month closed by the first row of a later
+    // month. Returns walk with the lines, so that each counts in its own month's subtotal.
     report(static_cast<int>(lines.size()), 0);
     StatementTime last;
     for (const LineRow &line : lines) {

@@ -98,7 +98,7 @@ int Statement::exec()
     source->receive();
     const QStringList names = source->columnNames();
     // A statement run again returns the same columns: they are looked up once.
-    if (names != m_columnNames || names.isEmpty()) {
+    if (names != m_columnNames) {
         m_columns.clear();
         m_selected.clear();
         for (int c = 0; c < names.size(); ++c)
