@@ -10,13 +10,14 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "documents/dockind.h"
+#include "documents/docsave.h"
+#include "documents/worktable.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/os/os.h"
-#include "stockin/document/dockind.h"
-#include "stockin/document/docsave.h"
-#include "stockin/document/worktable.h"
 #include "stockin/rkgl.h"
+#include "stockin/stockinkind.h"
 #include "tests/support/programfixture.h"
 
 #include <QApplication>

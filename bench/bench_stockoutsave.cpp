@@ -7,10 +7,11 @@
 #include "bench/savebench.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "documents/dockind.h"
+#include "documents/docsave.h"
+#include "documents/worktable.h"
 #include "platform/db/connection.h"
-#include "stockin/document/dockind.h"
-#include "stockin/document/docsave.h"
-#include "stockin/document/worktable.h"
+#include "stockout/stockoutkinds.h"
 #include "tests/support/programfixture.h"
 
 #include <QApplication>

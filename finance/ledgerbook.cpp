@@ -4,9 +4,11 @@
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "documents/dockind.h"
+#include "documents/partnerbook.h"
 #include "platform/db/retry.h"
-#include "stockin/document/dockind.h"
-#include "stockin/document/partnerbook.h"
+#include "stockin/stockinkind.h"
+#include "stockout/stockoutkinds.h"
 
 namespace {
 

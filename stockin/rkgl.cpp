@@ -1,9 +1,10 @@
 #include "rkgl.h"
 
-#include "pickers.h"
+#include "documents/pickers.h"
 #include "xzrk.h"
 
-#include "document/dockind.h"
+#include "documents/dockind.h"
+#include "stockin/stockinkind.h"
 
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/doclist.h"
+#include "documents/doclist.h"
 
 // The stock-in list: the stored stock-in documents with their lines.
 class TFormrkgl : public DocListBase

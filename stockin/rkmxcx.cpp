@@ -1,8 +1,9 @@
 #include "rkmxcx.h"
 
-#include "pickers.h"
+#include "documents/pickers.h"
 
-#include "document/dockind.h"
+#include "documents/dockind.h"
+#include "stockin/stockinkind.h"
 
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/linequery.h"
+#include "documents/linequery.h"
 
 // The stock-in line query.
 class TFormrkmxcx : public LineQueryBase

@@ -1,9 +1,10 @@
 #include "xzrk.h"
 
-#include "document/dockind.h"
-#include "document/queries.h"
-#include "document/worktable.h"
-#include "pickers.h"
+#include "documents/dockind.h"
+#include "documents/pickers.h"
+#include "documents/queries.h"
+#include "documents/worktable.h"
+#include "stockin/stockinkind.h"
 
 #include "core/Global.h"
 #include "core/dbware.h"

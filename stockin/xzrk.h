@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/doceditor.h"
+#include "documents/doceditor.h"
 
 class Dataset;
 

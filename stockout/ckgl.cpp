@@ -5,10 +5,11 @@
 #include "xzck.h"
 
 #include "core/dbware.h"
+#include "documents/dockind.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
-#include "stockin/document/dockind.h"
+#include "stockout/stockoutkinds.h"
 
 #include <QLineEdit>
 

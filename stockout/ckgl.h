@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/doclist.h"
+#include "documents/doclist.h"
 
 // The sales list: the stored sales documents with their lines.
 class TFormckgl : public DocListBase

@@ -4,10 +4,11 @@
 #include "xzckll.h"
 
 #include "core/dbware.h"
+#include "documents/dockind.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
-#include "stockin/document/dockind.h"
+#include "stockout/stockoutkinds.h"
 
 TFormckglll *Formckglll = nullptr;
 

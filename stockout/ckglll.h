@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/doclist.h"
+#include "documents/doclist.h"
 
 // The requisition list: the stored requisitions with their lines.
 class TFormckglll : public DocListBase

@@ -3,9 +3,10 @@
 #include "columns.h"
 #include "customerlookup.h"
 
+#include "documents/dockind.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
-#include "stockin/document/dockind.h"
+#include "stockout/stockoutkinds.h"
 
 #include <QLineEdit>
 

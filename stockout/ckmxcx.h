@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/linequery.h"
+#include "documents/linequery.h"
 
 // The stock-out line query: the stored sales lines.
 class TFormckmxcx : public LineQueryBase

@@ -5,15 +5,15 @@
 
 #include "core/dbware.h"
 #include "core/listexport.h"
+#include "documents/listfilter.h"
+#include "documents/partnerbook.h"
+#include "documents/pickerbutton.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
-#include "stockin/document/listfilter.h"
-#include "stockin/document/partnerbook.h"
-#include "stockin/document/pickerbutton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

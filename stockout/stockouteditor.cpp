@@ -1,6 +1,6 @@
 #include "stockouteditor.h"
 
-#include "stockin/document/dockind.h"
+#include "documents/dockind.h"
 
 #include "platform/grid/listgrid.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stockin/document/doceditor.h"
+#include "documents/doceditor.h"
 
 // What the sales and requisition editors share over the document frame: their captions, the
 // Enter chain of the header, and a neighbouring number without a stored document shown empty.

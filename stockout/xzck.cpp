@@ -1,8 +1,9 @@
 #include "xzck.h"
 
-#include "stockin/document/dockind.h"
-#include "stockin/document/queries.h"
-#include "stockin/pickers.h"
+#include "documents/dockind.h"
+#include "documents/pickers.h"
+#include "documents/queries.h"
+#include "stockout/stockoutkinds.h"
 
 #include "core/dbware.h"
 #include "masterdata/dcspqmv.h"

@@ -1,7 +1,8 @@
 #include "xzckll.h"
 
-#include "stockin/document/dockind.h"
-#include "stockin/document/queries.h"
+#include "documents/dockind.h"
+#include "documents/queries.h"
+#include "stockout/stockoutkinds.h"
 
 #include "core/Global.h"
 #include "core/dbware.h"

@@ -1,10 +1,11 @@
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "documents/dockind.h"
+#include "documents/lineimport.h"
+#include "documents/worktable.h"
 #include "platform/grid/xlswriter.h"
 #include "platform/report/templatefile.h"
-#include "stockin/document/dockind.h"
-#include "stockin/document/lineimport.h"
-#include "stockin/document/worktable.h"
+#include "stockin/stockinkind.h"
 #include "tests/support/programfixture.h"
 
 #include <QBuffer>

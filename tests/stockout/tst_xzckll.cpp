@@ -1,6 +1,8 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "documents/dockind.h"
+#include "documents/worktable.h"
 #include "masterdata/dcygxx.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/gridmodel.h"
@@ -9,8 +11,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
 #include "stock/dckcxx.h"
-#include "stockin/document/dockind.h"
-#include "stockin/document/worktable.h"
+#include "stockout/stockoutkinds.h"
 #include "stockout/xzckll.h"
 #include "tests/stockout/editorcase.h"
 

@@ -1,25 +1,8 @@
-#include "dockind.h"
+#include "stockoutkinds.h"
 
 #include "core/dbware.h"
 
 namespace {
-
-QStringList words(const char *list)
-{
-    return QString::fromLatin1(list).split(QLatin1Char(','));
-}
-
-QString stockInTemplate(const QString &strdyxz, const QString &strdyspbh, const QString &)
-{
-    const QString code = strdyspbh == QStringLiteral("是") ? QString() : QStringLiteral("w");
-    if (strdyxz == QLatin1String("3"))
-        return QStringLiteral("sdgrk") + code + QStringLiteral(".rmf");
-    if (strdyxz == QLatin1String("2"))
-        return QStringLiteral("sdgrk2") + code + QStringLiteral(".rmf");
-    if (strdyxz == QLatin1String("1"))
-        return QStringLiteral("sdgrk1") + code + QStringLiteral(".rmf");
-    return {};
-}
 
 QString salesTemplate(const QString &strdyxz, const QString &strdyspbh, const QString &s_qydj)
 {
@@ -54,85 +37,6 @@ const char *const stockOutStamp = "khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,htbh,drq,
 
 } // namespace
 
-QString DocKind::debtExpression() const
-{
-    return QStringLiteral("(%1-%2+qcqkje)").arg(partnerTotalColumn, partnerPaidColumn);
-}
-
-const DocKind &StockInKind()
-{
-    static const DocKind kind{
-        .numbering = DocumentKind::StockIn,
-        .prefix = QStringLiteral("RK"),
-        .headerTable = QStringLiteral("dd_rkhzb"),
-        .lineTable = QStringLiteral("dd_rkmxb"),
-        .keyColumn = QStringLiteral("ddbh"),
-        .orderColumn = QStringLiteral("cgdh"),
-        .workTable = QStringLiteral("dd_rkmxbls"),
-        .workTotalsSql = QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002,sum(se) "
-                                        "as expr1003 from dd_rkmxbls "),
-        .workGrid = &Tdbhouse::qrkbd,
-        .roundOnPost = true,
-        .printDocKind = 6,
-        .partnerTable = QStringLiteral("dd_gysmcb"),
-        .partnerKey = QStringLiteral("gysbh"),
-        .partnerNameColumn = QStringLiteral("gysmc"),
-        .partnerAddressColumn = QStringLiteral("gysdz"),
-        .partnerTotalColumn = QStringLiteral("zjhje"),
-        .partnerPaidColumn = QStringLiteral("zfkje"),
-        .paidHeaderColumn = QStringLiteral("bcfkje"),
-        .ledgerKind = QStringLiteral("应付款"),
-        .ledgerSgdh = QString(),
-        .ledgerZy = QStringLiteral("货款"),
-        .stockSign = 1,
-        .attachmentTable = QString(),
-        .lineColumns = words("ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,sppyzjh,"
-                             "dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,ph,"
-                             "pzwh,ckmc,slz,se,skfs"),
-        .headerColumns =
-            words("cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,ckmc,se,skfs"),
-        .keptHeaderColumns = words("yfkje,wfkje"),
-        .loadColumns = words("ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,sppyzjh,"
-                             "dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,ph,"
-                             "pzwh,ckmc,slz,se"),
-        .stampColumns = words("khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,htbh,drq,ddbh,cgdh,czy,ckmc"),
-        .stagingOrderColumn = QStringLiteral("cgdh"),
-        .stagingDebts = false,
-        .pricesTwoDecimals = false,
-        .listHeaders = &Tdbhouse::qrkhzcx,
-        .listLines = &Tdbhouse::qrkmxcx,
-        .lineQuery = &Tdbhouse::qrkmxcx,
-        .listDays = 15,
-        .listPartnerCaption = QStringLiteral("供货商编号或名称"),
-        .listNumberCaption = QStringLiteral("入库单号"),
-        .listModifyCaption = QStringLiteral("修改"),
-        .listHeaderCaption = QStringLiteral("采购入库单汇总列表"),
-        .listLinesCaption = QStringLiteral("入库单明细"),
-        .lineQueryGoodsCaption = QStringLiteral("物料编号或名称或规格"),
-        .listLinesGridName = QStringLiteral("dbgrid55"),
-        .listPartnerLookup = true,
-        .listNumberFilter = true,
-        .listSalesmanFilter = false,
-        .lineQueryScoped = true,
-        .editorCaption = QStringLiteral("编辑物料进货入库单(点保存后，库存自动增加)"),
-        .listCaption = QStringLiteral("物料入库管理"),
-        .lineQueryCaption = QStringLiteral("入库明细查询"),
-        .emptyPartnerCode = QStringLiteral("供货商编号不能为空！"),
-        .emptyPartnerName = QStringLiteral("供货商名称不能为空！"),
-        .emptyGoodsCode = QStringLiteral("编号不能为空！"),
-        .emptyGoodsName = QStringLiteral("商品名称不能为空！"),
-        .zeroPaidSaveQuestion = QStringLiteral("本次付款金额为0,确认要保存吗？"),
-        .previewChecks = {QStringLiteral("入库单号不能为空！"),
-                          QStringLiteral("供商商编号不能为空！"),
-                          QStringLiteral("供商商名称不能为空！")},
-        .zeroPaidPrintQuestion = QStringLiteral("本次付款金额为0,确认要打印吗？"),
-        .openingDocumentRefused =
-            QStringLiteral("这是供货商的期初欠款单，请在供货商资料中修改期初欠款！"),
-        .templateName = stockInTemplate,
-    };
-    return kind;
-}
-
 const DocKind &SalesKind()
 {
     static const DocKind kind{
@@ -160,12 +64,12 @@ const DocKind &SalesKind()
         .ledgerZy = QString(),
         .stockSign = 0,
         .attachmentTable = QStringLiteral("dd_ckwjb"),
-        .lineColumns = words(stockOutLines),
-        .headerColumns = words(
+        .lineColumns = DocColumns(stockOutLines),
+        .headerColumns = DocColumns(
             "ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,llje,skfs,xslx,jf,ckmc"),
-        .keptHeaderColumns = words("yfkje,wfkje"),
-        .loadColumns = words(stockOutLines),
-        .stampColumns = words(stockOutStamp),
+        .keptHeaderColumns = DocColumns("yfkje,wfkje"),
+        .loadColumns = DocColumns(stockOutLines),
+        .stampColumns = DocColumns(stockOutStamp),
         .stagingOrderColumn = QStringLiteral("xsdh"),
         .stagingDebts = true,
         .pricesTwoDecimals = false,
@@ -229,12 +133,12 @@ const DocKind &RequisitionKind()
         .ledgerZy = QString(),
         .stockSign = -1,
         .attachmentTable = QStringLiteral("dd_ckwjb"),
-        .lineColumns = words(stockOutLines),
-        .headerColumns = words(
+        .lineColumns = DocColumns(stockOutLines),
+        .headerColumns = DocColumns(
             "ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,llje,skfs,xslx,jf,ckmc"),
         .keptHeaderColumns = {},
-        .loadColumns = words(stockOutLines),
-        .stampColumns = words(stockOutStamp),
+        .loadColumns = DocColumns(stockOutLines),
+        .stampColumns = DocColumns(stockOutStamp),
         .stagingOrderColumn = QStringLiteral("xsdh"),
         .stagingDebts = false,
         .pricesTwoDecimals = true,

@@ -1,6 +1,6 @@
 #include "pickers.h"
 
-#include "document/queries.h"
+#include "queries.h"
 
 #include "core/dbware.h"
 #include "masterdata/dcspqmv.h"

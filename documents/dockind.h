@@ -11,8 +11,8 @@ class Tdbhouse;
 // The document frame: one set of services, editors and lists for the stock-in, sales and
 // requisition documents. A kind is data, not code: everything in which the three documents
 // differ is a member of DocKind, and the services, the editor base, the list base and the line
-// query base read it. A new kind plugs in by adding its DocKind (below) and a thin window class
-// over each base that passes it; the frame itself does not change.
+// query base read it. A new kind plugs in by adding its DocKind beside its windows and a thin
+// window class over each base that passes it; the frame itself does not change.
 struct DocKind
 {
     DocumentKind numbering;       // number space (prefix, serial, table)
@@ -98,6 +98,5 @@ struct DocKind
                             const QString &s_qydj);
 };
 
-const DocKind &StockInKind();
-const DocKind &SalesKind();
-const DocKind &RequisitionKind();
+// A comma-separated list of column names.
+QStringList DocColumns(const char *list);

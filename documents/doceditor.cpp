@@ -9,7 +9,7 @@
 #include "queries.h"
 #include "worktable.h"
 
-#include "stockin/pickers.h"
+#include "pickers.h"
 
 #include "core/Global.h"
 #include "core/dbware.h"
