@@ -279,7 +279,9 @@ create table dd_rkhzb (
     thsl {F} not null default 0,
     thje {F} not null default 0,
     yfkje {F} not null default 0,
-    wfkje {F} not null default 0
+    wfkje {F} not null default 0,
+    chainseq {I},
+    savetoken {T} default ''
 );
 create index dd_rkhzb_khbh on dd_rkhzb (khbh, ddbh);
 create index dd_rkhzb_drq on dd_rkhzb (drq);
@@ -417,7 +419,9 @@ create table dd_ckhzb (
     bcskje {F} default 0,
     sfqc {T} default '',
     yfkje {F} not null default 0,
-    wfkje {F} not null default 0
+    wfkje {F} not null default 0,
+    chainseq {I},
+    savetoken {T} default ''
 );
 create index dd_ckhzb_khbh on dd_ckhzb (khbh, xsdh);
 create index dd_ckhzb_drq on dd_ckhzb (drq);
@@ -490,7 +494,8 @@ create table dd_ckhzbll (
     skfs {T} default '',
     xslx {T} default '',
     jf {I} default 0,
-    ckmc {T} default ''
+    ckmc {T} default '',
+    savetoken {T} default ''
 );
 create index dd_ckhzbll_khbh on dd_ckhzbll (khbh, xsdh);
 create index dd_ckhzbll_drq on dd_ckhzbll (drq);
@@ -636,7 +641,8 @@ create table dd_hkb (
     bz {T} default '',
     skfs {T} default '',
     czy {T} default '',
-    bzsm {T} default ''
+    bzsm {T} default '',
+    chainseq {I}
 );
 create index dd_hkb_qkdh on dd_hkb (qkdh, xh);
 create index dd_hkb_khbh on dd_hkb (khbh, bz, djrq);
