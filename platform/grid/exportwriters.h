@@ -38,12 +38,14 @@ public:
         return raw.typeId() == QMetaType::Bool ? QVariant(raw.toBool() ? 1 : 0) : raw;
     }
     bool isNumber(int row, int i) const { return NumberFormat::isNumber(value(row, i)); }
-    // The text of a cell for a file that a spreadsheet reads by guessing: a text that would
-    // start a formula gets an apostrophe in front, the mark of a text; numbers stay as shown.
+    // The text of a cell for a file that a spreadsheet reads by guessing: a text it could take
+    // for a formula (one starting with =, +, -, @, a Tab or a carriage return) gets an
+    // apostrophe in front, the mark of a text; numbers stay as shown.
     QString plainText(int row, int i) const
     {
         const QString shown = text(row, i);
-        if (isNumber(row, i) || shown.isEmpty() || !QStringLiteral("=+-@").contains(shown.front()))
+        if (isNumber(row, i) || shown.isEmpty() ||
+            !QStringLiteral("=+-@\t\r").contains(shown.front()))
             return shown;
         return QLatin1Char('\'') + shown;
     }

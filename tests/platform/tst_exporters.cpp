@@ -216,15 +216,18 @@ private slots:
         QTest::newRow("csv") << int(GridExport::Format::Csv)
                              << QStringLiteral("编号,名称,数量,合格\r\n"
                                                "'=1+2,'@SUM(A1),-5.00,1\r\n"
-                                               "'-x,'+1,2.00,0\r\n");
+                                               "'-x,'+1,2.00,0\r\n"
+                                               "'\t=1,\"'\r=2\",3.00,0\r\n");
         QTest::newRow("txt") << int(GridExport::Format::Text)
                              << QStringLiteral("编号\t名称\t数量\t合格\r\n"
                                                "'=1+2\t'@SUM(A1)\t-5.00\t1\r\n"
-                                               "'-x\t'+1\t2.00\t0\r\n");
+                                               "'-x\t'+1\t2.00\t0\r\n"
+                                               "\"'\t=1\"\t\"'\r=2\"\t3.00\t0\r\n");
         QTest::newRow("htm") << int(GridExport::Format::Html)
                              << QStringLiteral("编号\n名称\n数量\n合格\n"
                                                "'=1+2\n'@SUM(A1)\n-5.00\n1\n"
-                                               "'-x\n'+1\n2.00\n0");
+                                               "'-x\n'+1\n2.00\n0\n"
+                                               "' =1\n'\n=2\n3.00\n0");
     }
 
     // A text that a spreadsheet would run as a formula opens as a text; numbers stay numbers,
@@ -243,6 +246,10 @@ private slots:
         exec(insert, {{QStringLiteral("c"), QStringLiteral("-x")},
                       {QStringLiteral("n"), QStringLiteral("+1")},
                       {QStringLiteral("q"), 2.0},
+                      {QStringLiteral("ok"), false}});
+        exec(insert, {{QStringLiteral("c"), QStringLiteral("\t=1")},
+                      {QStringLiteral("n"), QStringLiteral("\r=2")},
+                      {QStringLiteral("q"), 3.0},
                       {QStringLiteral("ok"), false}});
         m_list->reopen();
         m_model->setColumns({{.fieldName = "code", .title = "编号"},
