@@ -218,11 +218,11 @@ bool PartnerEditor::readNumber(QLineEdit *box, const QString &label, double *val
 void PartnerEditor::BitBtn1Click()
 {
     const QString code = Edit1->text();
-    if (code.isEmpty()) {
+    if (code.trimmed().isEmpty()) {
         Prompt::message(m_side.emptyCode);
         return;
     }
-    if (Edit2->text().isEmpty()) {
+    if (Edit2->text().trimmed().isEmpty()) {
         Prompt::message(m_side.emptyName);
         return;
     }

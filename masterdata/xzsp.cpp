@@ -331,11 +331,11 @@ void TFormxzsp::Edit2Change()
 
 bool TFormxzsp::checkRequired()
 {
-    if (Edit1->text().isEmpty()) {
+    if (Edit1->text().trimmed().isEmpty()) {
         Prompt::message(QStringLiteral("编号不能为空！"));
         return false;
     }
-    if (Edit2->text().isEmpty()) {
+    if (Edit2->text().trimmed().isEmpty()) {
         Prompt::message(QStringLiteral("名称不能为空！"));
         Edit2->setFocus();
         return false;

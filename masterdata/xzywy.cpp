@@ -71,12 +71,12 @@ void TFormxzywy::BitBtn3Click()
 
 void TFormxzywy::BitBtn1Click()
 {
-    if (Edit1->text().isEmpty()) {
+    if (Edit1->text().trimmed().isEmpty()) {
         Prompt::message(QStringLiteral("姓名不能为空！"));
         return;
     }
     const QString bh = Edit5->text();
-    if (bh.isEmpty()) {
+    if (bh.trimmed().isEmpty()) {
         Prompt::message(QStringLiteral("编号不能为空！"));
         return;
     }
