@@ -515,14 +515,13 @@ bool TFormxzsp::save(const Values &v, bool update)
 
     qin->close();
     if (update) {
+        // Only what the editor shows: the columns it merely carries (shelf life, production
+        // date, batch, per-box, retail and member prices, tax, automatic code) keep what is
+        // stored, which the editor never showed the operator.
         qin->setSql(QStringLiteral(
             "update  dd_spmcb set spmc= :spmc,xhgg= :xhgg,dw= :dw,jhdj= :jhdj,xsdj= :xsdj,pyzjh= "
-            ":pyzjh,bzsm= :bzsm,zdspbh= :zdspbh ,zxs= :zxs,zxdj= :zxdj,scrq= :scrq,qx= :qx,qxdw= "
-            ":qxdw,yxrq= :yxrq,zxjhdj= :zxjhdj,dglsdj= :dglsdj,zxlsdj= :zxlsdj,pzwh= :pzwh,ph= "
-            ":ph,cd= :cd,slz= :slz   ,fydj= :fydj,wlorcp= :wlorcp where spbh= :spbh  "));
+            ":pyzjh,bzsm= :bzsm,wlorcp= :wlorcp where spbh= :spbh  "));
         bindGoods(qin);
-        qin->setParameter(QStringLiteral("scrq"), v.scrq);
-        qin->setParameter(QStringLiteral("ph"), QString());
         qin->execute();
     } else {
         const CategoryAncestry ancestry =

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,21 +131,28 @@ private slots:
         QCOMPARE(m_editor->cbcd->count(), 1); // the list now offers the manufacturer
     }
 
-    // A modify reprices and revalues the stock row, keeps the category, writes the list's
-    // carried values and closes the editor.
+    // A modify reprices and revalues the stock row, closes the editor, and keeps the category
+    // and every stored column the editor does not show.
     void modifyRevaluesStock()
     {
         storeGoods(*m_program, QStringLiteral("M1"), QStringLiteral("黑墨"), QStringLiteral("物料"),
                    3, 0);
+        m_program->serverExec(
+            QStringLiteral("update dd_spmcb set qx=30,qxdw='天',scrq= :scrq,ph='B7',fydj=3.5,"
+                           "dglsdj=5,zxs=12,zxdj=40,zxjhdj=20,zxlsdj=55,slz=13,pzwh='准字1',"
+                           "cd='晨鸣' where spbh='M1'"),
+            {{QStringLiteral("scrq"), QDate(2024, 5, 1)}});
         m_program->serverExec(
             QStringLiteral("insert into dd_kcb(spbh,spmc,kcsl,dj,kcje) values('M1','旧',4,2,8)"));
         openModify(QStringLiteral("M1"));
         QCOMPARE(m_editor->Edit4->text(), QStringLiteral("2"));
         QVERIFY(m_editor->Edit1->isReadOnly());
         QVERIFY(!m_editor->SpeedButton1->isEnabled());
-        m_editor->Edit4->setText(QStringLiteral("3.5"));
+        m_editor->show();
+        m_editor->Edit4->clear();
+        QTest::keyClicks(m_editor->Edit4, QStringLiteral("3.5"));
         m_editor->Edit2->setText(QStringLiteral("黑色油墨"));
-        m_editor->BitBtn1->click();
+        QTest::mouseClick(m_editor->BitBtn1, Qt::LeftButton);
         QCOMPARE(script().texts(),
                  (QStringList{QStringLiteral("存在相同的商品编号，您确定要更新原来的记录吗？"),
                               QStringLiteral("修改成功！")}));
@@ -152,8 +160,11 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='M1' and kcsl=4 and "
                                       "dj=3.5 and kcje=14 and spmc='黑色油墨' and sppyzjh='HSYM'")),
                  1);
-        QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb where spbh='M1' and jiid=3 "
-                                      "and jhdj=3.5 and qx=1 and scrq is null and ph=''")),
+        QCOMPARE(count(QStringLiteral(
+                     "select count(*) from dd_spmcb where spbh='M1' and jiid=3 and jhdj=3.5 and "
+                     "spmc='黑色油墨' and qx=30 and qxdw='天' and scrq is not null and ph='B7' and "
+                     "fydj=3.5 and dglsdj=5 and zxs=12 and zxdj=40 and zxjhdj=20 and zxlsdj=55 "
+                     "and slz=13 and pzwh='准字1' and cd='晨鸣'")),
                  1);
     }
 
@@ -173,7 +184,7 @@ private slots:
         m_editor->BitBtn1->click();
         QCOMPARE(script().lastText(), QStringLiteral("修改成功！"));
         QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb where spbh='E1' and "
-                                      "spmc='新名' and jiid=3 and scrq is not null")),
+                                      "spmc='新名' and jiid=3 and scrq is null")),
                  1);
     }
 
