@@ -38,6 +38,37 @@ bool isAdministrator(const QString &code)
     return code.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether a row of userk other than the operator `ownCode` (none: any row) holds the value the
+// statement looks for.
+bool heldByAnother(const QString &sql, const QString &parameter, const QString &value,
+                   const QString &ownCode)
+{
+    Dataset *qy = dbhouse->qy;
+    qy->close();
+    qy->setSql(sql);
+    qy->setParameter(parameter, value);
+    qy->open();
+    bool held = false;
+    for (qy->first(); !qy->eof() && !held; qy->next())
+        held =
+            ownCode.isEmpty() ||
+            qy->field(QStringLiteral("dm")).asString().compare(ownCode, Qt::CaseInsensitive) != 0;
+    qy->close();
+    return held;
+}
+
+// Why a name cannot be the operator's, or nothing: the data scope tells operators apart by
+// name, and "所有" there stands for every operator.
+QString nameRefusal(const QString &name, const QString &ownCode)
+{
+    if (name.trimmed() == QStringLiteral("所有"))
+        return QStringLiteral("用户姓名不能为“所有”！");
+    if (heldByAnother(QStringLiteral("select * from userk where loginuser= :loginuser"),
+                      QStringLiteral("loginuser"), name, ownCode))
+        return QStringLiteral("用户姓名不能重复！");
+    return {};
+}
+
 void selectText(QComboBox *box, const QString &text)
 {
     box->setCurrentIndex(box->findText(text));
@@ -304,19 +335,12 @@ void Tuserfm::refuseBox(QLineEdit *box, const QString &message)
 // Whether a row other than the pending one holds the value the statement looks for.
 bool Tuserfm::usedByAnother(const QString &sql, const QString &parameter, const QString &value)
 {
-    Dataset *qy = dbhouse->qy;
-    qy->close();
-    qy->setSql(sql);
-    qy->setParameter(parameter, value);
-    qy->open();
-    bool used = false;
-    for (qy->first(); !qy->eof() && !used; qy->next())
-        used =
-            m_pending != Pending::Changed ||
-            qy->field(QStringLiteral("dm")).asString().compare(m_changedKey, Qt::CaseInsensitive) !=
-                0;
-    qy->close();
-    return used;
+    return heldByAnother(sql, parameter, value, pendingCode());
+}
+
+QString Tuserfm::pendingCode() const
+{
+    return m_pending == Pending::Changed ? m_changedKey : QString();
 }
 
 void Tuserfm::spSkinButton5Click()
@@ -340,6 +364,14 @@ void Tuserfm::spSkinButton5Click()
                       QStringLiteral("userid"), id)) {
         Prompt::message(QStringLiteral("用户ID不能重复！"));
         return;
+    }
+    if (m_pending != Pending::None) {
+        if (const QString refusal = nameRefusal(DBEdit2->text(), pendingCode());
+            !refusal.isEmpty()) {
+            Prompt::message(refusal);
+            DBEdit2->setFocus();
+            return;
+        }
     }
     if (m_pending == Pending::Changed && isAdministrator(m_changedKey) && code != m_changedKey) {
         DBEdit1->setReadOnly(true);
@@ -505,6 +537,11 @@ void Tuserfm::spSkinButton11Click()
     dialog.Edit2->setText(q->field(QStringLiteral("loginuser")).asString());
     if (Prompt::execModal(&dialog) != Prompt::Yes)
         return;
+    if (const QString refusal = nameRefusal(dialog.Edit2->text(), dialog.Edit1->text());
+        !refusal.isEmpty()) {
+        Prompt::message(refusal);
+        return;
+    }
     Dataset *qup = dbhouse->qup;
     qup->close();
     qup->setSql(QStringLiteral("update userk set loginuser= :loginuser where dm= :dm "));

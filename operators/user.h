@@ -62,6 +62,7 @@ private:
     void reload();
     void refuseBox(QLineEdit *box, const QString &message);
     bool usedByAnother(const QString &sql, const QString &parameter, const QString &value);
+    QString pendingCode() const; // the stored code of a changed row, none for a new one
     bool locateChangedRow();
     void writePending(const QString &password);
 

@@ -10,7 +10,7 @@ create table userk (
     dm {T} primary key,
     pd {T} not null default '',
     userid {T} not null default '' unique,
-    loginuser {T} not null default '',
+    loginuser {T} not null default '' unique,
     grant1 {T} not null default '',
     ckmc {T} not null default ''
 );

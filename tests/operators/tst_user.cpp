@@ -222,6 +222,49 @@ private slots:
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
+    void nameRefusals_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString all = QStringLiteral("用户姓名不能为“所有”！");
+        const QString taken = QStringLiteral("用户姓名不能重复！");
+        QTest::newRow("new: all") << false << "所有" << all;
+        QTest::newRow("new: all with spaces") << false << " 所有 " << all;
+        QTest::newRow("new: taken") << false << "操作员op1" << taken;
+        QTest::newRow("rename: all") << true << "所有" << all;
+        QTest::newRow("rename: taken") << true << "ADMIN" << taken;
+    }
+
+    // The data scope tells operators apart by name, and "所有" there means everybody: such a
+    // name is refused, for a new operator and in the name dialog, and nothing is written.
+    void nameRefusals()
+    {
+        QFETCH(bool, rename);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        addOperator(QStringLiteral("op1"), QStringLiteral("101"), QStringLiteral("1"));
+        openWindow();
+        answerPassword(QStringLiteral("5"));
+        if (rename) {
+            clickRow(QStringLiteral("op1"));
+            script().runModal = [name](QDialog *d) {
+                auto *dialog = qobject_cast<TFormxgxm *>(d);
+                dialog->Edit2->setText(name);
+                dialog->BitBtn1->click();
+                return dialog->result();
+            };
+            userfm->spSkinButton11->click();
+        } else {
+            fill(QStringLiteral("所有"), QStringLiteral("op2"), name, QStringLiteral("102"));
+            userfm->spSkinButton5->click();
+        }
+        QCOMPARE(script().texts(), QStringList{message});
+        QCOMPARE(count(QStringLiteral("select count(*) from userk")), 2);
+        QCOMPARE(value(QStringLiteral("select loginuser from userk where dm = 'op1'")).toString(),
+                 QStringLiteral("操作员op1"));
+    }
+
     // A change keeps the stored password unless a new one is entered; a changed code takes
     // the operator's grants along, and an ID of another operator is refused.
     void changedOperator()

@@ -154,8 +154,12 @@ private slots:
         QTest::newRow("goods code written in other case")
             << QStringLiteral("insert into dd_spmcb (spbh) values (:v)") << QStringLiteral("ab-9");
         QTest::newRow("operator id")
-            << QStringLiteral("insert into userk (dm, userid) values (:d, :v)")
+            << QStringLiteral("insert into userk (dm, userid, loginuser) values (:d, :v, :d)")
             << QStringLiteral("900");
+        QTest::newRow("operator name")
+            << QStringLiteral("insert into userk (dm, userid, loginuser) "
+                              "values (:d || 'n', :d || 'n', :v)")
+            << QStringLiteral("Zhang三");
     }
 
     void duplicateRefused()
