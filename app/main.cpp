@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
+#include "core/rights.h"
 #include "finance/cwskgl.h"
 #include "finance/cwskgl_fk.h"
 #include "finance/cwszgl.h"
@@ -253,7 +254,7 @@ QAction *TFormmain::menuItem(const QString &name) const
 
 bool TFormmain::hasRight(const QString &item) const
 {
-    if (const QAction *action = menuItem(item); action && action->isEnabled())
+    if (Rights::holds(item))
         return true;
     Prompt::message(QStringLiteral("您没有此权限！"));
     return false;

@@ -10,17 +10,14 @@
 #include "platform/ui/prompt.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
 template <class Picker> bool pickPartner(QWidget *owner, bool withEditing)
 {
     Picker picker(owner);
-    if (withEditing) {
-        picker.BitBtn4->show();
-        picker.BitBtn5->show();
-    }
+    if (withEditing)
+        picker.offerEditing();
     return Prompt::execModal(&picker) == Prompt::Yes;
 }
 
@@ -41,7 +38,7 @@ QList<int> PickGoods(QWidget *owner, bool withEditing, int hiddenColumn, bool *c
     TFormdcspqmv picker(owner);
     picker.dbgrid3->setColumnVisible(hiddenColumn, false);
     if (withEditing)
-        picker.showGoodsButtons();
+        picker.offerEditing();
     *chosen = Prompt::execModal(&picker) == Prompt::Yes;
     return *chosen ? picker.tickedRows() : QList<int>();
 }

@@ -9,7 +9,7 @@ class QWidget;
 
 // The supplier (customer) picker over the partners the data module's qkhcx holds; true when
 // one was chosen, which is then the current row of qkhcx. `withEditing` offers new and changed
-// partners too.
+// partners too, to an operator who holds the right of the partners' management window.
 bool PickSupplier(QWidget *owner, bool withEditing);
 bool PickCustomer(QWidget *owner, bool withEditing);
 

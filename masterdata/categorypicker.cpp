@@ -2,6 +2,7 @@
 
 #include "categorypane.h"
 
+#include "core/rights.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
@@ -121,6 +122,14 @@ void CategoryPicker::showEvent(QShowEvent *event)
         m_shown = true;
         Guard::run([this] { FormShow(); });
     }
+}
+
+void CategoryPicker::offerEditing()
+{
+    const bool granted = Rights::holds(m_setup.editRight);
+    for (QPushButton *b : {m_add, m_modify})
+        if (b)
+            b->setVisible(granted);
 }
 
 void CategoryPicker::FormShow()

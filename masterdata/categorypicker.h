@@ -38,6 +38,7 @@ struct CategoryPickerSetup
     QList<GridColumn> columns;
     QString searchLabel; // above the search box `Edit1`
     PickerButtonNames buttons;
+    QString editRight; // the menu item of the rows' management window: "新增" and "修改" need it
 };
 
 // A modal picker of master rows beside their category tree (goods, suppliers, customers).
@@ -93,6 +94,9 @@ public:
     QTimer *expandTimer() const { return m_expandTimer; }
 
     void FormShow();
+    // Shows "新增" and "修改", to an operator who holds the right of the rows' management
+    // window only: the editor they open is that window's.
+    void offerEditing();
 
 protected:
     virtual void search() = 0;

@@ -59,7 +59,8 @@ TFormdcspqmv::TFormdcspqmv(QWidget *owner)
                                          .add = QStringLiteral("BitBtn4"),
                                          .modify = QStringLiteral("BitBtn1"),
                                          .expand = QStringLiteral("BitBtn8"),
-                                         .collapse = QStringLiteral("BitBtn3")}}),
+                                         .collapse = QStringLiteral("BitBtn3")},
+                             .editRight = QStringLiteral("s_spsz")}),
       BitBtn7(searchButton()), BitBtn5(chooseButton()), BitBtn6(cancelButton()),
       BitBtn4(addButton()), BitBtn1(modifyButton()), BitBtn8(expandButton()),
       BitBtn3(collapseButton()), cb1(new QCheckBox(QStringLiteral("全选"), this)),
@@ -98,12 +99,6 @@ QList<int> TFormdcspqmv::tickedRows()
 int TFormdcspqmv::tickedCount() const
 {
     return dbgrid3->model()->tickCount();
-}
-
-void TFormdcspqmv::showGoodsButtons()
-{
-    BitBtn4->show();
-    BitBtn1->show();
 }
 
 void TFormdcspqmv::cb1Click()

@@ -13,7 +13,7 @@ class QCheckBox;
 //                                                   // stop without the picker when empty
 //   TFormdcspqmv picker(this);                      // sets Formdcspqmv
 //   picker.dbgrid3->setColumnVisible(TFormdcspqmv::SalesPriceColumn, false);
-//   picker.showGoodsButtons();                      // "先添加物料" only: 新增 and 修改
+//   picker.offerEditing();                          // "先添加物料" only: 新增 and 修改
 //   if (Prompt::execModal(&picker) == 6) {
 //       if (picker.tickedCount() == 0) { Prompt::message("至少要钩先一条记录！"); return; }
 //       Dataset *qspcx = picker.dataset();
@@ -35,8 +35,6 @@ public:
     // The goods ticked in this picker, also those ticked in a list shown before (a category
     // clicked since keeps earlier ticks).
     int tickedCount() const;
-
-    void showGoodsButtons(); // "新增" and "修改"
 
     QPushButton *BitBtn7; // 查询
     QPushButton *BitBtn5; // 选择

@@ -41,7 +41,8 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
                         .cancel = QStringLiteral("BitBtn2"),
                         .add = QStringLiteral("BitBtn4"),
                         .modify = QStringLiteral("BitBtn5"),
-                        .back = QStringLiteral("BitBtn6")}};
+                        .back = QStringLiteral("BitBtn6")},
+            .editRight = side.managementRight};
 }
 
 QStringList searchColumns(const PartnerSide &side, bool phone)

@@ -9,7 +9,7 @@
 //
 //   PartnerPicker::offerMatching(PartnerSide::supplier(), typedText, true); // or offerAll
 //   TFormdcgysqmv picker(this);                                           // TFormdckhqmv
-//   picker.BitBtn4->show(); picker.BitBtn5->show();  // "新增", "修改" for "先添加…"
+//   picker.offerEditing();  // "新增", "修改" for "先添加…", with the side's right
 //   if (Prompt::execModal(&picker) == Prompt::Yes)
 //       ... gysbh, gysmc, lxr, lxdh, ljqkje ... of the current row of dbhouse->qkhcx ...
 //

@@ -40,6 +40,7 @@ const PartnerSide &PartnerSide::supplier()
         .pickerSearchLabel = QStringLiteral("输入供货商编号或名称或助记符"),
         .debtFormat = QStringLiteral("0.00"),
         .searchesPhone = false,
+        .managementRight = QStringLiteral("s_gysgl"),
     };
     return side;
 }
@@ -81,6 +82,7 @@ const PartnerSide &PartnerSide::customer()
         .pickerSearchLabel = QStringLiteral("输入客户编号名称或助记符"),
         .debtFormat = QString(),
         .searchesPhone = true,
+        .managementRight = QStringLiteral("s_khgl"),
     };
     return side;
 }

@@ -54,6 +54,9 @@ struct PartnerSide
     QString pickerSearchLabel;
     QString debtFormat;
     bool searchesPhone;
+    // The menu item of the side's management window, whose right the pickers' "新增" and
+    // "修改" need.
+    QString managementRight; // s_gysgl, s_khgl
 
     bool isCustomer() const { return kind == Kind::Customer; }
     // The partner's debt as the pickers show it: the opening balance, the documents (which

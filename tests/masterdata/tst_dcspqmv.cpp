@@ -9,6 +9,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
+#include "tests/support/grantedmenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,7 +212,8 @@ private slots:
     void addAndFindByPinyin()
     {
         auto picker = open();
-        picker->showGoodsButtons();
+        const GrantedMenu rights({QStringLiteral("s_spsz")});
+        picker->offerEditing();
         QVERIFY(picker->BitBtn4->isVisible());
         picker->BitBtn4->click();
         QCOMPARE(script().lastText(),
@@ -238,7 +240,8 @@ private slots:
     void modifyKeepsTheRow()
     {
         auto picker = open();
-        picker->showGoodsButtons();
+        const GrantedMenu rights({QStringLiteral("s_spsz")});
+        picker->offerEditing();
         picker->dataset()->setRecNo(rowOf(*picker, QStringLiteral("W2")));
         script().runModal = [](QDialog *d) {
             auto *editor = qobject_cast<TFormxzsp *>(d);

@@ -18,6 +18,7 @@
 #include "stockout/stockoutkinds.h"
 #include "stockout/xzck.h"
 #include "tests/stockout/editorcase.h"
+#include "tests/support/grantedmenu.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -382,6 +383,7 @@ private slots:
     // that number nor the opening document's debt.
     void openingDocumentTakesTheNumberMeanwhile()
     {
+        const GrantedMenu rights({QStringLiteral("s_khgl")});
         const QString held = text("Edit2");
         m_fixture->script.runModal = [this](QDialog *dialog) {
             auto *picker = qobject_cast<TFormdckhqmv *>(dialog);
