@@ -84,7 +84,6 @@ struct TFormxzsp::Values
     double jhdj = 0, xsdj = 0, zxdj = 0, zxjhdj = 0, dglsdj = 0, zxlsdj = 0, slz = 0, fydj = 0;
     int zxs = 1, qx = 0, jiid = 0, fid = 0;
     bool categoryKnown = false;
-    QVariant scrq;
 };
 
 TFormxzsp::TFormxzsp(QWidget *owner) : QDialog(owner)
@@ -366,7 +365,7 @@ void TFormxzsp::applyDefaults()
     Edit13->setText(Edit10->text());
 }
 
-// Every number and date is read before anything is written: a box that does not hold one
+// Every number is read before anything is written: a box that does not hold one
 // stops the save with its name.
 bool TFormxzsp::readValues(Values &v)
 {
@@ -407,15 +406,6 @@ bool TFormxzsp::readValues(Values &v)
     v.slz = number(Edit12, QStringLiteral("税率"));
     v.fydj = number(Edit13, QStringLiteral("会员价"));
     v.qx = integer(ComboBox2->currentText(), QStringLiteral("保质期"));
-    if (!Edit6->text().trimmed().isEmpty()) {
-        bool ok = false;
-        const QDate date = ValueText::toDate(Edit6->text().trimmed(), &ok);
-        if (!ok && bad.isEmpty())
-            bad = QStringLiteral("生产日期必须是日期：") + Edit6->text();
-        v.scrq = date;
-    } else {
-        v.scrq = QVariant(QMetaType(QMetaType::QDate));
-    }
     if (!bad.isEmpty()) {
         Prompt::message(QStringLiteral("操作失败：") + bad);
         return false;

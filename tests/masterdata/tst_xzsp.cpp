@@ -228,12 +228,9 @@ private slots:
         QTest::newRow("tax") << "Edit12"
                              << "5%"
                              << "操作失败：税率必须是数字：5%";
-        QTest::newRow("date") << "Edit6"
-                              << "2024-13-01"
-                              << "操作失败：生产日期必须是日期：2024-13-01";
     }
 
-    // A box without a number or date stops the save before anything is written.
+    // A box without a number stops the save before anything is written.
     void badInput()
     {
         QFETCH(QString, box);
