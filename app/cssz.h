@@ -33,10 +33,10 @@ public:
 
 public slots:
     void ComboBox1Change();
-    void BitBtn17Click();
-    void BitBtn18Click();
-    void BitBtn19Click();
-    void BitBtn20Click();
+    void BitBtn17Click(); // "保存"
+    void BitBtn18Click(); // "删除"
+    void BitBtn19Click(); // "刷新所有"
+    void BitBtn20Click(); // "保存"
     void cbsavedyClick();
     void cbwsChange();
 

@@ -61,16 +61,16 @@ public slots:
     void N11Click();
 
     // Navigation buttons.
-    void spSkinButton8Click();
-    void spSkinButton14Click();
-    void spSkinButton5Click();
-    void spSkinButton12Click();
-    void spSkinButton3Click();
-    void spSkinButton4Click();
-    void spSkinButton9Click();
-    void spSkinButton10Click();
-    void spSkinButton7Click();
-    void spSkinButton13Click();
+    void spSkinButton8Click();  // "客户资料管理"
+    void spSkinButton14Click(); // "供应商管理"
+    void spSkinButton5Click();  // "物料入库管理"
+    void spSkinButton12Click(); // "领料管理"
+    void spSkinButton3Click();  // "产品销售管理"
+    void spSkinButton4Click();  // "物料库存管理"
+    void spSkinButton9Click();  // "财务收支管理"
+    void spSkinButton10Click(); // "财务应收对账管理"
+    void spSkinButton7Click();  // "财务应付款对账"
+    void spSkinButton13Click(); // "基础数据管理"
 
 protected:
     void showEvent(QShowEvent *event) override;

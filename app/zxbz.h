@@ -24,5 +24,5 @@ public:
     QPushButton *BitBtn3; // 返回
 
 public slots:
-    void BitBtn6Click();
+    void BitBtn6Click(); // "自动升级"
 };

@@ -28,58 +28,74 @@ public:
     // The operator's message when the file was damaged; empty when it was read whole or missing.
     QString damageReport() const { return m_damageReport; }
 
-    QString str_zg;
-    QString str_kj;
-    QString str_skr;
-    QString str_bt;
-    QString str_qy;
-    QString strsjlx;
-    QString strdyf;
-    QString str_dj;
+    QString str_zg;  // kept in the file only, read by nothing
+    QString str_kj;  // kept in the file only, read by nothing
+    QString str_skr; // kept in the file only, read by nothing
+    QString str_bt;  // kept in the file only, read by nothing
+    QString str_qy;  // kept in the file only, read by nothing
+    QString strsjlx; // kept in the file only, read by nothing
+    QString strdyf;  // kept in the file only, read by nothing
+    QString str_dj;  // kept in the file only, read by nothing
+    // database server name or address, as typed at the last good login
     QString str_server;
-    QString str_jbr;
-    QString strskdw;
-    QString strskfs;
-    QString strskdwlxdh;
-    QString strskr9;
-    QString strskr9sfzh;
-    QString strjbr9;
-    QString strjbr9lxdh;
-    QString strsyl;
-    QString strbzsm9;
-    QString strcny;
-    QString strblsj;
-    QString strqydy;
-    QString strxm1;
-    QString strxm2;
-    QString strxm3;
-    QString strxm4;
-    QString strxm5;
-    QString strxm6;
-    QString strxm7;
-    QString strxm8;
-    QString strxm9;
-    QString strxm10;
-    QString strxm11;
-    QString strxm12;
-    QString strqytd;
-    QString stryglxdh;
+    QString str_jbr;     // kept in the file only, read by nothing
+    QString strskdw;     // organisation name
+    QString strskfs;     // kept in the file only, read by nothing
+    QString strskdwlxdh; // kept in the file only, read by nothing
+    QString strskr9;     // kept in the file only, read by nothing
+    QString strskr9sfzh; // kept in the file only, read by nothing
+    QString strjbr9;     // kept in the file only, read by nothing
+    QString strjbr9lxdh; // kept in the file only, read by nothing
+    QString strsyl;      // kept in the file only, read by nothing
+    QString strbzsm9;    // kept in the file only, read by nothing
+    QString strcny;      // kept in the file only, read by nothing
+    QString strblsj;     // keep the last document's data for a new one: "是" / "否"
+    QString strqydy;     // printing on save enabled: "是" / "否"
+    QString strxm1;      // fee name 1; kept in the file only
+    QString strxm2;      // fee name 2; kept in the file only
+    QString strxm3;      // fee name 3; kept in the file only
+    QString strxm4;      // fee name 4; kept in the file only
+    QString strxm5;      // fee name 5; kept in the file only
+    QString strxm6;      // fee name 6; kept in the file only
+    QString strxm7;      // fee name 7; kept in the file only
+    QString strxm8;      // fee name 8; kept in the file only
+    QString strxm9;      // fee name 9; kept in the file only
+    QString strxm10;     // fee name 10; kept in the file only
+    QString strxm11;     // fee name 11; kept in the file only
+    QString strxm12;     // fee name 12; kept in the file only
+    QString strqytd;     // kept in the file only, read by nothing
+    QString stryglxdh;   // kept in the file only, read by nothing
+    // code of the operator who last logged in, offered at the login
     QString str_jczy;
+    // lines per printed page of a document: "10" at every start; once the settings window opened,
+    // "9" for a strdyxz of "2", "280" for "1", unchanged for "3"
     QString strdyhs;
-    QString strgsmc;
-    QString strgsdz;
-    QString strgsdh;
+    QString strgsmc; // kept in the file only, read by nothing
+    QString strgsdz; // kept in the file only, read by nothing
+    QString strgsdh; // kept in the file only, read by nothing
+    // paper of printed documents, choosing their template: "3" a third of an A4 sheet, "2" half,
+    // "1" a whole sheet; "2" at every start
     QString strdyxz;
-    QString strdyspbh;
+    QString strdyspbh; // print the goods code: "是" chooses the templates with it
+    // backup folder; the program folder + "backup" when empty at start
     QString strautopath;
+    // fill in the last deal price when goods are added to a stock-out document: "是" / "否"; "否"
+    // at every start
     QString strdcjg;
+    // print a document right after its save: only exactly "是" prints
     QString str_savedy;
+    // points ratio, amount per unit: from the points table at each login
     QString strjf1;
+    // points ratio, points per unit: from the points table at each login
     QString strjf2;
-    QString str_ckmc;
-    QString strts;
+    QString str_ckmc; // warehouse of the operator logged in, set at each login
+    QString strts;    // days ahead for expiry reminders; kept in the file only
+    // refuse stock-out into negative stock: "是" / "否"; "否" at every start
     QString s_kc;
+    // stock-out printouts carry price and amount: "是" chooses the templates with them; "是" at
+    // every start
     QString s_qydj;
+    // decimals of printed prices: "2" prints "0.00", anything else "0.000"
     QString ss_ws;
 
     // The server database: driver ("QSQLITE" or "QPSQL"), port, database and user. The password

@@ -311,6 +311,8 @@ void DocEditorBase::buildCommands()
 
 void DocEditorBase::chainEnter()
 {
+    // Header: name, contact, phone, address, then the goods code. Line: goods name, model, unit,
+    // quantity, price, amount, remark, then "输入完一行确定".
     const std::pair<const char *, const char *> chain[] = {
         {"Edit3", "Edit4"},   {"Edit4", "Edit16"},    {"Edit16", "Edit5"},  {"Edit5", "Edit6"},
         {"Edit7", "Edit8"},   {"Edit8", "ComboBox3"}, {"Edit12", "Edit13"}, {"Edit13", "Edit14"},

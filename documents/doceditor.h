@@ -26,6 +26,21 @@ struct DocKind;
 // (entryLine). The boxes, the grid over the work lines, the totals and debts, the save, the
 // printouts, the previous and next document, and the Excel import and export are the frame's
 // and read the kind; the widgets carry the object names the windows are known by.
+//
+// The boxes by name (Enter moves along the arrows; chainEnter in doceditor.cpp):
+//   header  Edit1 date (">>>" BitBtn12), Edit2 document number (read-only),
+//           Edit21 partner code -> Enter or ">>>" BitBtn10: partner look-up,
+//           Edit3 partner name -> Edit4 contact -> Edit16 phone -> Edit5 address -> Edit6,
+//           Edit20 remark (stock-out: -> Edit6),
+//           Edit17 debt before the document, Edit22 the document's amount (both read-only),
+//           Edit57 paid (stock-in) or received (stock-out), Edit23 debt after it (read-only);
+//           hidden: Edit9 order number, Edit19 contract, ComboBox4 salesman,
+//           ComboBox1 warehouse, ComboBox5 settlement
+//   line    Edit6 goods code -> Enter or ">>>" BitBtn11: goods look-up,
+//           Edit7 goods name -> Edit8 model -> ComboBox3 unit -> Edit12 quantity
+//           -> Edit13 price -> Edit14 amount -> Edit15 line remark -> BitBtn1 "输入完一行确定";
+//           hidden batch boxes: Edit11 production date, eyxrq expiry, eph batch, epzwh approval
+//           number, esfzx the goods' sfzx flag ("是" / "否")
 class DocEditorBase : public QDialog
 {
     Q_OBJECT
@@ -49,21 +64,21 @@ public slots:
     virtual void iniClick();
     virtual void ini2Click();
     void comjeClick();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn8Click();
-    void BitBtn9Click();
-    void BitBtn12Click();
-    void BitBtn13Click();
-    void BitBtn16Click();
-    void BitBtn17Click();
+    void BitBtn1Click();  // "输入完一行确定"
+    void BitBtn2Click();  // "重填一行"
+    void BitBtn4Click();  // the kind's reset, "重填入库单" / "重填出库单"
+    void BitBtn5Click();  // "打印预览"
+    void BitBtn6Click();  // the kind's save, "保存整张入库单" / "保存整张单据"
+    void BitBtn8Click();  // "报表设计"
+    void BitBtn9Click();  // "返回"
+    void BitBtn12Click(); // ">>>" beside the date: date picker
+    void BitBtn13Click(); // "删除一行"
+    void BitBtn16Click(); // "前一张"
+    void BitBtn17Click(); // "后一张"
     void N1Click();
     void N4Click();
     void Excel1Click();
-    void btnfhClick();
+    void btnfhClick(); // hidden: the work lines split into printed pages
     void prtClick();
     virtual void BitBtn10Click() = 0; // partner look-up
     virtual void BitBtn11Click() = 0; // goods look-up

@@ -34,14 +34,14 @@ public:
 
 public slots:
     void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    virtual void BitBtn4Click() {}
-    void spSkinButton2Click();
-    void spSkinButton6Click();
-    void spSkinButton3Click();
-    void spSkinButton1Click();
+    void BitBtn1Click();           // "查询" (spSkinButton5)
+    void BitBtn2Click();           // ">>>" beside "日期从": date picker
+    void BitBtn3Click();           // ">>>" beside "到": date picker
+    virtual void BitBtn4Click() {} // ">>>" beside the partner box
+    void spSkinButton2Click();     // "新增"
+    void spSkinButton6Click();     // the kind's "修改"
+    void spSkinButton3Click();     // "导出Excel"
+    void spSkinButton1Click();     // "删除"
     void dbgrid3CellClick();
 
 protected:

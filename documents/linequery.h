@@ -26,11 +26,11 @@ public:
 
 public slots:
     void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    virtual void BitBtn4Click() = 0;
-    void spSkinButton2Click();
+    void BitBtn1Click();             // "查询" (spSkinButton5)
+    void BitBtn2Click();             // ">>>" beside "日期从": date picker
+    void BitBtn3Click();             // ">>>" beside "到": date picker
+    virtual void BitBtn4Click() = 0; // ">>>" beside the partner box
+    void spSkinButton2Click();       // "导出Excel"
 
 protected:
     void formClose() override;

@@ -65,7 +65,7 @@ public:
     CategoryPane *pane() const { return m_pane; }
     Dataset *dataset() const { return m_setup.dataset; }
 
-    void BitBtn3Click();
+    void BitBtn3Click(); // "导出Excel"
     void dbgrid3CellClick();
     void Timer1Timer();
 

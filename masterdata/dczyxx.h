@@ -25,8 +25,8 @@ public:
     QPushButton *BitBtn2;       // 返回
     QPushButton *BitBtn3;       // 删除
 
-    void spSkinButton1Click();
-    void BitBtn3Click();
+    void spSkinButton1Click(); // "查询"
+    void BitBtn3Click();       // "删除"
 
 protected:
     void showEvent(QShowEvent *event) override;

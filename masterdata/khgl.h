@@ -12,7 +12,7 @@ public:
     QPushButton *BitBtn6; // 查询
     QAction *N9;          // 修改期初积分, the grid's menu
 
-    void BitBtn6Click();
+    void BitBtn6Click();              // "查询"
     void search(const QString &text); // what "查询" does with the text typed
     void N9Click();
 };

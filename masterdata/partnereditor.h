@@ -77,7 +77,7 @@ public:
 
 public slots:
     void SpeedButton1Click();
-    void BitBtn1Click();
+    void BitBtn1Click(); // "保存"
 
 private:
     void buildControls();

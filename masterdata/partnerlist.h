@@ -23,8 +23,8 @@ public:
 
     const PartnerSide &side() const { return m_side; }
 
-    void BitBtn9Click();
-    void BitBtn1Click();
+    void BitBtn9Click(); // "新增" / "新增客户"
+    void BitBtn1Click(); // "修改" / "修改客户"
 
 protected:
     template <class T>

@@ -16,10 +16,10 @@ public:
     QPushButton *BitBtn6; // 全部删除
     QPushButton *BitBtn8; // 查询
 
-    void BitBtn9Click();
-    void BitBtn1Click();
-    void BitBtn6Click();
-    void BitBtn8Click();
+    void BitBtn9Click(); // "新增"
+    void BitBtn1Click(); // "修改"
+    void BitBtn6Click(); // "全部删除"
+    void BitBtn8Click(); // "查询"
 };
 
 extern TFormspgl *Formspgl;

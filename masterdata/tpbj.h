@@ -41,14 +41,14 @@ public:
     QPushButton *BitBtn10; // 返回
 
 public slots:
-    void Button4Click();
-    void Button5Click();
-    void Button10Click();
-    void Button11Click();
-    void Button2Click();
-    void Button3Click();
-    void BitBtn5Click();
-    void BitBtn10Click();
+    void Button4Click();  // "灰暗"
+    void Button5Click();  // "变白"
+    void Button10Click(); // "开始调节" of the saturation
+    void Button11Click(); // "开始调节" of the sharpness
+    void Button2Click();  // "保存选择区域照片/剪切照片"
+    void Button3Click();  // "取消剪切照片"
+    void BitBtn5Click();  // "完成编辑保存"
+    void BitBtn10Click(); // "返回"
     void CheckBox_fitClick();
     void TrackBar_ImageEn_ZoomChange();
     void ApplyColorAdjust();

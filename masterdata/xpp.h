@@ -45,12 +45,12 @@ public:
 public slots:
     void FormActivate();
     void ComboBox7Change();
-    void Button6Click();
-    void Button5Click();
-    void Button2Click();
+    void Button6Click(); // "连结摄像头"
+    void Button5Click(); // "断开"
+    void Button2Click(); // "显示相框"
     void Timer4Timer();
-    void Button1Click();
-    void BitBtn3Click();
+    void Button1Click(); // "拍照"
+    void BitBtn3Click(); // "照片编辑"
 
 protected:
     void changeEvent(QEvent *event) override;

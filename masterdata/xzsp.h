@@ -41,7 +41,7 @@ public:
     void Edit2Change();
     void BitBtn8Click(); // 拍照
     void BitBtn4Click(); // 选择照片
-    void BitBtn1Click();
+    void BitBtn1Click(); // "保存"
 
     QLabel *Label15;
     QLabel *lblNodeCaption;

@@ -36,8 +36,8 @@ public:
     QPushButton *BitBtn2; // 返回
 
 public slots:
-    void BitBtn3Click();
-    void BitBtn1Click();
+    void BitBtn3Click(); // "生成编号"
+    void BitBtn1Click(); // "保存"
 
 private:
     int numberCount(const QString &bh);

@@ -24,11 +24,11 @@ public:
     QPushButton *BitBtn6; // 返回
 
 public slots:
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
+    void BitBtn1Click(); // "查询"
+    void BitBtn2Click(); // "新增"
+    void BitBtn3Click(); // "修改"
+    void BitBtn4Click(); // "删除"
+    void BitBtn5Click(); // "导出Excel"
 
 protected:
     void formClose() override;

@@ -33,8 +33,8 @@ public:
     void reject() override;
 
 public slots:
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void BitBtn1Click(); // "登陆"
+    void BitBtn2Click(); // "退出"
     void Timer1Timer();
 
 protected:

@@ -22,7 +22,7 @@ public:
     QPushButton *BitBtn1; // 确定
 
 public slots:
-    void BitBtn1Click();
+    void BitBtn1Click(); // "确定"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,14 +35,14 @@ public:
     QAction *N1;                 // 密码修改, the window's right-click menu
 
 public slots:
-    void spSkinButton1Click();
-    void spSkinButton2Click();
-    void spSkinButton3Click();
-    void spSkinButton4Click();
-    void spSkinButton5Click();
-    void spSkinButton6Click();
-    void spSkinButton8Click();
-    void spSkinButton11Click();
+    void spSkinButton1Click();  // "新增"
+    void spSkinButton2Click();  // "修改"
+    void spSkinButton3Click();  // "删除"
+    void spSkinButton4Click();  // "取消"
+    void spSkinButton5Click();  // "保存"
+    void spSkinButton6Click();  // "密码修改"
+    void spSkinButton8Click();  // "修改管理范围"
+    void spSkinButton11Click(); // "修改操作员姓名"
     void DBGrid1CellClick();
 
 protected:

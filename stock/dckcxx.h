@@ -34,7 +34,7 @@ public:
     ListGrid *dbgrid1;
 
 public slots:
-    void BitBtn3Click();
+    void BitBtn3Click(); // "查询"
 
 protected:
     void showEvent(QShowEvent *event) override;

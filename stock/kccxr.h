@@ -30,12 +30,12 @@ public:
     QAction *N1; // 删除一条记录
 
 public slots:
-    void BitBtn38Click();
-    void BitBtn1Click();
-    void BitBtn39Click();
-    void BitBtn73Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void BitBtn38Click(); // "查询"
+    void BitBtn1Click();  // ">>>" beside the search box: goods look-up
+    void BitBtn39Click(); // "导出到Excel"
+    void BitBtn73Click(); // "库存上限下限设置"
+    void BitBtn2Click();  // "修改期初库存"
+    void BitBtn3Click();  // "期初数据录入"
     void N1Click();
     void dbgrid1CellClick();
 

@@ -22,7 +22,7 @@ public:
     QPushButton *BitBtn2; // 取消
 
 private:
-    void BitBtn1Click();
+    void BitBtn1Click(); // "确定"
 
     double m_upper = 0;
     double m_lower = 0;

@@ -24,10 +24,10 @@ public:
     ListGrid *DBGrid2;
 
 public slots:
-    void BitBtn1Click();
+    void BitBtn1Click(); // "查询"
     void cb1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void BitBtn2Click(); // "单个设置库存上下限"
+    void BitBtn3Click(); // "批量设置库存上下限"
 
 protected:
     void done(int result) override;

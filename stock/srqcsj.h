@@ -14,7 +14,7 @@ public:
     QPushButton *BitBtn4; // 选择商品资料
 
 public slots:
-    void BitBtn4Click();
+    void BitBtn4Click(); // "选择商品资料"
 
 protected:
     void save() override;

@@ -10,7 +10,7 @@ public:
     TFormrkgl();
 
 public slots:
-    void BitBtn4Click() override;
+    void BitBtn4Click() override; // ">>>" beside the supplier box
 
 protected:
     DocEditorBase *createEditor() override;

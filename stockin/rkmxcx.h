@@ -10,7 +10,7 @@ public:
     TFormrkmxcx();
 
 public slots:
-    void BitBtn4Click() override;
+    void BitBtn4Click() override; // ">>>" beside the supplier box
 };
 
 extern TFormrkmxcx *Formrkmxcx;

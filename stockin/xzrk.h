@@ -13,10 +13,10 @@ public:
     ~TFormxzrk() override;
 
 public slots:
-    void BitBtn10Click() override;
-    void BitBtn11Click() override;
-    void BitBtn7Click();
-    void BitBtn15Click();
+    void BitBtn10Click() override; // ">>>" beside "供货商编号", and Enter in it
+    void BitBtn11Click() override; // ">>>" beside "物料编号", and Enter in it
+    void BitBtn7Click();           // "先添加供货商"
+    void BitBtn15Click();          // "先添加物料"
 
 protected:
     QVariantHash entryLine() override;

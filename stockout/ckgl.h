@@ -10,7 +10,7 @@ public:
     TFormckgl();
 
 public slots:
-    void BitBtn4Click() override;
+    void BitBtn4Click() override; // ">>>" beside the customer box
 
 protected:
     DocEditorBase *createEditor() override;

@@ -10,7 +10,7 @@ public:
     TFormckmxcx();
 
 public slots:
-    void BitBtn4Click() override;
+    void BitBtn4Click() override; // ">>>" beside the customer box
 };
 
 extern TFormckmxcx *Formckmxcx;

@@ -15,9 +15,9 @@ public:
 
 public slots:
     void iniClick() override;
-    void BitBtn10Click() override;
-    void BitBtn11Click() override;
-    void BitBtn7Click();
+    void BitBtn10Click() override; // ">>>" beside the customer code, and Enter in it
+    void BitBtn11Click() override; // ">>>" beside the goods code, and Enter in it
+    void BitBtn7Click();           // "先添加客户"
 
 protected:
     void refreshDebt(bool fillPaid) override;

@@ -14,8 +14,8 @@ public:
     ~TFormxzckll() override;
 
 public slots:
-    void BitBtn10Click() override;
-    void BitBtn11Click() override;
+    void BitBtn10Click() override; // ">>>" beside the employee code, and Enter in it
+    void BitBtn11Click() override; // ">>>" beside "物料编号", and Enter in it
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

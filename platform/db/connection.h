@@ -10,6 +10,18 @@ struct pg_conn;
 struct sqlite3;
 class PreparedStatements;
 
+// Where the two databases are told apart (search for DbDialect:: to find each):
+// - column types, identity keys, case-blind text and boolean literals: the schema's tokens
+//   (schema/schema.cpp tokens(); the .sql files write ID, T, I, F, DT, B, BLOB, TRUE, FALSE);
+// - len(): a function of the SQLite connection (connection.cpp prepareSqlite) and one the
+//   PostgreSQL schema creates (schema/schema.cpp statements());
+// - parameter forms: ":name" kept for SQLite, numbered "$1" for PostgreSQL
+//   (preparedstatements.cpp numberPlaceholders); values in each one's form, dates and booleans
+//   included (parametervalues.cpp, Connection::toDb);
+// - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
+//   statement: dataset.cpp, pageConditions() and openPage();
+// - rows fetched on demand, taken whole from PostgreSQL: dataset.cpp open();
+// - the write lock taken at a transaction's start on SQLite: connection.cpp Transaction.
 enum class DbDialect { Sqlite, Postgres };
 
 struct ConnectionParams
