@@ -26,6 +26,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
 
@@ -332,7 +333,7 @@ void DocEditorBase::chainEnter()
 
 void DocEditorBase::attachPickerButton(const QString &box, const QString &buttonName)
 {
-    ::attachPickerButton(edit(box), button(buttonName));
+    PickerButton::attach(edit(box), button(buttonName), PickerButton::Hide::WhenBoxLeft);
 }
 
 void DocEditorBase::focusBox(const QString &name)

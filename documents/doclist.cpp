@@ -14,6 +14,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
 
@@ -63,7 +64,7 @@ void DocListBase::build()
         auto *button = new QPushButton(QStringLiteral(">>>"), filter);
         button->setObjectName(name);
         g->addWidget(button, 0, column);
-        attachPickerButton(box, button);
+        PickerButton::attach(box, button, PickerButton::Hide::WhenBoxLeft);
         return button;
     };
     QLineEdit *partner = addBox(0, QStringLiteral("Edit4"), m_kind.listPartnerCaption);

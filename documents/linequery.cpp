@@ -11,6 +11,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
 
@@ -51,7 +52,7 @@ void LineQueryBase::build()
         auto *button = new QPushButton(QStringLiteral(">>>"), filter);
         button->setObjectName(name);
         g->addWidget(button, row, column);
-        attachPickerButton(box, button);
+        PickerButton::attach(box, button, PickerButton::Hide::WhenBoxLeft);
         connect(button, &QPushButton::clicked, this,
                 Guard::guarded([this, slot] { (this->*slot)(); }));
     };

@@ -13,6 +13,7 @@
 #include "platform/grid/listgrid.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/pickerbutton.h"
 #include "platform/ui/statuspanels.h"
 
 #include <QGroupBox>
@@ -56,8 +57,8 @@ void SalesSummaryBase::build()
     BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
     Edit3 = addBox(QStringLiteral("Edit3"), QStringLiteral("到"));
     BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
-    attachPickerButton(Edit2, BitBtn4);
-    attachPickerButton(Edit3, BitBtn5);
+    PickerButton::attach(Edit2, BitBtn4, PickerButton::Hide::WhenBoxLeft);
+    PickerButton::attach(Edit3, BitBtn5, PickerButton::Hide::WhenBoxLeft);
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("统计"));
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));

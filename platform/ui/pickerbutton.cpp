@@ -8,12 +8,13 @@ PickerButton::PickerButton(QWidget *box, QAbstractButton *button)
     : QObject(box), m_box(box), m_button(button)
 {}
 
-void PickerButton::attach(QWidget *box, QAbstractButton *button)
+void PickerButton::attach(QWidget *box, QAbstractButton *button, Hide hide)
 {
     auto *picker = new PickerButton(box, button);
     button->hide();
     box->installEventFilter(picker);
-    button->installEventFilter(picker);
+    if (hide == Hide::WhenBothLeft)
+        button->installEventFilter(picker);
 }
 
 bool PickerButton::eventFilter(QObject *watched, QEvent *event)

@@ -101,6 +101,33 @@ private slots:
         QVERIFY(picker->isHidden());
     }
 
+    // The document windows' rule: a button that took the focus stays when the focus moves on,
+    // and goes when its box is next left for anything but the button.
+    void pickerButtonHiddenOnlyWhenItsBoxIsLeft()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *picker = new QPushButton(QStringLiteral(">>>"), &window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        PickerButton::attach(box, picker, PickerButton::Hide::WhenBoxLeft);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QVERIFY(picker->isHidden());
+        box->setFocus();
+        QVERIFY(picker->isVisible());
+        picker->setFocus();
+        other->setFocus();
+        QVERIFY(picker->isVisible());
+        box->setFocus();
+        other->setFocus();
+        QVERIFY(picker->isHidden());
+    }
+
     void passwordsShowStars()
     {
         QApplication::setStyle(new ProgramStyle);
