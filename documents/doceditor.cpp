@@ -292,10 +292,10 @@ void DocEditorBase::buildGrid()
 
 void DocEditorBase::buildCommands()
 {
+    // The reset (BitBtn4) and save (BitBtn6) buttons are named by the kind's editor.
     const std::pair<const char *, const char *> commands[] = {
-        {"BitBtn4", "重填入库单"}, {"BitBtn5", "打印预览"}, {"BitBtn6", "保存整张入库单"},
-        {"BitBtn16", "前一张"},    {"BitBtn17", "后一张"},  {"BitBtn8", "报表设计"},
-        {"BitBtn9", "返回"}};
+        {"BitBtn4", ""},        {"BitBtn5", "打印预览"}, {"BitBtn6", ""},    {"BitBtn16", "前一张"},
+        {"BitBtn17", "后一张"}, {"BitBtn8", "报表设计"}, {"BitBtn9", "返回"}};
     for (const auto &[name, caption] : commands)
         addButton(QLatin1String(name), QString::fromUtf8(caption));
     const std::pair<const char *, void (DocEditorBase::*)()> handlers[] = {

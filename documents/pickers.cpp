@@ -1,15 +1,9 @@
 #include "pickers.h"
 
-#include "queries.h"
-
-#include "core/dbware.h"
 #include "masterdata/dcspqmv.h"
 #include "masterdata/partnerpicker.h"
-#include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/prompt.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -41,20 +35,4 @@ QList<int> PickGoods(QWidget *owner, bool withEditing, int hiddenColumn, bool *c
         picker.offerEditing();
     *chosen = Prompt::execModal(&picker) == Prompt::Yes;
     return *chosen ? picker.tickedRows() : QList<int>();
-}
-
-bool LookUpSupplierName(QWidget *owner, QLineEdit *box)
-{
-    Dataset *q = &prepareQuery(
-        dbhouse->qkhcx, QStringLiteral("select * from dd_gysmcb where gysbh like :gysbh or "
-                                       "gysmc like :gysmc or pyzjh like :pyzjh order by gysmc "));
-    const QString pattern = box->text() + QLatin1Char('%');
-    for (const char *name : {"gysbh", "gysmc", "pyzjh"})
-        q->setParameter(QLatin1String(name), pattern);
-    q->open();
-    const bool taken = !q->isEmpty() && (q->recordCount() == 1 || PickSupplier(owner, false));
-    if (taken)
-        box->setText(q->field(QStringLiteral("gysmc")).asString());
-    q->close();
-    return taken;
 }

@@ -2,7 +2,6 @@
 
 #include <QList>
 
-class QLineEdit;
 class QWidget;
 
 // The partners and goods of the document windows, chosen in the master-data pickers.
@@ -17,7 +16,3 @@ bool PickCustomer(QWidget *owner, bool withEditing);
 // one the document does not use); the rows of qspcx ticked, or nothing when the picker was
 // cancelled (chosen is then false).
 QList<int> PickGoods(QWidget *owner, bool withEditing, int hiddenColumn, bool *chosen);
-
-// A filter box's supplier: its name put into the box when the text matches one supplier or
-// the one picked among several; false when none was taken.
-bool LookUpSupplierName(QWidget *owner, QLineEdit *box);

@@ -1,6 +1,6 @@
 #include "rkgl.h"
 
-#include "documents/pickers.h"
+#include "supplierlookup.h"
 #include "xzrk.h"
 
 #include "documents/dockind.h"

@@ -1,6 +1,6 @@
 #include "rkmxcx.h"
 
-#include "documents/pickers.h"
+#include "supplierlookup.h"
 
 #include "documents/dockind.h"
 #include "stockin/stockinkind.h"

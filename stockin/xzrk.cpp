@@ -47,7 +47,9 @@ TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
                  {QStringLiteral("Edit12"), QStringLiteral("数量")},
                  {QStringLiteral("Edit13"), QStringLiteral("单价")},
                  {QStringLiteral("Edit14"), QStringLiteral("金额")},
-                 {QStringLiteral("Edit15"), QStringLiteral("备注")}});
+                 {QStringLiteral("Edit15"), QStringLiteral("备注")},
+                 {QStringLiteral("BitBtn4"), QStringLiteral("重填入库单")},
+                 {QStringLiteral("BitBtn6"), QStringLiteral("保存整张入库单")}});
     setGridTitles({QStringLiteral("物料编号"), QStringLiteral("物料名称"),
                    QStringLiteral("型号规格"), QStringLiteral("单位"), QStringLiteral("数量"),
                    QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")});
