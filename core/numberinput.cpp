@@ -1,19 +1,16 @@
 #include "numberinput.h"
 
-#include "platform/db/valuetext.h"
+#include "platform/text/valuerange.h"
 #include "platform/ui/prompt.h"
 
 #include <QLineEdit>
 
 bool ReadNumberBox(QLineEdit *box, const QString &label, double *value)
 {
-    bool ok = false;
-    const double read = ValueText::toNumber(box->text().trimmed(), &ok);
-    if (!ok) {
-        Prompt::message(label + QStringLiteral("必须是数字！"));
-        box->setFocus();
-        return false;
-    }
-    *value = read;
-    return true;
+    const QString refusal = ValueRange::readNumber(box->text().trimmed(), label, value);
+    if (refusal.isEmpty())
+        return true;
+    Prompt::message(refusal);
+    box->setFocus();
+    return false;
 }

@@ -24,6 +24,7 @@
 #include "platform/grid/listgrid.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
+#include "platform/text/valuerange.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/pickerbutton.h"
@@ -398,6 +399,11 @@ bool DocEditorBase::parsedDate(QDate *date)
     *date = ValueText::toDate(edit(QStringLiteral("Edit1"))->text().trimmed(), &ok);
     if (!ok)
         Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入！"));
+    else if (const QString refusal = ValueRange::checkDate(*date, QStringLiteral("日期"));
+             !refusal.isEmpty()) {
+        Prompt::message(refusal);
+        return false;
+    }
     return ok;
 }
 
@@ -408,11 +414,10 @@ bool DocEditorBase::readNumber(const QString &box, const QString &what, double *
         *value = 0;
         return true;
     }
-    bool ok = false;
-    *value = ValueText::toNumber(text, &ok);
-    if (!ok)
-        Prompt::message(what + QStringLiteral("不是数字！"));
-    return ok;
+    const QString refusal = ValueRange::readNumber(text, what, value);
+    if (!refusal.isEmpty())
+        Prompt::message(refusal);
+    return refusal.isEmpty();
 }
 
 DocHeader DocEditorBase::header() const
@@ -827,9 +832,18 @@ void DocEditorBase::postLine()
     if (m_grid->state() != Dataset::State::Edit)
         return;
     const int column = m_gridView->view()->currentIndex().column();
-    if (column != 7)
-        m_grid->setValue(QStringLiteral("je"), m_grid->field(QStringLiteral("sl")).asFloat() *
-                                                   m_grid->field(QStringLiteral("dj")).asFloat());
+    if (column != 7) {
+        const double amount = m_grid->field(QStringLiteral("sl")).asFloat() *
+                              m_grid->field(QStringLiteral("dj")).asFloat();
+        // Each cell was in range; their product may not be.
+        if (const QString refusal = ValueRange::checkNumber(amount, QStringLiteral("金额"));
+            !refusal.isEmpty()) {
+            m_grid->cancel();
+            Prompt::message(refusal);
+            return;
+        }
+        m_grid->setValue(QStringLiteral("je"), amount);
+    }
     m_grid->post();
     retotal(true);
     refreshDebt(true);

@@ -2,6 +2,7 @@
 
 #include "dockind.h"
 #include "docloader.h"
+#include "docvalues.h"
 #include "partnerbook.h"
 #include "worktable.h"
 
@@ -271,6 +272,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         throw std::runtime_error("单据没有明细");
     if (!header.date.isValid())
         throw std::runtime_error("日期不正确");
+    CheckDocumentValues(header, lines);
     SaveOutcome outcome;
     for (const QVariantHash &line : lines) {
         outcome.quantity += line.value(QStringLiteral("sl")).toDouble();

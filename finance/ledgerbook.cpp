@@ -7,8 +7,11 @@
 #include "documents/dockind.h"
 #include "documents/partnerbook.h"
 #include "platform/db/retry.h"
+#include "platform/text/valuerange.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -31,6 +34,10 @@ const DocKind &kindOf(const StatementSide &side)
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
                             const QDate &today)
 {
+    for (const QString &refusal : {ValueRange::checkNumber(entry.hkje, QStringLiteral("金额")),
+                                   ValueRange::checkDate(entry.djrq, QStringLiteral("日期"))})
+        if (!refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
     // A number another workstation takes meanwhile makes the save start again with the next.
     return RunTransaction(*dbhouse->adoconn, [&] {
         const DocKind &kind = kindOf(side);

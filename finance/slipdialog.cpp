@@ -7,10 +7,12 @@
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "core/numberinput.h"
 #include "core/pickdate.h"
 #include "masterdata/dczyxx.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/valuerange.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
@@ -163,17 +165,15 @@ bool SlipDialog::readInput(double *amount, QDate *date)
             return false;
         }
     }
-    bool ok = false;
-    *amount = ValueText::toNumber(Edit2->text(), &ok);
-    if (!ok) {
-        Prompt::message(texts.amount + QStringLiteral("不是有效的数字！"));
-        Edit2->setFocus();
+    if (!ReadNumberBox(Edit2, texts.amount, amount))
         return false;
-    }
+    bool ok = false;
     *date = ValueText::toDate(Edit3->text(), &ok);
-    if (!ok) {
-        Prompt::message(texts.date +
-                        QStringLiteral("不是有效的日期，请按“2024-05-10”的格式输入！"));
+    const QString refusal =
+        ok ? ValueRange::checkDate(*date, texts.date)
+           : texts.date + QStringLiteral("不是有效的日期，请按“2024-05-10”的格式输入！");
+    if (!refusal.isEmpty()) {
+        Prompt::message(refusal);
         Edit3->setFocus();
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "core/dbware.h"
 #include "core/listexport.h"
+#include "core/numberinput.h"
 #include "core/pickdate.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridmodel.h"
@@ -574,12 +575,9 @@ void StatementWindow::N1Click()
             amounts << QVariant();
             continue;
         }
-        bool ok = false;
-        const double value = ValueText::toNumber(edit->text(), &ok);
-        if (!ok) {
-            Prompt::message(QStringLiteral("金额必须是数字！"));
+        double value = 0;
+        if (!ReadNumberBox(edit, QStringLiteral("金额"), &value))
             return;
-        }
         amounts << value;
     }
     EditStatementLine(*dbhouse->adobd, iid, amounts.at(0), amounts.at(1), amounts.at(2),

@@ -4,6 +4,7 @@
 #include "xgqcjf.h"
 
 #include "core/dbware.h"
+#include "core/numberinput.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/prompt.h"
@@ -64,12 +65,9 @@ void TFormkhgl::N9Click()
     dialog.Edit3->setText(ValueText::number(q->field(QStringLiteral("jf")).asFloat()));
     if (Prompt::execModal(&dialog) != Prompt::Yes)
         return;
-    bool ok = false;
-    const double points = ValueText::toNumber(dialog.Edit3->text(), &ok);
-    if (!ok) {
-        Prompt::message(QStringLiteral("当前积分必须是数字！"));
+    double points = 0;
+    if (!ReadNumberBox(dialog.Edit3, QStringLiteral("当前积分"), &points))
         return;
-    }
     Dataset *update = dbhouse->qup;
     update->close();
     update->setSql(QStringLiteral("update dd_khmcb set jf= :t0 where khbh= :khbh "));

@@ -5,11 +5,13 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/pinyin.h"
+#include "platform/text/valuerange.h"
 
 #include <QList>
 #include <QPair>
 #include <QVariant>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -160,6 +162,9 @@ namespace OpeningBalance {
 void write(const PartnerSide &side, const OpeningPartner &partner, double amount,
            const QDate &today)
 {
+    if (const QString refusal = ValueRange::checkNumber(amount, side.balanceLabel);
+        !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     if (sameCents(amount, 0)) {
         remove(side, partner.code);
         return;

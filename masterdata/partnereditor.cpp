@@ -6,6 +6,7 @@
 
 #include "core/datahub.h"
 #include "core/dbware.h"
+#include "core/numberinput.h"
 #include "core/pinyin.h"
 #include "core/treeutils.h"
 #include "platform/db/retry.h"
@@ -206,13 +207,7 @@ bool PartnerEditor::readNumber(QLineEdit *box, const QString &label, double *val
 {
     if (box->text().trimmed().isEmpty())
         box->setText(QStringLiteral("0"));
-    bool ok = false;
-    *value = ValueText::toNumber(box->text(), &ok);
-    if (!ok) {
-        Prompt::message(label + QStringLiteral("必须是数字！"));
-        box->setFocus();
-    }
-    return ok;
+    return ReadNumberBox(box, label, value);
 }
 
 void PartnerEditor::BitBtn1Click()

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/valuerange.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
@@ -371,11 +372,13 @@ bool TFormxzsp::readValues(Values &v)
 {
     QString bad;
     const auto number = [&bad](QLineEdit *box, const QString &name) {
-        bool ok = false;
-        const double value = ValueText::toNumber(box->text().trimmed(), &ok);
-        if (!ok && bad.isEmpty())
+        double value = 0;
+        const ValueRange::Read read = ValueRange::readNumber(box->text().trimmed(), &value);
+        if (read == ValueRange::Read::NotNumber && bad.isEmpty())
             bad = name + QStringLiteral("必须是数字：") + box->text();
-        return ok ? value : 0.0;
+        if (read == ValueRange::Read::OutOfRange && bad.isEmpty())
+            bad = ValueRange::numberRefused(name);
+        return value;
     };
     const auto integer = [&bad](const QString &text, const QString &name) {
         bool ok = false;

@@ -4,7 +4,9 @@
 #include "gridtotals.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/valuerange.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/prompt.h"
 
 namespace {
 
@@ -213,10 +215,13 @@ bool GridModel::editValue(int row, int column, const QVariant &input)
     if (text.trimmed().isEmpty()) {
         stored = QVariant();
     } else if (numeric) {
-        bool ok = false;
-        stored = ValueText::toNumber(text, &ok);
-        if (!ok)
+        double number = 0;
+        const ValueRange::Read read = ValueRange::readNumber(text, &number);
+        if (read == ValueRange::Read::OutOfRange)
+            Prompt::message(ValueRange::numberRefused(m_columns.at(column).title));
+        if (read != ValueRange::Read::Ok)
             return false;
+        stored = number;
     }
     const bool done = Guard::run([&] {
         m_dataset->setRecNo(row);

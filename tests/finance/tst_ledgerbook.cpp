@@ -5,6 +5,7 @@
 #include "tests/support/programfixture.h"
 
 #include <QtTest>
+#include <limits>
 
 Q_DECLARE_METATYPE(const StatementSide *)
 
@@ -114,6 +115,42 @@ private slots:
                  QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
         // The partner's paid total counts the new row with its other rows of the side's kind.
         QCOMPARE(paidTotal(*side), 362.345);
+    }
+
+    // Whatever the slip let through, no amount or date out of range reaches the ledger.
+    void freeEntryOutOfRangeWritesNothing_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("金额超出范围：绝对值须小于1000000000000！");
+        const QString badYear = QStringLiteral("日期超出范围：年份须在1900至2999之间！");
+        const QDate day(2024, 5, 9);
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << day << tooLarge;
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << day << tooLarge;
+        QTest::newRow("-1e308") << -1e308 << day << tooLarge;
+        QTest::newRow("1e12") << 1e12 << day << tooLarge;
+        QTest::newRow("year 1") << 5.0 << QDate(1, 1, 1) << badYear;
+        QTest::newRow("year 12000") << 5.0 << QDate(12000, 1, 1) << badYear;
+    }
+    void freeEntryOutOfRangeWritesNothing()
+    {
+        QFETCH(double, amount);
+        QFETCH(QDate, date);
+        QFETCH(QString, message);
+        FreeLedgerEntry entry;
+        entry.zddh = QStringLiteral("CW24051000100001");
+        entry.hkje = amount;
+        entry.djrq = date;
+        entry.khbh = QStringLiteral("P1");
+        const int before = ledgerRows();
+        try {
+            SaveFreeLedgerEntry(StatementSide::of(Side::Customer), entry, QDate(2024, 5, 10));
+            QFAIL("saved");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QCOMPARE(ledgerRows(), before);
     }
 
     void numberTakenMeanwhileIsRedrawn()

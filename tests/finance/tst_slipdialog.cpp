@@ -119,7 +119,16 @@ private slots:
                                  << "支出金额不能为空！";
         QTest::newRow("amount no number") << true << "Edit2"
                                           << "12,5"
-                                          << "收入金额不是有效的数字！";
+                                          << "收入金额必须是数字！";
+        QTest::newRow("amount nan") << true << "Edit2"
+                                    << "nan"
+                                    << "收入金额必须是数字！";
+        const QString tooLarge = QStringLiteral("超出范围：绝对值须小于1000000000000！");
+        for (const char *amount : {"1e308", "-1e12", "1e400"})
+            QTest::newRow(amount) << false << "Edit2" << amount << "支出金额" + tooLarge;
+        for (const char *date : {"0001-01-01", "1899-12-31", "3000-01-01"})
+            QTest::newRow(date) << true << "Edit3" << date
+                                << "登记日期超出范围：年份须在1900至2999之间！";
         QTest::newRow("no date") << false << "Edit3"
                                  << "2024-02-30"
                                  << "日期不是有效的日期，请按“2024-05-10”的格式输入！";

@@ -389,6 +389,19 @@ private slots:
                                       << "甲"
                                       << "."
                                       << "期初应收款金额必须是数字！";
+        const QString tooLarge = QStringLiteral("超出范围：绝对值须小于1000000000000！");
+        QTest::newRow("1e308") << 0 << "G9"
+                               << "甲"
+                               << "1e308"
+                               << "期初应付款金额" + tooLarge;
+        QTest::newRow("-1e12") << 1 << "K9"
+                               << "甲"
+                               << "-1e12"
+                               << "期初应收款金额" + tooLarge;
+        QTest::newRow("nan") << 1 << "K9"
+                             << "甲"
+                             << "nan"
+                             << "期初应收款金额必须是数字！";
         QTest::newRow("same code, no") << 0 << "G1"
                                        << "甲"
                                        << "5"

@@ -228,6 +228,12 @@ private slots:
         QTest::newRow("tax") << "Edit12"
                              << "5%"
                              << "操作失败：税率必须是数字：5%";
+        QTest::newRow("price 1e308") << "Edit4"
+                                     << "1e308"
+                                     << "操作失败：进货价超出范围：绝对值须小于1000000000000！";
+        QTest::newRow("retail price -inf") << "Edit10"
+                                           << "-inf"
+                                           << "操作失败：零售价必须是数字：-inf";
     }
 
     // A box without a number stops the save before anything is written.

@@ -6,6 +6,7 @@
 #include "platform/grid/gridsearch.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
+#include "platform/ui/prompt.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -271,6 +272,43 @@ private slots:
         m_list->remove();
         QCOMPARE(model()->footerText(3), QStringLiteral("250345.00"));
         QCOMPARE(model()->footerText(1), QString::number(Rows - 1));
+    }
+
+    // A cell keeps its value when what is typed is no number the program stores; only a
+    // number out of range needs saying, as it looks like one. One case a row, on one sheet.
+    void numberCellsRefuseValuesOutOfRange()
+    {
+        const QString refused = QStringLiteral("数量超出范围：绝对值须小于1000000000000！");
+        const struct
+        {
+            QString typed, shown, message;
+        } cases[] = {{"nan", "", ""},
+                     {"inf", "", ""},
+                     {"1e308", "", refused},
+                     {"-1e308", "", refused},
+                     {"1e12", "", refused},
+                     {"1e400", "", refused},
+                     {"-0", "0.00", ""},
+                     {"0.123456789012", "0.12", ""},
+                     {"-999999999999", "-999999999999.00", ""}};
+        Prompt::Script script;
+        Prompt::setScript(&script);
+        const auto unscripted = qScopeGuard([] { Prompt::setScript(nullptr); });
+        m_grid->setColumns([] {
+            QList<GridColumn> c = columns();
+            c[3].editable = true;
+            return c;
+        }());
+        open(false);
+        for (int row = 0; row < int(std::size(cases)); ++row) {
+            const auto &[typed, shown, message] = cases[row];
+            const QString before = cell(row, "qty");
+            script.shown.clear();
+            QCOMPARE(model()->setData(model()->index(row, 3), typed), !shown.isEmpty());
+            m_list->post();
+            QCOMPARE(cell(row, "qty"), shown.isEmpty() ? before : shown);
+            QCOMPARE(script.lastText(), message);
+        }
     }
 
     void titleClicksSortTheLoadedRows()

@@ -1,6 +1,8 @@
 #include "platform/db/valuetext.h"
+#include "platform/text/valuerange.h"
 
 #include <QtTest>
+#include <cmath>
 
 class TestValueText : public QObject
 {
@@ -33,6 +35,46 @@ private slots:
         QFETCH(QString, stored);
         QCOMPARE(ValueText::dateTime(QDateTime(date, time)), shown);
         QCOMPARE(ValueText::storedDateTime(date, time), stored);
+    }
+
+    void storableNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<double>("value");
+        const int ok = int(ValueRange::Read::Ok), no = int(ValueRange::Read::NotNumber),
+                  out = int(ValueRange::Read::OutOfRange);
+        QTest::newRow("nan") << "nan" << no << 0.0;
+        QTest::newRow("inf") << "inf" << no << 0.0;
+        QTest::newRow("-inf") << "-inf" << no << 0.0;
+        QTest::newRow("1e308") << "1e308" << out << 0.0;
+        QTest::newRow("-1e308") << "-1e308" << out << 0.0;
+        QTest::newRow("overflowing") << "1e400" << out << 0.0;
+        QTest::newRow("1e12") << "1e12" << out << 0.0;
+        QTest::newRow("-1e12") << "-1000000000000" << out << 0.0;
+        QTest::newRow("just below") << "999999999999.99" << ok << 999999999999.99;
+        QTest::newRow("-0") << "-0" << ok << 0.0;
+        QTest::newRow("twelve decimals") << "0.123456789012" << ok << 0.123456789012;
+        QTest::newRow("exponent without mantissa") << "e5" << no << 0.0;
+        QTest::newRow("two points") << "1.2.3e400" << no << 0.0;
+    }
+    void storableNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, read);
+        QFETCH(double, value);
+        double got = 0;
+        QCOMPARE(int(ValueRange::readNumber(text, &got)), read);
+        QCOMPARE(got, value);
+        QVERIFY(!std::signbit(got));
+    }
+
+    void storableYears()
+    {
+        for (const int year : {1, 1899, 3000, 12000, -1})
+            QVERIFY2(!ValueRange::isDate(QDate(year, 1, 1)), qPrintable(QString::number(year)));
+        QVERIFY(!ValueRange::isDate(QDate()));
+        QVERIFY(ValueRange::isDate(QDate(1900, 1, 1)) && ValueRange::isDate(QDate(2999, 12, 31)));
     }
 
     // Every day of two centuries reads as Qt's own format gives it.

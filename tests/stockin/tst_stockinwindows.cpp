@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -175,6 +176,65 @@ private slots:
         QVERIFY(WorkTable(StockInKind()).lines().isEmpty());
     }
 
+    // Typed numbers and dates the program does not store stop the line or the save, named.
+    void boxesRefuseValuesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("超出范围：绝对值须小于1000000000000！");
+        const QString badYear = QStringLiteral("日期超出范围：年份须在1900至2999之间！");
+        QTest::newRow("quantity 1e308") << "Edit12"
+                                        << "1e308"
+                                        << "数量" + tooLarge;
+        QTest::newRow("quantity of 13 digits") << "Edit12"
+                                               << "1000000000000"
+                                               << "数量" + tooLarge;
+        QTest::newRow("quantity nan") << "Edit12"
+                                      << "nan"
+                                      << "数量必须是数字！";
+        QTest::newRow("price inf") << "Edit13"
+                                   << "inf"
+                                   << "单价必须是数字！";
+        QTest::newRow("price -1e12") << "Edit13"
+                                     << "-1e12"
+                                     << "单价" + tooLarge;
+        QTest::newRow("amount 1e400") << "Edit14"
+                                      << "1e400"
+                                      << "金额" + tooLarge;
+        QTest::newRow("paid 1e12") << "Edit57"
+                                   << "1e12"
+                                   << "本次付款金额" + tooLarge;
+        QTest::newRow("paid -inf") << "Edit57"
+                                   << "-inf"
+                                   << "本次付款金额必须是数字！";
+        for (const char *date : {"0001-01-01", "1899-12-31", "3000-01-01"})
+            QTest::newRow(date) << "Edit1" << date << badYear;
+        QTest::newRow("year 12000") << "Edit1"
+                                    << "12000-01-01"
+                                    << "日期格式不正确，请按“年-月-日”输入！";
+    }
+    void boxesRefuseValuesOutOfRange()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        enterDocument(editor);
+        const bool entryRow = box != QLatin1String("Edit57") && box != QLatin1String("Edit1");
+        if (entryRow)
+            for (const char *name : {"Edit6", "Edit7", "Edit12", "Edit13"})
+                type(editor, name, QStringLiteral("1"));
+        // Pasted: the key filter of the number boxes lets no letters be typed.
+        type(editor, box.toLatin1().constData(), typed);
+        editor.findChild<QPushButton *>(entryRow ? "BitBtn1" : "BitBtn6")->click();
+        QCOMPARE(m_fixture->script.lastText(), message);
+        QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from dd_rkhzb")).toInt(),
+                 0);
+    }
+
     void enterEditAndSave()
     {
         TFormxzrk editor(nullptr);
@@ -230,7 +290,7 @@ private slots:
         type(editor, "Edit1", QStringLiteral("2024-12-01"));
         type(editor, "Edit57", QStringLiteral("1O"));
         editor.BitBtn6Click();
-        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("本次付款金额不是数字！"));
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("本次付款金额必须是数字！"));
         type(editor, "Edit57", QStringLiteral("0"));
         m_fixture->script.answers = {Prompt::No};
         editor.BitBtn6Click();

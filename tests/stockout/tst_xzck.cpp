@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已收款金额为0,确认要保存吗？"));
         type("Edit57", QStringLiteral("1O"));
         editor().BitBtn6Click();
-        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已收款金额不是数字！"));
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("已收款金额必须是数字！"));
         QCOMPARE(count(QStringLiteral("select count(*) from dd_ckhzb")), 0);
         QCOMPARE(editor().grid()->recordCount(), 1);
     }
