@@ -5,26 +5,45 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "platform/db/statement.h"
-#include "platform/db/valuetext.h"
+#include "platform/text/valuerange.h"
 #include "platform/xls/xlsreader.h"
 
 #include <stdexcept>
 
 namespace {
 
+QString cellName(int row, int column)
+{
+    return QStringLiteral("Excel文件第%1行%2列").arg(row + 1).arg(QChar(u'A' + column));
+}
+
+void refuse(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// A number column: empty counts 0; an error, a formula without a result, text, a date or a
+// number the program does not store is refused by row and column, never read as 0.
 double cellNumber(const XlsSheet &sheet, int row, int column, const QString &title)
 {
+    if (const QString fault = sheet.fault(row, column); !fault.isEmpty())
+        refuse(QStringLiteral("%1（%2）是%3").arg(cellName(row, column), title, fault));
     const QString text = sheet.text(row, column);
     if (text.isEmpty())
         return 0;
-    bool ok = false;
-    const double value = ValueText::toNumber(text, &ok);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("Excel文件第%1行的%2不是数字：%3")
-                                     .arg(row + 1)
-                                     .arg(title, text)
-                                     .toStdString());
-    return value;
+    double value = 0;
+    switch (ValueRange::readNumber(text, &value)) {
+    case ValueRange::Read::Ok:
+        return value;
+    case ValueRange::Read::OutOfRange:
+        refuse(
+            ValueRange::numberRefused(QStringLiteral("%1的%2").arg(cellName(row, column), title)));
+        break;
+    case ValueRange::Read::NotNumber:
+        refuse(QStringLiteral("Excel文件第%1行的%2不是数字：%3").arg(row + 1).arg(title, text));
+        break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -32,11 +51,10 @@ double cellNumber(const XlsSheet &sheet, int row, int column, const QString &tit
 int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString &number,
                     const QDate &date)
 {
+    if (const QString refusal = ValueRange::checkDate(date, QStringLiteral("日期"));
+        !refusal.isEmpty())
+        refuse(refusal);
     const XlsSheet sheet = XlsSheet::readFirstSheet(fileName);
-    if (sheet.rowCount() - 1 > MaxImportRows)
-        throw std::runtime_error(QStringLiteral("Excel文件超过%1行，请分成几个文件导入！")
-                                     .arg(MaxImportRows)
-                                     .toStdString());
     struct Row
     {
         QString code, name, model, unit, remark;
@@ -44,16 +62,21 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
     };
     QList<Row> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
+        if (const QString fault = sheet.fault(r, 0); !fault.isEmpty())
+            refuse(QStringLiteral("%1（编号）是%2").arg(cellName(r, 0), fault));
         const QString code = sheet.text(r, 0);
         if (code.isEmpty())
             continue;
+        // Rows, not the sheet's last row: a stray cell far below costs nothing.
+        if (rows.size() == MaxImportRows)
+            refuse(QStringLiteral("Excel文件超过%1行，请分成几个文件导入！").arg(MaxImportRows));
         rows.append({code, sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 7),
                      cellNumber(sheet, r, 4, QStringLiteral("数量")),
                      cellNumber(sheet, r, 5, QStringLiteral("单价")),
                      cellNumber(sheet, r, 6, QStringLiteral("金额"))});
     }
     if (rows.isEmpty())
-        throw std::runtime_error("Excel文件中没有可导入的数据！");
+        return 0;
 
     Statement goods(*dbhouse->adoconn,
                     QStringLiteral("select jhdj from dd_spmcb where spbh= :spbh "));

@@ -7,10 +7,12 @@ struct DocKind;
 
 // Work lines from the first sheet of an .xls workbook: a title row, then one line a row with
 // the columns goods code, name, model, unit, quantity, price, amount, remark. Rows without a
-// code are skipped; empty numbers count 0. All rows go in together or none: a file that is not
-// a workbook, has nothing to import, has more than MaxImportRows rows below the titles or holds
-// text where a number belongs throws std::runtime_error naming the row. Returns the number of
-// lines imported.
+// code are skipped; empty numbers count 0; a sheet with no such row imports nothing. All rows
+// go in together or none: a file that is not a workbook, has more than MaxImportRows rows with
+// a code, or holds in a number column anything but a number the program stores (text, a date,
+// an error, a formula without a stored number), or an error or result-less formula as a code,
+// throws std::runtime_error naming the row and column; so does a date out of range. Returns
+// the number of lines imported.
 constexpr int MaxImportRows = 10000;
 
 int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString &number,

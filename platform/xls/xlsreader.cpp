@@ -1,6 +1,8 @@
 #include "xlsreader.h"
 
-#include "platform/db/valuetext.h"
+#include "biffcells.h"
+#include "compoundfile.h"
+
 #include "platform/text/gbk.h"
 
 #include <QFile>
@@ -11,13 +13,13 @@
 
 namespace {
 
-QString cellText(const FreeXL_CellValue &cell)
+QString cellText(const FreeXL_CellValue &cell, const QString &format)
 {
     switch (cell.type) {
     case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
+        return XlsNumberText(cell.value.int_value, format);
     case FREEXL_CELL_DOUBLE:
-        return ValueText::number(cell.value.double_value);
+        return XlsNumberText(cell.value.double_value, format);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
@@ -68,7 +70,7 @@ bool readPlainStream(const QByteArray &data,
             quint64 bits = qFromLittleEndian<quint64>(body + 7);
             double value;
             std::memcpy(&value, &bits, sizeof value);
-            text = ValueText::number(value);
+            text = XlsNumberText(value, QString());
         } else if (type == 0x0004 && length >= 8) {
             const int size = std::min<int>(quint8(body[7]), length - 8);
             text = Gbk::decode(QByteArrayView(body + 8, size)).trimmed();
@@ -85,13 +87,19 @@ XlsSheet XlsSheet::readFirstSheet(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw XlsError(QStringLiteral("无法读取Excel文件：%1").arg(fileName));
+    const QByteArray data = file.readAll();
+    file.close();
     XlsSheet sheet;
     const auto setText = [&sheet](int row, int column, const QString &text) {
         sheet.setText(row, column, text);
     };
-    if (readPlainStream(file.readAll(), setText))
+    if (readPlainStream(data, setText)) {
+        sheet.takeResults(ScanBiff2(data));
         return sheet;
-    file.close();
+    }
+    // FreeXL reads formula cells as empty and tells no number formats.
+    const BiffCells records =
+        ScanBiff8(CompoundStream(data, {QStringLiteral("Workbook"), QStringLiteral("Book")}));
 
     Workbook book;
     if (freexl_open(QFile::encodeName(fileName).constData(), &book.handle) != FREEXL_OK)
@@ -106,19 +114,50 @@ XlsSheet XlsSheet::readFirstSheet(const QString &fileName)
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(book.handle, r, c, &cell) != FREEXL_OK)
                 throw XlsError(QStringLiteral("Excel文件第%1行无法读取").arg(r + 1));
-            sheet.setText(int(r), c, cellText(cell));
+            sheet.setText(int(r), c, cellText(cell, records.formats.value(XlsCellKey(r, c))));
         }
     }
+    sheet.takeResults(records);
     sheet.m_rowCount = int(rows);
     sheet.m_columns = columns;
     return sheet;
+}
+
+void XlsSheet::takeResults(const BiffCells &records)
+{
+    for (auto it = records.results.cbegin(); it != records.results.cend(); ++it) {
+        const int row = int(it.key() >> 32);
+        const int column = int(it.key() & 0xFFFFFFFF);
+        const BiffCell &cell = it.value();
+        switch (cell.kind) {
+        case BiffCell::Kind::Number:
+            setText(row, column, XlsNumberText(cell.number, records.formats.value(it.key())));
+            break;
+        case BiffCell::Kind::Text:
+            setText(row, column, cell.text.trimmed());
+            break;
+        case BiffCell::Kind::Error:
+            m_faults.insert(it.key(), QStringLiteral("错误值") + cell.text);
+            setText(row, column, QString());
+            break;
+        case BiffCell::Kind::NoResult:
+            m_faults.insert(it.key(), QStringLiteral("没有结果的公式"));
+            setText(row, column, QString());
+            break;
+        }
+    }
+}
+
+QString XlsSheet::fault(int row, int column) const
+{
+    return m_faults.value(XlsCellKey(row, column));
 }
 
 void XlsSheet::setText(int row, int column, const QString &text)
 {
     m_rowCount = std::max(m_rowCount, row + 1);
     m_columns = std::max(m_columns, column + 1);
-    const quint64 key = quint64(row) << 32 | quint32(column);
+    const quint64 key = XlsCellKey(row, column);
     if (text.isEmpty())
         m_cells.remove(key);
     else
@@ -129,5 +168,5 @@ QString XlsSheet::text(int row, int column) const
 {
     if (row < 0 || column < 0)
         return {};
-    return m_cells.value(quint64(row) << 32 | quint32(column));
+    return m_cells.value(XlsCellKey(row, column));
 }

@@ -587,8 +587,6 @@ private slots:
             << QStringList{"3", "", "2"} << QString();
         QTest::newRow("text in a number")
             << QStringList{"3", "x", "abc"} << QStringLiteral("Excel文件第4行的数量不是数字：abc");
-        QTest::newRow("title only")
-            << QStringList{} << QStringLiteral("Excel文件中没有可导入的数据！");
     }
     void excelImport()
     {

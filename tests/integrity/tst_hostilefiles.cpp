@@ -7,6 +7,7 @@
 #include "platform/report/templatefile.h"
 #include "stockin/stockinkind.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/spreadsheetreaders.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -131,6 +132,40 @@ private:
         }
         XlsClose(out);
         return out;
+    }
+
+    // A workbook as a spreadsheet program writes it (a compound file holding BIFF8 records)
+    // from Gnumeric's cell elements below a title.
+    QByteArray spreadsheetWorkbook(const QString &cells)
+    {
+        const QString path = m_fixture->database().home() + QStringLiteral("biff8.xls");
+        QString failure;
+        if (!SpreadsheetReaders::ssconvertWorkbook(
+                QStringLiteral(R"(<gnm:Cell Row="0" Col="0" ValueType="60">编号</gnm:Cell>)") +
+                    cells,
+                path, &failure))
+            qFatal("%s", qPrintable(failure));
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    // Sound but odd: formulas with stored results, a zero-padded number code, a far cell.
+    QByteArray oddWorkbook()
+    {
+        return spreadsheetWorkbook(QStringLiteral(
+            R"(<gnm:Cell Row="1" Col="0" ValueType="40" ValueFormat="0000">12</gnm:Cell>
+<gnm:Cell Row="1" Col="4">=2+3</gnm:Cell>
+<gnm:Cell Row="2" Col="0">="B"&amp;"1"</gnm:Cell>
+<gnm:Cell Row="2" Col="6">=4*1.5</gnm:Cell>
+<gnm:Cell Row="900" Col="7" ValueType="60">远</gnm:Cell>)"));
+    }
+    // Errors where numbers belong.
+    QByteArray erroneousWorkbook()
+    {
+        return spreadsheetWorkbook(QStringLiteral(
+            R"(<gnm:Cell Row="1" Col="0" ValueType="60">C</gnm:Cell>
+<gnm:Cell Row="1" Col="5">=1/0</gnm:Cell>
+<gnm:Cell Row="1" Col="6" ValueType="50">#N/A</gnm:Cell>)"));
     }
 
     // Workbooks whose cells name far corners or whose records claim more than they hold.
@@ -273,6 +308,10 @@ private slots:
     void lineImport()
     {
         Cases cases = damaged(goodWorkbook(), 60, 60);
+        const QByteArray odd = oddWorkbook();
+        cases.append({QStringLiteral("odd but sound workbook"), odd});
+        cases.append({QStringLiteral("errors in number cells"), erroneousWorkbook()});
+        cases += damaged(odd, 60, 60);
         cases += hugeWorkbooks();
         cases += wrongFormats();
         WorkTable work(StockInKind());

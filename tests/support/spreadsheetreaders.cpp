@@ -84,4 +84,33 @@ bool ssconvertLines(const QString &path, QStringList *lines, QString *error)
     return true;
 }
 
+bool ssconvertWorkbook(const QString &cells, const QString &path, QString *error)
+{
+    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    if (ssconvert.isEmpty()) {
+        *error = QStringLiteral("ssconvert (gnumeric) is not installed");
+        return false;
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("sheet.gnumeric"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(QStringLiteral(
+                   R"(<?xml version="1.0" encoding="UTF-8"?>
+<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">
+<gnm:SheetNameIndex><gnm:SheetName>Sheet1</gnm:SheetName></gnm:SheetNameIndex>
+<gnm:Sheets><gnm:Sheet><gnm:Name>Sheet1</gnm:Name><gnm:Cells>%1</gnm:Cells></gnm:Sheet></gnm:Sheets>
+</gnm:Workbook>)")
+                   .arg(cells)
+                   .toUtf8());
+    file.close();
+    QByteArray ignored;
+    return run(ssconvert,
+               {QStringLiteral("-T"), QStringLiteral("Gnumeric_Excel:excel_biff8"), source, path},
+               &ignored, error);
+}
+
 } // namespace SpreadsheetReaders

@@ -17,4 +17,8 @@ bool xlrdRows(const QString &path, QList<QVariantList> *rows, QString *error);
 // The first sheet as Gnumeric's ssconvert writes it as comma-separated lines.
 bool ssconvertLines(const QString &path, QStringList *lines, QString *error);
 
+// Writes a BIFF8 workbook of one sheet through ssconvert from Gnumeric's cell elements
+// (`<gnm:Cell Row="1" Col="4">=2+3</gnm:Cell>`), formulas stored with their results.
+bool ssconvertWorkbook(const QString &cells, const QString &path, QString *error);
+
 } // namespace SpreadsheetReaders
