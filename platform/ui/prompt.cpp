@@ -26,20 +26,25 @@ int show(Kind kind, const QString &caption, const QString &text)
         activeScript->shown << box;
         if (activeScript->onBox)
             activeScript->onBox(box);
-        if (kind != Kind::Question)
+        if (kind != Kind::Question && kind != Kind::RiskyQuestion && kind != Kind::Confirm)
             return 1;
         return activeScript->answers.isEmpty() ? Yes : activeScript->answers.takeFirst();
     }
-    const QMessageBox::Icon icon = kind == Kind::Question ? QMessageBox::Question
-                                   : kind == Kind::Stop   ? QMessageBox::Critical
-                                                          : QMessageBox::Information;
+    const bool asks = kind == Kind::Question || kind == Kind::RiskyQuestion;
+    const QMessageBox::Icon icon = asks                 ? QMessageBox::Question
+                                   : kind == Kind::Stop ? QMessageBox::Critical
+                                                        : QMessageBox::Information;
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parentWidget());
     setDialogFrame(&box);
-    if (kind == Kind::Question) {
-        box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    if (asks || kind == Kind::Confirm) {
+        QPushButton *yes = box.addButton(asks ? QStringLiteral("是(&Y)") : QStringLiteral("确定"),
+                                         QMessageBox::YesRole);
+        QPushButton *no = box.addButton(asks ? QStringLiteral("否(&N)") : QStringLiteral("取消"),
+                                        QMessageBox::NoRole);
+        box.setDefaultButton(kind == Kind::RiskyQuestion ? no : yes);
+        box.setEscapeButton(no);
         box.exec();
-        return box.clickedButton() == no ? No : Yes;
+        return box.clickedButton() == yes ? Yes : No;
     }
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
@@ -94,6 +99,16 @@ void fatal(const QString &text)
 int question(const QString &text, const QString &caption)
 {
     return show(Kind::Question, caption, text);
+}
+
+int riskyQuestion(const QString &text, const QString &caption)
+{
+    return show(Kind::RiskyQuestion, caption, text);
+}
+
+int confirm(const QString &text, const QString &caption)
+{
+    return show(Kind::Confirm, caption, text);
 }
 
 int execModal(QDialog *dialog)

@@ -11,7 +11,8 @@ class QWidget;
 // can answer them by script and read what the operator would have seen.
 namespace Prompt {
 
-enum class Kind { Plain, Hint, Stop, Question };
+// RiskyQuestion: 否 is the default button. Confirm: OK and Cancel under an information icon.
+enum class Kind { Plain, Hint, Stop, Question, RiskyQuestion, Confirm };
 constexpr int Yes = 6;
 constexpr int No = 7;
 
@@ -43,6 +44,9 @@ void stop(const QString &text); // "提示" with a stop sign
 // A message after which the program ends: also written to standard error, where it stays.
 void fatal(const QString &text);
 int question(const QString &text, const QString &caption = QStringLiteral("询问")); // 6 or 7
+// For a question whose 是 deletes many rows, so that a stray Enter keeps them.
+int riskyQuestion(const QString &text, const QString &caption = QStringLiteral("询问"));
+int confirm(const QString &text, const QString &caption); // Yes for OK, No for Cancel
 int execModal(QDialog *dialog);
 
 void setScript(Script *script); // nullptr: real boxes again

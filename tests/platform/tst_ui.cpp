@@ -187,6 +187,60 @@ private slots:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
+    // Enter takes the default button: 否 where 是 would delete many rows, OK where the box asks
+    // OK or Cancel; Escape always declines.
+    void realQuestionButtons_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList yesNo{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
+        const QStringList okCancel{QStringLiteral("确定"), QStringLiteral("取消")};
+        const int question = int(Prompt::Kind::Question);
+        const int risky = int(Prompt::Kind::RiskyQuestion);
+        const int confirm = int(Prompt::Kind::Confirm);
+        QTest::newRow("question, Enter") << question << int(Qt::Key_Return) << Prompt::Yes
+                                         << int(QMessageBox::Question) << yesNo;
+        QTest::newRow("risky, Enter")
+            << risky << int(Qt::Key_Return) << Prompt::No << int(QMessageBox::Question) << yesNo;
+        QTest::newRow("risky, Escape")
+            << risky << int(Qt::Key_Escape) << Prompt::No << int(QMessageBox::Question) << yesNo;
+        QTest::newRow("confirm, Enter") << confirm << int(Qt::Key_Return) << Prompt::Yes
+                                        << int(QMessageBox::Information) << okCancel;
+        QTest::newRow("confirm, Escape") << confirm << int(Qt::Key_Escape) << Prompt::No
+                                         << int(QMessageBox::Information) << okCancel;
+    }
+
+    void realQuestionButtons()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        Prompt::setScript(nullptr);
+        int shownIcon = -1;
+        QStringList shownButtons;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownIcon = int(box->icon());
+            for (QAbstractButton *button : box->buttons())
+                shownButtons << button->text();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        const QString text = QStringLiteral("删除？");
+        const int got = kind == int(Prompt::Kind::Confirm)
+                            ? Prompt::confirm(text, QStringLiteral("提示"))
+                        : kind == int(Prompt::Kind::RiskyQuestion) ? Prompt::riskyQuestion(text)
+                                                                   : Prompt::question(text);
+        QCOMPARE(got, answer);
+        QCOMPARE(shownIcon, icon);
+        QCOMPARE(shownButtons, buttons);
+    }
+
     void qtTextsInChinese()
     {
         if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
