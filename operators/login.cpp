@@ -112,8 +112,14 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     // Enter works only where the login says so, never as a default button.
     for (QPushButton *button : {spSkinButton3, spSkinButton1, BitBtn1, BitBtn2})
         button->setAutoDefault(false);
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    for (QWidget *watched :
+         std::initializer_list<QWidget *>{Edit1, Edit2, Edit3, spSkinButton3, spSkinButton1})
+        watched->installEventFilter(this);
+    // From the password Tab goes on to "登录"; the server box, rarely changed, comes last.
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, spSkinButton3);
+    setTabOrder(spSkinButton3, spSkinButton1);
+    setTabOrder(spSkinButton1, Edit3);
     connect(spSkinButton3, &QPushButton::clicked, BitBtn1, &QPushButton::click);
     connect(spSkinButton1, &QPushButton::clicked, BitBtn2, &QPushButton::click);
     connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
@@ -147,10 +153,20 @@ void Tloginfm::Timer1Timer()
 
 bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Edit3 && event->type() == QEvent::FocusIn) {
+        // Reached by Tab the box would select its text, and a password typed by habit would
+        // replace the server's name.
+        static_cast<QObject *>(Edit3)->event(event);
+        Edit3->deselect();
+        Edit3->end(false);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1 && !Edit1->text().isEmpty())
+            if (watched == spSkinButton3 || watched == spSkinButton1)
+                static_cast<QPushButton *>(watched)->click();
+            else if (watched == Edit1 && !Edit1->text().isEmpty())
                 Edit2->setFocus();
             else if (watched == Edit2 && !Edit2->text().isEmpty() && !Edit1->text().isEmpty())
                 BitBtn1->click();
@@ -223,6 +239,9 @@ void Tloginfm::login()
 
     if (!PasswordHash::verify(Edit2->text(), OperatorPassword)) {
         Prompt::message(QStringLiteral("口令错误!,请核对后重新输入！"));
+        // The password stays, selected, so that the next one typed replaces it.
+        Edit2->setFocus();
+        Edit2->selectAll();
         return;
     }
     if (!PasswordHash::isHash(OperatorPassword))

@@ -63,6 +63,7 @@ void Tyhsqglfm::buildControls()
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::ClickFocus); // a name to read, not a stop on the Tab road
 
     Label1 = caption(this, "Label1", QStringLiteral("主要功能"));
     Label5 = caption(this, "Label5", QStringLiteral("相关子功能"));
@@ -82,11 +83,11 @@ void Tyhsqglfm::buildControls()
     SB3 = button(this, "SB3", QStringLiteral(" 撤 消   &Q"));
     SB4 = button(this, "SB4", QStringLiteral("全部撤消 &N"));
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("关闭[&C]"));
-    // The action buttons take no focus, so clicking one does not count as leaving the chooser
-    // (which reloads the granted list and would move its current row).
+    // The action buttons take the focus by Tab only, so clicking one does not count as leaving
+    // the chooser (which reloads the granted list and would move its current row).
     for (QPushButton *b : {SB1, sb2, SB3, SB4}) {
         b->setEnabled(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
     }
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,

@@ -104,6 +104,11 @@ private slots:
         QCOMPARE(m_program->script.lastText(), message);
         QVERIFY(!LoggedIn);
         QVERIFY(dialog.isVisible()); // another try is possible
+        if (message.startsWith(QStringLiteral("口令错误"))) {
+            // The password waits, selected, for the next one.
+            QCOMPARE(dialog.focusWidget(), dialog.Edit2);
+            QCOMPARE(dialog.Edit2->selectedText(), password);
+        }
     }
 
     void unreachableServerEndsTheLogin()
@@ -206,6 +211,31 @@ private slots:
         QVERIFY(!LoggedIn);
         dialog.Edit2->setText(QStringLiteral("1"));
         QTest::keyClick(dialog.Edit2, Qt::Key_Return);
+        QVERIFY(LoggedIn);
+    }
+
+    // Tab goes from the password on to the buttons and only then to the server box, which takes
+    // the focus without selecting its name; Enter presses the focused "登录".
+    void tabOrderAndEnterOnTheButton()
+    {
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.Edit1->setText(QStringLiteral("admin"));
+        dialog.Edit1->setFocus();
+        QList<QWidget *> chain;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            chain << QApplication::focusWidget();
+            if (chain.last() == dialog.Edit3)
+                QVERIFY(!dialog.Edit3->hasSelectedText());
+        }
+        QCOMPARE(chain, (QList<QWidget *>{dialog.Edit2, dialog.spSkinButton3, dialog.spSkinButton1,
+                                          dialog.Edit3, dialog.Edit1}));
+        dialog.Edit2->setText(QStringLiteral("1"));
+        dialog.spSkinButton3->setFocus();
+        QTest::keyClick(dialog.spSkinButton3, Qt::Key_Return);
         QVERIFY(LoggedIn);
     }
 

@@ -83,6 +83,24 @@ private slots:
     }
 
     // An item comes with its group; granting again leaves one row per function.
+    // Tab reaches the enabled action buttons and passes over the read-only name.
+    void tabReachesTheButtons()
+    {
+        yhsqglfm->show();
+        QApplication::setActiveWindow(yhsqglfm);
+        QVERIFY(QTest::qWaitForWindowActive(yhsqglfm));
+        choose(QStringLiteral("op2"));
+        yhsqglfm->ComboBox1->setFocus();
+        QList<QWidget *> chain;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            chain << QApplication::focusWidget();
+        }
+        QVERIFY(!chain.contains(yhsqglfm->Edit1));
+        for (QPushButton *button : {yhsqglfm->SB3, yhsqglfm->SB4, yhsqglfm->BitBtn1})
+            QVERIFY2(chain.contains(button), qPrintable(button->objectName()));
+    }
+
     void grantItemAndGroup()
     {
         choose(QStringLiteral("op1"));
