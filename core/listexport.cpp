@@ -27,16 +27,35 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// The cell's name as a spreadsheet shows it: "B3" for row 2 and column 1 counted from 0.
+QString cellName(quint16 row, quint16 column)
+{
+    QString name;
+    if (column >= 26)
+        name += QChar(u'A' + column / 26 - 1);
+    name += QChar(u'A' + column % 26);
+    return name + QString::number(row + 1);
+}
+
+// Records the cell when its text lost a character that the file's code page cannot hold.
+void writeLabel(QByteArray &out, quint16 row, quint16 column, const QString &text,
+                QStringList *lost)
+{
+    if (!XlsWriteLabel(out, row, column, text))
+        *lost << cellName(row, column);
+}
+
 // Texts as labels, integers, floating-point numbers and booleans (1 and 0, as the embedded
 // database stores them) as numbers, everything else (dates) as the text the operator sees. An
 // empty value leaves its cell empty.
-void writeCell(QByteArray &out, quint16 row, quint16 column, const QVariant &value)
+void writeCell(QByteArray &out, quint16 row, quint16 column, const QVariant &value,
+               QStringList *lost)
 {
     if (value.isNull())
         return;
     switch (value.typeId()) {
     case QMetaType::QString:
-        XlsWriteLabel(out, row, column, value.toString());
+        writeLabel(out, row, column, value.toString(), lost);
         break;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -52,13 +71,14 @@ void writeCell(QByteArray &out, quint16 row, quint16 column, const QVariant &val
         XlsWriteNumber(out, row, column, value.toDouble());
         break;
     default:
-        XlsWriteLabel(out, row, column, ValueText::of(value));
+        writeLabel(out, row, column, ValueText::of(value), lost);
     }
 }
 
-// Returns the reason of a failure; an empty text when the file is written whole.
+// Returns the reason of a failure; an empty text when the file is written whole. `lost` gets
+// the cells whose text lost characters.
 QString writeList(Dataset &dataset, const QList<GridColumn> &columns, int records,
-                  const QString &fileName)
+                  const QString &fileName, QStringList *lost)
 {
     QList<int> sheetColumns;
     QList<int> fields;
@@ -80,13 +100,13 @@ QString writeList(Dataset &dataset, const QList<GridColumn> &columns, int record
     QByteArray &out = batch.bytes();
     XlsCreate(out, {QStringLiteral("yyyy-mm-dd hh:mm:ss")});
     for (int c : sheetColumns)
-        XlsWriteLabel(out, 0, quint16(c), columns.at(c).title);
+        writeLabel(out, 0, quint16(c), columns.at(c).title, lost);
     bool ok = true;
     for (int record = 0; ok && record < records; ++record) {
         for (int i = 0; i < sheetColumns.size(); ++i)
             if (fields.at(i) >= 0)
                 writeCell(out, quint16(record + 1), quint16(sheetColumns.at(i)),
-                          dataset.valueAt(record, fields.at(i)));
+                          dataset.valueAt(record, fields.at(i)), lost);
         ok = batch.flushIfFull();
     }
     XlsClose(out);
@@ -94,6 +114,16 @@ QString writeList(Dataset &dataset, const QList<GridColumn> &columns, int record
     if (!ok || !file.commit())
         return file.errorString();
     return QString();
+}
+
+QString lostCharactersNote(const QStringList &cells)
+{
+    constexpr qsizetype Named = 10;
+    QString note = QStringLiteral("\n以下单元格中有GBK编码无法保存的字符，已写成“?”：") +
+                   cells.mid(0, Named).join(QStringLiteral("、"));
+    if (cells.size() > Named)
+        note += QStringLiteral(" 等%1个单元格").arg(cells.size());
+    return note;
 }
 
 } // namespace
@@ -115,10 +145,11 @@ void ExportGridEhToXls(Dataset *dataset, ListGrid *grid)
     if (answer.fileName.isEmpty())
         return;
     QString failure;
+    QStringList lost;
     {
         const WaitCursor wait;
         try {
-            failure = writeList(*dataset, grid->columns(), records, answer.fileName);
+            failure = writeList(*dataset, grid->columns(), records, answer.fileName, &lost);
         } catch (const DbError &error) {
             failure = error.reason();
         }
@@ -128,7 +159,8 @@ void ExportGridEhToXls(Dataset *dataset, ListGrid *grid)
         return;
     }
     dataset->first();
-    Prompt::message(QStringLiteral("数据导出完毕！"));
+    Prompt::message(QStringLiteral("数据导出完毕！") +
+                    (lost.isEmpty() ? QString() : lostCharactersNote(lost)));
     Os::openFolder(QFileInfo(answer.fileName).absolutePath());
 }
 

@@ -49,12 +49,15 @@ public:
         qToLittleEndian(bits, m_data + m_size);
         m_size += 8;
     }
-    // A length byte and the text in GBK, as much of it as fits.
-    void putText(const QString &text)
+    // A length byte and the text in GBK, as much of it as fits. False when a character that
+    // GBK cannot hold became '?'.
+    bool putText(const QString &text)
     {
-        const qsizetype length = Gbk::encode(text, m_data + m_size + 1, MaxText);
+        bool replaced = false;
+        const qsizetype length = Gbk::encode(text, m_data + m_size + 1, MaxText, '?', &replaced);
         put8(quint8(length));
         m_size += int(length);
+        return !replaced;
     }
     // A cell's position and its three attribute bytes, all 0.
     void putCell(quint16 row, quint16 column)
@@ -177,11 +180,13 @@ RecordBuffer numberRecord(quint16 row, quint16 column, double value)
     return record;
 }
 
-RecordBuffer labelRecord(quint16 row, quint16 column, const QString &text)
+RecordBuffer labelRecord(quint16 row, quint16 column, const QString &text, bool *whole = nullptr)
 {
     RecordBuffer record(Label);
     record.putCell(row, column);
-    record.putText(text);
+    const bool held = record.putText(text);
+    if (whole)
+        *whole = held;
     return record;
 }
 
@@ -236,9 +241,11 @@ void XlsWriteNumber(QByteArray &out, quint16 row, quint16 column, double value)
     numberRecord(row, column, value).appendTo(out);
 }
 
-void XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text)
+bool XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text)
 {
-    labelRecord(row, column, text).appendTo(out);
+    bool whole = true;
+    labelRecord(row, column, text, &whole).appendTo(out);
+    return whole;
 }
 
 void XlsClose(QByteArray &out)

@@ -32,5 +32,6 @@ bool XlsClose(QIODevice *device);
 void XlsCreate(QByteArray &out, const QStringList &formats = {});
 void XlsWriteInteger(QByteArray &out, quint16 row, quint16 column, qint64 value);
 void XlsWriteNumber(QByteArray &out, quint16 row, quint16 column, double value);
-void XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text);
+// False when a character of the text is not in GBK and became '?'.
+bool XlsWriteLabel(QByteArray &out, quint16 row, quint16 column, const QString &text);
 void XlsClose(QByteArray &out);

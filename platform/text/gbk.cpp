@@ -29,7 +29,8 @@ public:
     Encoder(const Encoder &) = delete;
     Encoder &operator=(const Encoder &) = delete;
 
-    qsizetype encode(QStringView text, char *out, qsizetype capacity, char replacement)
+    qsizetype encode(QStringView text, char *out, qsizetype capacity, char replacement,
+                     bool *replaced)
     {
         if (m_cd == iconv_t(-1))
             return 0;
@@ -52,22 +53,47 @@ public:
             }
             in += skip;
             inLeft -= skip;
+            *replaced = true;
             if (replacement != '\0') {
                 *outPos++ = replacement;
                 --outLeft;
             }
         }
-        return outPos - out;
+        return dropEuro(out, outPos - out, replacement, replaced);
     }
 
 private:
+    // The converter writes the euro sign as the single byte 0x80; any other byte from 0x80 up
+    // begins a two-byte character.
+    static qsizetype dropEuro(char *out, qsizetype size, char replacement, bool *replaced)
+    {
+        qsizetype to = 0;
+        for (qsizetype from = 0; from < size;) {
+            const auto byte = quint8(out[from]);
+            if (byte == 0x80) {
+                *replaced = true;
+                if (replacement != '\0')
+                    out[to++] = replacement;
+                ++from;
+                continue;
+            }
+            const qsizetype length = byte < 0x80 ? 1 : 2;
+            for (qsizetype i = 0; i < length && from < size; ++i)
+                out[to++] = out[from++];
+        }
+        return to;
+    }
+
     iconv_t m_cd;
 };
 
 } // namespace
 
-qsizetype encode(QStringView text, char *out, qsizetype capacity, char replacement)
+qsizetype encode(QStringView text, char *out, qsizetype capacity, char replacement, bool *replaced)
 {
+    bool met = false;
+    if (!replaced)
+        replaced = &met;
     qsizetype i = 0;
     const qsizetype plain = std::min(text.size(), capacity);
     for (; i < plain && text.at(i).unicode() < 0x80; ++i)
@@ -75,7 +101,7 @@ qsizetype encode(QStringView text, char *out, qsizetype capacity, char replaceme
     if (i == text.size() || i == capacity)
         return i;
     thread_local Encoder encoder;
-    return i + encoder.encode(text.mid(i), out + i, capacity - i, replacement);
+    return i + encoder.encode(text.mid(i), out + i, capacity - i, replacement, replaced);
 }
 
 QByteArray encode(QStringView text, char replacement)

@@ -227,6 +227,27 @@ private slots:
             QSKIP(qPrintable(error));
     }
 
+    // Characters that the file's code page cannot hold become "?", and the message names their
+    // cells; the file still opens.
+    void lostCharactersAreNamedByCell()
+    {
+        for (const char *code : {"纸张€", "B", "a😀b"})
+            exec(QStringLiteral("insert into x (code) values (:c)"),
+                 {{QStringLiteral("c"), QString::fromUtf8(code)}});
+        openList();
+        ExportGridEhToXls(m_list.get(), m_grid.get());
+        QCOMPARE(m_script.texts(),
+                 QStringList{QStringLiteral("数据导出完毕！\n以下单元格中有GBK编码无法保存的字符，"
+                                            "已写成“?”：A2、A4")});
+        QList<QVariantList> rows;
+        QString error;
+        if (!SpreadsheetReaders::xlrdRows(target(), &rows, &error))
+            QSKIP(qPrintable(error));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(1).first(), QVariant(QStringLiteral("纸张?")));
+        QCOMPARE(rows.at(3).first(), QVariant(QStringLiteral("a?b")));
+    }
+
     // What is typed into the list and not yet posted is written, and stays posted.
     void pendingEditIsPostedFirst()
     {

@@ -170,6 +170,11 @@ private slots:
                                  << QByteArray::fromHex("d6d0b9fad2f8d0d0");
         QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("not in gbk") << QStringLiteral("a😀b") << QByteArray("a?b");
+        // The code page's 0x80 for the euro sign makes GBK readers refuse the file; as a second
+        // byte 0x80 belongs to a character.
+        QTest::newRow("euro") << QStringLiteral("中€5") << chineseGbk + "?5";
+        QTest::newRow("0x80 as a second byte")
+            << QStringLiteral("亐") << QByteArray::fromHex("8180");
         QTest::newRow("ascii cut at 255") << QString(300, QLatin1Char('x')) << QByteArray(255, 'x');
         QTest::newRow("chinese cut before a half character")
             << chinese.repeated(200) << chineseGbk.repeated(127);
@@ -190,6 +195,8 @@ private slots:
         data.append(char(quint8(bytes.size())));
         data.append(bytes);
         QCOMPARE(list.at(0).data.toHex(' '), data.toHex(' '));
+        QByteArray memory;
+        QCOMPARE(XlsWriteLabel(memory, 65535, 0, text), !bytes.contains('?'));
     }
 
     void refusedWritesAreReported()
