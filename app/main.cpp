@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <utility>
 
 TFormmain *Formmain = nullptr;
 
@@ -280,7 +282,7 @@ void TFormmain::showEvent(QShowEvent *event)
 void TFormmain::FormShow()
 {
     if (const QString damage = GlobalSettings->damageReport(); !damage.isEmpty())
-        Prompt::message(damage);
+        m_startNotes << damage;
     dbhouse->adobd->close();
     dbhouse->adobd->setParams(Tdbhouse::LocalParams());
     if (!dbhouse->adobd->open()) {
@@ -299,12 +301,16 @@ void TFormmain::FormShow()
     GlobalSettings->s_kc = QStringLiteral("否");
     if (GlobalSettings->strautopath.isEmpty())
         GlobalSettings->strautopath = Os::programFolder() + QStringLiteral("backup");
-    GlobalSettings->saveOrTell();
+    if (const QString note = GlobalSettings->saveOrNote(); !note.isEmpty())
+        m_startNotes << note;
 }
 
 void TFormmain::Timer3Timer()
 {
     Timer3->stop();
+    // A box raised while the window was being shown would keep it from being drawn.
+    for (const QString &note : std::exchange(m_startNotes, {}))
+        Prompt::message(note);
     int result;
     {
         Tloginfm login(this);
@@ -342,7 +348,9 @@ void TFormmain::ApplicationEvents1Exception(const std::exception &error)
 {
     QString reason;
     if (const auto *db = dynamic_cast<const DbError *>(&error)) {
-        reason = db->reason();
+        reason = db->headline();
+        if (reason != db->reason())
+            std::fprintf(stderr, "%s\n", db->reason().toLocal8Bit().constData());
         if (db->connectionLost() && dbhouse)
             dbhouse->adoconn->reconnect();
     } else {

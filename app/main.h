@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <exception>
 
 class QAction;
@@ -99,6 +100,7 @@ private:
     }
 
     bool m_shown = false;
+    QStringList m_startNotes; // shown once the window is up, before the login
     QWidget *m_navigation = nullptr;
 };
 

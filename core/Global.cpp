@@ -141,13 +141,20 @@ void TGlobal::SaveToIni()
 
 void TGlobal::saveOrTell()
 {
+    if (const QString note = saveOrNote(); !note.isEmpty())
+        Prompt::message(note);
+}
+
+QString TGlobal::saveOrNote()
+{
     try {
         SaveToIni();
         m_toldFailure.clear();
     } catch (const IniFileError &error) {
         if (error.reason() == m_toldFailure)
-            return;
+            return QString();
         m_toldFailure = error.reason();
-        Prompt::message(QStringLiteral("设置无法保存：") + error.reason());
+        return QStringLiteral("设置无法保存：") + error.reason();
     }
+    return QString();
 }

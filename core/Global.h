@@ -23,6 +23,9 @@ public:
     // is doing. He reads "设置无法保存：" and the reason, once until a save succeeds or the reason
     // changes, and the settings stay in memory for this run.
     void saveOrTell();
+    // saveOrTell with the message returned for the caller to show later; empty when there is
+    // nothing to tell.
+    QString saveOrNote();
 
     QString fileName() const { return m_fileName; }
     // The operator's message when the file was damaged; empty when it was read whole or missing.

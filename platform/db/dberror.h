@@ -19,6 +19,15 @@ public:
     static DbError staleRecord() { return DbError(QStringLiteral("记录已被其他用户修改或删除")); }
 
     QString reason() const { return m_reason; }
+    // The line for the operator: the first line, without PostgreSQL's severity word
+    // ("ERROR:  ", "错误:  "); the lines after it (DETAIL, HINT, CONTEXT) are for the log.
+    QString headline() const
+    {
+        const QString first = m_reason.section(QLatin1Char('\n'), 0, 0);
+        const qsizetype colon = first.indexOf(QStringLiteral(":  "));
+        const bool severity = colon > 0 && colon <= 16 && !first.left(colon).contains(u' ');
+        return severity ? first.mid(colon + 3) : first;
+    }
     bool connectionLost() const { return m_connectionLost; }
     // The database's own error code: the SQLSTATE of PostgreSQL, the result code of SQLite.
     QString code() const { return m_code; }

@@ -34,7 +34,9 @@ using Entries = QList<std::pair<QString, QString>>;
 QHash<QString, QString> readSection(const QString &path, const QString &section,
                                     bool *damaged = nullptr);
 
-// Replaces the file whole by this one section. Throws IniFileError; the previous file then stays.
+// Writes the entries into the section and keeps everything else of the file: other sections,
+// other keys, comments. The file is replaced whole, or written in place when its folder allows
+// no new file beside it. Throws IniFileError; a file replaced whole then stays as it was.
 void writeSection(const QString &path, const QString &section, const Entries &entries);
 
 } // namespace IniFile

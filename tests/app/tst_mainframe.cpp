@@ -91,7 +91,9 @@ private slots:
         QVERIFY(reread.strautopath.endsWith(QStringLiteral("backup")));
     }
 
-    // A damaged settings file is reported at the start and kept aside before the start saves.
+    // A damaged settings file is kept aside before the start saves, and reported once the
+    // window is up, before the login: a box raised while the window is being shown would keep it
+    // from being drawn.
     void startWithDamagedSettings()
     {
         delete GlobalSettings; // saves what it holds
@@ -101,13 +103,21 @@ private slots:
         file.close();
         const QByteArray damaged = settingsBytes();
         GlobalSettings = new TGlobal;
-        Formmain->FormShow();
+        Formmain->show();
+        QVERIFY(m_program->script.shown.isEmpty());
+        QVERIFY(dbhouse->adobd->isConnected());
+        qsizetype shownBeforeLogin = -1;
+        m_program->script.runModal = [&](QDialog *dialog) {
+            shownBeforeLogin = m_program->script.shown.size();
+            return dialog->result();
+        };
+        Formmain->Timer3Timer();
+        QCOMPARE(shownBeforeLogin, 1);
         const QString copy = m_program->settingsFile() + QStringLiteral(".damaged");
         QCOMPARE(m_program->script.shown.size(), 1);
         QVERIFY2(m_program->script.lastText().contains(QStringLiteral("已损坏")) &&
                      m_program->script.lastText().contains(copy),
                  qPrintable(m_program->script.lastText()));
-        QVERIFY(dbhouse->adobd->isConnected());
         QFile kept(copy);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);
@@ -284,22 +294,40 @@ private slots:
     void errorsAreShownAndTheConnectionReopened_data()
     {
         QTest::addColumn<bool>("lost");
-        QTest::newRow("connection lost") << true;
-        QTest::newRow("statement refused") << false;
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shown");
+        const QString lostLines = QStringLiteral("server closed the connection unexpectedly\n"
+                                                 "\tThis probably means the server terminated");
+        QTest::newRow("connection lost")
+            << true << lostLines << "server closed the connection unexpectedly";
+        QTest::newRow("statement refused")
+            << false << QStringLiteral("连接已断开") << QStringLiteral("连接已断开");
+        QTest::newRow("server's message line")
+            << false
+            << QStringLiteral("ERROR:  duplicate key value violates unique constraint \"k\"\n"
+                              "DETAIL:  Key (xsdh)=(CK1) already exists.\n"
+                              "CONTEXT:  SQL statement \"insert into dd_ckhzb\"")
+            << QStringLiteral("duplicate key value violates unique constraint \"k\"");
+        QTest::newRow("translated severity")
+            << false << QStringLiteral("错误:  除以零\nCONTEXT:  PL/pgSQL function")
+            << QStringLiteral("除以零");
     }
 
-    // Only a lost connection is reopened; the login waits while the message is open.
+    // The box shows the reason's first line without the severity word; only a lost connection
+    // is reopened; the login waits while the message is open.
     void errorsAreShownAndTheConnectionReopened()
     {
         QFETCH(bool, lost);
+        QFETCH(QString, reason);
+        QFETCH(QString, shown);
         dbhouse->adoconn->close();
         Formmain->Timer3->start();
         bool loginDueWhileShown = true;
         m_program->script.onBox = [&](const Prompt::Box &) {
             loginDueWhileShown = Formmain->Timer3->isActive();
         };
-        Formmain->ApplicationEvents1Exception(DbError(QStringLiteral("连接已断开"), lost));
-        QCOMPARE(m_program->script.lastText(), QStringLiteral("操作失败：连接已断开"));
+        Formmain->ApplicationEvents1Exception(DbError(reason, lost));
+        QCOMPARE(m_program->script.lastText(), QStringLiteral("操作失败：") + shown);
         QCOMPARE(dbhouse->adoconn->isConnected(), lost);
         QVERIFY(!loginDueWhileShown);
         QVERIFY(Formmain->Timer3->isActive());

@@ -272,6 +272,7 @@ private slots:
     {
         const QByteArray previous = "[Judge]\nstr_server=10.0.0.5\n";
         writeFile(iniPath(), previous);
+        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadOther);
         auto settings = std::make_unique<TGlobal>();
         settings->str_server = QStringLiteral("10.0.0.6");
         {
@@ -281,6 +282,40 @@ private slots:
         }
         QCOMPARE(readAll(iniPath()), previous);
         QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A save sets its keys and keeps the rest of the file; a writable file in a folder that takes
+    // no temporary file is written in place.
+    void saveKeepsTheRestOfTheFile_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("writable folder") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void saveKeepsTheRestOfTheFile()
+    {
+        QFETCH(bool, readOnlyFolder);
+        writeFile(iniPath(), "; 本机\n[Other]\nx=1\n\n[judge]\nSTR_SERVER=10.0.0.5\n"
+                             "mine=keep\n\n[Last]\ny=2\n");
+        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                             QFile::WriteOther);
+        auto settings = std::make_unique<TGlobal>();
+        settings->str_server = QStringLiteral("10.0.0.6");
+        {
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            if (readOnlyFolder)
+                readOnly = std::make_unique<ReadOnlyFolder>(m_home->path());
+            settings->SaveToIni();
+            settings.reset();
+        }
+        const QString text = QString::fromUtf8(readAll(iniPath()));
+        QVERIFY2(text.startsWith(QStringLiteral("; 本机\n[Other]\nx=1\n\n[judge]\n"
+                                                "STR_SERVER=10.0.0.6\nmine=keep\n")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n\n[Last]\ny=2\n")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("str_server="), Qt::CaseInsensitive), 1);
+        QCOMPARE(TGlobal().str_server, QStringLiteral("10.0.0.6"));
+        QCOMPARE(IniFile::readSection(iniPath(), QStringLiteral("other")).value("x"), "1");
     }
 
     // The windows' save tells a failure once, and again only after a save went through.
