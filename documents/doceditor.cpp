@@ -117,7 +117,10 @@ DocEditorBase::DocEditorBase(const DocKind &kind, QWidget *parent)
     chainEnter();
 }
 
-DocEditorBase::~DocEditorBase() = default;
+DocEditorBase::~DocEditorBase()
+{
+    delete m_gridFocusOut;
+}
 
 QLineEdit *DocEditorBase::edit(const QString &name) const
 {
@@ -271,9 +274,14 @@ void DocEditorBase::buildGrid()
     m_gridView->setColumns(columns);
     m_gridView->setEnterMovesToNextColumn(true);
     m_gridView->setDataset(m_grid);
-    connect(m_gridView, &ListGrid::columnExited, this, Guard::guarded([this] { postLine(); }));
-    connect(m_gridView, &ListGrid::cellClicked, this, Guard::guarded([this] { postLine(); }));
-    new FocusOutFilter(m_gridView->view(), Guard::guarded([this] { postLine(); }));
+    // The view's current column has moved on when it reports the column left.
+    connect(m_gridView, &ListGrid::columnExited, this,
+            Guard::guarded([this](int column) { postLine(column, false); }));
+    connect(m_gridView, &ListGrid::cellClicked, this,
+            Guard::guarded([this](int, int column) { postLine(column, true); }));
+    m_gridFocusOut = new FocusOutFilter(
+        m_gridView->view(),
+        Guard::guarded([this] { postLine(m_gridView->view()->currentIndex().column(), false); }));
     GridView *view = m_gridView->view();
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     const std::pair<const char *, const char *> menu[] = {
@@ -795,7 +803,7 @@ void DocEditorBase::N4Click()
 {
     if (!m_grid->isActive() || m_grid->isEmpty())
         return;
-    if (Prompt::question(QStringLiteral("您确定要全部删除吗？")) != Prompt::Yes)
+    if (Prompt::riskyQuestion(QStringLiteral("您确定要全部删除吗？")) != Prompt::Yes)
         return;
     WorkTable(m_kind).clear();
     reopenGrid();
@@ -827,12 +835,18 @@ void DocEditorBase::Excel1Click()
     ExportGridEhToXls(m_grid, m_gridView);
 }
 
-void DocEditorBase::postLine()
+void DocEditorBase::postLine(int column, bool clicked)
 {
-    if (m_grid->state() != Dataset::State::Edit)
+    if (!m_grid->isActive() || m_grid->isEmpty())
         return;
-    const int column = m_gridView->view()->currentIndex().column();
-    if (column != 7) {
+    // Leaving an editable column, or any click, posts the line even when nothing was typed:
+    // the post puts right an amount that is not quantity × price, as an imported line's may be.
+    if (m_grid->state() != Dataset::State::Edit) {
+        if (!clicked && column < 4)
+            return;
+        m_grid->edit();
+    }
+    if (column >= 4 && column <= 6) { // quantity, price, amount
         const double amount = m_grid->field(QStringLiteral("sl")).asFloat() *
                               m_grid->field(QStringLiteral("dj")).asFloat();
         // Each cell was in range; their product may not be.

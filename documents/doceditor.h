@@ -148,7 +148,7 @@ private:
     void attachPickerButton(const QString &box, const QString &button);
     void fillLists(bool newNumber, bool keepWork, const QStringList &kept);
     void fillCombo(QComboBox *box, const QString &sql, const QString &bz, const QString &column);
-    void postLine();
+    void postLine(int column, bool clicked);
     void navigate(int step);
     bool checkForPrint(bool question);
     bool stageForPrint(bool preview);
@@ -168,6 +168,7 @@ private:
     QGridLayout *m_headerLayout = nullptr;
     QGroupBox *m_entryGroup = nullptr;
     ListGrid *m_gridView = nullptr;
+    QObject *m_gridFocusOut = nullptr; // gone before the grid, which loses the focus as it dies
     StatusPanels *m_status = nullptr;
     Report *m_report = nullptr;
 };

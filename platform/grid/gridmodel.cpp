@@ -217,10 +217,18 @@ bool GridModel::editValue(int row, int column, const QVariant &input)
     } else if (numeric) {
         double number = 0;
         const ValueRange::Read read = ValueRange::readNumber(text, &number);
-        if (read == ValueRange::Read::OutOfRange)
-            Prompt::message(ValueRange::numberRefused(m_columns.at(column).title));
-        if (read != ValueRange::Read::Ok)
+        if (read != ValueRange::Read::Ok) {
+            const QString &title = m_columns.at(column).title;
+            const QString reason =
+                read == ValueRange::Read::OutOfRange
+                    ? ValueRange::numberRefused(title)
+                    : QStringLiteral("“%1”不是有效的数字，%2保持原值！").arg(text, title);
+            // Shown once the editor has closed: a box raised inside the commit would take the
+            // editor's focus and commit it a second time.
+            QMetaObject::invokeMethod(
+                this, [reason] { Prompt::message(reason); }, Qt::QueuedConnection);
             return false;
+        }
         stored = number;
     }
     const bool done = Guard::run([&] {

@@ -37,6 +37,13 @@ QList<GridColumn> columns()
     };
 }
 
+QList<GridColumn> columnsWithEditableQuantity()
+{
+    QList<GridColumn> c = columns();
+    c[3].editable = true;
+    return c;
+}
+
 } // namespace
 
 class TestGrid : public QObject
@@ -48,6 +55,7 @@ private:
     std::unique_ptr<Connection> m_conn;
     std::unique_ptr<Dataset> m_list;
     std::unique_ptr<ListGrid> m_grid;
+    Prompt::Script m_script;
 
     void exec(const QString &sql, const QVariantHash &params = {})
     {
@@ -79,6 +87,8 @@ private:
 private slots:
     void init()
     {
+        m_script = {};
+        Prompt::setScript(&m_script);
         m_db = std::make_unique<TestDatabase>();
         m_conn = m_db->openServer();
         execScript(*m_conn,
@@ -107,6 +117,7 @@ private slots:
         m_list.reset();
         m_conn.reset();
         m_db.reset();
+        Prompt::setScript(nullptr);
     }
 
     void rowsAreFetchedAsTheGridNeedsThem()
@@ -257,11 +268,7 @@ private slots:
 
     void footerFollowsEditsOfTheRows()
     {
-        m_grid->setColumns([] {
-            QList<GridColumn> c = columns();
-            c[3].editable = true;
-            return c;
-        }());
+        m_grid->setColumns(columnsWithEditableQuantity());
         open(false);
         QVERIFY(model()->setData(model()->index(1, 3), QStringLiteral("100")));
         QCOMPARE(cell(1, "qty"), QStringLiteral("100.00")); // the edit shows before its post
@@ -274,16 +281,16 @@ private slots:
         QCOMPARE(model()->footerText(1), QString::number(Rows - 1));
     }
 
-    // A cell keeps its value when what is typed is no number the program stores; only a
-    // number out of range needs saying, as it looks like one. One case a row, on one sheet.
+    // A cell keeps its value when what is typed is no number the program stores, and says
+    // why. One case a row, on one sheet.
     void numberCellsRefuseValuesOutOfRange()
     {
         const QString refused = QStringLiteral("数量超出范围：绝对值须小于1000000000000！");
         const struct
         {
             QString typed, shown, message;
-        } cases[] = {{"nan", "", ""},
-                     {"inf", "", ""},
+        } cases[] = {{"nan", "", QStringLiteral("“nan”不是有效的数字，数量保持原值！")},
+                     {"inf", "", QStringLiteral("“inf”不是有效的数字，数量保持原值！")},
                      {"1e308", "", refused},
                      {"-1e308", "", refused},
                      {"1e12", "", refused},
@@ -291,24 +298,39 @@ private slots:
                      {"-0", "0.00", ""},
                      {"0.123456789012", "0.12", ""},
                      {"-999999999999", "-999999999999.00", ""}};
-        Prompt::Script script;
-        Prompt::setScript(&script);
-        const auto unscripted = qScopeGuard([] { Prompt::setScript(nullptr); });
-        m_grid->setColumns([] {
-            QList<GridColumn> c = columns();
-            c[3].editable = true;
-            return c;
-        }());
+        m_grid->setColumns(columnsWithEditableQuantity());
         open(false);
         for (int row = 0; row < int(std::size(cases)); ++row) {
             const auto &[typed, shown, message] = cases[row];
             const QString before = cell(row, "qty");
-            script.shown.clear();
+            m_script.shown.clear();
             QCOMPARE(model()->setData(model()->index(row, 3), typed), !shown.isEmpty());
             m_list->post();
+            QCoreApplication::processEvents();
             QCOMPARE(cell(row, "qty"), shown.isEmpty() ? before : shown);
-            QCOMPARE(script.lastText(), message);
+            QCOMPARE(m_script.lastText(), message);
         }
+    }
+
+    // Typing what is no number into a number cell leaves the value as it was and says why.
+    void typedNonNumberIsRefusedWithItsReason()
+    {
+        m_grid->setColumns(columnsWithEditableQuantity());
+        open(false);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        m_grid->view()->setCurrentIndex(model()->index(1, 3));
+        m_grid->view()->setFocus();
+        QTest::keyClicks(m_grid->view(), QStringLiteral("x"));
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != m_grid->view());
+        QTest::keyClicks(editor, QStringLiteral("2"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m_script.texts(),
+                     QStringList{QStringLiteral("“x2”不是有效的数字，数量保持原值！")});
+        QCOMPARE(cell(1, "qty"), QStringLiteral("1.00"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_script.shown.size(), 1);
     }
 
     void titleClicksSortTheLoadedRows()

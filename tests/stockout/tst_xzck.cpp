@@ -10,6 +10,7 @@
 #include "masterdata/partnerside.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
 #include "platform/grid/xlswriter.h"
 #include "platform/ui/filedialogs.h"
@@ -265,6 +266,36 @@ private slots:
         QCOMPARE(editor().grid()->field(QStringLiteral("je")).asFloat(), 0.12);
         QCOMPARE(panel(3), QStringLiteral("0.12"));
         QCOMPARE(WorkTable(SalesKind()).lines().first().value("je").toDouble(), 0.12);
+    }
+
+    // A click on any cell re-posts its line, untouched or not: a line that came in as 2 × 3 = 7
+    // holds 6 after it, the line below stays as it came.
+    void clickRepostsTheLine_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("name") << 1;
+        QTest::newRow("quantity") << 4;
+        QTest::newRow("remark") << 7;
+    }
+    void clickRepostsTheLine()
+    {
+        QFETCH(int, column);
+        type("Edit21", QStringLiteral("K1"));
+        editor().BitBtn10Click();
+        for (int i = 0; i < 2; ++i)
+            WorkTable(SalesKind())
+                .insertLine({{"spbh", "P1"}, {"spmc", "名片"}, {"sl", 2}, {"dj", 3}, {"je", 7}});
+        editor().retotalShown();
+        editor().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor()));
+        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        grid->view()->scrollTo(grid->model()->index(0, column));
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->view()->visualRect(grid->model()->index(0, column)).center());
+        const QList<QVariantHash> lines = WorkTable(SalesKind()).lines();
+        QCOMPARE(lines.at(0).value("je").toDouble(), 6.0);
+        QCOMPARE(lines.at(1).value("je").toDouble(), 7.0);
+        QCOMPARE(panel(3), QStringLiteral("13"));
     }
 
     void receiptAcrossSaves_data()
