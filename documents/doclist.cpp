@@ -74,6 +74,13 @@ void DocListBase::build()
     QLineEdit *from = addBox(3, QStringLiteral("Edit2"), QStringLiteral("日期从"));
     QPushButton *fromButton = addPicker(5, QStringLiteral("BitBtn2"), from);
     QLineEdit *to = addBox(6, QStringLiteral("Edit3"), QStringLiteral("到"));
+    for (QLineEdit *date : {from, to}) {
+        // The size hint holds 17 'x'; a date box needs room for "yyyy-MM-dd" in any font.
+        const QFontMetrics metrics = date->fontMetrics();
+        date->setMinimumWidth(date->sizeHint().width() -
+                              17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+                              metrics.horizontalAdvance(QStringLiteral("0000-00-00")));
+    }
     QPushButton *toButton = addPicker(8, QStringLiteral("BitBtn3"), to);
     if (m_kind.listNumberFilter)
         addBox(9, QStringLiteral("Edit1"), m_kind.listNumberCaption);
@@ -156,6 +163,10 @@ void DocListBase::FormShow()
     const QDate today = QDate::currentDate();
     edit(QStringLiteral("Edit2"))->setText(ValueText::date(today.addDays(-m_kind.listDays)));
     edit(QStringLiteral("Edit3"))->setText(ValueText::date(today));
+    // Both grids show the document number in their first column.
+    const QString longestNumber = m_kind.prefix + QString(13, QLatin1Char('0'));
+    m_headerGrid->fitColumnToText(0, longestNumber);
+    m_lineGrid->fitColumnToText(0, longestNumber);
     m_headerGrid->setDataset(headers());
     m_lineGrid->setDataset(lines());
     BitBtn1Click();
@@ -288,9 +299,8 @@ void DocListBase::spSkinButton1Click()
     Dataset *list = headers();
     if (!list->isActive() || list->isEmpty())
         return;
-    if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
-        return;
-    if (refusedOpening())
+    if (refusedOpening() ||
+        Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
     DeleteDocument(m_kind, list->field(m_kind.keyColumn).asString());
     BitBtn1Click();

@@ -58,8 +58,8 @@ void ExportGridEhToFile(ListGrid *grid, QWidget *owner)
     const QString extension = QString::fromLatin1(chosen.extension);
     if (fileName.right(3).compare(extension, Qt::CaseInsensitive) != 0)
         fileName += QLatin1Char('.') + extension;
-    if (QFileInfo::exists(fileName) && Prompt::question(QStringLiteral("文件名已存在，是否覆盖   "),
-                                                        QStringLiteral("提示")) != Prompt::Yes)
+    if (QFileInfo::exists(fileName) && Prompt::confirm(QStringLiteral("文件名已存在，是否覆盖   "),
+                                                       QStringLiteral("提示")) != Prompt::Yes)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString failure = writeFile(grid, chosen.format, fileName);

@@ -477,7 +477,7 @@ void StatementWindow::BitBtn19Click()
 
 bool StatementWindow::confirmDelete()
 {
-    if (Prompt::question(QStringLiteral("您确定要删除当前对账数据吗？")) != Prompt::Yes)
+    if (Prompt::riskyQuestion(QStringLiteral("您确定要删除当前对账数据吗？")) != Prompt::Yes)
         return false;
     Transaction transaction(*dbhouse->adobd);
     Dataset *q = dbhouse->qupbd;

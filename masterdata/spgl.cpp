@@ -76,7 +76,7 @@ void TFormspgl::BitBtn6Click()
 {
     if (!hasRows())
         return;
-    if (Prompt::question(QStringLiteral("您确定要删除全部商品记录吗？")) != Prompt::Yes)
+    if (Prompt::riskyQuestion(QStringLiteral("您确定要删除全部商品记录吗？")) != Prompt::Yes)
         return;
     Goods::deleteListed(*dataset());
     dataset()->reopen();

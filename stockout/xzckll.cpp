@@ -21,6 +21,19 @@
 
 TFormxzckll *Formxzckll = nullptr;
 
+namespace {
+
+bool noEmployeeYet()
+{
+    Dataset &q = prepareQuery(dbhouse->qy, QStringLiteral("select count(*) as n from dd_ywyb"));
+    q.open();
+    const bool none = q.field(QStringLiteral("n")).asInteger() == 0;
+    q.close();
+    return none;
+}
+
+} // namespace
+
 TFormxzckll::TFormxzckll(QWidget *owner)
     : StockOutEditorBase(RequisitionKind(), owner, QStringLiteral("领料单号"),
                          QStringLiteral("领料人"), QStringLiteral("物料"))
@@ -70,7 +83,10 @@ void TFormxzckll::BitBtn10Click()
     q->open();
     if (q->isEmpty()) {
         q->close();
-        Prompt::message(QStringLiteral("没有查询到您需要的记录！"));
+        Prompt::message(noEmployeeYet()
+                            ? QStringLiteral("还没有员工记录：请先在“基础数据管理”→“员工登记管理”"
+                                             "中添加领料人！")
+                            : QStringLiteral("没有查询到您需要的记录！"));
         return;
     }
     TFormdcygxx picker(this);

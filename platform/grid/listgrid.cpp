@@ -82,6 +82,16 @@ int ListGrid::columnWidth(int column) const
     return m_header->sectionSize(column);
 }
 
+void ListGrid::fitColumnToText(int column, const QString &text)
+{
+    // A cell keeps the focus frame's margin and one pixel on either side of its text, and the
+    // grid line takes one more.
+    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view);
+    const int needed = m_view->fontMetrics().horizontalAdvance(text) + 2 * (margin + 1) + 1;
+    if (m_header->sectionSize(column) < needed)
+        m_header->resizeSection(column, needed);
+}
+
 void ListGrid::setDataset(Dataset *dataset)
 {
     if (m_dataset)

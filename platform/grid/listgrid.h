@@ -34,6 +34,8 @@ public:
     const QList<GridColumn> &columns() const;
     void setColumnVisible(int column, bool visible);
     int columnWidth(int column) const; // as shown, after the operator's resizing
+    // Widens the column, if need be, so that a cell holding `text` shows it whole.
+    void fitColumnToText(int column, const QString &text);
     // Keeps the grid at least as wide as its shown columns, so that none runs past its edge.
     void fitWidthToColumns();
 

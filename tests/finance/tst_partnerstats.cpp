@@ -191,6 +191,7 @@ private slots:
         script().answers = {Prompt::No};
         m_window->BitBtn2->click();
         QCOMPARE(script().texts(), QStringList{u"文件名已存在，是否覆盖   "_s});
+        QVERIFY(script().shown.first().kind == Prompt::Kind::Confirm);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
         QVERIFY(m_opened.isEmpty());

@@ -125,6 +125,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 4);
         Formspgl->BitBtn6->click();
         QCOMPARE(script().texts(), QStringList(2, QStringLiteral("您确定要删除全部商品记录吗？")));
+        QVERIFY(script().shown.first().kind == Prompt::Kind::RiskyQuestion);
         QCOMPARE(listed(), QStringList{});
         QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb")), 1);

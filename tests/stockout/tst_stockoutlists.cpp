@@ -3,6 +3,8 @@
 #include "documents/dockind.h"
 #include "documents/docsave.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
@@ -367,9 +369,39 @@ private slots:
         QVERIFY(list->headers()->locate(QStringLiteral("xsdh"), QStringLiteral("CK0000000000001")));
         list->spSkinButton6Click();
         QCOMPARE(m_fixture->script.lastText(), SalesKind().openingDocumentRefused);
+        const qsizetype before = m_fixture->script.shown.size();
         list->spSkinButton1Click();
-        QCOMPARE(m_fixture->script.lastText(), SalesKind().openingDocumentRefused);
+        QCOMPARE(m_fixture->script.texts().mid(before),
+                 QStringList{SalesKind().openingDocumentRefused});
         QCOMPARE(count(QStringLiteral("select count(*) from dd_ckhzb where sfqc='Y'")), 1);
+        list->close();
+    }
+
+    // The date boxes and the number columns show their whole text in the shown list.
+    void datesAndNumbersShowWhole()
+    {
+        TFormckgl *list = Formckgl = new TFormckgl;
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        for (const char *name : {"Edit2", "Edit3"}) {
+            QLineEdit *box = list->findChild<QLineEdit *>(QLatin1String(name));
+            const auto cursor = [box] {
+                return box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            };
+            box->setCursorPosition(0);
+            const int start = cursor().left();
+            box->end(false);
+            // A text wider than the box scrolls it, and the end comes nearer to the start.
+            QCOMPARE(cursor().left() - start, box->fontMetrics().horizontalAdvance(box->text()));
+        }
+        for (ListGrid *grid : list->findChildren<ListGrid *>()) {
+            QVERIFY(grid->model()->rowCount() > 0);
+            const QString number = grid->model()->text(0, 0);
+            QCOMPARE(number.size(), 15);
+            QVERIFY2(grid->columnWidth(0) >
+                         grid->view()->fontMetrics().horizontalAdvance(number) + 4,
+                     qPrintable(grid->objectName()));
+        }
         list->close();
     }
 

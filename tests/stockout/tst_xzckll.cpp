@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("one match still opens the picker") << "李四" << true << QString();
         QTest::newRow("phone") << "555" << true << QString();
         QTest::newRow("none") << "王" << false << "没有查询到您需要的记录！";
+        QTest::newRow("no employee yet")
+            << "" << false << "还没有员工记录：请先在“基础数据管理”→“员工登记管理”中添加领料人！";
     }
     void requisitionerLookUp()
     {
@@ -98,6 +100,8 @@ private slots:
             dbhouse->qywycx->locate(QStringLiteral("bh"), QStringLiteral("001"));
             return 6;
         };
+        if (QByteArrayView(QTest::currentDataTag()) == "no employee yet")
+            m_fixture->serverExec(QStringLiteral("delete from dd_ywyb"));
         type("Edit21", typed);
         editor().BitBtn10Click();
         QCOMPARE(shown, pickerShown);
@@ -175,6 +179,7 @@ private slots:
         m_fixture->script.answers = {Prompt::No, Prompt::No};
         editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要全部删除吗？"));
+        QVERIFY(m_fixture->script.shown.last().kind == Prompt::Kind::RiskyQuestion);
         editor().grid()->last();
         editor().BitBtn13Click();
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要删除你选择的这条记录吗"));
