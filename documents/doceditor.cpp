@@ -38,6 +38,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,7 @@ QComboBox *DocEditorBase::addCombo(QGridLayout *layout, int row, int column, con
     auto *box = new QComboBox(this);
     box->setObjectName(name);
     box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert); // Enter moves on without adding to the list
     layout->addWidget(label, row, column);
     layout->addWidget(box, row, column + 1);
     return box;
@@ -183,7 +185,7 @@ QPushButton *DocEditorBase::addButton(const QString &name, const QString &captio
 {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(name);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true); // Enter on a focused button presses it, as Space does
     return b;
 }
 
@@ -238,7 +240,6 @@ void DocEditorBase::buildEntryRow()
     hint->setStyleSheet(QStringLiteral("color: red"));
     g->addWidget(hint, 2, 0, 1, 5);
     QPushButton *add = addButton(QStringLiteral("BitBtn1"), QStringLiteral("输入完一行确定"));
-    add->setAutoDefault(true); // a further Enter presses it
     g->addWidget(add, 2, 5);
     g->addWidget(addButton(QStringLiteral("BitBtn2"), QStringLiteral("重填一行")), 2, 6);
     g->addWidget(addButton(QStringLiteral("BitBtn13"), QStringLiteral("删除一行")), 2, 7);
@@ -340,6 +341,14 @@ void DocEditorBase::chainEnter()
             Guard::guarded([this] { BitBtn11Click(); }));
 }
 
+// Enter that a box leaves over never reaches the dialog, whose default button it would press:
+// a box does only what its own handler does.
+void DocEditorBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        QDialog::keyPressEvent(event);
+}
+
 void DocEditorBase::attachPickerButton(const QString &box, const QString &buttonName)
 {
     PickerButton::attach(edit(box), button(buttonName), PickerButton::Hide::WhenBoxLeft);
@@ -348,7 +357,7 @@ void DocEditorBase::attachPickerButton(const QString &box, const QString &button
 void DocEditorBase::focusBox(const QString &name)
 {
     if (QWidget *w = findChild<QWidget *>(name))
-        w->setFocus();
+        w->setFocus(Qt::TabFocusReason); // selected, so typing replaces it
 }
 
 void DocEditorBase::setCaptions(const QHash<QString, QString> &captions)

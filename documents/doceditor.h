@@ -85,6 +85,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // The columns of a new line from the entry row; the boxes are checked and hold numbers.
     // The frame's line carries the goods, the numbers, the purchase price of the goods on file
     // and the hidden batch boxes; a kind adds or changes what it keeps besides.

@@ -1,0 +1,317 @@
+// The document editors worked by keyboard alone, on shown windows: what Enter does in each box,
+// and a two-line document of each kind entered from the partner code to the saved document.
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "documents/doceditor.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/gridview.h"
+#include "stockin/xzrk.h"
+#include "stockout/xzck.h"
+#include "stockout/xzckll.h"
+#include "tests/support/programfixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+class TestEditorKeys : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+    std::unique_ptr<DocEditorBase> m_editor;
+
+    static std::unique_ptr<DocEditorBase> make(const QString &kind)
+    {
+        if (kind == QLatin1String("rk"))
+            return std::make_unique<TFormxzrk>(nullptr);
+        if (kind == QLatin1String("ck"))
+            return std::make_unique<TFormxzck>(nullptr);
+        return std::make_unique<TFormxzckll>(nullptr);
+    }
+
+    void openEditor(const QString &kind)
+    {
+        m_editor = make(kind);
+        m_editor->iniClick();
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    }
+
+    // The box that has the focus, an editable list counting as itself.
+    QString focused() const
+    {
+        QWidget *w = m_editor->focusWidget();
+        if (!w)
+            return QString();
+        if (auto *list = qobject_cast<QComboBox *>(w->parentWidget()))
+            return list->objectName();
+        return w->objectName();
+    }
+
+    void press(Qt::Key key)
+    {
+        QWidget *w = m_editor->focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, key);
+    }
+
+    // Typed key by key into the focused box; a Chinese character comes as one key's text.
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(m_editor->focusWidget(), char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, m_editor->focusWidget(), Qt::Key_unknown,
+                                    QString(c), Qt::NoModifier);
+        }
+    }
+
+    void typeInto(const QString &box, const QString &text)
+    {
+        auto *w = m_editor->findChild<QWidget *>(box);
+        QVERIFY(w);
+        w->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), box);
+        typeText(text);
+    }
+
+    // Tab (or Shift+Tab) until the named widget has the focus.
+    void tabTo(const QString &name, Qt::Key key = Qt::Key_Tab)
+    {
+        for (int i = 0; i < 80 && focused() != name; ++i)
+            press(key);
+        QCOMPARE(focused(), name);
+    }
+
+    QString text(const char *box) const
+    {
+        return m_editor->findChild<QLineEdit *>(QLatin1String(box))->text();
+    }
+
+    static int workLines(const QString &kind)
+    {
+        const QString table = kind == QLatin1String("rk")   ? QStringLiteral("dd_rkmxbls")
+                              : kind == QLatin1String("ck") ? QStringLiteral("dd_ckmxbls")
+                                                            : QStringLiteral("dd_ckmxblsll");
+        Dataset q(dbhouse->adobd, QStringLiteral("count"));
+        q.setSql(QStringLiteral("select count(*) as expr1000 from ") + table);
+        q.open();
+        return q.field(QStringLiteral("expr1000")).asInteger();
+    }
+
+private slots:
+    // One database for all: the keys write nothing but the work lines, which each editor
+    // starts afresh, and the saved documents, each of its own kind.
+    void initTestCase()
+    {
+        m_program = std::make_unique<ProgramFixture>();
+        OperatorId = QStringLiteral("001");
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        for (const char *sql : {
+                 "insert into dd_gysmcb(gysbh,gysmc,lxr,lxdh,gysdz) "
+                 "values('G001','东方纸业','王五','131','东路1号')",
+                 "insert into dd_khmcb(khbh,khmc,lxr,lxdh,khdz) "
+                 "values('K001','印象广告','赵六','132','西路2号')",
+                 "insert into dd_ywyb(bh,xm,lxdh) values('Y01','李四','139')",
+                 "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+                 "values('M01','铜版纸',3,4,'张','物料')",
+                 "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+                 "values('M02','油墨',20,25,'桶','物料')",
+                 "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+                 "values('P01','画册',5,9,'本','产品')",
+                 "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+                 "values('P02','台历',6,12,'本','产品')",
+                 "insert into dd_kcb(spbh,kcsl,ckmc) values('M01',500,'')",
+                 "insert into dd_kcb(spbh,kcsl,ckmc) values('M02',50,'')",
+             })
+            m_program->serverExec(QString::fromUtf8(sql));
+        // A picker is worked as the clerk does: Enter on its current row.
+        m_program->script.runModal = [](QDialog *picker) {
+            picker->show();
+            if (!QTest::qWaitForWindowActive(picker))
+                return 0;
+            auto *grid = picker->findChild<GridView *>();
+            if (!grid)
+                return 0;
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Return);
+            picker->hide();
+            return picker->result();
+        };
+    }
+
+    void cleanup()
+    {
+        m_editor.reset();
+        m_program->script.shown.clear();
+    }
+
+    void cleanupTestCase() { m_program.reset(); }
+
+    void enterInEachBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<QString>("filled"); // "box=text" that Enter left behind
+        QTest::addColumn<QStringList>("messages");
+
+        struct Case
+        {
+            const char *name, *kind, *box, *typed, *focusAfter, *filled, *message;
+        };
+        const Case cases[] = {
+            {"rk supplier code", "rk", "Edit21", "G001", "Edit3", "Edit3=东方纸业", nullptr},
+            {"rk name", "rk", "Edit3", "", "Edit4", "", nullptr},
+            {"rk contact", "rk", "Edit4", "", "Edit16", "", nullptr},
+            {"rk phone", "rk", "Edit16", "", "Edit5", "", nullptr},
+            {"rk address", "rk", "Edit5", "", "Edit6", "", nullptr},
+            {"rk goods code", "rk", "Edit6", "M01", "Edit12", "Edit12=1", nullptr},
+            {"rk goods name", "rk", "Edit7", "", "Edit8", "", nullptr},
+            {"rk model", "rk", "Edit8", "", "ComboBox3", "", nullptr},
+            {"rk unit", "rk", "ComboBox3", "张", "Edit12", "", nullptr},
+            {"rk quantity", "rk", "Edit12", "5", "Edit13", "Edit12=5", nullptr},
+            {"rk price", "rk", "Edit13", "", "Edit14", "", nullptr},
+            {"rk amount", "rk", "Edit14", "", "Edit15", "", nullptr},
+            {"rk remark", "rk", "Edit15", "", "BitBtn1", "", nullptr},
+            {"rk date", "rk", "Edit1", "", "Edit1", "", nullptr},
+            {"rk add button", "rk", "BitBtn1", "", "BitBtn1", "", "供货商编号不能为空！"},
+            {"ck customer code", "ck", "Edit21", "K001", "Edit21", "Edit3=印象广告", nullptr},
+            {"ck name", "ck", "Edit3", "", "Edit4", "", nullptr},
+            {"ck phone", "ck", "Edit16", "", "Edit5", "", nullptr},
+            {"ck address", "ck", "Edit5", "", "Edit5", "", nullptr},
+            {"ck salesman", "ck", "ComboBox4", "李四", "Edit20", "", nullptr},
+            {"ck remark", "ck", "Edit20", "", "Edit6", "", nullptr},
+            {"ck goods code", "ck", "Edit6", "P01", "Edit12", "Edit13=9", nullptr},
+            {"ck quantity", "ck", "Edit12", "2", "Edit13", "Edit12=2", nullptr},
+            {"ck line remark", "ck", "Edit15", "", "BitBtn1", "", nullptr},
+            {"ck paid", "ck", "Edit57", "5", "Edit57", "", nullptr},
+            {"ck add button", "ck", "BitBtn1", "", "BitBtn1", "", "客户编号不能为空！"},
+            {"ll requisitioner code", "ll", "Edit21", "139", "Edit21", "Edit3=李四", nullptr},
+            {"ll name", "ll", "Edit3", "", "Edit16", "", nullptr},
+            {"ll phone", "ll", "Edit16", "", "Edit16", "", nullptr},
+            {"ll remark", "ll", "Edit20", "", "Edit6", "", nullptr},
+            {"ll goods code", "ll", "Edit6", "M02", "Edit12", "Edit12=1", nullptr},
+            {"ll quantity", "ll", "Edit12", "3", "Edit13", "Edit12=3", nullptr},
+            {"ll line remark", "ll", "Edit15", "", "BitBtn1", "", nullptr},
+            {"ll add button", "ll", "BitBtn1", "", "BitBtn1", "", "领料人编号不能为空！"},
+        };
+        for (const Case &c : cases)
+            QTest::newRow(c.name) << QString::fromUtf8(c.kind) << QString::fromUtf8(c.box)
+                                  << QString::fromUtf8(c.typed) << QString::fromUtf8(c.focusAfter)
+                                  << QString::fromUtf8(c.filled)
+                                  << (c.message ? QStringList{QString::fromUtf8(c.message)}
+                                                : QStringList());
+    }
+
+    // Enter does what each box's own handler does and nothing more: no line is added behind it.
+    void enterInEachBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, focusAfter);
+        QFETCH(QString, filled);
+        QFETCH(QStringList, messages);
+
+        openEditor(kind);
+        typeInto(box, typed);
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), focusAfter);
+        if (!filled.isEmpty()) {
+            const QStringList parts = filled.split(QLatin1Char('='));
+            QCOMPARE(text(qPrintable(parts.at(0))), parts.at(1));
+        }
+        QCOMPARE(m_program->script.texts(), messages);
+        QCOMPARE(workLines(kind), 0);
+    }
+
+    void twoLinesByKeyboard_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<int>("entersToGoods"); // from the partner's name box to the goods code
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("stored"); // the saved lines' table
+
+        QTest::newRow("stock-in") << "rk"
+                                  << "G001" << 4 << "M01"
+                                  << "M02"
+                                  << "dd_rkmxb";
+        QTest::newRow("sales") << "ck"
+                               << "K001" << -1 << "P01"
+                               << "P02"
+                               << "dd_ckmxb";
+        QTest::newRow("requisition") << "ll"
+                                     << "139" << -1 << "M01"
+                                     << "M02"
+                                     << "dd_ckmxbll";
+    }
+
+    // The partner by its code, two goods by theirs with typed quantities, each line added with
+    // Enter on "输入完一行确定", the document saved with Enter on its button.
+    void twoLinesByKeyboard()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, partner);
+        QFETCH(int, entersToGoods);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, stored);
+
+        openEditor(kind);
+        const QString number = text("Edit2");
+        typeInto(QStringLiteral("Edit21"), partner);
+        press(Qt::Key_Return);
+        if (entersToGoods < 0) {
+            // The partner code keeps the focus; the document remark leads to the goods.
+            tabTo(QStringLiteral("Edit20"));
+            entersToGoods = 1;
+        }
+        for (int i = 0; i < entersToGoods; ++i)
+            press(Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("Edit6"));
+
+        const std::pair<QString, QString> lines[] = {{first, QStringLiteral("12")},
+                                                     {second, QStringLiteral("3")}};
+        for (const auto &[code, quantity] : lines) {
+            QCOMPARE(focused(), QStringLiteral("Edit6"));
+            typeText(code);
+            press(Qt::Key_Return);
+            QCOMPARE(focused(), QStringLiteral("Edit12"));
+            typeText(quantity);
+            for (int i = 0; i < 4; ++i)
+                press(Qt::Key_Return);
+            QCOMPARE(focused(), QStringLiteral("BitBtn1"));
+            press(Qt::Key_Return);
+            QCOMPARE(m_program->script.texts(), QStringList());
+        }
+        QCOMPARE(workLines(kind), 2);
+
+        // Backwards, so the grid does not keep the Tab key.
+        tabTo(QStringLiteral("BitBtn6"), Qt::Key_Backtab);
+        press(Qt::Key_Return);
+        QCOMPARE(m_program->errors, QStringList());
+        const QString numberColumn =
+            kind == QLatin1String("rk") ? QStringLiteral("ddbh") : QStringLiteral("xsdh");
+        QCOMPARE(m_program
+                     ->serverValue(QStringLiteral("select count(*) from %1 where %2= :n and "
+                                                  "((spbh= :a and sl=12) or (spbh= :b and sl=3))")
+                                       .arg(stored, numberColumn),
+                                   {{QStringLiteral("n"), number},
+                                    {QStringLiteral("a"), first},
+                                    {QStringLiteral("b"), second}})
+                     .toInt(),
+                 2);
+    }
+};
+
+QTEST_MAIN(TestEditorKeys)
+#include "tst_editorkeys.moc"
