@@ -18,6 +18,7 @@
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
@@ -127,6 +128,7 @@ void StatementWindow::build()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pgc);
     connect(pgc, &QTabWidget::currentChanged, this, Guard::guarded([this] { pgcChange(); }));
+    EnterNavigator::install(this);
     Guard::run([this] { FormShow(); });
 }
 
@@ -339,12 +341,11 @@ void StatementWindow::FormShow()
     Edit9->setText(ValueText::date(today));
     pgc->setCurrentWidget(TabSheet1);
 
-    Dataset *q = dbhouse->qplhz;
-    q->close();
-    q->setSql(QStringLiteral("select count(*) as expr1001  from x_cwhzb   "));
-    q->open();
-    const int parties = q->field(QStringLiteral("expr1001")).asInteger();
-    q->close();
+    // Counted apart: the summaries' query has the lines follow each row it opens on.
+    Dataset count(dbhouse->adobd, QStringLiteral("qcount"));
+    count.setSql(QStringLiteral("select count(*) as expr1001  from x_cwhzb   "));
+    count.open();
+    const int parties = count.field(QStringLiteral("expr1001")).asInteger();
     dbhouse->qcwhzbd->close();
     if (parties <= 1) {
         dbhouse->qcwhzbd->setSql(QStringLiteral("select * from x_cwmxb order by iid "));

@@ -120,6 +120,38 @@ private slots:
         QVERIFY(script().shown.isEmpty());
     }
 
+    // Enter goes on to the next box and builds nothing; the statement is built by its button.
+    void enterMovesThroughTheBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("name") << "Edit1"
+                              << "Edit4";
+        QTest::newRow("code") << "Edit4"
+                              << "Edit2";
+        QTest::newRow("start") << "Edit2"
+                               << "Edit3";
+        QTest::newRow("end") << "Edit3"
+                             << "Edit1";
+    }
+
+    void enterMovesThroughTheBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, focusAfter);
+        loadExample(*m_server, Side::Customer);
+        StatementWindow *w = open(Side::Customer);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Edit1->setText(QStringLiteral("甲印务"));
+        w->Edit4->setText(K1);
+        w->findChild<QWidget *>(box)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        QCOMPARE(w->focusWidget()->objectName(), focusAfter);
+        QCOMPARE(w->DBGridEh2->model()->rowCount(), 0);
+        QVERIFY(script().shown.isEmpty());
+    }
+
     void buildsAndReopensOneParty_data()
     {
         QTest::addColumn<Side>("side");

@@ -93,6 +93,8 @@ private slots:
         addEmployees(rows);
         TFormxzywy editor(nullptr);
         editor.ini();
+        if (expected.isEmpty())
+            m_program->expectError(QStringLiteral("编号已用完，无法生成新编号！"));
         editor.BitBtn3->click();
         QCOMPARE(editor.Edit5->text(), expected);
         QCOMPARE(m_program->errors,

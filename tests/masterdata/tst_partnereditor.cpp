@@ -445,6 +445,7 @@ private slots:
                                        OperatorId + QStringLiteral("9999")}});
         const QStringList before = partner(side, QStringLiteral("G5"), QStringLiteral("*"));
         script().shown.clear();
+        m_program->expectError(QStringLiteral("编号已用完，无法生成新编号！"));
         saveChanged(side, QStringLiteral("G5"), [](PartnerEditor &e) {
             e.Edit5->setText(QStringLiteral("新电话"));
             e.Edit11->setText(QStringLiteral("100"));

@@ -8,6 +8,7 @@
 #include "platform/ui/guard.h"
 
 #include <QFile>
+#include <QTest>
 #include <stdexcept>
 
 ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings)
@@ -20,8 +21,13 @@ ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings)
     ini.close();
 
     Prompt::setScript(&script);
-    Guard::setHandler(
-        [this](const std::exception &error) { errors << QString::fromUtf8(error.what()); });
+    Guard::setHandler([this](const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        errors << text;
+        if (!m_expected.removeOne(text))
+            QTest::qFail(qPrintable(QStringLiteral("unexpected error: ") + text), __FILE__,
+                         __LINE__);
+    });
     GlobalSettings = new TGlobal;
     dbhouse = new Tdbhouse;
     dbhouse->adobd->setParams(Tdbhouse::LocalParams());

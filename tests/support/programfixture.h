@@ -18,6 +18,9 @@ public:
     TestDatabase &database() { return *m_database; }
     Prompt::Script script;
     QStringList errors; // what reached the error handler of the actions, in order
+    // An error that reaches the handler fails the running test unless the test expects it here
+    // first; each expectation is used up by one error of that text.
+    void expectError(const QString &text) { m_expected << text; }
 
     // Runs a statement on the server database through a connection of its own.
     void serverExec(const QString &sql, const QVariantHash &params = {});
@@ -27,4 +30,5 @@ public:
 private:
     QVariant serverRun(const QString &sql, const QVariantHash &params, bool select);
     std::unique_ptr<TestDatabase> m_database;
+    QStringList m_expected;
 };
