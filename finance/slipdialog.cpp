@@ -128,6 +128,7 @@ void SlipDialog::buildControls()
     layout->addLayout(entry);
     layout->addWidget(GroupBox1);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    chainTabOrder({Edit1, Edit2, Edit3, ComboBox5, Edit6, Edit4, Edit5, Edit7});
     EnterNavigator::install(this);
 }
 

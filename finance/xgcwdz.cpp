@@ -1,6 +1,7 @@
 #include "xgcwdz.h"
 
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -33,4 +34,5 @@ TFormxgcwdz::TFormxgcwdz(QWidget *owner) : QDialog(owner)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    EnterNavigator::install(this);
 }

@@ -12,6 +12,7 @@
 #include "platform/db/retry.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -155,6 +156,9 @@ void PartnerEditor::buildControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(grid);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    chainTabOrder({Edit9, Memo1, Edit11});
+    Memo1->setTabChangesFocus(true); // Enter makes a new line of the remark, Tab leaves it
+    EnterNavigator::install(this);
 }
 
 void PartnerEditor::prepareNew(const CategoryChoice &category)

@@ -1,6 +1,7 @@
 #include "xgqcjf.h"
 
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 #include "platform/ui/prompt.h"
 
 #include <QFormLayout>
@@ -33,4 +34,5 @@ TFormxgqcjf::TFormxgqcjf(QWidget *owner) : QDialog(owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    EnterNavigator::install(this);
 }

@@ -14,6 +14,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/text/valuerange.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -206,6 +207,9 @@ void TFormxzsp::layoutControls()
     layout->addLayout(category);
     layout->addLayout(body);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    chainTabOrder({Edit1, Edit2, Edit14, Edit3, ComboBox1, Edit4, Edit5, ComboBox4, Memo1});
+    Memo1->setTabChangesFocus(true); // Enter makes a new line of the remark, Tab leaves it
+    EnterNavigator::install(this);
 }
 
 void TFormxzsp::iniClick()

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -43,6 +44,8 @@ TFormxzywy::TFormxzywy(QWidget *owner) : QDialog(owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    chainTabOrder({Edit5, Edit1, Edit2, Edit3, Edit4});
+    EnterNavigator::install(this);
 }
 
 void TFormxzywy::ini()

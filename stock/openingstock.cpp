@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/numberinput.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -45,6 +46,7 @@ OpeningStockDialog::OpeningStockDialog(QWidget *parent, const QString &name, con
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(m_buttons);
+    EnterNavigator::install(this);
 
     connect(ini, &QPushButton::clicked, this, [this] { iniClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { save(); }));

@@ -14,6 +14,9 @@ QPushButton *namedButton(const QString &name, const QString &caption, QWidget *p
 // An entry box named the same way.
 QLineEdit *namedEdit(const QString &name, QWidget *parent);
 
+// Tab and Enter go through these widgets in the order they are shown, not the order made.
+void chainTabOrder(std::initializer_list<QWidget *> widgets);
+
 // A dialog's buttons, right-aligned in one row.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
 

@@ -6,15 +6,31 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
+
+namespace {
+
+bool isEntryField(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+bool isTextArea(const QWidget *w)
+{
+    return qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
+}
+
+} // namespace
 
 void EnterNavigator::install(QWidget *window)
 {
     auto *navigator = new EnterNavigator(window);
     const auto children = window->findChildren<QWidget *>();
     for (QWidget *child : children)
-        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child) ||
-            qobject_cast<QAbstractSpinBox *>(child))
+        if (isEntryField(child) && !qobject_cast<QComboBox *>(child->parentWidget()))
             child->installEventFilter(navigator);
 }
 
@@ -30,9 +46,11 @@ bool EnterNavigator::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->view()->isVisible())
         return false;
+    // The next field, passing over buttons: Enter never presses one behind the clerk's back.
     QWidget *next = widget->nextInFocusChain();
-    while (next != widget && (!next->isEnabled() || !next->isVisible() ||
-                              !(next->focusPolicy() & Qt::TabFocus)))
+    while (next != widget && (!(isEntryField(next) || isTextArea(next)) || !next->isEnabled() ||
+                              !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus) ||
+                              qobject_cast<QComboBox *>(next->parentWidget())))
         next = next->nextInFocusChain();
     next->setFocus(Qt::TabFocusReason);
     return true;

@@ -2,7 +2,8 @@
 
 #include <QObject>
 
-// Enter in an entry field moves the focus to the next field, as the operators are used to.
+// Enter in an entry field moves the focus to the next field (buttons passed over), as the
+// operators are used to, and goes no further: no default button sees it.
 // Install on a window; fields that handle Enter themselves set the property "ownEnter".
 class EnterNavigator : public QObject
 {

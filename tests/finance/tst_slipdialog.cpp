@@ -93,6 +93,36 @@ private slots:
         QCOMPARE(slip->ComboBox5->currentText(), QStringLiteral("现金"));
     }
 
+    // Enter goes from box to box in the order shown, and never saves behind the clerk's back.
+    void enterMovesThroughTheBoxes_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("focusAfter");
+        const char *chain[] = {"Edit1", "Edit2", "Edit3", "ComboBox5",
+                               "Edit6", "Edit4", "Edit5", "Edit7"};
+        for (size_t i = 0; i + 1 < std::size(chain); ++i)
+            QTest::addRow("%s", chain[i]) << (i % 2 == 0) << chain[i] << chain[i + 1];
+    }
+
+    void enterMovesThroughTheBoxes()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, box);
+        QFETCH(QString, focusAfter);
+        const auto slip = openSlip(customers);
+        QVERIFY(QTest::qWaitForWindowActive(slip.get()));
+        fill(*slip);
+        slip->findChild<QWidget *>(box)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(slip->focusWidget(), Qt::Key_Return);
+        QWidget *now = slip->focusWidget();
+        if (auto *list = qobject_cast<QComboBox *>(now->parentWidget()))
+            now = list;
+        QCOMPARE(now->objectName(), focusAfter);
+        QCOMPARE(script().texts(), QStringList());
+        QCOMPARE(ledgerRows(), 0);
+    }
+
     void badInputWritesNothing_data()
     {
         QTest::addColumn<bool>("customers");

@@ -51,22 +51,28 @@ private slots:
         QDialog window;
         auto *layout = new QVBoxLayout(&window);
         auto *first = new QLineEdit(&window);
+        auto *picker = new QPushButton(QStringLiteral(">>>"), &window);
         auto *disabled = new QLineEdit(&window);
         auto *second = new QLineEdit(&window);
         auto *own = new QLineEdit(&window);
         auto *button = new QPushButton(QStringLiteral("确定"), &window);
         disabled->setEnabled(false);
         own->setProperty("ownEnter", true);
-        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(disabled),
-                           static_cast<QWidget *>(second), static_cast<QWidget *>(own),
-                           static_cast<QWidget *>(button)})
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(picker),
+                           static_cast<QWidget *>(disabled), static_cast<QWidget *>(second),
+                           static_cast<QWidget *>(own), static_cast<QWidget *>(button)})
             layout->addWidget(w);
+        bool pressed = false;
+        connect(button, &QPushButton::clicked, [&pressed] { pressed = true; });
         EnterNavigator::install(&window);
         window.show();
         QApplication::setActiveWindow(&window);
         first->setFocus();
         QTest::keyClick(first, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), second); // the disabled field is passed over
+        // The button and the disabled field are passed over, and the dialog's default button
+        // is not pressed behind it.
+        QCOMPARE(QApplication::focusWidget(), second);
+        QVERIFY(!pressed);
         QTest::keyClick(second, Qt::Key_Enter);
         QCOMPARE(QApplication::focusWidget(), own);
         QTest::keyClick(own, Qt::Key_Return); // a field that handles Enter itself keeps it
