@@ -109,13 +109,14 @@ void TFormxzsp::buildControls()
     lblParentCaption->setText(QStringLiteral("请选择"));
     lblParentIndex->setText(QStringLiteral("请选择"));
 
+    // Made in the order shown, which Tab and Enter follow.
     Edit1 = lineEdit("Edit1", this);
     Edit2 = lineEdit("Edit2", this);
+    Edit14 = lineEdit("Edit14", this);
     Edit3 = lineEdit("Edit3", this);
+    ComboBox1 = comboBox("ComboBox1", true, this);
     Edit4 = lineEdit("Edit4", this);
     Edit5 = lineEdit("Edit5", this);
-    Edit14 = lineEdit("Edit14", this);
-    ComboBox1 = comboBox("ComboBox1", true, this);
     ComboBox4 = comboBox("ComboBox4", false, this);
     ComboBox4->addItems({Material, Product});
     ComboBox4->setCurrentIndex(-1);
@@ -207,7 +208,6 @@ void TFormxzsp::layoutControls()
     layout->addLayout(category);
     layout->addLayout(body);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
-    chainTabOrder({Edit1, Edit2, Edit14, Edit3, ComboBox1, Edit4, Edit5, ComboBox4, Memo1});
     Memo1->setTabChangesFocus(true); // Enter makes a new line of the remark, Tab leaves it
     EnterNavigator::install(this);
 }
