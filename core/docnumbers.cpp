@@ -10,8 +10,10 @@
 
 namespace {
 
-// How one kind of key is read on the server: the statement of its highest key, the statement
-// listing its keys, and their parameters.
+// How one kind of key is read on the server: the statement of its highest key and the statement
+// listing its keys, both over the range :lo to :hi of the generated keys, and their other
+// parameters. A range rather than a LIKE on the prefix, which the case-insensitive key's index
+// cannot serve, so a draw costs the same however many records are stored.
 struct KeyQuery
 {
     QString highest;
@@ -33,20 +35,23 @@ const DocumentSpace &documentSpace(DocumentKind kind)
 {
     static const DocumentSpace spaces[] = {
         {QStringLiteral("RK"), 4, QStringLiteral("ddbh"),
-         QStringLiteral("select max(ddbh) as expr1000 from dd_rkhzb where ddbh like :ddbh"),
-         QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh like :ddbh"),
+         QStringLiteral(
+             "select max(ddbh) as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi"),
+         QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")},
         {QStringLiteral("CK"), 4, QStringLiteral("xsdh"),
-         QStringLiteral("select max(xsdh) as expr1000 from dd_ckhzb where xsdh like :xsdh"),
-         QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh like :xsdh"),
+         QStringLiteral(
+             "select max(xsdh) as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi"),
+         QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_ckhzb where xsdh= :xsdh")},
         {QStringLiteral("LL"), 4, QStringLiteral("xsdh"),
-         QStringLiteral("select max(xsdh) as expr1000 from dd_ckhzbll where xsdh like :xsdh"),
-         QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh like :xsdh"),
+         QStringLiteral(
+             "select max(xsdh) as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi"),
+         QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_ckhzbll where xsdh= :xsdh")},
         {QStringLiteral("CW"), 5, QStringLiteral("zddh"),
-         QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh like :zddh"),
-         QStringLiteral("select zddh as expr1000 from dd_hkb where zddh like :zddh"),
+         QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi"),
+         QStringLiteral("select zddh as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= :zddh")},
     };
     return spaces[static_cast<int>(kind)];
@@ -89,11 +94,14 @@ bool serialOf(const QString &key, const QString &prefix, int width, int *serial)
 
 QString nextKey(const KeyQuery &query, const QString &prefix, int width)
 {
-    const QString highest = readValue(query.highest, query.params);
+    QVariantHash params = query.params;
+    params.insert(QStringLiteral("lo"), prefix + QString(width, QLatin1Char('0')));
+    params.insert(QStringLiteral("hi"), prefix + QString(width, QLatin1Char('9')));
+    const QString highest = readValue(query.highest, params);
     int serial = 0;
     if (!highest.isEmpty() && !serialOf(highest, prefix, width, &serial)) {
         // A key typed or imported by hand tops the text order: count the generated ones only.
-        for (const QString &key : readValues(query.all, query.params)) {
+        for (const QString &key : readValues(query.all, params)) {
             int stored = 0;
             if (serialOf(key, prefix, width, &stored))
                 serial = std::max(serial, stored);
@@ -113,18 +121,14 @@ QString newDocumentNumber(DocumentKind kind, const QDate &today)
     const QString date = ValueText::date(today);
     const QString prefix =
         space.kind + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) + OperatorId;
-    return nextKey({space.highest, space.all, {{space.param, prefix + QLatin1Char('%')}}}, prefix,
-                   space.width);
+    return nextKey({space.highest, space.all, {}}, prefix, space.width);
 }
 
 QString newMasterCode(const QString &prefix, const QString &highest, const QString &all)
 {
     const int width = 5;
-    return nextKey({highest,
-                    all,
-                    {{QStringLiteral("t0"), int(prefix.size()) + width},
-                     {QStringLiteral("t1"), prefix + QLatin1Char('%')}}},
-                   prefix, width);
+    return nextKey({highest, all, {{QStringLiteral("t0"), int(prefix.size()) + width}}}, prefix,
+                   width);
 }
 
 } // namespace
@@ -153,27 +157,27 @@ QString NewGoodsCode()
 {
     return newMasterCode(OperatorId,
                          QStringLiteral("select max(zdspbh) as expr1000 from dd_spmcb where "
-                                        "len(zdspbh)= :t0 and zdspbh like :t1  "),
+                                        "len(zdspbh)= :t0 and zdspbh>= :lo and zdspbh<= :hi  "),
                          QStringLiteral("select zdspbh as expr1000 from dd_spmcb where "
-                                        "len(zdspbh)= :t0 and zdspbh like :t1"));
+                                        "len(zdspbh)= :t0 and zdspbh>= :lo and zdspbh<= :hi"));
 }
 
 QString NewSupplierCode()
 {
     return newMasterCode(QLatin1Char('G') + OperatorId,
                          QStringLiteral("select max(zdgysbh) as expr1000 from dd_gysmcb where "
-                                        "len(zdgysbh)= :t0 and zdgysbh like :t1  "),
+                                        "len(zdgysbh)= :t0 and zdgysbh>= :lo and zdgysbh<= :hi  "),
                          QStringLiteral("select zdgysbh as expr1000 from dd_gysmcb where "
-                                        "len(zdgysbh)= :t0 and zdgysbh like :t1"));
+                                        "len(zdgysbh)= :t0 and zdgysbh>= :lo and zdgysbh<= :hi"));
 }
 
 QString NewCustomerCode()
 {
     return newMasterCode(QLatin1Char('K') + OperatorId,
                          QStringLiteral("select max(zdkhbh) as expr1000 from dd_khmcb where "
-                                        "len(zdkhbh)= :t0 and zdkhbh like :t1 "),
+                                        "len(zdkhbh)= :t0 and zdkhbh>= :lo and zdkhbh<= :hi "),
                          QStringLiteral("select zdkhbh as expr1000 from dd_khmcb where "
-                                        "len(zdkhbh)= :t0 and zdkhbh like :t1"));
+                                        "len(zdkhbh)= :t0 and zdkhbh>= :lo and zdkhbh<= :hi"));
 }
 
 // Every all-digit number counts by its value, whatever its width: the text maximum would rank

@@ -123,9 +123,12 @@ bool isPastLast(const DocKind &kind, const QString &number, const QDate &today)
 {
     Dataset &q =
         prepareQuery(dbhouse->qsum, QStringLiteral("select max(%1) as expr1001 from %2 where "
-                                                   "%1 like :number ")
+                                                   "%1>= :lo and %1<= :hi ")
                                         .arg(kind.keyColumn, kind.headerTable));
-    q.setParameter(QStringLiteral("number"), dayPrefix(kind, today) + QLatin1Char('%'));
+    // A range of the day's serials, which the key's index serves, unlike a LIKE on the prefix.
+    const QString prefix = dayPrefix(kind, today);
+    q.setParameter(QStringLiteral("lo"), prefix + QStringLiteral("0000"));
+    q.setParameter(QStringLiteral("hi"), prefix + QStringLiteral("9999"));
     q.open();
     const QString last = q.field(QStringLiteral("expr1001")).asString();
     q.close();
