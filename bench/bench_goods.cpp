@@ -152,10 +152,12 @@ CategoryCondition kind()
     return {QStringLiteral(" and wlorcp= :t1 "), {{QStringLiteral("t1"), Material}}};
 }
 
+// The searches' first pages as the list reads them: in the order of the code alone, which is
+// unique.
 const char *const ListSearch = "select * from dd_spmcb where spbh like ? or spmc like ? or xhgg "
-                               "like ? or pyzjh like ? order by spbh,spmc limit 100";
+                               "like ? or pyzjh like ? order by spbh limit 100";
 const char *const PickerSearch = "select * from dd_spmcb where (spbh like ? or spmc like ? or "
-                                 "pyzjh like ? or xhgg like ?) and wlorcp= ? order by spbh,spmc "
+                                 "pyzjh like ? or xhgg like ?) and wlorcp= ? order by spbh "
                                  "limit 100";
 
 QVariantList like(const QString &text)
@@ -189,7 +191,7 @@ const std::vector<Case> &cases()
         // No text yet: the materials without a search condition.
         {"picker open",
          [](Dataset &d) { Goods::searchKind(d, QString(), Material); },
-         "select * from dd_spmcb where wlorcp= ? order by spbh,spmc limit 100",
+         "select * from dd_spmcb where wlorcp= ? order by spbh limit 100",
          {Material}},
         {"picker search pinyin tbz",
          [](Dataset &d) { Goods::searchKind(d, QStringLiteral("tbz"), Material); }, PickerSearch,

@@ -3,7 +3,7 @@
 #include "tests/platform/tst_report_support.h"
 #include "tests/support/testdatabase.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,8 +28,10 @@ void BM_PrepareStockInReport(benchmark::State &state)
     Report report;
     report.setDataset(QStringLiteral("qkhdb_s"), &sets.qkh);
     report.setDataset(QStringLiteral("qdddb_s"), &sets.qdd);
-    const QString folder = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath();
-    if (!report.loadFromFile(folder + QStringLiteral("/../report/sdgrk2.rmf"))) {
+    // Copied beside the program when the build is configured, so it runs from any folder (the
+    // program folder is the test database's home here).
+    if (!report.loadFromFile(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/report/sdgrk2.rmf"))) {
         state.SkipWithError("template sdgrk2.rmf not found");
         return;
     }

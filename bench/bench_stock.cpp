@@ -1,8 +1,9 @@
 // The stock list on 50,000 stock rows joined to 50,000 goods: its query to the first page
-// (list statement and totals, as "查询" runs them) against a bare forward-only fetch of the
-// list statement's first 100 rows plus the bare totals statement. Runs on the database the
-// environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST).
+// (list statement and totals, as "查询" runs them) against the list statement's first 100 rows
+// and the totals statement through the C library. Runs on the database the environment names
+// (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST).
 #include "bench/benchsupport.h"
+#include "bench/rawselect.h"
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
@@ -72,21 +73,15 @@ void ensureFixture()
 void BM_BareFirstPage(benchmark::State &state)
 {
     ensureFixture();
-    QSqlDatabase db = dbhouse->adoconn->database();
+    const Connection &c = *dbhouse->adoconn;
+    RawDb::Select list(c, ListSql + QStringLiteral(" limit 100"));
+    RawDb::Select totals(c, TotalsSql);
+    long sink = 0;
     for (auto _ : state) {
-        QSqlQuery list(db);
-        list.setForwardOnly(true);
-        list.exec(ListSql + QStringLiteral(" limit 100"));
-        while (list.next())
-            for (int c = 0; c < 19; ++c)
-                benchmark::DoNotOptimize(list.value(c));
-        QSqlQuery totals(db);
-        totals.setForwardOnly(true);
-        totals.exec(TotalsSql);
-        totals.next();
-        benchmark::DoNotOptimize(totals.value(0));
-        benchmark::DoNotOptimize(totals.value(1));
+        list.run(&sink);
+        totals.run(&sink);
     }
+    benchmark::DoNotOptimize(sink);
 }
 
 // "查询" of the stock list: the list opened to its first rows and the totals in the status

@@ -19,6 +19,13 @@ QWidget *parentWidget()
     return w ? w : QApplication::activeWindow();
 }
 
+// A program without windows (a tool, a benchmark) cannot show a box: the text goes to standard
+// error, and a question is answered no.
+bool hasWindows()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 int show(Kind kind, const QString &caption, const QString &text)
 {
     if (activeScript) {
@@ -31,6 +38,10 @@ int show(Kind kind, const QString &caption, const QString &text)
         return activeScript->answers.isEmpty() ? Yes : activeScript->answers.takeFirst();
     }
     const bool asks = kind == Kind::Question || kind == Kind::RiskyQuestion;
+    if (!hasWindows()) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return asks || kind == Kind::Confirm ? No : 1;
+    }
     const QMessageBox::Icon icon = asks                 ? QMessageBox::Question
                                    : kind == Kind::Stop ? QMessageBox::Critical
                                                         : QMessageBox::Information;
@@ -92,7 +103,8 @@ void stop(const QString &text)
 
 void fatal(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (activeScript || hasWindows())
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     message(text);
 }
 
