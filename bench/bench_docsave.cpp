@@ -1,7 +1,7 @@
 // Saving a 50-line stock-in document through the save service (new, then re-save) against the
-// bare statements of the same sequence in one transaction, each prepared once per connection;
-// and the stock-in list over 100,000 documents and 1,000,000 lines with its default filter to
-// the first page, against its bare statements.
+// bare statements of the same sequence in one transaction, each prepared once per connection,
+// the two in turns; and the stock-in list over 100,000 documents and 1,000,000 lines with its
+// default filter to the first page, against its bare statements.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawselect.h"
@@ -12,7 +12,6 @@
 #include "core/docnumbers.h"
 #include "documents/dockind.h"
 #include "documents/docsave.h"
-#include "documents/worktable.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/os/os.h"
@@ -45,17 +44,12 @@ ProgramFixture &fixture()
     OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
     current->serverExec(
         QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
+    current->serverExec(
+        QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','甲',100)"));
     for (int i = 0; i < Lines; ++i)
         current->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values(:s,0)"),
                             {{"s", QStringLiteral("W%1").arg(i)}});
-    WorkTable work(StockInKind());
-    work.clear();
-    for (int i = 0; i < Lines; ++i)
-        work.insertLine({{QStringLiteral("spbh"), QStringLiteral("W%1").arg(i)},
-                         {QStringLiteral("spmc"), QStringLiteral("物料%1").arg(i)},
-                         {QStringLiteral("sl"), 2.0},
-                         {QStringLiteral("dj"), 1.25},
-                         {QStringLiteral("je"), 2.5}});
+    SaveBench::fillWorkLines(StockInKind(), Lines);
     // Both sides commit alike; without waiting for the disk at each commit, the figures show the
     // statements' own cost instead of a loaded disk's.
     execSql(*dbhouse->adoconn, current->database().isPostgres()
@@ -78,32 +72,11 @@ DocHeader header(const QString &number)
 }
 
 // Numbers of new documents, shared by the service and the bare statements and drawn outside
-// the timed saves. Each re-save case saves a document of its own first, the highest number of
-// the supplier then, so no later document is re-chained in either case. A re-save carries the
-// version of the document as last saved, as the editor does.
+// the timed saves. A re-save carries the version of the document as last saved, as the editor
+// does.
 QString nextNumber()
 {
     return SaveBench::documentNumber(StockInKind().prefix);
-}
-
-void BM_ServiceSave(benchmark::State &state)
-{
-    fixture();
-    const bool resave = state.range(0) == 1;
-    DocHeader h = header(nextNumber());
-    if (resave)
-        h.version = SaveDocument(StockInKind(), h, false).version;
-    const long before = RawDb::roundTrips();
-    for (auto _ : state) {
-        if (!resave) {
-            state.PauseTiming();
-            h.number = nextNumber();
-            state.ResumeTiming();
-        }
-        const SaveOutcome saved = SaveDocument(StockInKind(), h, resave);
-        h.version = saved.version;
-    }
-    SaveBench::reportRoundTrips(state, before);
 }
 
 // The statements the service runs for one save, each prepared once on its connection through
@@ -170,7 +143,8 @@ public:
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
           paymentNumber(
               server,
-              QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh like :zddh")),
+              QStringLiteral(
+                  "select max(zddh) as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi")),
           insertLedger(
               server, QStringLiteral(
                           "insert into "
@@ -314,24 +288,33 @@ void requireSameRows(BareSave &bare)
     SaveBench::requireSameRows(tables, h.number, number, differing);
 }
 
-void BM_BareSave(benchmark::State &state)
+// The service's saves and the bare statements' in turns. In the timed saves the service writes
+// for a supplier of its own, of as many documents as the bare side's: each side's document is
+// the highest of its supplier, so neither re-chains the other's.
+void BM_Save(benchmark::State &state)
 {
     fixture();
     const bool resave = state.range(0) == 1;
     BareSave bare(*dbhouse->adoconn, *dbhouse->adobd);
     requireSameRows(bare);
+    DocHeader h = header(nextNumber());
+    h.partnerCode = QStringLiteral("G2");
     QString number = nextNumber();
-    qint64 version = resave ? bare.run(number, false, 0) : 0;
-    const long before = RawDb::roundTrips();
-    for (auto _ : state) {
-        if (!resave) {
-            state.PauseTiming();
-            number = nextNumber();
-            state.ResumeTiming();
-        }
-        version = bare.run(number, resave, version);
+    qint64 version = 0;
+    if (resave) {
+        h.version = SaveDocument(StockInKind(), h, false).version;
+        version = bare.run(number, false, 0);
     }
-    SaveBench::reportRoundTrips(state, before);
+    SaveBench::inTurns(
+        state,
+        [&] {
+            if (!resave) {
+                h.number = nextNumber();
+                number = nextNumber();
+            }
+        },
+        [&] { h.version = SaveDocument(StockInKind(), h, resave).version; },
+        [&] { version = bare.run(number, resave, version); });
 }
 
 // The listed documents belong to suppliers of their own, so that the saves measured after them
@@ -414,16 +397,11 @@ void BM_ListBare(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(shown);
 }
 
-BENCHMARK(BM_ServiceSave)
+BENCHMARK(BM_Save)
+    ->ArgName("resave")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareSave)
-    ->Arg(0)
-    ->Arg(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1)
     ->Repetitions(7)

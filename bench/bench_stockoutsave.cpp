@@ -1,6 +1,7 @@
 // Saving a 50-line sales document and a 50-line requisition through the save service (new,
 // then re-save) against the bare statements of the same sequence in one transaction, each
-// prepared once per connection. On PostgreSQL the round trips per save are counted.
+// prepared once per connection, the two in turns. On PostgreSQL the round trips per save are
+// counted.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawstatement.h"
@@ -9,7 +10,6 @@
 #include "core/dbware.h"
 #include "documents/dockind.h"
 #include "documents/docsave.h"
-#include "documents/worktable.h"
 #include "platform/db/connection.h"
 #include "stockout/stockoutkinds.h"
 #include "tests/support/programfixture.h"
@@ -35,6 +35,8 @@ ProgramFixture &fixture()
     OperatorName = DocumentMaker = QStringLiteral("张三");
     current->serverExec(
         QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
+    current->serverExec(
+        QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K2','甲',100)"));
     current->serverExec(QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
     for (int i = 0; i < Lines; ++i)
         current->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values(:s,0)"),
@@ -46,18 +48,6 @@ ProgramFixture &fixture()
                                    : QStringLiteral("pragma synchronous=off"));
     RawDb::watch(*dbhouse->adoconn);
     return *current;
-}
-
-void fillWorkLines(const DocKind &kind)
-{
-    WorkTable work(kind);
-    work.clear();
-    for (int i = 0; i < Lines; ++i)
-        work.insertLine({{QStringLiteral("spbh"), QStringLiteral("W%1").arg(i)},
-                         {QStringLiteral("spmc"), QStringLiteral("货品%1").arg(i)},
-                         {QStringLiteral("sl"), 2.0},
-                         {QStringLiteral("dj"), 1.25},
-                         {QStringLiteral("je"), 2.5}});
 }
 
 const DocKind &kindOf(const benchmark::State &state)
@@ -81,28 +71,6 @@ DocHeader header(const DocKind &kind, const QString &number)
     h.partnerName = kind.hasDebt() ? QStringLiteral("甲") : QStringLiteral("乙");
     h.paid = kind.hasDebt() ? Received : 0;
     return h;
-}
-
-// Arguments: the kind (0 sales, 1 requisition), re-save (1) or new document (0).
-void BM_ServiceSave(benchmark::State &state)
-{
-    fixture();
-    const DocKind &kind = kindOf(state);
-    const bool resave = state.range(1) == 1;
-    fillWorkLines(kind);
-    DocHeader h = header(kind, newNumber(kind));
-    if (resave)
-        h.version = SaveDocument(kind, h, false).version;
-    const long before = RawDb::roundTrips();
-    for (auto _ : state) {
-        if (!resave) {
-            state.PauseTiming();
-            h.number = newNumber(kind);
-            state.ResumeTiming();
-        }
-        h.version = SaveDocument(kind, h, resave).version;
-    }
-    SaveBench::reportRoundTrips(state, before);
 }
 
 // The statements the service runs for one save of either kind, each prepared once on its
@@ -144,8 +112,8 @@ public:
           ownLedger(server, QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
                                            "order by zddh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
-          lastLedger(server, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh "
-                                            "like :zddh")),
+          lastLedger(server, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh>= "
+                                            ":lo and zddh<= :hi")),
           insertLedger(server, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,"
                                               "lxdh,bz,czy,bzsm,khbh,skfs,xh ) values(:zddh,:sgdh,"
                                               ":qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,"
@@ -320,26 +288,37 @@ void requireSameRows(const DocKind &kind, BareSave &bare)
     SaveBench::requireSameRows(tables, h.number, number, differing);
 }
 
-void BM_BareSave(benchmark::State &state)
+// The service's saves and the bare statements' in turns. Arguments: the kind (0 sales,
+// 1 requisition), re-save (1) or new document (0). In the timed saves the service writes for a
+// customer of its own, of as many documents as the bare side's: each side's document is the
+// highest of its customer, so neither re-chains the other's.
+void BM_Save(benchmark::State &state)
 {
     fixture();
     const DocKind &kind = kindOf(state);
     const bool resave = state.range(1) == 1;
-    fillWorkLines(kind);
+    SaveBench::fillWorkLines(kind, Lines);
     BareSave bare(kind, *dbhouse->adoconn, *dbhouse->adobd);
     requireSameRows(kind, bare);
-    QString current = newNumber(kind);
-    qint64 version = resave ? bare.run(current, false, 0) : 0;
-    const long before = RawDb::roundTrips();
-    for (auto _ : state) {
-        if (!resave) {
-            state.PauseTiming();
-            current = newNumber(kind);
-            state.ResumeTiming();
-        }
-        version = bare.run(current, resave, version);
+    DocHeader h = header(kind, newNumber(kind));
+    if (kind.hasDebt())
+        h.partnerCode = QStringLiteral("K2");
+    QString number = newNumber(kind);
+    qint64 version = 0;
+    if (resave) {
+        h.version = SaveDocument(kind, h, false).version;
+        version = bare.run(number, false, 0);
     }
-    SaveBench::reportRoundTrips(state, before);
+    SaveBench::inTurns(
+        state,
+        [&] {
+            if (!resave) {
+                h.number = newNumber(kind);
+                number = newNumber(kind);
+            }
+        },
+        [&] { h.version = SaveDocument(kind, h, resave).version; },
+        [&] { version = bare.run(number, resave, version); });
 }
 
 void arguments(benchmark::internal::Benchmark *b)
@@ -348,11 +327,14 @@ void arguments(benchmark::internal::Benchmark *b)
     for (int kind : {0, 1})
         for (int resave : {0, 1})
             b->Args({kind, resave});
-    b->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(7)->ReportAggregatesOnly(true);
+    b->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_ServiceSave)->Apply(arguments);
-BENCHMARK(BM_BareSave)->Apply(arguments);
+BENCHMARK(BM_Save)->Apply(arguments);
 
 } // namespace
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // What the save benchmarks share: numbers of the generated form drawn without the database,
-// the round trips per save, and the check that the service and the bare statements write the
-// same rows.
+// the work lines saved, the two sides timed in turns, and the check that the service and the bare
+// statements write the same rows.
+#include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawstatement.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "documents/worktable.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,27 +17,81 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
 namespace SaveBench {
 
-// The next number of the kind for today, as the editor draws it when a document is begun, so
-// that the save only checks it; drawn outside the timed saves for both sides.
+// The next number of the kind, as the editor draws it when a document is begun, so that the
+// save only checks it; drawn outside the timed saves for both sides. Past a day's last serial
+// the numbers go on with the next day's, which still sort after all those drawn before.
 inline QString documentNumber(const QString &prefix)
 {
-    static QHash<QString, int> serials;
-    const int serial = ++serials[prefix];
-    if (serial > 9999)
-        throw std::runtime_error("the day's serials are used up");
-    return prefix + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + OperatorId +
-           QString::number(serial).rightJustified(4, QLatin1Char('0'));
+    constexpr int Serials = 9999;
+    static QHash<QString, int> drawn;
+    const int n = drawn[prefix]++;
+    const QDate day = QDate::currentDate().addDays(n / Serials);
+    return prefix + day.toString(QStringLiteral("yyMMdd")) + OperatorId +
+           QString::number(n % Serials + 1).rightJustified(4, QLatin1Char('0'));
 }
 
-inline void reportRoundTrips(benchmark::State &state, long before)
+// The work table of the kind holding `count` lines of goods W0, W1, ... of 2 at 1.25.
+inline void fillWorkLines(const DocKind &kind, int count)
 {
-    state.counters["round_trips_per_save"] =
-        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
+    WorkTable work(kind);
+    work.clear();
+    for (int i = 0; i < count; ++i)
+        work.insertLine({{QStringLiteral("spbh"), QStringLiteral("W%1").arg(i)},
+                         {QStringLiteral("spmc"), QStringLiteral("物料%1").arg(i)},
+                         {QStringLiteral("sl"), 2.0},
+                         {QStringLiteral("dj"), 1.25},
+                         {QStringLiteral("je"), 2.5}});
+}
+
+// The service's saves and the bare statements' in turns, one of each per round, the side that
+// goes first changing from round to round, so that both meet the database at the same sizes and
+// in the same states. `next` readies the round's documents, untimed. The benchmark's time is the
+// service's; bare_ms, ratio and cpu_ratio (the service's wall and processor time over the bare
+// side's) and the round trips per save of each side are its counters.
+template <class Next, class Service, class Bare>
+void inTurns(benchmark::State &state, const Next &next, const Service &service, const Bare &bare)
+{
+    struct Side
+    {
+        double wall = 0, cpu = 0;
+        long trips = 0;
+    };
+    const auto timed = [](Side &side, const auto &save) {
+        const long trips = RawDb::roundTrips();
+        const double cpu = threadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        save();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        side.cpu += threadSeconds() - cpu;
+        side.trips += RawDb::roundTrips() - trips;
+        side.wall += wall;
+        return wall;
+    };
+    Side ours, theirs;
+    bool bareFirst = false;
+    for (auto _ : state) {
+        next();
+        if (bareFirst)
+            timed(theirs, bare);
+        const double wall = timed(ours, service);
+        if (!bareFirst)
+            timed(theirs, bare);
+        bareFirst = !bareFirst;
+        state.SetIterationTime(wall);
+    }
+    const double saves = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = theirs.wall * 1000 / saves;
+    state.counters["ratio"] = ours.wall / theirs.wall;
+    state.counters["cpu_ratio"] = ours.cpu / theirs.cpu;
+    state.counters["trips"] = static_cast<double>(ours.trips) / saves;
+    state.counters["bare_trips"] = static_cast<double>(theirs.trips) / saves;
 }
 
 // The stored rows of a document in a table, in their order, without the columns
@@ -127,7 +183,8 @@ inline QByteArray nextPaymentNumber(RawDb::Prepared &highest)
     const QByteArray prefix = "CW" +
                               QDate::currentDate().toString(QStringLiteral("yyMMdd")).toUtf8() +
                               OperatorId.toUtf8();
-    const QByteArray last = highest.run({prefix + '%'}) ? highest.text(0) : QByteArray();
+    const QByteArray last =
+        highest.run({prefix + "00000", prefix + "99999"}) ? highest.text(0) : QByteArray();
     return prefix + QByteArray::number(last.mid(prefix.size()).toInt() + 1).rightJustified(5, '0');
 }
 
