@@ -1,0 +1,361 @@
+// How the everyday costs grow with the years of stored documents: a 50-line save (new and
+// re-save) of each kind, the number draw, an editor opened on a new and on a stored document,
+// each document list to its first page and the statement of one customer, on databases of
+// 1,000, 100,000 and 1,000,000 documents (a third of each kind). The documents come 20 a day
+// per kind over as many days as they need, so a day, a list's default period and a customer
+// of the statement hold the same at every size. Each database is filled once, by statements
+// that make their rows on the server, and serves every benchmark of its size; at the end the
+// table of the times and their growth from the smallest size is printed. Runs on the database
+// the environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST); each name ends in its
+// size, so --benchmark_filter=/1000/ runs one size.
+#include "bench/benchsupport.h"
+#include "bench/savebench.h"
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "documents/docloader.h"
+#include "documents/docsave.h"
+#include "finance/statementbuild.h"
+#include "platform/db/connection.h"
+#include "stockin/rkgl.h"
+#include "stockin/stockinkind.h"
+#include "stockin/xzrk.h"
+#include "stockout/ckgl.h"
+#include "stockout/ckglll.h"
+#include "stockout/stockoutkinds.h"
+#include "stockout/xzck.h"
+#include "stockout/xzckll.h"
+#include "tests/support/programfixture.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int Lines = 50;
+constexpr int PerDay = 20;
+constexpr int StatementDocuments = 40;
+const int Sizes[] = {1000, 100000, 1000000};
+
+// A kind of document as the benchmarks use it: its data, its editor, its list, its partner.
+struct Kind
+{
+    const char *name;
+    const DocKind &(*kind)();
+    std::function<std::unique_ptr<DocEditorBase>()> editor;
+    std::function<std::unique_ptr<DocListBase>()> list;
+    const char *partner;
+    const char *partnerName;
+    const char *lineTable;
+};
+
+const std::vector<Kind> &kinds()
+{
+    static const std::vector<Kind> all{
+        {"stock-in", StockInKind, [] { return std::make_unique<TFormxzrk>(nullptr); },
+         [] { return std::make_unique<TFormrkgl>(); }, "G1", "甲", "dd_rkmxb"},
+        {"sales", SalesKind, [] { return std::make_unique<TFormxzck>(nullptr); },
+         [] { return std::make_unique<TFormckgl>(); }, "K1", "甲", "dd_ckmxb"},
+        {"requisition", RequisitionKind, [] { return std::make_unique<TFormxzckll>(nullptr); },
+         [] { return std::make_unique<TFormckglll>(); }, "001", "乙", "dd_ckmxbll"},
+    };
+    return all;
+}
+
+std::unique_ptr<ProgramFixture> current;
+int currentSize = 0;
+
+bool postgres()
+{
+    return current->database().isPostgres();
+}
+
+void run(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+// The statement of the numbers 1 to `count` as column `name`.
+QString series(qint64 count, const QString &name)
+{
+    return postgres()
+               ? QStringLiteral("select %1 from generate_series(1,%2) %1").arg(name).arg(count)
+               : QStringLiteral("with recursive s(%1) as (select 1 union all select %1+1 "
+                                "from s where %1<%2) select %1 from s")
+                     .arg(name)
+                     .arg(count);
+}
+
+// The day `back` days before today (an expression), as a stored date and as the yymmdd of a
+// number.
+QString dayBack(const QString &back)
+{
+    return postgres() ? QStringLiteral("(current_date-(%1))::timestamp").arg(back)
+                      : QStringLiteral("date('now','localtime','-'||(%1)||' days')||' 00:00:00'")
+                            .arg(back);
+}
+
+QString yymmdd(const QString &back)
+{
+    return postgres()
+               ? QStringLiteral("to_char(current_date-(%1),'YYMMDD')").arg(back)
+               : QStringLiteral("substr(strftime('%Y%m%d','now','localtime','-'||(%1)||' days'),"
+                                "3)")
+                     .arg(back);
+}
+
+QString padded(const QString &value, int width)
+{
+    const QString w = QString::number(width);
+    return postgres() ? QStringLiteral("lpad((") + value + QStringLiteral(")::text,") + w +
+                            QStringLiteral(",'0')")
+                      : QStringLiteral("printf('%0") + w + QStringLiteral("d',") + value +
+                            QLatin1Char(')');
+}
+
+// `count` documents of a kind with two lines each, 20 a day back from `firstBack` days ago,
+// numbered as operator `op` numbers them, for the party `party(g)` of document g; a receipt
+// for each sale.
+void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint64 count,
+              const QString &op, const std::function<QString(const QString &)> &party,
+              int firstBack)
+{
+    const auto back = [firstBack](const QString &g) {
+        return QStringLiteral("%1+(%2-1)/%3").arg(firstBack).arg(g).arg(PerDay);
+    };
+    const auto serial = [](const QString &g) {
+        return QStringLiteral("(%1-1)").arg(g) + QLatin1Char('%') + QString::number(PerDay) +
+               QStringLiteral("+1");
+    };
+    const auto number = [&](const QString &g) {
+        return QStringLiteral("'%1'||%2||'%3'||%4")
+            .arg(kind.prefix, yymmdd(back(g)), op, padded(serial(g), 4));
+    };
+    const QString g = QStringLiteral("g");
+    run(q, QStringLiteral("insert into %1(%2,khbh,khmc,pyzjh,sl,je,drq,czy) select %3,%4,"
+                          "'名称','MC',4,10,%5,'张三' from (%6) t")
+               .arg(kind.headerTable, kind.keyColumn, number(g), party(g), dayBack(back(g)),
+                    series(count, g)));
+    // Line h belongs to document (h+1)/2.
+    const QString of = QStringLiteral("((h+1)/2)");
+    run(q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
+                          "'名称','W'||%5,'物料',2,2.5,5,%6,'张三' from (%7) t")
+               .arg(lineTable, kind.keyColumn, number(of), party(of),
+                    QStringLiteral("(h") + QLatin1Char('%') + QStringLiteral("50)"),
+                    dayBack(back(of)), series(2 * count, QStringLiteral("h"))));
+    if (kind.prefix != QLatin1String("CK"))
+        return;
+    const QString receipt =
+        QStringLiteral("'CW'||%1||'%2'||%3").arg(yymmdd(back(g)), op, padded(serial(g), 5));
+    run(q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy) select "
+                          "%1,%2,1,'货款',6,%3,%4,'名称','应收款','张三' from (%5) t")
+               .arg(receipt, number(g), dayBack(back(g)), party(g), series(count, g)));
+}
+
+// The program over a database of `size` documents, made when a benchmark of another size asks.
+void fixture(int size)
+{
+    if (current && currentSize == size)
+        return;
+    current.reset();
+    current = std::make_unique<ProgramFixture>();
+    currentSize = size;
+    OperatorId = QStringLiteral("001");
+    OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
+    const std::unique_ptr<Connection> c = current->database().openServer();
+    QSqlQuery q(c->database());
+    run(q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
+    run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
+    run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
+    run(q, QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
+    run(q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
+               .arg(series(Lines, QStringLiteral("g"))));
+    const auto bulkParty = [](const QString &g) {
+        return QStringLiteral("'L'||(%1").arg(g) + QLatin1Char('%') + QStringLiteral("500)");
+    };
+    for (const Kind &k : kinds())
+        fillKind(q, k.kind(), QLatin1String(k.lineTable), size / 3, QStringLiteral("001"),
+                 bulkParty, 1);
+    // The customer of the statement: the same documents at every size, by another operator.
+    fillKind(
+        q, SalesKind(), QStringLiteral("dd_ckmxb"), StatementDocuments, QStringLiteral("009"),
+        [](const QString &) { return QStringLiteral("'K9'"); }, 0);
+    run(q, QStringLiteral("analyze"));
+    for (const Kind &k : kinds())
+        SaveBench::fillWorkLines(k.kind(), Lines);
+    // Without waiting for the disk at each commit, the figures show the statements' own cost.
+    execSql(*dbhouse->adoconn, postgres() ? QStringLiteral("set synchronous_commit to off")
+                                          : QStringLiteral("pragma synchronous=off"));
+}
+
+// Milliseconds per run of each case at each size, one entry per repetition.
+std::map<QString, std::map<int, std::vector<double>>> &results()
+{
+    static std::map<QString, std::map<int, std::vector<double>>> all;
+    return all;
+}
+
+// Times `step` alone in each run; `ready`, when given, readies the run untimed.
+void timeRuns(benchmark::State &state, const QString &name, int size,
+              const std::function<void()> &step, const std::function<void()> &ready = {})
+{
+    using Clock = std::chrono::steady_clock;
+    double ms = 0;
+    for (auto _ : state) {
+        if (ready)
+            ready();
+        const auto start = Clock::now();
+        step();
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    results()[name][size].push_back(ms / double(state.iterations()));
+}
+
+DocHeader header(const Kind &k, const QString &number)
+{
+    DocHeader h;
+    h.number = number;
+    h.date = QDate::currentDate();
+    h.partnerCode = QLatin1String(k.partner);
+    h.partnerName = QString::fromUtf8(k.partnerName);
+    h.settlement = QStringLiteral("现金");
+    h.paid = k.kind().hasDebt() ? 10 : 0;
+    return h;
+}
+
+// The number a new document of the kind is saved under, as its editor draws it.
+QString drawNumber(const DocKind &kind)
+{
+    if (kind.prefix == QLatin1String("RK"))
+        return NewStockInNumber();
+    return kind.hasDebt() ? NewStockOutNumber() : NewRequisitionNumber();
+}
+
+void registerSize(int size)
+{
+    const auto add = [size](const QString &name, std::function<void(benchmark::State &)> body) {
+        const std::string full = QStringLiteral("%1/%2").arg(name).arg(size).toStdString();
+        benchmark::RegisterBenchmark(full.c_str(),
+                                     [size, body](benchmark::State &state) {
+                                         fixture(size);
+                                         body(state);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    };
+    const auto timed = [size](const QString &name, std::function<void()> step) {
+        return [name, size, step](benchmark::State &state) { timeRuns(state, name, size, step); };
+    };
+    for (const Kind &k : kinds()) {
+        const QString kindName = QString::fromLatin1(k.name);
+        const QString saveNew = QStringLiteral("save new/") + kindName;
+        add(saveNew, [&k, saveNew, size](benchmark::State &state) {
+            DocHeader h = header(k, QString());
+            timeRuns(
+                state, saveNew, size, [&] { SaveDocument(k.kind(), h, false); },
+                [&] { h.number = drawNumber(k.kind()); });
+        });
+        const QString resave = QStringLiteral("re-save/") + kindName;
+        add(resave, [&k, resave, size](benchmark::State &state) {
+            DocHeader h = header(k, drawNumber(k.kind()));
+            h.version = SaveDocument(k.kind(), h, false).version;
+            timeRuns(state, resave, size,
+                     [&] { h.version = SaveDocument(k.kind(), h, true).version; });
+        });
+        add(QStringLiteral("number draw/") + kindName,
+            timed(QStringLiteral("number draw/") + kindName,
+                  [&k] { benchmark::DoNotOptimize(drawNumber(k.kind())); }));
+        const QString editorNew = QStringLiteral("editor new/") + kindName;
+        add(editorNew, [&k, editorNew, size](benchmark::State &state) {
+            const std::unique_ptr<DocEditorBase> editor = k.editor();
+            timeRuns(state, editorNew, size, [&] { editor->iniClick(); });
+        });
+        const QString editorStored = QStringLiteral("editor stored/") + kindName;
+        add(editorStored, [&k, editorStored, size](benchmark::State &state) {
+            SaveBench::fillWorkLines(k.kind(), Lines);
+            DocHeader h = header(k, drawNumber(k.kind()));
+            SaveDocument(k.kind(), h, false);
+            const std::unique_ptr<DocEditorBase> editor = k.editor();
+            timeRuns(state, editorStored, size, [&] {
+                DocLoader::loadLines(k.kind(), h.number);
+                editor->showHeader(*DocLoader::readHeader(k.kind(), h.number));
+                editor->ini2Click();
+            });
+        });
+        const QString list = QStringLiteral("list first page/") + kindName;
+        add(list, [&k, list, size](benchmark::State &state) {
+            const std::unique_ptr<DocListBase> window = k.list();
+            timeRuns(state, list, size, [&] { window->BitBtn1Click(); });
+        });
+    }
+    add(QStringLiteral("number draw/payment"), timed(QStringLiteral("number draw/payment"), [] {
+            benchmark::DoNotOptimize(NewPaymentNumber());
+        }));
+    add(QStringLiteral("statement of one customer"), [size](benchmark::State &state) {
+        const QDate today = QDate::currentDate();
+        const StatementPeriod period{QDateTime(today.addDays(-20), QTime(0, 0)),
+                                     QDateTime(today, QTime(0, 0))};
+        timeRuns(state, QStringLiteral("statement of one customer"), size, [&] {
+            StatementBuild statement(Side::Customer, *dbhouse->adoconn, *dbhouse->adobd, today);
+            statement.buildOne(QStringLiteral("K9"), QStringLiteral("丙"), period);
+        });
+    });
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Each case's median and spread (lowest to highest repetition) at each size, and the growth of
+// the median from the smallest size run.
+void printGrowth()
+{
+    std::printf("\n%-34s", "growth (ms: median [low-high])");
+    for (int size : Sizes)
+        std::printf(" %26d", size);
+    std::printf("   growth\n");
+    for (const auto &[name, bySize] : results()) {
+        std::printf("%-34s", qPrintable(name));
+        double first = 0, last = 0;
+        for (int size : Sizes) {
+            const auto found = bySize.find(size);
+            if (found == bySize.end()) {
+                std::printf(" %26s", "-");
+                continue;
+            }
+            const auto [low, high] =
+                std::minmax_element(found->second.cbegin(), found->second.cend());
+            const double m = median(found->second);
+            std::printf(" %9.3f [%6.3f-%6.3f]", m, *low, *high);
+            if (first == 0)
+                first = m;
+            last = m;
+        }
+        std::printf("   %.2fx\n", first > 0 ? last / first : 0.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (int size : Sizes)
+        registerSize(size);
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        printGrowth();
+        current.reset();
+    });
+}
