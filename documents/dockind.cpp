@@ -5,7 +5,14 @@ QStringList DocColumns(const char *list)
     return QString::fromLatin1(list).split(QLatin1Char(','));
 }
 
-QString DocKind::debtExpression() const
+PartnerAccount DocKind::account() const
 {
-    return QStringLiteral("(%1-%2+qcqkje)").arg(partnerTotalColumn, partnerPaidColumn);
+    return {.partnerTable = partnerTable,
+            .partnerKey = partnerKey,
+            .totalColumn = partnerTotalColumn,
+            .paidColumn = partnerPaidColumn,
+            .ledgerKind = ledgerKind,
+            .headerTable = headerTable,
+            .headerKey = keyColumn,
+            .paidHeaderColumn = paidHeaderColumn};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/docnumbers.h"
+#include "core/partnerbook.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,10 @@ struct DocKind
     QString partnerPaidColumn;
     QString paidHeaderColumn; // what the document itself paid or received
     bool hasDebt() const { return !partnerTotalColumn.isEmpty(); }
+    // Where the partner's debt is kept, for the partner book.
+    PartnerAccount account() const;
     // The partner's current debt: "(total-paid+qcqkje)".
-    QString debtExpression() const;
+    QString debtExpression() const { return account().debtExpression(); }
 
     // Ledger row of the money taken on the document; empty ledgerKind: none.
     QString ledgerKind; // dd_hkb.bz

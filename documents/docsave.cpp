@@ -3,15 +3,16 @@
 #include "dockind.h"
 #include "docloader.h"
 #include "docvalues.h"
-#include "partnerbook.h"
 #include "worktable.h"
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "core/partnerbook.h"
 #include "core/pinyin.h"
 #include "core/stockrow.h"
 #include "platform/db/retry.h"
 #include "platform/db/statement.h"
+#include "platform/db/valuetext.h"
 
 #include <QDateTime>
 #include <stdexcept>
@@ -46,6 +47,7 @@ StoredHeader readStored(const DocKind &kind, const QString &number)
     if (kind.hasDebt()) {
         stored.debtBefore = select.number(QStringLiteral("yqqzje"));
         stored.opening = select.text(QStringLiteral("sfqc")) == QLatin1String("Y");
+        stored.kept.insert(QStringLiteral("chainseq"), select.value(QStringLiteral("chainseq")));
     }
     for (const QString &column : kind.keptHeaderColumns)
         stored.kept.insert(column, select.value(column));
@@ -273,17 +275,19 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
     if (!header.date.isValid())
         throw std::runtime_error("日期不正确");
     CheckDocumentValues(header, lines);
+    // The totals as the editor's status bar shows them, read back: a sum of doubles carries
+    // residues that no operator sees.
     SaveOutcome outcome;
-    for (const QVariantHash &line : lines) {
-        outcome.quantity += line.value(QStringLiteral("sl")).toDouble();
-        outcome.amount += line.value(QStringLiteral("je")).toDouble();
-    }
+    const WorkTable::Totals totals = WorkTable(kind).totals();
+    outcome.quantity = ValueText::number(totals.quantity).toDouble();
+    outcome.amount = ValueText::number(totals.amount).toDouble();
 
     // A conflict with another workstation starts the save again from the partner's lock, so
     // a number taken meanwhile is drawn anew.
     DocHeader saved = header;
+    saved.paid = PartnerBook::cents(header.paid);
     RunTransaction(server(), [&] {
-        PartnerBook::lock(kind, header.partnerCode);
+        PartnerBook::lock(kind.account(), header.partnerCode);
         const bool own =
             ownVersion && (header.version == 0 ||
                            DocLoader::storedVersion(kind, header.number) == header.version);
@@ -293,13 +297,17 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
         if (partnerChanged)
-            PartnerBook::lock(kind, stored.partner);
+            PartnerBook::lock(kind.account(), stored.partner);
+        QVariantHash kept = stored.kept;
         if (kind.hasDebt()) {
+            // Right unless earlier documents changed; the run below settles it.
             outcome.debtBefore = stored.found && !partnerChanged
                                      ? stored.debtBefore
-                                     : PartnerBook::currentDebt(kind, header.partnerCode);
+                                     : PartnerBook::currentDebt(kind.account(), saved.partnerCode);
             outcome.debtAfter =
-                PartnerBook::cents(outcome.debtBefore + outcome.amount - header.paid);
+                PartnerBook::cents(outcome.debtBefore + outcome.amount - saved.paid);
+            if (!stored.found)
+                kept.insert(QStringLiteral("chainseq"), PartnerBook::nextStamp());
         }
         const bool hadLedger = !kind.ledgerKind.isEmpty() && hasLedgerRow(outcome.number);
         if (stored.found)
@@ -309,15 +317,19 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         writeLines(kind, saved, lines);
         outcome.version = DocLoader::storedVersion(kind, outcome.number);
         writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
-                    stored.kept);
+                    kept);
         if (!kind.ledgerKind.isEmpty())
             writeLedger(kind, saved, outcome.number, hadLedger, partnerChanged);
         if (kind.hasDebt()) {
-            PartnerBook::recomputeTotals(kind, header.partnerCode);
-            PartnerBook::rechain(kind, header.partnerCode, outcome.number, outcome.debtAfter);
+            const PartnerAccount account = kind.account();
+            PartnerBook::recomputeTotals(account, saved.partnerCode);
+            const PartnerBook::Debts debts =
+                PartnerBook::rechain(account, saved.partnerCode, outcome.number);
+            outcome.debtBefore = debts.before;
+            outcome.debtAfter = debts.after;
             if (partnerChanged) {
-                PartnerBook::recomputeTotals(kind, stored.partner);
-                PartnerBook::rechain(kind, stored.partner, outcome.number, stored.debtBefore);
+                PartnerBook::recomputeTotals(account, stored.partner);
+                PartnerBook::rechain(account, stored.partner);
             }
         }
     });
@@ -334,7 +346,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         StoredHeader stored = readStored(kind, number);
         if (!stored.found)
             return false;
-        PartnerBook::lock(kind, stored.partner);
+        PartnerBook::lock(kind.account(), stored.partner);
         stored = readStored(kind, number);
         if (!stored.found)
             return false;
@@ -351,8 +363,8 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .exec();
         undoStoredLines(kind, number);
         if (kind.hasDebt()) {
-            PartnerBook::recomputeTotals(kind, stored.partner);
-            PartnerBook::rechain(kind, stored.partner, number, stored.debtBefore);
+            PartnerBook::recomputeTotals(kind.account(), stored.partner);
+            PartnerBook::rechain(kind.account(), stored.partner);
         }
         return true;
     });

@@ -29,10 +29,17 @@ void ListFilter::addSearch(const QString &text,
 
 bool ListFilter::addDates(const QString &from, const QString &to)
 {
-    const std::pair<QString, QString> bounds[] = {{from.trimmed(), QStringLiteral("drq>= :rq0")},
-                                                  {to.trimmed(), QStringLiteral("drq<= :rq1")}};
+    // The end day counts whole: rows before the next day's start, whatever their time of day.
+    struct Bound
+    {
+        QString text;
+        QString condition;
+        int days;
+    };
+    const Bound bounds[] = {{from.trimmed(), QStringLiteral("drq>= :rq0"), 0},
+                            {to.trimmed(), QStringLiteral("drq< :rq1"), 1}};
     int index = 0;
-    for (const auto &[text, condition] : bounds) {
+    for (const auto &[text, condition, days] : bounds) {
         const QString parameter = QStringLiteral("rq%1").arg(index++);
         if (text.isEmpty())
             continue;
@@ -42,7 +49,7 @@ bool ListFilter::addDates(const QString &from, const QString &to)
             Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入：") + text);
             return false;
         }
-        add(condition, parameter, date);
+        add(condition, parameter, date.addDays(days));
     }
     return true;
 }

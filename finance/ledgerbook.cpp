@@ -4,12 +4,9 @@
 
 #include "core/dbware.h"
 #include "core/docnumbers.h"
-#include "documents/dockind.h"
-#include "documents/partnerbook.h"
+#include "core/partnerbook.h"
 #include "platform/db/retry.h"
 #include "platform/text/valuerange.h"
-#include "stockin/stockinkind.h"
-#include "stockout/stockoutkinds.h"
 
 #include <stdexcept>
 
@@ -23,12 +20,6 @@ Dataset *prepared(Dataset *q, const QString &sql)
     return q;
 }
 
-// The documents whose partner the ledger rows of the side belong to.
-const DocKind &kindOf(const StatementSide &side)
-{
-    return side.side == Side::Customer ? SalesKind() : StockInKind();
-}
-
 } // namespace
 
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
@@ -40,19 +31,19 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
             throw std::runtime_error(refusal.toStdString());
     // A number another workstation takes meanwhile makes the save start again with the next.
     return RunTransaction(*dbhouse->adoconn, [&] {
-        const DocKind &kind = kindOf(side);
-        PartnerBook::lock(kind, entry.khbh);
+        const PartnerAccount account = side.account();
+        PartnerBook::lock(account, entry.khbh);
         const QString zddh = ConfirmDocumentNumber(DocumentKind::Payment, entry.zddh, false, today);
-        Dataset *ins = prepared(dbhouse->qins,
-                                QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,"
-                                               "lxdh,khmc,bz,bzsm,khbh,skfs ) values(:zddh,:sgdh,"
-                                               ":qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,"
-                                               ":khbh,:skfs)"));
+        Dataset *ins = prepared(
+            dbhouse->qins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,"
+                                          "lxdh,khmc,bz,bzsm,khbh,skfs,chainseq ) values(:zddh,"
+                                          ":sgdh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,"
+                                          ":bzsm,:khbh,:skfs,:chainseq)"));
         ins->setParameter(QStringLiteral("zddh"), zddh);
         ins->setParameter(QStringLiteral("sgdh"), entry.sgdh);
         ins->setParameter(QStringLiteral("qkdh"), QString());
         ins->setParameter(QStringLiteral("zy"), entry.zy);
-        ins->setParameter(QStringLiteral("hkje"), entry.hkje);
+        ins->setParameter(QStringLiteral("hkje"), PartnerBook::cents(entry.hkje));
         ins->setParameter(QStringLiteral("djrq"), entry.djrq);
         ins->setParameter(QStringLiteral("czy"), entry.czy);
         ins->setParameter(QStringLiteral("lxdh"), entry.lxdh);
@@ -61,10 +52,11 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         ins->setParameter(QStringLiteral("bzsm"), QString());
         ins->setParameter(QStringLiteral("khbh"), entry.khbh);
         ins->setParameter(QStringLiteral("skfs"), entry.skfs);
+        ins->setParameter(QStringLiteral("chainseq"), PartnerBook::nextStamp());
         ins->execute();
-        // The partner's paid total counts the new row at once, so that its debt and the debt
-        // before its next document do not leave the receipt out.
-        PartnerBook::recomputeTotals(kind, entry.khbh);
+        // The partner's paid total and the debts of its documents count the new row at once.
+        PartnerBook::recomputeTotals(account, entry.khbh);
+        PartnerBook::rechain(account, entry.khbh);
         return zddh;
     });
 }
@@ -86,8 +78,8 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         row->close();
         // The partner's document saves take the same lock, so its totals are never computed from
         // a ledger that changes underneath.
-        const DocKind &kind = kindOf(side);
-        PartnerBook::lock(kind, khbh);
+        const PartnerAccount account = side.account();
+        PartnerBook::lock(account, khbh);
 
         // The delete comes first: a second workstation deleting the same row waits for it and
         // then finds nothing to give back.
@@ -97,17 +89,20 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         if (del->execute() == 0)
             return false;
 
-        // Columns that no save has filled yet count as 0 instead of staying empty.
-        Dataset *up =
-            prepared(dbhouse->qup, QStringLiteral("update %1 set yfkje=coalesce(yfkje,0)+ :yfkje,"
-                                                  "wfkje=coalesce(wfkje,0)+ :wfkje where %2= :%2 ")
-                                       .arg(side.headerTable, side.numberColumn));
+        // Columns that no save has filled yet count as 0 instead of staying empty. What the
+        // document itself paid goes down too, so that its debts count the money no more.
+        Dataset *up = prepared(
+            dbhouse->qup,
+            QStringLiteral("update %1 set yfkje=coalesce(yfkje,0)+ :yfkje,wfkje=coalesce(wfkje,0)+ "
+                           ":wfkje,%3=coalesce(%3,0)+ :yfkje where %2= :%2 ")
+                .arg(side.headerTable, side.numberColumn, side.documentPaid));
         up->setParameter(QStringLiteral("yfkje"), -hkje);
         up->setParameter(QStringLiteral("wfkje"), hkje);
         up->setParameter(side.numberColumn, qkdh);
         up->execute();
 
-        PartnerBook::recomputeTotals(kind, khbh);
+        PartnerBook::recomputeTotals(account, khbh);
+        PartnerBook::rechain(account, khbh);
         return true;
     });
 }

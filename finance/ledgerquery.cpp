@@ -38,9 +38,10 @@ bool LedgerQuery::setPeriod(QLineEdit *start, QLineEdit *end)
             return false;
         }
         const QString param = QString::fromLatin1(name);
-        m_condition += box == start ? QStringLiteral(" and djrq>= :rq0 ")
-                                    : QStringLiteral(" and djrq<= :rq1 ");
-        m_params.insert(param, date);
+        // The end day counts whole: rows before the next day's start.
+        m_condition +=
+            box == start ? QStringLiteral(" and djrq>= :rq0 ") : QStringLiteral(" and djrq< :rq1 ");
+        m_params.insert(param, box == start ? date : date.addDays(1));
     }
     return true;
 }

@@ -25,15 +25,18 @@ void PartnerStatsForm::buildControls()
     // Rows of the window's own: the partner lists and pickers refill the shared ones.
     rows = DataHub::own(customers ? QStringLiteral("qkhcx") : QStringLiteral("qgyscx"), this);
     // The documents leave the opening-balance document out, since the opening arrears are
-    // counted apart; the ledger counts the rows of this side's kind only.
+    // counted apart, and their returns come off them as in the statements; the ledger counts
+    // the rows of this side's kind only.
     rows->setSql(
-        QStringLiteral("select p.%1,p.%2,p.lxr,p.lxdh,p.qcqkje,d.je as expr1001,h.hkje as expr1002 "
-                       "from %3 p left join (select khbh,sum(je) as je from %4 where "
-                       "coalesce(sfqc,'')<> :sfqc group by khbh) d on d.khbh=p.%1 left join "
+        QStringLiteral("select p.%1,p.%2,p.lxr,p.lxdh,p.qcqkje,d.je as expr1001,h.hkje as expr1002,"
+                       "r.je as expr1003 from %3 p left join (select khbh,sum(je) as je from %4 "
+                       "where coalesce(sfqc,'')<> :sfqc group by khbh) d on d.khbh=p.%1 left join "
                        "(select khbh,sum(hkje) as hkje from dd_hkb where bz= :bz group by khbh) h "
-                       "on h.khbh=p.%1 where p.%1 like :%1 or p.%2 like :%2 or p.lxdh like :lxdh "
-                       "order by p.%1 ")
-            .arg(m_side.partyCode, m_side.partyName, m_side.partyTable, m_side.headerTable));
+                       "on h.khbh=p.%1 left join (select khbh,sum(je) as je from %5 group by "
+                       "khbh) r on r.khbh=p.%1 where p.%1 like :%1 or p.%2 like :%2 or p.lxdh "
+                       "like :lxdh order by p.%1 ")
+            .arg(m_side.partyCode, m_side.partyName, m_side.partyTable, m_side.headerTable,
+                 m_side.returnHeaderTable));
     rows->addCalculatedField(m_side.documentTotal);
     rows->addCalculatedField(m_side.paidTotal);
     rows->addCalculatedField(QStringLiteral("zqkje"));
@@ -92,7 +95,8 @@ void PartnerStatsForm::buildControls()
 
 void PartnerStatsForm::calculate(Dataset &row)
 {
-    const double documents = RoundToDecimals(2, row.field(QStringLiteral("expr1001")).asFloat());
+    const double documents = RoundToDecimals(2, row.field(QStringLiteral("expr1001")).asFloat()) -
+                             RoundToDecimals(2, row.field(QStringLiteral("expr1003")).asFloat());
     const double paid = RoundToDecimals(2, row.field(QStringLiteral("expr1002")).asFloat());
     row.setValue(m_side.documentTotal, documents);
     row.setValue(m_side.paidTotal, paid);

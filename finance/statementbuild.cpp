@@ -21,6 +21,13 @@ StatementTime dayStart(const QDate &date)
     return {date, QTime(0, 0)};
 }
 
+// The last second of the day: a range ending on a day takes in its rows of any time of day,
+// which are stored to the second.
+StatementTime dayEnd(const QDate &date)
+{
+    return {date, QTime(23, 59, 59)};
+}
+
 std::optional<double> negated(const std::optional<double> &value)
 {
     return value ? std::optional<double>(-*value) : value;
@@ -68,10 +75,7 @@ std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const
                  QStringLiteral("账期截止日期不是有效的日期！"), problem);
     if (!to)
         return std::nullopt;
-    if (*to < *from) {
-        *problem = QStringLiteral("账期截止日期不能早于账期开始日期！");
-        return std::nullopt;
-    }
+    // An end before the start gives the balance brought forward alone.
     return StatementPeriod{*from, *to};
 }
 
@@ -168,7 +172,8 @@ void StatementBuild::setPeriod(const StatementPeriod &period)
 {
     m_period = period;
     m_start = stored(period.start);
-    m_end = stored(period.end);
+    m_end = period.end.time() == QTime(0, 0) ? dayEnd(period.end.date()) : stored(period.end);
+    m_until = QDateTime(m_end.date, m_end.time);
 }
 
 void StatementBuild::emptyTables()
@@ -246,7 +251,7 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties,
     placeReceipts(m_start, lastMonth.a, false, fromToday(OrphanDays), true, allParties);
     placeReceipts(lastMonth.a, lastMonth.b, true, StatementTime(), false, false);
     placeReceipts(m_start, m_end, true, fromToday(LateDays), false, allParties);
-    m_subtotals += insertSubtotal(lastMonth, m_end);
+    m_subtotals += insertSubtotal(lastMonth, dayStart(m_end.date));
     report(100, 70);
 
     const double sold = cents(m_subtotals);
@@ -300,7 +305,7 @@ void StatementBuild::bindLines(Statement &read, const QString &code)
 {
     read.bind(QStringLiteral("khbh"), code)
         .bind(QStringLiteral("rq0"), m_period.start)
-        .bind(QStringLiteral("rq1"), m_period.end);
+        .bind(QStringLiteral("rq1"), m_until);
 }
 
 void StatementBuild::askLines(const QString &code)
@@ -359,7 +364,7 @@ void StatementBuild::readLedger()
     ledger.bind(QStringLiteral("khbh"), m_party.code)
         .bind(QStringLiteral("bz"), m_side.ledgerKind)
         .bind(QStringLiteral("rq0"), m_period.start)
-        .bind(QStringLiteral("rq1"), m_period.end)
+        .bind(QStringLiteral("rq1"), m_until)
         .exec();
     const int djrq = ledger.column(QStringLiteral("djrq"));
     const int hkje = ledger.column(QStringLiteral("hkje"));
@@ -377,7 +382,7 @@ StatementBuild::MonthRange StatementBuild::monthRange(const StatementTime &d) co
     StatementTime a = dayStart(QDate(day.year(), day.month(), 1));
     if (m_start >= a)
         a = m_start;
-    StatementTime b = dayStart(QDate(day.year(), day.month(), day.daysInMonth()));
+    StatementTime b = dayEnd(QDate(day.year(), day.month(), day.daysInMonth()));
     if (m_end < b)
         b = m_end;
     return {a, b};
@@ -387,7 +392,7 @@ void StatementBuild::closeMonth(const StatementTime &d)
 {
     const MonthRange range = monthRange(d);
     placeReceipts(range.a, range.b, true, StatementTime(), false, false);
-    m_subtotals += insertSubtotal(range, range.b);
+    m_subtotals += insertSubtotal(range, dayStart(range.b.date));
 }
 
 void StatementBuild::placeReceipts(const StatementTime &from, const StatementTime &to,

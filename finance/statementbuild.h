@@ -115,6 +115,7 @@ private:
     StatementPeriod m_period;
     StatementTime m_start; // the period's ends
     StatementTime m_end;
+    QDateTime m_until;               // the end as the reads bind it
     QString m_linesAsked;            // the party whose lines m_lineRead was sent for, not read yet
     std::vector<LedgerRow> m_ledger; // the party's rows of the kind in the period, by zddh
     std::vector<std::pair<StatementTime, double>> m_amounts; // drq and je of the lines written

@@ -29,6 +29,7 @@ StatementSide customers()
     s.slipTemplate = QStringLiteral("report/stpt.rmf");
     s.documentTotal = QStringLiteral("zxsje");
     s.paidTotal = QStringLiteral("zskje");
+    s.documentPaid = QStringLiteral("bcskje");
     s.caption = QStringLiteral("财务应收账期对账管理");
     s.onePartyTab = QStringLiteral("单个客户财务应收款账期对账管理");
     s.allPartiesTab = QStringLiteral("批量客户财务应收款账期对账管理");
@@ -64,6 +65,7 @@ StatementSide suppliers()
     s.slipTemplate = QStringLiteral("report/stptf.rmf");
     s.documentTotal = QStringLiteral("zjhje");
     s.paidTotal = QStringLiteral("zfkje");
+    s.documentPaid = QStringLiteral("bcfkje");
     s.caption = QStringLiteral("财务应付款账期对账管理(和供应商对账)");
     s.onePartyTab = QStringLiteral("单个供应商应付款财务对账管理");
     s.allPartiesTab = QStringLiteral("批量供应商应付款账期对账管理");
@@ -86,4 +88,16 @@ const StatementSide &StatementSide::of(Side side)
     static const StatementSide c = customers();
     static const StatementSide s = suppliers();
     return side == Side::Customer ? c : s;
+}
+
+PartnerAccount StatementSide::account() const
+{
+    return {.partnerTable = partyTable,
+            .partnerKey = partyCode,
+            .totalColumn = documentTotal,
+            .paidColumn = paidTotal,
+            .ledgerKind = ledgerKind,
+            .headerTable = headerTable,
+            .headerKey = numberColumn,
+            .paidHeaderColumn = documentPaid};
 }

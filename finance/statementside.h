@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/partnerbook.h"
 #include "core/rounding.h"
 
 #include <QString>
@@ -18,15 +19,16 @@ struct StatementSide
     QString lineTable;   // document lines of the period
     QString returnHeaderTable;
     QString returnLineTable;
-    QString numberColumn; // xsdh / ddbh
-    QString ledgerKind;   // 应收款 / 应付款
-    QString receiptLabel; // 客户付款 / 购货付款
-    QString orphanLabel;  // the same with a full stop
-    QString codeMissing;  // message for an empty code box
-    QString templateFile; // statement template under report/
+    QString numberColumn;  // xsdh / ddbh
+    QString ledgerKind;    // 应收款 / 应付款
+    QString receiptLabel;  // 客户付款 / 购货付款
+    QString orphanLabel;   // the same with a full stop
+    QString codeMissing;   // message for an empty code box
+    QString templateFile;  // statement template under report/
     QString slipTemplate;  // receipt or payment slip template under report/
     QString documentTotal; // zxsje / zjhje of the partner: its documents
     QString paidTotal;     // zskje / zfkje of the partner: its ledger rows of this kind
+    QString documentPaid;  // bcskje / bcfkje: what a document itself received or paid
 
     // Window texts.
     QString caption;
@@ -43,6 +45,8 @@ struct StatementSide
     QString hint;
 
     static const StatementSide &of(Side side);
+    // Where the party's debt is kept, for the partner book.
+    PartnerAccount account() const;
 };
 
 // Texts every statement row and window uses on both sides.

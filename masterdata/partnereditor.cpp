@@ -7,6 +7,7 @@
 #include "core/datahub.h"
 #include "core/dbware.h"
 #include "core/numberinput.h"
+#include "core/partnerbook.h"
 #include "core/pinyin.h"
 #include "core/treeutils.h"
 #include "platform/db/retry.h"
@@ -243,6 +244,7 @@ void PartnerEditor::BitBtn1Click()
             insert(code, balance, points);
         OpeningBalance::write(
             m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()}, balance);
+        PartnerBook::rechain(m_side.account(), code);
     });
     if (exists) {
         Prompt::message(QStringLiteral("修改成功！"));

@@ -29,6 +29,8 @@ const PartnerSide &PartnerSide::supplier()
         .documentHeader = QStringLiteral("dd_rkhzb"),
         .documentLines = QStringLiteral("dd_rkmxb"),
         .documentKey = QStringLiteral("ddbh"),
+        .documentPaid = QStringLiteral("bcfkje"),
+        .ledgerKind = QStringLiteral("应付款"),
         .listCaption = QStringLiteral("供应商管理"),
         .listCodeTitle = QStringLiteral("供应商编号"),
         .bankTitle = QStringLiteral("开户行"),
@@ -71,6 +73,8 @@ const PartnerSide &PartnerSide::customer()
         .documentHeader = QStringLiteral("dd_ckhzb"),
         .documentLines = QStringLiteral("dd_ckmxb"),
         .documentKey = QStringLiteral("xsdh"),
+        .documentPaid = QStringLiteral("bcskje"),
+        .ledgerKind = QStringLiteral("应收款"),
         .listCaption = QStringLiteral("客户管理"),
         .listCodeTitle = QStringLiteral("客户编号"),
         .bankTitle = QStringLiteral("开户银行"),
@@ -85,4 +89,16 @@ const PartnerSide &PartnerSide::customer()
         .managementRight = QStringLiteral("s_khgl"),
     };
     return side;
+}
+
+PartnerAccount PartnerSide::account() const
+{
+    return {.partnerTable = table,
+            .partnerKey = codeField,
+            .totalColumn = salesTotal,
+            .paidColumn = paidTotal,
+            .ledgerKind = ledgerKind,
+            .headerTable = documentHeader,
+            .headerKey = documentKey,
+            .paidHeaderColumn = documentPaid};
 }

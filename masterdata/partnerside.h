@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/partnerbook.h"
+
 #include <QString>
 
 // Suppliers and customers are kept alike: one row per partner keyed by its code, a category
@@ -39,6 +41,8 @@ struct PartnerSide
     QString documentHeader; // dd_rkhzb, dd_ckhzb
     QString documentLines;  // dd_rkmxb, dd_ckmxb
     QString documentKey;    // ddbh, xsdh
+    QString documentPaid;   // bcfkje, bcskje: what a document itself paid or received
+    QString ledgerKind;     // dd_hkb.bz of the money paid or received
 
     // The list window's texts.
     QString listCaption;
@@ -61,11 +65,9 @@ struct PartnerSide
     bool isCustomer() const { return kind == Kind::Customer; }
     // The partner's debt as the pickers show it: the opening balance, the documents (which
     // leave out the opening document) and the money paid.
-    QString debtColumn() const
-    {
-        return QLatin1Char('(') + salesTotal + QLatin1Char('-') + paidTotal +
-               QStringLiteral("+qcqkje) as ljqkje");
-    }
+    QString debtColumn() const { return account().debtExpression() + QStringLiteral(" as ljqkje"); }
+    // Where the partner's debt is kept, for the partner book.
+    PartnerAccount account() const;
     // "(期初应付款金额)": the remark of both rows of the opening document.
     QString balanceRemark() const { return QLatin1Char('(') + balanceLabel + QLatin1Char(')'); }
 

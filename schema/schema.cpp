@@ -39,7 +39,9 @@ QHash<QString, QString> tokens(DbDialect dialect)
                 {QStringLiteral("B"), QStringLiteral("boolean")},
                 {QStringLiteral("BLOB"), QStringLiteral("bytea")},
                 {QStringLiteral("FALSE"), QStringLiteral("false")},
-                {QStringLiteral("TRUE"), QStringLiteral("true")}};
+                {QStringLiteral("TRUE"), QStringLiteral("true")},
+                {QStringLiteral("SEQUENCE"), QStringLiteral("sequence")},
+                {QStringLiteral("SEQUENCECOLUMNS"), QString()}};
     return {{QStringLiteral("ID"), QStringLiteral("integer primary key autoincrement")},
             {QStringLiteral("T"), QStringLiteral("text collate nocase")},
             {QStringLiteral("I"), QStringLiteral("integer")},
@@ -48,7 +50,10 @@ QHash<QString, QString> tokens(DbDialect dialect)
             {QStringLiteral("B"), QStringLiteral("integer")},
             {QStringLiteral("BLOB"), QStringLiteral("blob")},
             {QStringLiteral("FALSE"), QStringLiteral("0")},
-            {QStringLiteral("TRUE"), QStringLiteral("1")}};
+            {QStringLiteral("TRUE"), QStringLiteral("1")},
+            {QStringLiteral("SEQUENCE"), QStringLiteral("table")},
+            {QStringLiteral("SEQUENCECOLUMNS"),
+             QStringLiteral("(seq integer primary key autoincrement)")}};
 }
 
 QStringList split(const QString &script, DbDialect dialect)

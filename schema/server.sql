@@ -1,5 +1,7 @@
 -- Server database. Type tokens: {ID} identity key, {T} text compared without case, {I} integer,
--- {F} floating point, {DT} date-time, {B} boolean, {BLOB} binary; {FALSE}/{TRUE} boolean literals.
+-- {F} floating point, {DT} date-time, {B} boolean, {BLOB} binary; {FALSE}/{TRUE} boolean literals;
+-- "create {SEQUENCE} name {SEQUENCECOLUMNS}" a sequence (a table with an autoincrement key "seq"
+-- where the database has none).
 -- Texts default to '' and amounts to 0 wherever rows are inserted without naming them; dates stay
 -- NULL. Columns that statements change by "x=x+ :t" or add up into a debt are NOT NULL, since a
 -- NULL would swallow every later change.
@@ -647,6 +649,9 @@ create table dd_hkb (
 create index dd_hkb_qkdh on dd_hkb (qkdh, xh);
 create index dd_hkb_khbh on dd_hkb (khbh, bz, djrq);
 create index dd_hkb_djrq on dd_hkb (djrq);
+
+-- The order in which documents and free ledger rows were first saved (their chainseq).
+create {SEQUENCE} dd_chainseq {SEQUENCECOLUMNS};
 
 -- Older settings tables that the settings window may still read on opening; no window shows
 -- their contents.

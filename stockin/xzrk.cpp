@@ -77,8 +77,9 @@ void TFormxzrk::BitBtn10Click()
 {
     Dataset *q = &prepareQuery(
         dbhouse->qkhcx,
-        QStringLiteral("select *,(zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh "
-                       "like :gysbh or gysmc like :gysmc or pyzjh like :pyzjh order by gysmc "));
+        QStringLiteral("select *,%1 as ljqkje from dd_gysmcb where gysbh like :gysbh or gysmc "
+                       "like :gysmc or pyzjh like :pyzjh order by gysmc ")
+            .arg(StockInKind().debtExpression()));
     const QString pattern = edit(QStringLiteral("Edit21"))->text() + QLatin1Char('%');
     for (const char *name : {"gysbh", "gysmc", "pyzjh"})
         q->setParameter(QLatin1String(name), pattern);
@@ -99,8 +100,8 @@ void TFormxzrk::BitBtn10Click()
 void TFormxzrk::BitBtn7Click()
 {
     Dataset *q = &prepareQuery(
-        dbhouse->qkhcx,
-        QStringLiteral("select *,(zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb  order by gysmc "));
+        dbhouse->qkhcx, QStringLiteral("select *,%1 as ljqkje from dd_gysmcb  order by gysmc ")
+                            .arg(StockInKind().debtExpression()));
     q->open();
     if (PickSupplier(this, true))
         takeSupplier(*q);

@@ -6,7 +6,7 @@
 #include "core/dbware.h"
 #include "core/listexport.h"
 #include "documents/listfilter.h"
-#include "documents/partnerbook.h"
+#include "core/partnerbook.h"
 #include "documents/pickerbutton.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"

@@ -94,8 +94,9 @@ void TFormxzck::BitBtn10Click()
 {
     Dataset *q = &prepareQuery(
         dbhouse->qkhcx,
-        QStringLiteral("select *,(zxsje-zskje+qcqkje) as ljqkje  from dd_khmcb where khbh like "
-                       ":khbh or khmc like :khmc or pyzjh like :pyzjh order by khmc "));
+        QStringLiteral("select *,%1 as ljqkje  from dd_khmcb where khbh like :khbh or khmc "
+                       "like :khmc or pyzjh like :pyzjh order by khmc ")
+            .arg(SalesKind().debtExpression()));
     const QString text = edit(QStringLiteral("Edit21"))->text();
     q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
     for (const char *name : {"khmc", "pyzjh"})
@@ -113,9 +114,9 @@ void TFormxzck::BitBtn10Click()
 
 void TFormxzck::BitBtn7Click()
 {
-    Dataset *q =
-        &prepareQuery(dbhouse->qkhcx, QStringLiteral("select *,(zxsje-zskje+qcqkje) as "
-                                                     "ljqkje from dd_khmcb order by khmc "));
+    Dataset *q = &prepareQuery(dbhouse->qkhcx,
+                               QStringLiteral("select *,%1 as ljqkje from dd_khmcb order by khmc ")
+                                   .arg(SalesKind().debtExpression()));
     q->open();
     if (PickCustomer(this, true))
         takeCustomer(*q, true);

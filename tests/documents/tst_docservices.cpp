@@ -1,11 +1,11 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "core/partnerbook.h"
 #include "documents/dockind.h"
 #include "documents/docloader.h"
 #include "documents/docsave.h"
 #include "documents/lineimport.h"
-#include "documents/partnerbook.h"
 #include "documents/printstaging.h"
 #include "documents/worktable.h"
 #include "platform/db/statement.h"
@@ -202,11 +202,50 @@ private slots:
                  paid != 0 ? 1 : 0);
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 16.0);
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), paid);
-        QCOMPARE(PartnerBook::currentDebt(StockInKind(), QStringLiteral("G1")), 116.0 - paid);
+        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")),
+                 116.0 - paid);
         // The work lines carry the header after the save.
         const QList<QVariantHash> stamped = WorkTable(StockInKind()).lines();
         QCOMPARE(stamped.first().value("khbh").toString(), QStringLiteral("G1"));
         QCOMPARE(stamped.first().value("ddbh").toString(), number);
+    }
+
+    // What was paid is kept in cents, halves away from zero, on the document and its ledger
+    // row; the header's totals are those the status bar shows, not a sum of doubles.
+    void keptInCents_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("kept");
+        QTest::newRow("payables, third decimal") << false << 12.345 << 12.35;
+        QTest::newRow("payables, half a cent below in binary") << false << 2.675 << 2.68;
+        QTest::newRow("receivables, half a cent") << true << 0.005 << 0.01;
+        QTest::newRow("receivables, a cent and a half") << true << 1.005 << 1.01;
+    }
+    void keptInCents()
+    {
+        QFETCH(bool, sales);
+        QFETCH(double, paid);
+        QFETCH(double, kept);
+        m_fixture->serverExec(
+            QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','客户',100)"));
+        const DocKind &kind = sales ? SalesKind() : StockInKind();
+        const QString number = sales ? NewStockOutNumber(Day) : NewStockInNumber(Day);
+        const SaveOutcome out =
+            save(kind, header(number, sales ? QStringLiteral("K1") : QStringLiteral("G1"), paid),
+                 false, {goodsLine("A", 0.1, 1), goodsLine("A", 0.2, 1)});
+        const auto stored = [&](const QString &sql) {
+            return QString::number(
+                value(sql.arg(kind.headerTable, kind.keyColumn, kind.paidHeaderColumn),
+                      {{"n", number}}),
+                'g', 17);
+        };
+        const auto exactly = [](double v) { return QString::number(v, 'g', 17); };
+        QCOMPARE(stored(QStringLiteral("select je from %1 where %2= :n")), exactly(0.3));
+        QCOMPARE(stored(QStringLiteral("select sl from %1 where %2= :n")), exactly(0.3));
+        QCOMPARE(stored(QStringLiteral("select %3 from %1 where %2= :n")), exactly(kept));
+        QCOMPARE(stored(QStringLiteral("select hkje from dd_hkb where qkdh= :n")), exactly(kept));
+        QCOMPARE(exactly(out.debtAfter), exactly(PartnerBook::cents(100.3 - kept)));
     }
 
     void resaveMovesStockByTheDifference()
@@ -376,7 +415,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 0.0);
         QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
         // The connection is usable again afterwards.
-        QCOMPARE(PartnerBook::currentDebt(StockInKind(), QStringLiteral("G1")), 100.0);
+        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")), 100.0);
     }
 
     void salesSaveAndDeleteLeaveStockAlone()
@@ -479,7 +518,8 @@ private slots:
     }
 
     // Customer K1: A, then the opening-balance document, then B. A re-save of A with more
-    // received chains B from A and leaves the opening document as the customer editor wrote it.
+    // received chains A from the opening amount, B from A, and leaves the opening document as
+    // the customer editor wrote it.
     void salesChainSkipsTheOpeningDocument()
     {
         m_fixture->serverExec(
@@ -492,12 +532,12 @@ private slots:
                                              "values('CK2412010010001','K1','A',1,100)"));
         const SaveOutcome out = save(SalesKind(), header(QStringLiteral("CK2412010010001"), k1, 60),
                                      true, {goodsLine("A", 2, 50)});
-        QCOMPARE(out.debtBefore, 0.0);
-        QCOMPARE(out.debtAfter, 40.0);
+        QCOMPARE(out.debtBefore, 500.0);
+        QCOMPARE(out.debtAfter, 540.0);
         QCOMPARE(value(QStringLiteral("select yqqzje from dd_ckhzb where xsdh='CK2412030010001'")),
-                 40.0);
+                 540.0);
         QCOMPARE(value(QStringLiteral("select ljqkje from dd_ckhzb where xsdh='CK2412030010001'")),
-                 70.0);
+                 570.0);
         QCOMPARE(value(QStringLiteral("select ljqkje from dd_ckhzb where xsdh='CK2412020010001'")),
                  500.0);
         // Sales leave out the opening document; the opening debt counts once.

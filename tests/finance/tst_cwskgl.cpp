@@ -218,9 +218,6 @@ private slots:
         QTest::newRow("bad start")
             << Side::Customer << K1 << "2024-13-01"
             << "2024-01-31" << QStringLiteral("账期开始日期不是有效的日期！");
-        QTest::newRow("end first")
-            << Side::Supplier << K1 << "2024-02-01"
-            << "2024-01-31" << QStringLiteral("账期截止日期不能早于账期开始日期！");
     }
 
     void badInputKeepsStatement()

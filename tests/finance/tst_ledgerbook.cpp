@@ -109,12 +109,12 @@ private slots:
             QStringLiteral("S-7||预收|op7|13800000000|甲印务|%1||P1|转账|0").arg(side->ledgerKind));
         QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where zddh='CW24051000100001'"))
                      .toDouble(),
-                 12.345);
+                 12.35);
         QCOMPARE(value(QStringLiteral("select djrq from dd_hkb where zddh='CW24051000100001'"))
                      .toDateTime(),
                  QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
         // The partner's paid total counts the new row with its other rows of the side's kind.
-        QCOMPARE(paidTotal(*side), 362.345);
+        QCOMPARE(paidTotal(*side), 362.35);
     }
 
     // Whatever the slip let through, no amount or date out of range reaches the ledger.

@@ -134,6 +134,28 @@ private slots:
         QCOMPARE(footer(), (QStringList{"合计：", "0.00", "0.00", "0.20", "-0.20"}));
     }
 
+    // Returns come off the documents as in the statements, so that both tell one debt; odd
+    // cents stay cents.
+    void returnsComeOff_data() { sides(); }
+    void returnsComeOff()
+    {
+        QFETCH(bool, customers);
+        partnerWithOpeningBalance(customers);
+        const QString kind = customers ? u"应收款"_s : u"应付款"_s;
+        if (customers) {
+            exec(u"insert into dd_ckhzb (xsdh, khbh, je) values ('CK1', 'K1', 500)"_s);
+            exec(u"insert into dd_ckhzbth (xsdh, khbh, je) values ('TH1', 'K1', 60.01)"_s);
+        } else {
+            exec(u"insert into dd_rkhzb (ddbh, khbh, je) values ('RK1', 'K1', 500)"_s);
+            exec(u"insert into dd_rkhzbth (ddbh, khbh, je) values ('TH1', 'K1', 60.01)"_s);
+        }
+        exec(u"insert into dd_hkb (zddh, khbh, hkje, bz) values ('CW1', 'K1', 0.01, '%1')"_s.arg(
+            kind));
+        openWindow(customers);
+        QCOMPARE(listed(), (QStringList{"K1 甲印务 1000.00 439.99 0.01 1439.98",
+                                        "K2 乙纸业 0.00 0.00 0.00 0.00"}));
+    }
+
     void exportNamesTheFileByTheChosenFormat_data()
     {
         QTest::addColumn<QString>("typed");

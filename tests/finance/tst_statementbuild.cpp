@@ -370,6 +370,56 @@ private slots:
         QCOMPARE(summary(K1).size(), 1);
     }
 
+    // Rows stamped with a time of day on a month's last day or on the period's end count in
+    // that month and period; an end before the start gives the balance brought forward alone.
+    void dayRanges_data()
+    {
+        QTest::addColumn<Side>("side");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<double>("opening");
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<double>("closing");
+        for (Side side : {Side::Customer, Side::Supplier}) {
+            const char *name = side == Side::Customer ? "receivables" : "payables";
+            QTest::addRow("%s, the month's last day", name) << side << "2024-01-01"
+                                                            << "2024-01-31" << 0.0 << 30.0 << 30.0;
+            QTest::addRow("%s, the period's end", name) << side << "2024-02-01"
+                                                        << "2024-02-29" << 30.0 << 0.0 << 10.0;
+            QTest::addRow("%s, end before start", name) << side << "2024-03-01"
+                                                        << "2024-02-01" << 10.0 << 0.0 << 10.0;
+        }
+    }
+    void dayRanges()
+    {
+        QFETCH(Side, side);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const StatementSide &s = StatementSide::of(side);
+        addParty(*m_server, side, K1, QStringLiteral("甲印务"));
+        addDocument(*m_server, side, false, QStringLiteral("D1"), K1, "2024-01-31",
+                    {{QStringLiteral("纸"), QString(), QString(), 1, 30, 30}});
+        addLedger(*m_server, side, QStringLiteral("CW1"), K1, QString(), QString(), 20,
+                  "2024-02-29", QStringLiteral("admin"));
+        const QVariantHash lineTime{
+            {QStringLiteral("d"), QDateTime(QDate(2024, 1, 31), QTime(10, 0))}};
+        for (const QString &table : {s.headerTable, s.lineTable})
+            execSql(*m_server, QStringLiteral("update %1 set drq= :d").arg(table), lineTime);
+        execSql(*m_server, QStringLiteral("update dd_hkb set djrq= :d"),
+                {{QStringLiteral("d"), QDateTime(QDate(2024, 2, 29), QTime(15, 0))}});
+
+        QString problem;
+        const std::optional<StatementPeriod> p = StatementPeriod::read(start, end, &problem);
+        QVERIFY(p);
+        buildOne(side, K1, QStringLiteral("甲印务"), *p);
+        QTEST(opening(K1), "opening");
+        QTEST(local(QStringLiteral("select coalesce(sum(je),0) from x_cwmxb where strdrq='小计'"))
+                  .toDouble(),
+              "subtotal");
+        QTEST(closing(K1), "closing");
+        QTEST(local(QStringLiteral("select bqjyje from x_cwhzb")).toDouble(), "closing");
+    }
+
     void periodBoxes_data()
     {
         QTest::addColumn<QString>("start");
@@ -385,8 +435,7 @@ private slots:
         QTest::newRow("no end date") << QStringLiteral("2024-02-01") << QStringLiteral("明天")
                                      << QStringLiteral("账期截止日期不是有效的日期！");
         QTest::newRow("end before start")
-            << QStringLiteral("2024-02-01") << QStringLiteral("2024-01-31")
-            << QStringLiteral("账期截止日期不能早于账期开始日期！");
+            << QStringLiteral("2024-1-5") << QStringLiteral("2024-01-04") << QString();
         QTest::newRow("lenient form")
             << QStringLiteral("2024-1-5") << QStringLiteral("2024-01-05") << QString();
     }

@@ -229,6 +229,17 @@ private slots:
                                  QStringLiteral(" set drq = :d where sfqc = 'Y'"),
                              {{QStringLiteral("d"), earlier}});
             }
+            // The ordinary document's debts run on from the new opening amount; the rest of it
+            // stays as it was.
+            QCOMPARE(rows(QStringLiteral("select yqqzje, ljqkje from ") + side.documentHeader +
+                              QStringLiteral(" where ") + side.documentKey +
+                              QStringLiteral(" = :code"),
+                          ordinary),
+                     QStringList{a + '|' + ValueText::number(amount + 55)});
+            exec(QStringLiteral("update ") + side.documentHeader +
+                     QStringLiteral(" set yqqzje = 0, ljqkje = 0 where ") + side.documentKey +
+                     QStringLiteral(" = :n"),
+                 {{QStringLiteral("n"), ordinary}});
             const QStringList all = documents(side, code);
             for (const QString &row : ordinaryRows)
                 QVERIFY(all.contains(row));

@@ -1,5 +1,5 @@
 #include "core/dbware.h"
-#include "documents/partnerbook.h"
+#include "core/partnerbook.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"

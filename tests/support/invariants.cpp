@@ -2,8 +2,11 @@
 
 #include "platform/db/statement.h"
 
+#include <QDateTime>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace Invariants {
 namespace {
@@ -60,15 +63,16 @@ struct Partners
     QString documents;
     QString documentKey;
     QString ledgerKind;
+    QString documentPaid;
 };
 
 const Partners Sides[] = {
     {QStringLiteral("dd_gysmcb"), QStringLiteral("gysbh"), QStringLiteral("zjhje"),
      QStringLiteral("zfkje"), QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"),
-     QStringLiteral("应付款")},
+     QStringLiteral("应付款"), QStringLiteral("bcfkje")},
     {QStringLiteral("dd_khmcb"), QStringLiteral("khbh"), QStringLiteral("zxsje"),
      QStringLiteral("zskje"), QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh"),
-     QStringLiteral("应收款")}};
+     QStringLiteral("应收款"), QStringLiteral("bcskje")}};
 
 void stock(Connection &server, const QHash<QString, double> &opening, Result &result)
 {
@@ -157,6 +161,88 @@ void debts(Connection &server, Result &result)
     }
 }
 
+// A document or a free ledger row in a partner's run of debts: stamped ones in stamp order
+// after the older ones without a stamp, which go by date and number.
+struct ChainEntry
+{
+    QString partner;
+    bool stamped;
+    qint64 stamp;
+    QDateTime date;
+    QString number;
+    bool document;
+    double change; // amount - paid
+    double before;
+    double after;
+
+    bool operator<(const ChainEntry &o) const
+    {
+        return std::tuple(stamped, stamp, date, number) <
+               std::tuple(o.stamped, o.stamp, o.date, o.number);
+    }
+};
+
+void chainOf(Connection &server, const QString &sql, bool document, QList<ChainEntry> &entries)
+{
+    Statement select(server, sql);
+    select.exec();
+    while (select.next()) {
+        const QVariant stamp = select.value(QStringLiteral("chainseq"));
+        QDate date;
+        QTime time;
+        select.dateTime(select.column(QStringLiteral("d")), &date, &time);
+        entries.append({select.text(QStringLiteral("khbh")), !stamp.isNull(), stamp.toLongLong(),
+                        QDateTime(date, time), select.text(QStringLiteral("k")), document,
+                        select.number(QStringLiteral("v")), select.number(QStringLiteral("b")),
+                        select.number(QStringLiteral("a"))});
+    }
+}
+
+// Each document's debt before = the partner's opening balance + (amount - paid) of its earlier
+// documents - its earlier free ledger rows; the last debt after, less the later free rows, is
+// the partner's debt.
+void chain(Connection &server, Result &result)
+{
+    for (const Partners &side : Sides) {
+        ++result.checks;
+        QList<ChainEntry> entries;
+        chainOf(server,
+                QStringLiteral("select khbh,chainseq,drq as d,%1 as k,je-%2 as v,yqqzje as b,"
+                               "ljqkje as a from %3 where coalesce(sfqc,'')<>'Y'")
+                    .arg(side.documentKey, side.documentPaid, side.documents),
+                true, entries);
+        chainOf(server,
+                QStringLiteral("select khbh,chainseq,djrq as d,zddh as k,-hkje as v,0 as b,0 as a "
+                               "from dd_hkb r where bz='%1' and not exists (select 1 from %2 d "
+                               "where d.%3=r.qkdh and d.khbh=r.khbh)")
+                    .arg(side.ledgerKind, side.documents, side.documentKey),
+                false, entries);
+        std::stable_sort(entries.begin(), entries.end());
+        QHash<QString, double> debt = pairs(
+            server, QStringLiteral("select %1 as k,qcqkje as v from %2").arg(side.key, side.table));
+        for (const ChainEntry &entry : entries) {
+            double &d = debt[entry.partner];
+            if (entry.document && (!same(entry.before, d) || !same(entry.after, d + entry.change)))
+                result.faults << QStringLiteral("%1 %2: debts %3 -> %4, its run gives %5 -> %6")
+                                     .arg(side.documents, entry.number)
+                                     .arg(entry.before)
+                                     .arg(entry.after)
+                                     .arg(d)
+                                     .arg(d + entry.change);
+            d = std::round((d + entry.change) * 100) / 100;
+        }
+        const QHash<QString, double> owed =
+            pairs(server, QStringLiteral("select %1 as k,%2-%3+qcqkje as v from %4")
+                              .arg(side.key, side.total, side.paid, side.table));
+        for (auto it = owed.cbegin(); it != owed.cend(); ++it)
+            if (!same(it.value(), debt.value(it.key())))
+                result.faults << QStringLiteral("%1 %2: owes %3, its run ends at %4")
+                                     .arg(side.table, it.key())
+                                     .arg(it.value())
+                                     .arg(debt.value(it.key()));
+    }
+}
+
 // A fault for each number the select finds; `fault` takes the number as %1.
 void faultEach(Connection &server, Result &result, const QString &sql, const QString &fault,
                const QString &kind = {})
@@ -209,6 +295,7 @@ Result check(Connection &server, const QHash<QString, double> &openingStock)
     stock(server, openingStock, result);
     partnerTotals(server, result);
     debts(server, result);
+    chain(server, result);
     documentShape(server, result);
     ledger(server, result);
     return result;

@@ -1,0 +1,207 @@
+#include "partnerbook.h"
+
+#include "core/dbware.h"
+#include "platform/db/statement.h"
+#include "platform/text/decimaltext.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+QString PartnerAccount::debtExpression() const
+{
+    return QStringLiteral("(%1-%2+qcqkje)").arg(totalColumn, paidColumn);
+}
+
+namespace PartnerBook {
+
+namespace {
+
+Connection &server()
+{
+    return *dbhouse->adoconn;
+}
+
+bool sameCents(double a, double b)
+{
+    return std::llround(a * 100) == std::llround(b * 100);
+}
+
+// A document or a free ledger row in the partner's run.
+struct Entry
+{
+    bool stamped;
+    qint64 stamp;
+    QDateTime date;
+    QString number;
+    bool document;
+    double amount; // 0 for a ledger row
+    double paid;
+    double before; // stored, documents only
+    double after;
+};
+
+bool earlier(const Entry &a, const Entry &b)
+{
+    if (a.stamped != b.stamped)
+        return !a.stamped;
+    if (a.stamped)
+        return a.stamp < b.stamp;
+    if (a.date != b.date)
+        return a.date < b.date;
+    return a.number < b.number;
+}
+
+QDateTime dateOf(const Statement &select, int column)
+{
+    QDate date;
+    QTime time;
+    select.dateTime(column, &date, &time);
+    return QDateTime(date, time);
+}
+
+void readDocuments(const PartnerAccount &account, const QString &code, std::vector<Entry> &run)
+{
+    Statement select(server(),
+                     QStringLiteral("select %1,je,%2,drq,chainseq,yqqzje,ljqkje from %3 where "
+                                    "khbh= :khbh and coalesce(sfqc,'')<> :sfqc ")
+                         .arg(account.headerKey, account.paidHeaderColumn, account.headerTable));
+    select.bind(0, code).bind(1, QStringLiteral("Y")).exec();
+    while (select.next())
+        run.push_back({.stamped = !select.isNull(4),
+                       .stamp = static_cast<qint64>(select.number(4)),
+                       .date = dateOf(select, 3),
+                       .number = select.text(0),
+                       .document = true,
+                       .amount = select.number(1),
+                       .paid = select.number(2),
+                       .before = select.number(5),
+                       .after = select.number(6)});
+}
+
+void readFreeRows(const PartnerAccount &account, const QString &code, std::vector<Entry> &run)
+{
+    Statement select(server(), QStringLiteral("select zddh,hkje,djrq,chainseq from dd_hkb r where "
+                                              "khbh= :khbh and bz= :bz and not exists (select 1 "
+                                              "from %1 d where d.%2=r.qkdh and d.khbh=r.khbh)")
+                                   .arg(account.headerTable, account.headerKey));
+    select.bind(0, code).bind(1, account.ledgerKind).exec();
+    while (select.next())
+        run.push_back({.stamped = !select.isNull(3),
+                       .stamp = static_cast<qint64>(select.number(3)),
+                       .date = dateOf(select, 2),
+                       .number = select.text(0),
+                       .document = false,
+                       .amount = 0,
+                       .paid = select.number(1),
+                       .before = 0,
+                       .after = 0});
+}
+
+} // namespace
+
+double cents(double amount)
+{
+    QString integer, fraction;
+    DecimalText::digitsOf(amount < 0 ? -amount : amount, integer, fraction);
+    DecimalText::roundHalfUp(integer, fraction, 2);
+    const double value = (integer + QLatin1Char('.') + fraction + QLatin1Char('0')).toDouble();
+    return amount < 0 ? -value : value;
+}
+
+void lock(const PartnerAccount &account, const QString &code)
+{
+    Statement(server(), QStringLiteral("update %1 set %2=%2 where %2= :code")
+                            .arg(account.partnerTable, account.partnerKey))
+        .bind(QStringLiteral("code"), code)
+        .exec();
+}
+
+double currentDebt(const PartnerAccount &account, const QString &code)
+{
+    const QVariant debt = Statement(server(), QStringLiteral("select %1 as ljqkje from %2 where "
+                                                             "%3= :code")
+                                                  .arg(account.debtExpression(),
+                                                       account.partnerTable, account.partnerKey))
+                              .bind(QStringLiteral("code"), code)
+                              .scalar();
+    return cents(debt.toDouble());
+}
+
+void recomputeTotals(const PartnerAccount &account, const QString &code)
+{
+    const double total =
+        Statement(server(), QStringLiteral("select sum(je) as expr1001 from %1 where khbh= :khbh "
+                                           "and coalesce(sfqc,'')<> :sfqc ")
+                                .arg(account.headerTable))
+            .bind(QStringLiteral("khbh"), code)
+            .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+            .scalar()
+            .toDouble();
+    const double paid =
+        Statement(server(), QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= "
+                                           ":khbh and bz= :bz "))
+            .bind(QStringLiteral("khbh"), code)
+            .bind(QStringLiteral("bz"), account.ledgerKind)
+            .scalar()
+            .toDouble();
+    Statement(server(), QStringLiteral("update %1 set %2= :total,%3= :paid where %4= :code ")
+                            .arg(account.partnerTable, account.totalColumn, account.paidColumn,
+                                 account.partnerKey))
+        .bind(QStringLiteral("total"), total)
+        .bind(QStringLiteral("paid"), paid)
+        .bind(QStringLiteral("code"), code)
+        .exec();
+}
+
+qint64 nextStamp()
+{
+    if (server().dialect() == DbDialect::Postgres)
+        return Statement(server(), QStringLiteral("select nextval('dd_chainseq')"))
+            .scalar()
+            .toLongLong();
+    // SQLite has no sequences: the autoincrement key of a table never hands out a number
+    // twice, even after its rows are gone, so only the newest row is kept.
+    const qint64 stamp =
+        Statement(server(), QStringLiteral("insert into dd_chainseq default values returning seq"))
+            .scalar()
+            .toLongLong();
+    Statement(server(), QStringLiteral("delete from dd_chainseq where seq< :seq"))
+        .bind(0, stamp)
+        .exec();
+    return stamp;
+}
+
+Debts rechain(const PartnerAccount &account, const QString &code, const QString &number)
+{
+    std::vector<Entry> run;
+    readDocuments(account, code, run);
+    readFreeRows(account, code, run);
+    std::sort(run.begin(), run.end(), earlier);
+
+    Statement update(server(), QStringLiteral("update %1 set yqqzje= :yqqzje,ljqkje= :ljqkje "
+                                              "where %2= :number ")
+                                   .arg(account.headerTable, account.headerKey));
+    double debt = cents(Statement(server(), QStringLiteral("select qcqkje from %1 where %2= :code")
+                                                .arg(account.partnerTable, account.partnerKey))
+                            .bind(0, code)
+                            .scalar()
+                            .toDouble());
+    Debts asked;
+    for (const Entry &entry : run) {
+        if (!entry.document) {
+            debt = cents(debt - entry.paid);
+            continue;
+        }
+        const double after = cents(debt + entry.amount - entry.paid);
+        if (!sameCents(entry.before, debt) || !sameCents(entry.after, after))
+            update.bind(0, debt).bind(1, after).bind(2, entry.number).exec();
+        if (entry.number == number)
+            asked = {debt, after};
+        debt = after;
+    }
+    return asked;
+}
+
+} // namespace PartnerBook

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+// Where a partner's debt is kept: the partner row with its totals, the ledger rows of its kind
+// and the document headers that carry the running debt (each header's partner in khbh, its
+// date in drq).
+struct PartnerAccount
+{
+    QString partnerTable;     // dd_gysmcb, dd_khmcb
+    QString partnerKey;       // gysbh, khbh
+    QString totalColumn;      // zjhje, zxsje: the documents, the opening one left out
+    QString paidColumn;       // zfkje, zskje: the ledger rows of the kind
+    QString ledgerKind;       // dd_hkb.bz
+    QString headerTable;      // dd_rkhzb, dd_ckhzb
+    QString headerKey;        // ddbh, xsdh
+    QString paidHeaderColumn; // bcfkje, bcskje: what a document itself paid or received
+
+    // The partner's current debt: "(total-paid+qcqkje)".
+    QString debtExpression() const;
+};
+
+// What a partner owes, kept on the server. Every function runs inside the caller's server
+// transaction; database errors throw DbError.
+//
+// The documents' debts run in the order the partner's documents and free ledger rows (those
+// tied to none of its documents) were first saved: each carries a stamp from one server-side
+// sequence, drawn at its first save and kept over re-saves. Rows without one (older data) come
+// first, by date and number. Opening-balance documents stand outside the run.
+namespace PartnerBook {
+
+// Locks the partner's row until the transaction ends (a write, so SQLite's write lock is taken
+// as well), so that two saves for one partner never interleave.
+void lock(const PartnerAccount &account, const QString &code);
+
+// The partner's current debt as the look-ups show it, in cents; 0 for an unknown partner.
+double currentDebt(const PartnerAccount &account, const QString &code);
+
+// Recomputes the purchase or sales total (the opening-balance document left out) and the paid
+// total (the ledger rows of the kind only).
+void recomputeTotals(const PartnerAccount &account, const QString &code);
+
+// The next stamp of the save order.
+qint64 nextStamp();
+
+struct Debts
+{
+    double before = 0;
+    double after = 0;
+};
+
+// Rewrites the debt before and after of every document of the partner whose debts differ from
+// the run from its opening balance, and returns those of document `number`.
+Debts rechain(const PartnerAccount &account, const QString &code,
+              const QString &number = QString());
+
+// An amount rounded to cents as the operator reads it, halves away from zero.
+double cents(double amount);
+
+} // namespace PartnerBook

@@ -1,0 +1,433 @@
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/docnumbers.h"
+#include "core/partnerbook.h"
+#include "documents/dockind.h"
+#include "documents/docsave.h"
+#include "documents/worktable.h"
+#include "finance/ledgerbook.h"
+#include "finance/statementside.h"
+#include "masterdata/partnereditor.h"
+#include "masterdata/partnerside.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "stockin/stockinkind.h"
+#include "stockout/stockoutkinds.h"
+#include "tests/support/goodsline.h"
+#include "tests/support/invariants.h"
+#include "tests/support/programfixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Suppliers owe through stock-in documents, customers through sales.
+struct Book
+{
+    const DocKind &kind;
+    const StatementSide &statement;
+    const PartnerSide &partner;
+    QStringList codes;
+};
+
+const Book &sideOf(int side)
+{
+    static const Book supplier{
+        StockInKind(), StatementSide::of(Side::Supplier), PartnerSide::supplier(), {"G1", "G2"}};
+    static const Book customer{SalesKind(),
+                               StatementSide::of(Side::Customer),
+                               PartnerSide::customer(),
+                               {"K1", "K2", "K3"}};
+    return side ? customer : supplier;
+}
+
+// What operators do. `target` counts the model's documents (or free rows) in save order.
+struct Action
+{
+    enum Type { Save, Resave, Delete, Receipt, ReceiptDelete, OwnRowDelete, Opening };
+    Type type;
+    int side = 0;
+    QString partner; // Save, Receipt, Opening; Resave: the new partner, empty to keep it
+    double amount = 0;
+    double paid = 0; // Resave: negative keeps it
+    int target = 0;
+    QString operatorId = QStringLiteral("001");
+    int days = 0; // the workstation date moves on before the action
+};
+
+// The reference: what each partner's documents must read, in the order things happened.
+struct Model
+{
+    struct Entry
+    {
+        bool document;
+        int side;
+        QString number;
+        QString partner;
+        QDate date;
+        double amount;
+        double paid;
+    };
+    QHash<QString, double> opening;
+    QList<Entry> run;
+
+    QList<int> indexes(bool documents) const
+    {
+        QList<int> found;
+        for (int i = 0; i < run.size(); ++i)
+            if (run.at(i).document == documents)
+                found << i;
+        return found;
+    }
+    // Debt before and after of every document, by number.
+    QHash<QString, std::pair<double, double>> debts() const
+    {
+        QHash<QString, double> debt = opening;
+        QHash<QString, std::pair<double, double>> result;
+        for (const Entry &entry : run) {
+            double &d = debt[entry.partner];
+            if (!entry.document) {
+                d = PartnerBook::cents(d - entry.paid);
+                continue;
+            }
+            const double after = PartnerBook::cents(d + entry.amount - entry.paid);
+            result.insert(entry.number, {d, after});
+            d = after;
+        }
+        return result;
+    }
+    double owed(const QString &partner) const
+    {
+        double d = opening.value(partner);
+        for (const Entry &entry : run)
+            if (entry.partner == partner)
+                d += entry.amount - entry.paid;
+        return PartnerBook::cents(d);
+    }
+};
+
+bool sameCents(double a, double b)
+{
+    return std::llround(a * 100) == std::llround(b * 100);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Action>)
+
+class TestDebtChain : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_fixture;
+    Model m_model;
+    QDate m_today;
+
+    void saveDocument(const Action &a, Model::Entry *stored)
+    {
+        const Book &side = sideOf(a.side);
+        WorkTable work(side.kind);
+        work.clear();
+        // Three lines whose amounts add up with a residue as doubles.
+        const double price = a.amount / 3;
+        for (int i = 0; i < 3; ++i)
+            work.insertLine(goodsLine(QStringLiteral("A"), 1, PartnerBook::cents(price)));
+        const double amount = PartnerBook::cents(PartnerBook::cents(price) * 3);
+        DocHeader h;
+        h.date = stored ? stored->date : m_today;
+        h.number = stored   ? stored->number
+                   : a.side ? NewStockOutNumber(m_today)
+                            : NewStockInNumber(m_today);
+        h.partnerCode = a.partner.isEmpty() ? stored->partner : a.partner;
+        h.partnerName = QStringLiteral("名称") + h.partnerCode;
+        h.warehouse = QStringLiteral("总仓");
+        h.paid = a.paid >= 0 ? a.paid : stored->paid;
+        const SaveOutcome out = SaveDocument(side.kind, h, stored != nullptr);
+        Model::Entry saved{
+            true, a.side, out.number, h.partnerCode, h.date, amount, PartnerBook::cents(h.paid)};
+        if (stored)
+            *stored = saved;
+        else
+            m_model.run.append(saved);
+        // The editor shows what was stored.
+        const auto expected = m_model.debts().value(out.number);
+        QVERIFY2(sameCents(out.debtBefore, expected.first) &&
+                     sameCents(out.debtAfter, expected.second),
+                 qPrintable(QStringLiteral("%1 shown %2 -> %3")
+                                .arg(out.number)
+                                .arg(out.debtBefore)
+                                .arg(out.debtAfter)));
+    }
+
+    qint64 ledgerRow(const QString &sql, const QString &key)
+    {
+        return m_fixture->serverValue(sql, {{QStringLiteral("k"), key}}).toLongLong();
+    }
+
+    void changeOpening(const Action &a)
+    {
+        const PartnerSide &side = sideOf(a.side).partner;
+        Dataset row(dbhouse->adoconn, QStringLiteral("row"));
+        row.setSql(
+            QStringLiteral("select * from %1 where %2= :code").arg(side.table, side.codeField));
+        row.setParameter(QStringLiteral("code"), a.partner);
+        row.open();
+        std::unique_ptr<PartnerEditor> editor;
+        if (side.isCustomer())
+            editor = std::make_unique<TFormxzddkh>(nullptr);
+        else
+            editor = std::make_unique<TFormxzddgys>(nullptr);
+        editor->prepareModify(row);
+        editor->show();
+        editor->Edit11->selectAll();
+        QTest::keyClicks(editor->Edit11, QString::number(a.amount, 'f', 2));
+        QTest::mouseClick(editor->BitBtn1, Qt::LeftButton);
+        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("修改成功！"));
+        m_model.opening[a.partner] = a.amount;
+    }
+
+    void perform(const Action &a)
+    {
+        m_today = m_today.addDays(a.days);
+        OperatorId = a.operatorId;
+        switch (a.type) {
+        case Action::Save:
+            saveDocument(a, nullptr);
+            break;
+        case Action::Resave:
+            saveDocument(a, &m_model.run[a.target]);
+            break;
+        case Action::Delete: {
+            const Model::Entry entry = m_model.run.takeAt(a.target);
+            QVERIFY(DeleteDocument(sideOf(entry.side).kind, entry.number));
+            break;
+        }
+        case Action::Receipt: {
+            FreeLedgerEntry entry;
+            entry.zddh = NewPaymentNumber(m_today);
+            entry.hkje = a.paid;
+            entry.djrq = m_today;
+            entry.khbh = a.partner;
+            entry.khmc = QStringLiteral("名称") + a.partner;
+            const QString zddh = SaveFreeLedgerEntry(sideOf(a.side).statement, entry, m_today);
+            m_model.run.append(
+                {false, a.side, zddh, a.partner, m_today, 0, PartnerBook::cents(a.paid)});
+            break;
+        }
+        case Action::ReceiptDelete: {
+            const Model::Entry entry = m_model.run.takeAt(a.target);
+            QVERIFY(DeleteLedgerRow(
+                sideOf(entry.side).statement,
+                ledgerRow(QStringLiteral("select iid from dd_hkb where zddh= :k"), entry.number)));
+            break;
+        }
+        case Action::OwnRowDelete: {
+            Model::Entry &entry = m_model.run[a.target];
+            QVERIFY(DeleteLedgerRow(sideOf(entry.side).statement,
+                                    ledgerRow(QStringLiteral("select iid from dd_hkb where qkdh= "
+                                                             ":k and xh=1"),
+                                              entry.number)));
+            entry.paid = 0;
+            break;
+        }
+        case Action::Opening:
+            changeOpening(a);
+            break;
+        }
+    }
+
+    // Every document's stored debts are the model's, and so is each partner's debt.
+    void verifyStored(int step)
+    {
+        const QHash<QString, std::pair<double, double>> expected = m_model.debts();
+        int documents = 0;
+        for (int s = 0; s < 2; ++s) {
+            const DocKind &kind = sideOf(s).kind;
+            Statement select(*dbhouse->adoconn,
+                             QStringLiteral("select %1,yqqzje,%2,ljqkje from %3 where "
+                                            "coalesce(sfqc,'')<>'Y'")
+                                 .arg(kind.keyColumn, kind.paidHeaderColumn, kind.headerTable));
+            select.exec();
+            while (select.next()) {
+                ++documents;
+                const QString number = select.text(0);
+                const auto want = expected.value(number);
+                QVERIFY2(sameCents(select.number(1), want.first) &&
+                             sameCents(select.number(3), want.second),
+                         qPrintable(QStringLiteral("step %1, %2: %3 -> %4, expected %5 -> %6")
+                                        .arg(step)
+                                        .arg(number)
+                                        .arg(select.number(1))
+                                        .arg(select.number(3))
+                                        .arg(want.first)
+                                        .arg(want.second)));
+            }
+            for (const QString &code : sideOf(s).codes)
+                QVERIFY2(
+                    sameCents(PartnerBook::currentDebt(kind.account(), code), m_model.owed(code)),
+                    qPrintable(QStringLiteral("step %1, %2 owes %3, expected %4")
+                                   .arg(step)
+                                   .arg(code)
+                                   .arg(PartnerBook::currentDebt(kind.account(), code))
+                                   .arg(m_model.owed(code))));
+        }
+        QCOMPARE(documents, expected.size());
+        const Invariants::Result result =
+            Invariants::check(*dbhouse->adoconn, {{QStringLiteral("A"), 1000}});
+        QVERIFY2(result.holds(), qPrintable(result.faults.join(QLatin1Char('\n'))));
+    }
+
+    void play(const QList<Action> &actions)
+    {
+        for (int i = 0; i < actions.size(); ++i) {
+            perform(actions.at(i));
+            if (QTest::currentTestFailed())
+                return;
+            verifyStored(i);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // An amount of cents, now and then with a third decimal that a paid box may hold.
+    static double money(QRandomGenerator &random, int most)
+    {
+        const double amount = random.bounded(most * 100) / 100.0;
+        return random.bounded(5) == 0 ? amount + 0.005 : amount;
+    }
+
+    // The next action of the generator, from what the model holds now.
+    Action next(QRandomGenerator &random) const
+    {
+        Action a{Action::Save};
+        a.side = random.bounded(2);
+        const QStringList &codes = sideOf(a.side).codes;
+        a.partner = codes.at(random.bounded(codes.size()));
+        a.operatorId = random.bounded(2) ? QStringLiteral("001") : QStringLiteral("002");
+        a.days = random.bounded(4) == 0 ? 1 : 0;
+        a.amount = 1 + random.bounded(30000) / 100.0;
+        a.paid = random.bounded(3) == 0 ? 0 : money(random, 200);
+        const QList<int> documents = m_model.indexes(true);
+        const QList<int> free = m_model.indexes(false);
+        const int roll = random.bounded(100);
+        if (roll < 30 || documents.isEmpty())
+            return a;
+        a.target = documents.at(random.bounded(documents.size()));
+        a.side = m_model.run.at(a.target).side;
+        const QStringList &sameSide = sideOf(a.side).codes;
+        if (roll < 55) {
+            a.type = Action::Resave;
+            a.partner =
+                random.bounded(3) == 0 ? sameSide.at(random.bounded(sameSide.size())) : QString();
+            if (random.bounded(2))
+                a.paid = -1;
+            if (random.bounded(3) == 0)
+                a.amount = m_model.run.at(a.target).amount;
+        } else if (roll < 65) {
+            a.type = Action::Delete;
+        } else if (roll < 80) {
+            a.type = Action::Receipt;
+            a.partner = sameSide.at(random.bounded(sameSide.size()));
+            a.paid = money(random, 150);
+        } else if (roll < 88 && !free.isEmpty()) {
+            a.type = Action::ReceiptDelete;
+            a.target = free.at(random.bounded(free.size()));
+        } else if (roll < 94 && m_model.run.at(a.target).paid != 0) {
+            a.type = Action::OwnRowDelete;
+        } else {
+            a.type = Action::Opening;
+            a.partner = sameSide.at(random.bounded(sameSide.size()));
+            a.amount = random.bounded(4) == 0 ? 0 : random.bounded(50000) / 100.0;
+        }
+        return a;
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<ProgramFixture>();
+        Prompt::setScript(&m_fixture->script);
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        m_model = Model();
+        m_today = QDate(2024, 3, 1);
+        for (int s = 0; s < 2; ++s)
+            for (const QString &code : sideOf(s).codes) {
+                const PartnerSide &side = sideOf(s).partner;
+                m_fixture->serverExec(QStringLiteral("insert into %1(%2,%3,qcqkje) "
+                                                     "values(:c,:n,0)")
+                                          .arg(side.table, side.codeField, side.nameField),
+                                      {{QStringLiteral("c"), code},
+                                       {QStringLiteral("n"), QStringLiteral("名称") + code}});
+            }
+        m_fixture->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values('A',1000)"));
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_fixture->errors.isEmpty(), qPrintable(m_fixture->errors.join('\n')));
+        m_fixture.reset();
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QList<Action>>("actions");
+        const auto save = [](int side, const QString &partner, double amount, double paid,
+                             const QString &op = QStringLiteral("001")) {
+            Action a{Action::Save, side, partner, amount, paid};
+            a.operatorId = op;
+            return a;
+        };
+        const auto on = [](Action::Type type, int side, int target, double amount = 0,
+                           double paid = -1, const QString &partner = QString()) {
+            return Action{type, side, partner, amount, paid, target};
+        };
+        QTest::newRow("a later operator's number sorts first")
+            << QList<Action>{save(0, "G1", 99, 0, "002"), save(0, "G1", 51, 0, "001")};
+        QTest::newRow("a free payment between two documents outlives a re-save")
+            << QList<Action>{save(0, "G1", 99, 0),
+                             {Action::Receipt, 0, "G1", 0, 30},
+                             save(0, "G1", 51, 0),
+                             on(Action::Resave, 0, 0, 99)};
+        QTest::newRow("a document moved to a customer with later documents") << QList<Action>{
+            save(1, "K1", 9.99, 0), save(1, "K2", 30, 0), on(Action::Resave, 1, 0, 9.99, -1, "K2")};
+        QTest::newRow("an opening amount entered after the sales")
+            << QList<Action>{save(1, "K1", 5.01, 0),
+                             {Action::Opening, 1, "K1", 500},
+                             on(Action::Resave, 1, 0, 5.01)};
+        QTest::newRow("a document's own receipt deleted in the management window") << QList<Action>{
+            save(1, "K1", 300, 0), save(1, "K1", 300, 300), on(Action::OwnRowDelete, 1, 1)};
+    }
+    void faults()
+    {
+        QFETCH(QList<Action>, actions);
+        play(actions);
+    }
+
+    void randomWork_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {7u, 29u, 2024u})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void randomWork()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        for (int step = 0; step < 120; ++step) {
+            const Action a = next(random);
+            play({a});
+            if (QTest::currentTestFailed())
+                qWarning("seed %u, action %d of type %d", seed, step, int(a.type));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+};
+
+QTEST_MAIN(TestDebtChain)
+#include "tst_debtchain.moc"
