@@ -162,15 +162,13 @@ public:
           updateTotals(server,
                        QStringLiteral(
                            "update dd_gysmcb set zjhje= :total,zfkje= :paid where gysbh= :code ")),
-          later(server,
-                QStringLiteral(
-                    "select ddbh,je,bcfkje,sfqc from dd_rkhzb where ddbh> :number and khbh= :khbh  "
-                    "order by ddbh ")),
           workLines(local, QStringLiteral("select * from dd_rkmxbls order by iid ")),
           stamp(local,
                 QStringLiteral("update dd_rkmxbls set khbh= :khbh,khmc= :khmc,khdz= :khdz,"
                                "khpyzjh= :khpyzjh,lxr= :lxr,lxdh= :lxdh,ywy= :ywy,htbh= "
-                               ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc "))
+                               ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc ")),
+          chain(server, QStringLiteral("dd_gysmcb"), QStringLiteral("gysbh"),
+                QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje"))
     {}
 
     // `version`: the one the re-saved document had when it was last saved; the saved one.
@@ -202,6 +200,8 @@ public:
             debt.run({"G1"});
             before = debt.real(0);
         }
+        if (!resave)
+            chain.stamp();
         const bool had = hadLedger.run({number}) && hadLedger.real(0) > 0;
         if (resave) {
             std::vector<std::pair<QByteArray, double>> moves;
@@ -248,8 +248,7 @@ public:
         totalPaid.run({"G1", "应付款"});
         const double paid = totalPaid.real(0);
         updateTotals.run({total, paid, "G1"});
-        for (bool row = later.run({number, "G1"}); row; row = later.next()) {
-        }
+        chain.rechain("G1", "应付款");
         RawDb::commit(m_server);
 
         stamp.run({"G1", "甲", "", "j", "", "", "", "", when, number, "", "所有", ""});
@@ -260,8 +259,9 @@ private:
     const Connection &m_server;
     RawDb::Prepared lock, held, stored, version, debt, hadLedger, oldLines, giveBack, deleteLines,
         deleteHeader, insertLine, ensureStock, raise, insertHeader, insertKeptHeader, ownLedger,
-        updateLedger, paymentNumber, insertLedger, totalPurchases, totalPaid, updateTotals, later,
+        updateLedger, paymentNumber, insertLedger, totalPurchases, totalPaid, updateTotals,
         workLines, stamp;
+    SaveBench::BareChain chain;
 };
 
 // Before any timing: a new document and its re-save stored alike by both sides.
@@ -279,9 +279,10 @@ void requireSameRows(BareSave &bare)
         {QStringLiteral("dd_rkmxb"), QStringLiteral("ddbh"), QStringLiteral("iid")},
         {QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("ddbh")},
         {QStringLiteral("dd_hkb"), QStringLiteral("qkdh"), QStringLiteral("iid")}};
-    const QStringList differing{QStringLiteral("iid"),    QStringLiteral("ddbh"),
-                                QStringLiteral("qkdh"),   QStringLiteral("zddh"),
-                                QStringLiteral("yqqzje"), QStringLiteral("ljqkje")};
+    const QStringList differing{QStringLiteral("iid"),     QStringLiteral("ddbh"),
+                                QStringLiteral("qkdh"),    QStringLiteral("zddh"),
+                                QStringLiteral("yqqzje"),  QStringLiteral("ljqkje"),
+                                QStringLiteral("chainseq")};
     SaveBench::requireSameRows(tables, h.number, number, differing);
     version = bare.run(number, true, version);
     h.version = SaveDocument(StockInKind(), h, true).version;

@@ -124,10 +124,10 @@ public:
                                                "khbh= :khbh and bz= :bz ")),
           updateTotals(server, QStringLiteral("update dd_khmcb set zxsje= :total,zskje= :paid "
                                               "where khbh= :code ")),
-          later(server, QStringLiteral("select xsdh,je,bcskje,sfqc from dd_ckhzb where xsdh> "
-                                       ":number and khbh= :khbh  order by xsdh ")),
           workLines(local, QStringLiteral("select * from %1 order by iid ").arg(kind.workTable)),
-          stamp(local, stampSql(kind))
+          stamp(local, stampSql(kind)),
+          chain(server, QStringLiteral("dd_khmcb"), QStringLiteral("khbh"),
+                QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh"), QStringLiteral("bcskje"))
     {}
 
     // `known`: the version the re-saved document had when it was last saved; the saved one.
@@ -162,6 +162,8 @@ public:
             if (m_sales)
                 before = debt.run({code}) ? debt.real(0) : 0;
         }
+        if (m_sales && !resave)
+            chain.stamp();
         const bool had = m_sales && hadLedger.run({number}) && hadLedger.real(0) > 0;
         if (resave) {
             if (!m_sales) {
@@ -252,16 +254,16 @@ private:
         totalReceived.run({code, "应收款"});
         const double received = totalReceived.real(0);
         updateTotals.run({total, received, code});
-        for (bool row = later.run({number, code}); row; row = later.next()) {
-        }
+        chain.rechain(code, "应收款");
     }
 
     bool m_sales;
     const Connection &m_server;
     RawDb::Prepared lock, held, stored, version, debt, hadLedger, oldLines, moveStock, raise,
         deleteLines, deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger,
-        updateLedger, lastLedger, insertLedger, totalSales, totalReceived, updateTotals, later,
-        workLines, stamp;
+        updateLedger, lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines,
+        stamp;
+    SaveBench::BareChain chain;
 };
 
 // Before any timing: a new document and its re-save stored alike by both sides.
@@ -279,9 +281,10 @@ void requireSameRows(const DocKind &kind, BareSave &bare)
         {kind.lineTable, QStringLiteral("xsdh"), QStringLiteral("iid")},
         {kind.headerTable, QStringLiteral("xsdh"), QStringLiteral("xsdh")},
         {QStringLiteral("dd_hkb"), QStringLiteral("qkdh"), QStringLiteral("iid")}};
-    const QStringList differing{QStringLiteral("iid"),    QStringLiteral("xsdh"),
-                                QStringLiteral("qkdh"),   QStringLiteral("zddh"),
-                                QStringLiteral("yqqzje"), QStringLiteral("ljqkje")};
+    const QStringList differing{QStringLiteral("iid"),     QStringLiteral("xsdh"),
+                                QStringLiteral("qkdh"),    QStringLiteral("zddh"),
+                                QStringLiteral("yqqzje"),  QStringLiteral("ljqkje"),
+                                QStringLiteral("chainseq")};
     SaveBench::requireSameRows(tables, h.number, number, differing);
     version = bare.run(number, true, version);
     h.version = SaveDocument(kind, h, true).version;

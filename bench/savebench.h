@@ -188,4 +188,52 @@ inline QByteArray nextPaymentNumber(RawDb::Prepared &highest)
     return prefix + QByteArray::number(last.mid(prefix.size()).toInt() + 1).rightJustified(5, '0');
 }
 
+// The statements the save sends for the run of a partner's debts: a new document's stamp
+// drawn from the sequence, then the opening amount, the documents and the free ledger rows read
+// whole, as the service reads them before it writes the debts that changed.
+class BareChain
+{
+public:
+    BareChain(const Connection &c, const QString &partnerTable, const QString &partnerKey,
+              const QString &headerTable, const QString &headerKey, const QString &paidColumn)
+        : m_draw(c, RawDb::sqlite(c) ? QStringLiteral("insert into dd_chainseq default values "
+                                                      "returning seq")
+                                     : QStringLiteral("select nextval('dd_chainseq')")),
+          m_trim(c, QStringLiteral("delete from dd_chainseq where seq< :seq")),
+          m_opening(c, QStringLiteral("select qcqkje from %1 where %2= :code")
+                           .arg(partnerTable, partnerKey)),
+          m_documents(c, QStringLiteral("select %1,je,%2,drq,chainseq,yqqzje,ljqkje from %3 where "
+                                        "khbh= :khbh and coalesce(sfqc,'')<> :sfqc ")
+                             .arg(headerKey, paidColumn, headerTable)),
+          m_free(c, QStringLiteral("select zddh,hkje,djrq,chainseq from dd_hkb r where khbh= "
+                                   ":khbh and bz= :bz and not exists (select 1 from %1 d where "
+                                   "d.%2=r.qkdh and d.khbh=r.khbh)")
+                        .arg(headerTable, headerKey)),
+          m_sqlite(RawDb::sqlite(c) != nullptr)
+    {}
+
+    void stamp()
+    {
+        m_draw.run({});
+        const double seq = m_draw.real(0);
+        m_draw.finish();
+        if (m_sqlite)
+            m_trim.run({seq});
+    }
+
+    void rechain(const QByteArray &code, const char *ledgerKind)
+    {
+        m_opening.run({code});
+        m_opening.finish();
+        for (bool row = m_documents.run({code, "Y"}); row; row = m_documents.next()) {
+        }
+        for (bool row = m_free.run({code, ledgerKind}); row; row = m_free.next()) {
+        }
+    }
+
+private:
+    RawDb::Prepared m_draw, m_trim, m_opening, m_documents, m_free;
+    bool m_sqlite;
+};
+
 } // namespace SaveBench
