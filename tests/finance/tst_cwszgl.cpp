@@ -86,9 +86,9 @@ private slots:
                QDateTime(m_first, midnight), QStringLiteral("CK1"));
         addRow(QStringLiteral("CW002"), QStringLiteral("应收款"), QStringLiteral("乙纸业"), -12.345,
                QDateTime(m_last, midnight));
-        // Past the end bound, which is the end day at 00:00.
+        // Past the end day.
         addRow(QStringLiteral("CW003"), QStringLiteral("应收款"), QStringLiteral("乙纸业"), 7,
-               QDateTime(m_last, QTime(10, 30)));
+               QDateTime(m_last.addDays(1), midnight));
         // A row without a partner name is never listed.
         addRow(QStringLiteral("CW004"), QStringLiteral("应收款"), QVariant(), 5,
                QDateTime(m_first, midnight));

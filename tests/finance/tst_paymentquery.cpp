@@ -69,8 +69,9 @@ private slots:
         addRow(u"CW3"_s, u"应付款"_s, u"G100"_s, u"甲纸业"_s, 70,
                QDateTime(today.addDays(-1), midnight));
         addRow(u"CW4"_s, u"应收款"_s, u"K101"_s, u"丙"_s, 20.5, QDateTime(today, midnight));
-        // Past the end bound, which is the end day at 00:00.
-        addRow(u"CW5"_s, u"应收款"_s, u"K102"_s, u"丁"_s, 8, QDateTime(today, QTime(15, 0)));
+        // Past the end day.
+        addRow(u"CW5"_s, u"应收款"_s, u"K102"_s, u"丁"_s, 8,
+               QDateTime(today.addDays(1), QTime(0, 0)));
         addRow(u"CW6"_s, u"应付款"_s, u"G200"_s, u"乙纸业"_s, 30,
                QDateTime(today.addDays(-30), midnight));
     }

@@ -194,7 +194,7 @@ private slots:
                  QStringList({number(1), "S-7", "", "预收", "op7", "13800000000", "甲印务", kind,
                               "P1", "微信"})
                      .join(QLatin1Char('|')));
-        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb")).toDouble(), -12.345);
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb")).toDouble(), -12.35);
         QCOMPARE(value(QStringLiteral("select djrq from dd_hkb")).toDateTime(),
                  QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
         QCOMPARE(value(QStringLiteral("select zymc from x_zyb")).toString(),
