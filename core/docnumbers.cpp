@@ -201,10 +201,10 @@ QString NewEmployeeNumber()
 QString ConfirmDocumentNumber(DocumentKind kind, const QString &proposed, bool ownVersion,
                               const QDate &today)
 {
-    if (ownVersion)
-        return proposed;
     // An editor whose draw failed holds no number, or none of the generated form: draw it now,
-    // or refuse the save.
+    // or refuse the save. No number is any document's own.
+    if (ownVersion && !proposed.isEmpty())
+        return proposed;
     const DocumentSpace &space = documentSpace(kind);
     const qsizetype prefixSize = space.kind.size() + 6 + OperatorId.size();
     int serial = 0;

@@ -28,9 +28,10 @@ enum class DocumentKind { StockIn, StockOut, Requisition, Payment };
 // may have been taken since (another workstation, an opening-balance document); then the next
 // free number is drawn and returned, for the editor to show and save under. `ownVersion` says
 // the stored document of that number is the editor's own (loaded or saved by it), which its
-// save replaces. A `proposed` number not of the generated form (none, when the editor's draw
-// failed) is drawn anew too; when the day's serials are used up that throws, and the save writes
-// nothing. Call it inside the save's server transaction: the unique key of the number refuses a
-// document another workstation saved in the meantime, and the save rolls back.
+// save replaces; an own save without a number has none to replace and draws one. A `proposed`
+// number not of the generated form (none, when the editor's draw failed) is drawn anew too; when
+// the day's serials are used up that throws, and the save writes nothing. Call it inside the save's
+// server transaction: the unique key of the number refuses a document another workstation saved in
+// the meantime, and the save rolls back.
 QString ConfirmDocumentNumber(DocumentKind kind, const QString &proposed, bool ownVersion,
                               const QDate &today = QDate::currentDate());

@@ -16,6 +16,7 @@
 #include "core/docnumbers.h"
 #include "core/keyfilter.h"
 #include "core/listexport.h"
+#include "core/partnerbook.h"
 #include "core/pinyin.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -468,6 +469,7 @@ DocHeader DocEditorBase::header() const
 void DocEditorBase::showHeader(const DocHeader &stored)
 {
     m_storedVersion = stored.version;
+    m_saveTokens.clear();
     edit(QStringLiteral("Edit9"))->setText(stored.orderNumber);
     edit(QStringLiteral("Edit1"))->setText(ValueText::date(stored.date));
     edit(QStringLiteral("Edit2"))->setText(stored.number);
@@ -738,6 +740,8 @@ void DocEditorBase::fillLists(bool newNumber_, bool keepWork, const QStringList 
 void DocEditorBase::iniClick()
 {
     m_ownVersion = false;
+    m_storedVersion.clear();
+    m_saveTokens.clear();
     fillLists(true, false, {});
 }
 
@@ -746,7 +750,10 @@ void DocEditorBase::ini2Click()
     fillLists(false, true,
               {QStringLiteral("Edit21"), QStringLiteral("Edit3"), QStringLiteral("Edit4"),
                QStringLiteral("Edit9")});
+    // Own only with the stored version showHeader brings; without one the save is refused.
     m_ownVersion = true;
+    m_storedVersion.clear();
+    m_saveTokens.clear();
 }
 
 void DocEditorBase::comjeClick()
@@ -919,22 +926,51 @@ void DocEditorBase::BitBtn6Click()
     retotal(true);
 
     const DocHeader shown = header();
-    const SaveOutcome saved = SaveDocument(m_kind, shown, m_ownVersion);
-    if (saved.number != shown.number)
-        Prompt::hint(
-            QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));
-    edit(QStringLiteral("Edit2"))->setText(saved.number);
+    m_saveTokens.append(NewSaveToken());
+    SaveOutcome saved;
+    try {
+        saved = SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens);
+    } catch (const StaleDocument &) {
+        Prompt::message(StaleDocument::message());
+        return;
+    }
+    m_saveTokens.clear();
+    m_ownVersion = true;
     m_storedVersion = saved.version;
+    edit(QStringLiteral("Edit2"))->setText(saved.number);
     PrintDocNo = saved.number;
     if (m_kind.hasDebt()) {
         edit(QStringLiteral("Edit17"))->setText(ValueText::number(saved.debtBefore));
         edit(QStringLiteral("Edit23"))->setText(ValueText::number(saved.debtAfter));
     }
-    m_ownVersion = true;
-    // A document whose printout could not start stays shown, to be printed once that is mended.
-    if (GlobalSettings->str_savedy == QStringLiteral("是") && !printDirect())
-        return;
-    iniClick();
+    afterSave(shown, saved);
+}
+
+void DocEditorBase::afterSave(const DocHeader &shown, const SaveOutcome &saved)
+{
+    if (saved.number != shown.number)
+        Prompt::hint(
+            QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));
+    if (m_kind.hasDebt() && (PartnerBook::cents(shown.debtBefore) != saved.debtBefore ||
+                             PartnerBook::cents(shown.debtAfter) != saved.debtAfter))
+        Prompt::message(
+            QStringLiteral("欠款在保存时已有变动，已按保存的数据显示：以往欠款%1"
+                           "（原显示%2），累计欠款%3（原显示%4）")
+                .arg(ValueText::number(saved.debtBefore), ValueText::number(shown.debtBefore),
+                     ValueText::number(saved.debtAfter), ValueText::number(shown.debtAfter)));
+    // The document is stored: a failure from here on leaves it shown as saved, and a further
+    // press of the save button replaces it instead of storing it again.
+    QString trouble = saved.unfinished;
+    try {
+        if (trouble.isEmpty() && GlobalSettings->str_savedy == QStringLiteral("是"))
+            trouble = printSaved();
+        if (trouble.isEmpty())
+            iniClick();
+    } catch (const std::exception &error) {
+        trouble = QString::fromUtf8(error.what());
+    }
+    if (!trouble.isEmpty())
+        Prompt::message(QStringLiteral("已保存为%1，但%2").arg(saved.number, trouble));
 }
 
 bool DocEditorBase::checkForPrint(bool question)
@@ -966,12 +1002,18 @@ bool DocEditorBase::checkForPrint(bool question)
 
 bool DocEditorBase::stageForPrint(bool preview)
 {
+    const QString trouble = stageTrouble(preview);
+    if (!trouble.isEmpty())
+        Prompt::message(trouble);
+    return trouble.isEmpty();
+}
+
+QString DocEditorBase::stageTrouble(bool preview)
+{
     bool ok = false;
     const int linesPerPage = GlobalSettings->strdyhs.trimmed().toInt(&ok);
-    if (!ok) {
-        Prompt::message(QStringLiteral("每页打印行数设置不正确：") + GlobalSettings->strdyhs);
-        return false;
-    }
+    if (!ok)
+        return QStringLiteral("每页打印行数设置不正确：") + GlobalSettings->strdyhs;
     WorkTable(m_kind).stamp(header(), OperatorName);
     const QStringList pages = PrintStaging::pageSplit(m_kind, linesPerPage);
     reopenGrid();
@@ -980,21 +1022,32 @@ bool DocEditorBase::stageForPrint(bool preview)
     PrintStaging::stage(m_kind, header(), pages);
     dbhouse->qkh->close();
     dbhouse->qdd->close();
-    return true;
+    return {};
 }
 
-QString DocEditorBase::chosenTemplate()
+QString DocEditorBase::chosenTemplate(QString *trouble) const
 {
     const QString path = PrintStaging::templatePath(m_kind);
     if (path.isEmpty())
-        Prompt::message(QStringLiteral("操作失败：打印纸张设置不正确：") + GlobalSettings->strdyxz);
+        *trouble = QStringLiteral("打印纸张设置不正确：") + GlobalSettings->strdyxz;
     return path;
+}
+
+QString DocEditorBase::templateTrouble()
+{
+    QString trouble;
+    const QString path = chosenTemplate(&trouble);
+    if (!path.isEmpty() && !m_report->loadQuietly(path))
+        trouble = m_report->loadError();
+    return trouble;
 }
 
 bool DocEditorBase::loadTemplate()
 {
-    const QString path = chosenTemplate();
-    return !path.isEmpty() && m_report->loadFromFile(path);
+    const QString trouble = templateTrouble();
+    if (!trouble.isEmpty())
+        Prompt::message(QStringLiteral("操作失败：") + trouble);
+    return trouble.isEmpty();
 }
 
 void DocEditorBase::btnfhClick()
@@ -1017,21 +1070,29 @@ void DocEditorBase::BitBtn5Click()
 
 void DocEditorBase::prtClick()
 {
-    printDirect();
+    if (checkForPrint(false) && stageForPrint(false) && loadTemplate())
+        m_report->print(this);
 }
 
-bool DocEditorBase::printDirect()
+QString DocEditorBase::printSaved()
 {
-    if (!checkForPrint(false) || !stageForPrint(false) || !loadTemplate())
-        return false;
-    m_report->print(this);
-    return true;
+    if (!checkForPrint(false))
+        return QStringLiteral("未能打印");
+    QString trouble = stageTrouble(false);
+    if (trouble.isEmpty())
+        trouble = templateTrouble();
+    if (trouble.isEmpty())
+        m_report->print(this);
+    return trouble;
 }
 
 void DocEditorBase::BitBtn8Click()
 {
-    const QString path = chosenTemplate();
-    if (!path.isEmpty())
+    QString trouble;
+    const QString path = chosenTemplate(&trouble);
+    if (path.isEmpty())
+        Prompt::message(QStringLiteral("操作失败：") + trouble);
+    else
         m_report->designFile(path, this);
 }
 
@@ -1063,6 +1124,8 @@ void DocEditorBase::navigate(int step)
         return;
     }
     edit(QStringLiteral("Edit2"))->setText(number);
+    m_storedVersion.clear();
+    m_saveTokens.clear();
     DocLoader::loadLines(m_kind, number);
     if (!m_kind.ledgerKind.isEmpty()) {
         const std::optional<double> paid = DocLoader::readPayment(number, true);

@@ -19,6 +19,7 @@ class QPushButton;
 class Report;
 class StatusPanels;
 struct DocKind;
+struct SaveOutcome;
 
 // The editor of one document of any kind (stock-in, sales, requisition). A kind's editor
 // derives from it, passes its DocKind, names its captions (setCaptions, setGridTitles), adds
@@ -153,9 +154,14 @@ private:
     void navigate(int step);
     bool checkForPrint(bool question);
     bool stageForPrint(bool preview);
-    QString chosenTemplate(); // the message when the print settings choose none
+    QString stageTrouble(bool preview); // why the lines could not be staged; empty when staged
+    // The template the print settings choose; empty, with the reason in `trouble`, when none.
+    QString chosenTemplate(QString *trouble) const;
+    QString templateTrouble(); // loads the template; why it could not, empty when loaded
     bool loadTemplate();
-    bool printDirect(); // false when no printout could start
+    QString printSaved(); // why the saved document did not print; empty when it printed
+    // What the operator learns of a committed save, and the fresh document when nothing failed.
+    void afterSave(const DocHeader &shown, const SaveOutcome &saved);
     bool parsedDate(QDate *date);
     // The first empty box of the list shows its message.
     bool allFilled(std::span<const std::pair<const char *, QString>> checks);
@@ -164,7 +170,10 @@ private:
     const DocKind &m_kind;
     Dataset *m_grid;
     bool m_ownVersion = false;
-    qint64 m_storedVersion = 0; // of the stored document the editor opened or saved
+    QString m_storedVersion; // of the stored document the editor opened or saved
+    // Tokens of this document's saves whose commit went unseen (the last one failed): a retry
+    // finds the one that was stored instead of storing it again.
+    QStringList m_saveTokens;
     QHash<QString, QLabel *> m_labels;
     QGridLayout *m_headerLayout = nullptr;
     QGroupBox *m_entryGroup = nullptr;

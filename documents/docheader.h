@@ -27,8 +27,9 @@ struct DocHeader
     double amount = 0;
     double paid = 0;
     double debtAfter = 0;
-    // Which stored document of the number this is (see DocLoader::storedVersion); 0 when unknown.
-    qint64 version = 0;
+    // Which stored version of the number this is: the token its save wrote (empty on documents
+    // saved before tokens were written).
+    QString version;
 };
 
 // The value of a header column of the kind, for the header row (operator = DocumentMaker) or

@@ -6,7 +6,6 @@
 
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
-#include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 
 namespace DocLoader {
@@ -45,16 +44,6 @@ void loadLines(const DocKind &kind, const QString &number)
     q.close();
 }
 
-qint64 storedVersion(const DocKind &kind, const QString &number)
-{
-    return Statement(*dbhouse->adoconn,
-                     QStringLiteral("select max(iid) as expr1001 from %1 where %2= :number ")
-                         .arg(kind.lineTable, kind.keyColumn))
-        .bind(QStringLiteral("number"), number)
-        .scalar()
-        .toLongLong();
-}
-
 std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
 {
     Dataset &q = prepareQuery(dbhouse->qy, QStringLiteral("select * from %1 where %2= :number ")
@@ -83,13 +72,13 @@ std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
     header.warehouse = text("ckmc");
     header.settlement = text("skfs");
     header.amount = q.field(QStringLiteral("je")).asFloat();
+    header.version = text("savetoken");
     if (kind.hasDebt()) {
         header.debtBefore = q.field(QStringLiteral("yqqzje")).asFloat();
         header.paid = q.field(kind.paidHeaderColumn).asFloat();
         header.debtAfter = q.field(QStringLiteral("ljqkje")).asFloat();
     }
     q.close();
-    header.version = storedVersion(kind, number);
     return header;
 }
 

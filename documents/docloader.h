@@ -16,11 +16,6 @@ void loadLines(const DocKind &kind, const QString &number);
 // The stored header as the editor's boxes show it; nothing when no such document is stored.
 std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number);
 
-// The newest line key of the stored document of that number, 0 when none is stored. Line keys
-// are never drawn twice, so a document deleted and saved anew under the same number has
-// another one.
-qint64 storedVersion(const DocKind &kind, const QString &number);
-
 // The money recorded for the document in the ledger: the first row by number, of the
 // document's own (xh 1) rows only when ownRowOnly; nothing when there is none.
 std::optional<double> readPayment(const QString &number, bool ownRowOnly);

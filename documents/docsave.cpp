@@ -1,7 +1,6 @@
 #include "docsave.h"
 
 #include "dockind.h"
-#include "docloader.h"
 #include "docvalues.h"
 #include "worktable.h"
 
@@ -15,7 +14,10 @@
 #include "platform/db/valuetext.h"
 
 #include <QDateTime>
+#include <QUuid>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -31,6 +33,7 @@ struct StoredHeader
     QString partner;
     double debtBefore = 0;
     bool opening = false;
+    QString token;
     QVariantHash kept;
 };
 
@@ -44,6 +47,7 @@ StoredHeader readStored(const DocKind &kind, const QString &number)
         return stored;
     stored.found = true;
     stored.partner = select.text(QStringLiteral("khbh"));
+    stored.token = select.text(QStringLiteral("savetoken"));
     if (kind.hasDebt()) {
         stored.debtBefore = select.number(QStringLiteral("yqqzje"));
         stored.opening = select.text(QStringLiteral("sfqc")) == QLatin1String("Y");
@@ -187,7 +191,7 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
 {
     QStringList columns{kind.keyColumn};
     columns << kind.headerColumns << QStringLiteral("sl") << QStringLiteral("je")
-            << QStringLiteral("ddzt");
+            << QStringLiteral("ddzt") << QStringLiteral("savetoken");
     if (kind.hasDebt())
         columns << QStringLiteral("yqqzje") << kind.paidHeaderColumn << QStringLiteral("ljqkje");
     columns << kept.keys();
@@ -197,7 +201,8 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
     insert.bind(kind.keyColumn, outcome.number)
         .bind(QStringLiteral("sl"), outcome.quantity)
         .bind(QStringLiteral("je"), outcome.amount)
-        .bind(QStringLiteral("ddzt"), state);
+        .bind(QStringLiteral("ddzt"), state)
+        .bind(QStringLiteral("savetoken"), outcome.version);
     if (kind.hasDebt())
         insert.bind(QStringLiteral("yqqzje"), outcome.debtBefore)
             .bind(kind.paidHeaderColumn, header.paid)
@@ -265,9 +270,41 @@ bool hasLedgerRow(const QString &number)
                .toInt() > 0;
 }
 
+// The number of the document an earlier save of the editor stored under one of `tokens`,
+// with that token; nothing when none of them is stored.
+std::optional<std::pair<QString, QString>> storedUnder(const DocKind &kind,
+                                                       const QStringList &tokens)
+{
+    Statement select(server(), QStringLiteral("select %1 from %2 where savetoken= :token ")
+                                   .arg(kind.keyColumn, kind.headerTable));
+    for (const QString &token : tokens) {
+        select.bind(QStringLiteral("token"), token).exec();
+        const bool found = select.next();
+        const QString number = found ? select.text(kind.keyColumn) : QString();
+        while (select.next()) {
+        }
+        if (found)
+            return std::pair{number, token};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion)
+StaleDocument::StaleDocument() : std::runtime_error(message().toStdString()) {}
+
+QString StaleDocument::message()
+{
+    return QStringLiteral("单据已被其他用户修改或删除，请重新打开！");
+}
+
+QString NewSaveToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion,
+                         const QStringList &tokens)
 {
     const QList<QVariantHash> lines = WorkTable(kind).lines();
     if (lines.isEmpty())
@@ -286,13 +323,21 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
     // a number taken meanwhile is drawn anew.
     DocHeader saved = header;
     saved.paid = PartnerBook::cents(header.paid);
+    const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
+    outcome.version = attempts.last();
     RunTransaction(server(), [&] {
         PartnerBook::lock(kind.account(), header.partnerCode);
-        const bool own =
-            ownVersion && (header.version == 0 ||
-                           DocLoader::storedVersion(kind, header.number) == header.version);
-        outcome.number = ConfirmDocumentNumber(kind.numbering, header.number, own);
-        const StoredHeader stored = own ? readStored(kind, outcome.number) : StoredHeader();
+        bool own = ownVersion;
+        QString number = header.number;
+        QString expected = header.version;
+        if (const auto earlier = storedUnder(kind, attempts)) {
+            own = true;
+            std::tie(number, expected) = *earlier;
+        }
+        const StoredHeader stored = own ? readStored(kind, number) : StoredHeader();
+        if (own && (!stored.found || stored.token != expected))
+            throw StaleDocument();
+        outcome.number = ConfirmDocumentNumber(kind.numbering, number, own);
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
@@ -315,7 +360,6 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
 
         saved.number = outcome.number;
         writeLines(kind, saved, lines);
-        outcome.version = DocLoader::storedVersion(kind, outcome.number);
         writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
                     kept);
         if (!kind.ledgerKind.isEmpty())
@@ -334,9 +378,15 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         }
     });
 
+    // Stored now: what fails from here on leaves the document saved, and says so.
     saved.debtBefore = outcome.debtBefore;
     saved.debtAfter = outcome.debtAfter;
-    WorkTable(kind).stamp(saved, OperatorName);
+    try {
+        WorkTable(kind).stamp(saved, OperatorName);
+    } catch (const std::exception &error) {
+        outcome.unfinished =
+            QStringLiteral("本机工作文件未能更新：") + QString::fromUtf8(error.what());
+    }
     return outcome;
 }
 

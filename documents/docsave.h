@@ -3,6 +3,8 @@
 #include "docheader.h"
 
 #include <QString>
+#include <QStringList>
+#include <stdexcept>
 
 struct DocKind;
 
@@ -16,15 +18,33 @@ struct SaveOutcome
     double amount = 0;
     double debtBefore = 0; // what was stored, for the editor to show
     double debtAfter = 0;
-    qint64 version = 0; // of the document as saved
+    QString version; // of the document as saved: the token written with it
+    // Why a step after the commit (stamping the work lines) failed; empty when none did. The
+    // document is stored all the same.
+    QString unfinished;
 };
 
-// Writes the work lines and the header. `ownVersion`: the stored document of that number is the
-// editor's own (loaded, or saved by it before), which the save replaces; otherwise a number
-// taken meanwhile gives way to the next free one. A stored document whose version is not the
-// header's (deleted and saved anew by another workstation) is not the editor's own. The work
-// lines are stamped with the header after the commit.
-SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion);
+// The editor's stored document was re-saved or deleted by another workstation since the editor
+// loaded or saved it. Nothing was written.
+class StaleDocument : public std::runtime_error
+{
+public:
+    StaleDocument();
+    static QString message();
+};
+
+// A token no other save has: written with the header, it tells one save from any other.
+QString NewSaveToken();
+
+// Writes the work lines and the header. `ownVersion`: the editor holds the stored document of
+// that number in the version `header.version`, which the save replaces; when the stored one is
+// another version or is gone, StaleDocument is thrown. Otherwise a number taken meanwhile gives
+// way to the next free one. `tokens`: the last is written with the header (a new one when none
+// is given); the earlier ones are of the editor's saves of this document whose commit may have
+// gone through unseen: a document stored under one of them is the editor's own, and is replaced
+// instead of being stored twice. The work lines are stamped with the header after the commit.
+SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion,
+                         const QStringList &tokens = {});
 
 // Deletes a stored document with its lines, stock, ledger rows and attachments, and brings the
 // partner's totals and later documents up to date. False when no such document is stored.

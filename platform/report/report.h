@@ -31,6 +31,9 @@ public:
 
     // ".rmf" is added to a name without extension; '\' counts as a folder separator.
     bool loadFromFile(const QString &fileName);
+    // Loads like loadFromFile without telling the operator; why it failed is in loadError().
+    bool loadQuietly(const QString &fileName) { return read(fileName); }
+    QString loadError() const { return m_loadError; }
     bool isLoaded() const { return m_loaded; }
     QString fileName() const { return m_fileName; }
     bool saveToFile(const QString &fileName);

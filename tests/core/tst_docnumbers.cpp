@@ -212,6 +212,8 @@ private slots:
             << false << "CW24120500700002";
         QTest::newRow("not drawn")
             << in << "" << QStringList{"RK2412050070001"} << false << "RK2412050070002";
+        QTest::newRow("own, but not drawn")
+            << in << "" << QStringList{"RK2412050070001"} << true << "RK2412050070002";
         QTest::newRow("past the last serial")
             << in << "RK24120500710000" << QStringList{"RK2412050070001"} << false
             << "RK2412050070002";
@@ -249,7 +251,7 @@ private slots:
 
         const QVariant count =
             m_program->serverValue(QStringLiteral("select count(*) from %1").arg(key.table));
-        QCOMPARE(count.toInt(), stored.size() + (ownVersion ? 0 : 1));
+        QCOMPARE(count.toInt(), stored.size() + (stored.contains(number) ? 0 : 1));
     }
 
 private:

@@ -7,6 +7,8 @@
 #include "masterdata/dcspqmv.h"
 #include "masterdata/partnerpicker.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
+#include "platform/db/statement.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
 #include "platform/report/reportpreview.h"
@@ -16,6 +18,7 @@
 #include "stockin/rkmxcx.h"
 #include "stockin/stockinkind.h"
 #include "stockin/xzrk.h"
+#include "tests/support/commitcutter.h"
 #include "tests/support/programfixture.h"
 
 #include <QCheckBox>
@@ -68,6 +71,20 @@ private:
         type(editor, "Edit13", QStringLiteral("0.125"));
         editor.BitBtn1Click();
     }
+
+    static void press(TFormxzrk &editor, const char *button)
+    {
+        QTest::keyClick(editor.findChild<QPushButton *>(QLatin1String(button)), Qt::Key_Space);
+    }
+    // A shown editor holding a new document of G1 with lines of A and B.
+    static void startDocument(TFormxzrk &editor)
+    {
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.iniClick();
+        enterDocument(editor);
+    }
+    int documents() { return int(value(QStringLiteral("select count(*) from dd_rkhzb"))); }
 
 private slots:
     void init()
@@ -309,6 +326,117 @@ private slots:
                  QStringLiteral("单号%1已被占用，本单已保存为%2").arg(number, next));
         QCOMPARE(value(QStringLiteral("select je from dd_rkhzb where ddbh= :n"), {{"n", next}}),
                  7.75);
+    }
+
+    // The editor went back to its saved document; another workstation deleted it meanwhile.
+    void staleSaveIsRefused()
+    {
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        const QString number = text(editor, "Edit2");
+        press(editor, "BitBtn6");
+        press(editor, "BitBtn16");
+        QCOMPARE(text(editor, "Edit2"), number);
+        QVERIFY(DeleteDocument(StockInKind(), number));
+        press(editor, "BitBtn6");
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("单据已被其他用户修改或删除，请重新打开！"));
+        QCOMPARE(documents(), 0);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 10.0);
+        QCOMPARE(text(editor, "Edit2"), number);
+        QCOMPARE(editor.grid()->recordCount(), 2);
+    }
+
+    // The work file refuses to take the header after the server committed: the document is
+    // saved, stays shown as such, and a second press replaces it.
+    void failureAfterTheCommit()
+    {
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        const QString number = text(editor, "Edit2");
+        Statement(*dbhouse->adobd,
+                  QStringLiteral("create trigger full before update on dd_rkmxbls begin "
+                                 "select raise(abort, 'database or disk is full'); end"))
+            .exec();
+        for (int press = 0; press < 2; ++press) {
+            this->press(editor, "BitBtn6");
+            QVERIFY2(m_fixture->script.lastText().startsWith(
+                         QStringLiteral("已保存为%1，但本机工作文件未能更新：database or disk "
+                                        "is full")
+                             .arg(number)),
+                     qPrintable(m_fixture->script.lastText()));
+            QCOMPARE(text(editor, "Edit2"), number);
+            QCOMPARE(documents(), 1);
+            QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
+            QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 7.75);
+        }
+    }
+
+    // The connection breaks while the server commits the save. The operator presses the save
+    // button again: the save finds its document stored and does not store it a second time.
+    void connectionCutAtTheCommit()
+    {
+        if (!m_fixture->database().isPostgres())
+            QSKIP("the cut is made between the program and a database server");
+        qputenv("PGSSLMODE", "disable");
+        ConnectionParams params = dbhouse->adoconn->params();
+        CommitCutter cutter(params.host, params.port);
+        params.host = QStringLiteral("127.0.0.1");
+        params.port = cutter.port();
+        dbhouse->adoconn->setParams(params);
+        QVERIFY(dbhouse->adoconn->reconnect());
+        // As the program's handler, which opens the connection again when it was lost.
+        Guard::setHandler([](const std::exception &e) {
+            Prompt::message(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()));
+            if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->connectionLost())
+                dbhouse->adoconn->reconnect();
+        });
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        const QString number = text(editor, "Edit2");
+        cutter.arm();
+        press(editor, "BitBtn6");
+        QVERIFY(cutter.cut());
+        QVERIFY(m_fixture->script.lastText().startsWith(QStringLiteral("操作失败：")));
+        QCOMPARE(documents(), 1);
+        m_fixture->script.shown.clear();
+        press(editor, "BitBtn6");
+        QCOMPARE(m_fixture->script.texts(),
+                 QStringList{QStringLiteral("本次付款金额为0,确认要保存吗？")});
+        QCOMPARE(documents(), 1);
+        QCOMPARE(
+            value(QStringLiteral("select count(*) from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            1.0);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 7.75);
+        QVERIFY(text(editor, "Edit2") != number);
+    }
+
+    // Another delivery of G1 was saved while the editor was open: the editor shows the debts as
+    // saved, and says they changed, before it starts the next document.
+    void debtsChangedMeanwhile()
+    {
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        QCOMPARE(text(editor, "Edit23"), QStringLiteral("107.75"));
+        m_fixture->serverExec(QStringLiteral("insert into dd_rkhzb(ddbh,khbh,je,yqqzje,ljqkje,drq) "
+                                             "values('RK0002','G1',50,100,150,:d)"),
+                              {{"d", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+        m_fixture->serverExec(QStringLiteral("update dd_gysmcb set zjhje=50 where gysbh='G1'"));
+        QStringList shownDebts;
+        m_fixture->script.onBox = [&](const Prompt::Box &) {
+            shownDebts << text(editor, "Edit17") + QLatin1Char('/') + text(editor, "Edit23");
+        };
+        const QString number = text(editor, "Edit2");
+        press(editor, "BitBtn6");
+        QCOMPARE(m_fixture->script.lastText(),
+                 QStringLiteral("欠款在保存时已有变动，已按保存的数据显示：以往欠款150（原显示"
+                                "100），累计欠款157.75（原显示107.75）"));
+        QCOMPARE(shownDebts.last(), QStringLiteral("150/157.75"));
+        QVERIFY(text(editor, "Edit2") != number);
+        QCOMPARE(
+            value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            157.75);
     }
 
     void previewStagesAndShowsThePages()

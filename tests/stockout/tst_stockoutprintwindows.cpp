@@ -213,7 +213,8 @@ private slots:
         QVERIFY(m_modals.isEmpty());
     }
 
-    // The save prints at once when so set; a document whose printout cannot start stays shown.
+    // The save prints at once when so set; a document whose printout cannot start stays shown,
+    // and the operator reads that it is saved.
     void saveThenPrint_data()
     {
         QTest::addColumn<bool>("requisition");
@@ -229,10 +230,10 @@ private slots:
             << false << "否 " << true << QStringList{} << QString();
         QTest::newRow("sales without its template stays shown")
             << false << "是" << false << QStringList{}
-            << QStringLiteral("操作失败：报表模板文件不存在：{folder}sdgck2.rmf");
+            << QStringLiteral("已保存为{number}，但报表模板文件不存在：{folder}sdgck2.rmf");
         QTest::newRow("requisition without its template stays shown")
             << true << "是" << false << QStringList{}
-            << QStringLiteral("操作失败：报表模板文件不存在：{folder}sdgck2wll.rmf");
+            << QStringLiteral("已保存为{number}，但报表模板文件不存在：{folder}sdgck2wll.rmf");
     }
     void saveThenPrint()
     {
@@ -266,7 +267,9 @@ private slots:
         QCOMPARE(WorkTable(shown->kind()).lines().size(), keptShown ? 1 : 0);
         if (keptShown)
             QCOMPARE(m_fixture->script.lastText(),
-                     QString(message).replace(QStringLiteral("{folder}"), reportFolder()));
+                     QString(message)
+                         .replace(QStringLiteral("{folder}"), reportFolder())
+                         .replace(QStringLiteral("{number}"), number));
     }
 
     // The designer opens a template that does not exist yet as a new one.
