@@ -165,6 +165,7 @@ void PartnerEditor::buildControls()
 void PartnerEditor::prepareNew(const CategoryChoice &category)
 {
     m_category = category;
+    m_modifying = false;
     lblNodeCaption->setText(category.node.Caption);
     ini();
     Edit1->setReadOnly(false);
@@ -174,6 +175,7 @@ void PartnerEditor::prepareNew(const CategoryChoice &category)
 void PartnerEditor::prepareModify(Dataset &row)
 {
     ini();
+    m_modifying = true;
     Label15->hide();
     lblNodeCaption->hide();
     Edit1->setReadOnly(true);
@@ -232,12 +234,20 @@ void PartnerEditor::BitBtn1Click()
         !readNumber(Edit11, m_side.balanceLabel, &balance))
         return;
 
+    // A partner another workstation deleted meanwhile stays deleted.
+    const QString gone = QStringLiteral("记录已被其他用户修改或删除，请重新打开！");
     const bool exists = codeExists(code);
+    if (m_modifying && !exists) {
+        Prompt::message(gone);
+        return;
+    }
     if (exists && Prompt::question(m_side.sameCodeQuestion) != Prompt::Yes)
         return;
     // Another workstation's save may take the opening document's number meanwhile: the save
     // starts again and draws the next.
-    RunTransaction(*dbhouse->adoconn, [&] {
+    const bool saved = RunTransaction(*dbhouse->adoconn, [&] {
+        if (exists && !codeExists(code))
+            return false;
         if (exists)
             update(code, balance);
         else
@@ -245,7 +255,12 @@ void PartnerEditor::BitBtn1Click()
         OpeningBalance::write(
             m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()}, balance);
         PartnerBook::rechain(m_side.account(), code);
+        return true;
     });
+    if (!saved) {
+        Prompt::message(gone);
+        return;
+    }
     if (exists) {
         Prompt::message(QStringLiteral("修改成功！"));
         accept();

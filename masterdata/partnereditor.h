@@ -90,6 +90,7 @@ private:
 
     const PartnerSide &m_side;
     CategoryChoice m_category;
+    bool m_modifying = false; // over a stored partner, which a save never inserts anew
 };
 
 // The supplier editor "编辑供应商".

@@ -234,6 +234,7 @@ void TFormxzsp::iniClick()
 void TFormxzsp::prepareNew(const QString &nodeCaption, const QString &nodeIndex,
                            const QString &parentCaption, const QString &parentIndex)
 {
+    m_modifying = false;
     Edit1->setReadOnly(false);
     SpeedButton1->setEnabled(true);
     lblNodeCaption->setText(nodeCaption);
@@ -244,6 +245,7 @@ void TFormxzsp::prepareNew(const QString &nodeCaption, const QString &nodeIndex,
 
 void TFormxzsp::prepareModify(Dataset &goods)
 {
+    m_modifying = true;
     Label15->hide();
     lblNodeCaption->hide();
     const auto text = [&goods](const char *field) {
@@ -252,7 +254,6 @@ void TFormxzsp::prepareModify(Dataset &goods)
     const auto number = [&goods](const char *field) {
         return ValueText::number(goods.field(QString::fromLatin1(field)).asFloat());
     };
-    // A goods deleted meanwhile at another workstation is saved again into its own category.
     lblNodeCaption->setText(text("lb"));
     lblNodeIndex->setText(number("jiid"));
     lblParentIndex->setText(number("fid"));
@@ -439,6 +440,11 @@ void TFormxzsp::BitBtn1Click()
     qcx->open();
     bool update = qcx->field(QStringLiteral("expr1001")).asInteger() != 0;
     qcx->close();
+    // A goods another workstation deleted meanwhile stays deleted.
+    if (m_modifying && !update) {
+        Prompt::message(QStringLiteral("记录已被其他用户修改或删除，请重新打开！"));
+        return;
+    }
     const QString sameCode = QStringLiteral("存在相同的商品编号，您确定要更新原来的记录吗？");
     if (update && Prompt::question(sameCode) != Prompt::Yes)
         return;

@@ -90,4 +90,5 @@ private:
     bool save(const Values &values, bool update);
 
     QByteArray m_picture;
+    bool m_modifying = false; // over a stored goods, which a save never inserts anew
 };

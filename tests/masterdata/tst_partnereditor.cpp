@@ -145,6 +145,13 @@ private:
         e->BitBtn1->click();
     }
 
+    static void bothSides()
+    {
+        QTest::addColumn<int>("customer");
+        QTest::newRow("supplier") << 0;
+        QTest::newRow("customer") << 1;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -248,12 +255,7 @@ private slots:
     }
 
     // Editing anything but the amount leaves the opening document exactly as it was.
-    void otherChangesLeaveTheDocument_data()
-    {
-        QTest::addColumn<int>("customer");
-        QTest::newRow("supplier") << 0;
-        QTest::newRow("customer") << 1;
-    }
+    void otherChangesLeaveTheDocument_data() { bothSides(); }
 
     void otherChangesLeaveTheDocument()
     {
@@ -272,6 +274,30 @@ private slots:
                  QStringList{"13912345678"});
         QCOMPARE(documents(side, QStringLiteral("P2")), before);
         QCOMPARE(script().lastText(), QStringLiteral("修改成功！"));
+    }
+
+    // Another workstation deletes the partner while it is open in modify mode: the save is
+    // refused, and neither the partner nor an opening document comes back.
+    void deletedWhileOpen_data() { bothSides(); }
+
+    void deletedWhileOpen()
+    {
+        QFETCH(int, customer);
+        const PartnerSide &side = sideOf(customer);
+        const QString code = QStringLiteral("P4");
+        saveNew(side, code, QStringLiteral("100"));
+        saveChanged(side, code, [&](PartnerEditor &e) {
+            exec(QStringLiteral("delete from ") + side.table + QStringLiteral(" where ") +
+                     side.codeField + QStringLiteral("= :code"),
+                 {{QStringLiteral("code"), code}});
+            for (const QString &table : {side.documentHeader, side.documentLines})
+                exec(QStringLiteral("delete from ") + table + QStringLiteral(" where khbh = :code"),
+                     {{QStringLiteral("code"), code}});
+            e.Edit11->setText(QStringLiteral("80"));
+        });
+        QCOMPARE(script().lastText(), QStringLiteral("记录已被其他用户修改或删除，请重新打开！"));
+        QCOMPARE(partner(side, code, QStringLiteral("qcqkje")), QStringList());
+        QCOMPARE(documents(side, code), QStringList());
     }
 
     // A customer starts without points or totals and keeps the points that changed while the

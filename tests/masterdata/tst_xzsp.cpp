@@ -168,6 +168,22 @@ private slots:
                  1);
     }
 
+    // Another workstation deletes the goods while it is open in modify mode: the save is
+    // refused and inserts nothing.
+    void deletedWhileOpen()
+    {
+        storeGoods(*m_program, QStringLiteral("M2"), QStringLiteral("黑墨"), QStringLiteral("物料"),
+                   3, 0);
+        openModify(QStringLiteral("M2"));
+        m_program->serverExec(QStringLiteral("delete from dd_spmcb where spbh='M2'"));
+        m_editor->Edit4->setText(QStringLiteral("3.5"));
+        m_editor->BitBtn1->click();
+        QCOMPARE(script().texts(),
+                 QStringList{QStringLiteral("记录已被其他用户修改或删除，请重新打开！")});
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb")), 0);
+    }
+
     // An existing code typed in new mode: "否" writes nothing at all, "是" updates it.
     void existingCodeInNewMode()
     {
