@@ -90,8 +90,6 @@ public:
           held(server,
                QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")),
           stored(server, QStringLiteral("select * from dd_rkhzb where ddbh= :number ")),
-          version(server,
-                  QStringLiteral("select max(iid) as expr1001 from dd_rkmxb where ddbh= :number ")),
           debt(server,
                QStringLiteral(
                    "select (zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh= :code")),
@@ -125,18 +123,18 @@ public:
                        QStringLiteral(
                            "insert into "
                            "dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,"
-                           "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje) "
+                           "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,savetoken) "
                            "values(:ddbh,:cgdh,:khbh,:khmc,:khdz,"
                            ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:"
                            "ddzt,:yqqzje,"
-                           ":bcfkje,:ljqkje)")),
+                           ":bcfkje,:ljqkje,:savetoken)")),
           insertKeptHeader(
               server,
               QStringLiteral("insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,"
                              "czy,bzsm,htbh,ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,yfkje,"
-                             "wfkje) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:pyzjh,:lxr,:lxdh,:ywy,"
-                             ":drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:ddzt,:yqqzje,:bcfkje,"
-                             ":ljqkje,:yfkje,:wfkje)")),
+                             "wfkje,savetoken) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:pyzjh,:lxr,"
+                             ":lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:ddzt,"
+                             ":yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken)")),
           ownLedger(server,
                     QStringLiteral(
                         "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh ")),
@@ -171,8 +169,8 @@ public:
                 QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje"))
     {}
 
-    // `version`: the one the re-saved document had when it was last saved; the saved one.
-    qint64 run(const QString &documentNumber, bool resave, qint64 known)
+    // `known`: the token the re-saved document was last saved with; the saved one's.
+    QByteArray run(const QString &documentNumber, bool resave, const QByteArray &known)
     {
         const std::vector<SaveBench::WorkLine> lines = SaveBench::readWorkLines(workLines);
         double amount = 0, quantity = 0;
@@ -187,13 +185,11 @@ public:
         double before = 0;
         QByteArray paidBefore, unpaidBefore;
         if (resave) {
-            if (version.run({number}) && version.real(0) != static_cast<double>(known))
+            if (!stored.run({number}) || stored.text(stored.column("savetoken")) != known)
                 throw std::runtime_error("stored document changed");
-            if (stored.run({number})) {
-                before = stored.real(stored.column("yqqzje"));
-                paidBefore = stored.text(stored.column("yfkje"));
-                unpaidBefore = stored.text(stored.column("wfkje"));
-            }
+            before = stored.real(stored.column("yqqzje"));
+            paidBefore = stored.text(stored.column("yfkje"));
+            unpaidBefore = stored.text(stored.column("wfkje"));
             stored.finish();
         } else {
             held.run({number});
@@ -222,18 +218,17 @@ public:
                 {l.code, l.name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
             raise.run({l.quantity, l.code});
         }
-        version.run({number});
-        const qint64 saved = static_cast<qint64>(version.real(0));
+        const QByteArray saved = NewSaveToken().toUtf8();
         const double after = before + amount - 10;
         if (resave)
-            insertKeptHeader.run({number,   "",     "G1", "甲",   "",         "j",
-                                  "",       "",     "",   when,   "所有",     "",
-                                  "",       "",     0.0,  "现金", quantity,   amount,
-                                  "未打印", before, 10.0, after,  paidBefore, unpaidBefore});
+            insertKeptHeader.run({number, "",         "G1",         "甲",   "",       "j",    "",
+                                  "",     "",         when,         "所有", "",       "",     "",
+                                  0.0,    "现金",     quantity,     amount, "未打印", before, 10.0,
+                                  after,  paidBefore, unpaidBefore, saved});
         else
-            insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",  "",  "",
-                              "",       when,   "所有",   "",     "",   "",   0.0, "现金",
-                              quantity, amount, "未打印", before, 10.0, after});
+            insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",   "",   "",
+                              "",       when,   "所有",   "",     "",   "",    0.0,  "现金",
+                              quantity, amount, "未打印", before, 10.0, after, saved});
         const QByteArray zddh = ownLedger.run({number, 1}) ? ownLedger.text(0) : QByteArray();
         ownLedger.finish();
         if (!zddh.isEmpty()) {
@@ -257,7 +252,7 @@ public:
 
 private:
     const Connection &m_server;
-    RawDb::Prepared lock, held, stored, version, debt, hadLedger, oldLines, giveBack, deleteLines,
+    RawDb::Prepared lock, held, stored, debt, hadLedger, oldLines, giveBack, deleteLines,
         deleteHeader, insertLine, ensureStock, raise, insertHeader, insertKeptHeader, ownLedger,
         updateLedger, paymentNumber, insertLedger, totalPurchases, totalPaid, updateTotals,
         workLines, stamp;
@@ -273,16 +268,16 @@ void requireSameRows(BareSave &bare)
     checked = true;
     DocHeader h = header(nextNumber());
     const QString number = nextNumber();
-    qint64 version = bare.run(number, false, 0);
+    QByteArray version = bare.run(number, false, {});
     h.version = SaveDocument(StockInKind(), h, false).version;
     const QList<SaveBench::StoredTable> tables{
         {QStringLiteral("dd_rkmxb"), QStringLiteral("ddbh"), QStringLiteral("iid")},
         {QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("ddbh")},
         {QStringLiteral("dd_hkb"), QStringLiteral("qkdh"), QStringLiteral("iid")}};
-    const QStringList differing{QStringLiteral("iid"),     QStringLiteral("ddbh"),
-                                QStringLiteral("qkdh"),    QStringLiteral("zddh"),
-                                QStringLiteral("yqqzje"),  QStringLiteral("ljqkje"),
-                                QStringLiteral("chainseq")};
+    const QStringList differing{QStringLiteral("iid"),      QStringLiteral("ddbh"),
+                                QStringLiteral("qkdh"),     QStringLiteral("zddh"),
+                                QStringLiteral("yqqzje"),   QStringLiteral("ljqkje"),
+                                QStringLiteral("chainseq"), QStringLiteral("savetoken")};
     SaveBench::requireSameRows(tables, h.number, number, differing);
     version = bare.run(number, true, version);
     h.version = SaveDocument(StockInKind(), h, true).version;
@@ -301,10 +296,10 @@ void BM_Save(benchmark::State &state)
     DocHeader h = header(nextNumber());
     h.partnerCode = QStringLiteral("G2");
     QString number = nextNumber();
-    qint64 version = 0;
+    QByteArray version;
     if (resave) {
         h.version = SaveDocument(StockInKind(), h, false).version;
-        version = bare.run(number, false, 0);
+        version = bare.run(number, false, {});
     }
     SaveBench::inTurns(
         state,

@@ -86,8 +86,6 @@ public:
                            .arg(kind.headerTable)),
           stored(server,
                  QStringLiteral("select * from %1 where xsdh= :number ").arg(kind.headerTable)),
-          version(server, QStringLiteral("select max(iid) as expr1001 from %1 where xsdh= :number ")
-                              .arg(kind.lineTable)),
           debt(server, QStringLiteral("select (zxsje-zskje+qcqkje) as ljqkje from dd_khmcb where "
                                       "khbh= :code")),
           hadLedger(server,
@@ -130,8 +128,8 @@ public:
                 QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh"), QStringLiteral("bcskje"))
     {}
 
-    // `known`: the version the re-saved document had when it was last saved; the saved one.
-    qint64 run(const QString &documentNumber, bool resave, qint64 known)
+    // `known`: the token the re-saved document was last saved with; the saved one's.
+    QByteArray run(const QString &documentNumber, bool resave, const QByteArray &known)
     {
         const std::vector<SaveBench::WorkLine> lines = SaveBench::readWorkLines(workLines);
         double amount = 0, quantity = 0;
@@ -149,9 +147,9 @@ public:
         double before = 0;
         QByteArray paidBefore, unpaidBefore;
         if (resave) {
-            if (version.run({number}) && version.real(0) != static_cast<double>(known))
+            if (!stored.run({number}) || stored.text(stored.column("savetoken")) != known)
                 throw std::runtime_error("stored document changed");
-            if (stored.run({number}) && m_sales) {
+            if (m_sales) {
                 before = stored.real(stored.column("yqqzje"));
                 paidBefore = stored.text(stored.column("yfkje"));
                 unpaidBefore = stored.text(stored.column("wfkje"));
@@ -187,22 +185,23 @@ public:
             stockRow.run({l.code, l.name, "", "", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
             raise.run({-l.quantity, l.code});
         }
-        const qint64 saved = version.run({number}) ? static_cast<qint64>(version.real(0)) : 0;
+        const QByteArray saved = NewSaveToken().toUtf8();
         const double after = before + amount - Received;
         if (!m_sales)
-            insertHeader.run({number, "",     code, name,   "",       initials, "",
-                              "",     "",     when, "张三", "",       "",       0.0,
-                              "",     "批发", 0,    "",     quantity, amount,   "未打印"});
+            insertHeader.run({number, "",   code,     name,   "",       initials, "", "",
+                              "",     when, "张三",   "",     "",       0.0,      "", "批发",
+                              0,      "",   quantity, amount, "未打印", saved});
         else if (!resave)
-            insertHeader.run({number, "",   code,     name,   "",       initials, "",       "",
-                              "",     when, "张三",   "",     "",       0.0,      "",       "批发",
-                              0,      "",   quantity, amount, "未打印", before,   Received, after});
+            insertHeader.run({number, "",       code,  name,   "",       initials, "",
+                              "",     "",       when,  "张三", "",       "",       0.0,
+                              "",     "批发",   0,     "",     quantity, amount,   "未打印",
+                              before, Received, after, saved});
         else
-            insertKeptHeader.run({number,     "",          code,     name,   "",       initials,
-                                  "",         "",          "",       when,   "张三",   "",
-                                  "",         0.0,         "",       "批发", 0,        "",
-                                  quantity,   amount,      "未打印", before, Received, after,
-                                  paidBefore, unpaidBefore});
+            insertKeptHeader.run({number,     "",           code,     name,   "",       initials,
+                                  "",         "",           "",       when,   "张三",   "",
+                                  "",         0.0,          "",       "批发", 0,        "",
+                                  quantity,   amount,       "未打印", before, Received, after,
+                                  paidBefore, unpaidBefore, saved});
         if (m_sales)
             saleLedgerAndTotals(number, code, name, had, when);
         RawDb::commit(m_server);
@@ -222,7 +221,7 @@ private:
                     << QStringLiteral("ljqkje");
         if (kept)
             columns << kind.keptHeaderColumns;
-        return columns;
+        return columns << QStringLiteral("savetoken");
     }
     static QString insertSql(const QString &table, const QStringList &columns)
     {
@@ -259,10 +258,9 @@ private:
 
     bool m_sales;
     const Connection &m_server;
-    RawDb::Prepared lock, held, stored, version, debt, hadLedger, oldLines, moveStock, raise,
-        deleteLines, deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger,
-        updateLedger, lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines,
-        stamp;
+    RawDb::Prepared lock, held, stored, debt, hadLedger, oldLines, moveStock, raise, deleteLines,
+        deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger, updateLedger,
+        lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines, stamp;
     SaveBench::BareChain chain;
 };
 
@@ -275,16 +273,16 @@ void requireSameRows(const DocKind &kind, BareSave &bare)
     checked.insert(kind.prefix);
     DocHeader h = header(kind, newNumber(kind));
     const QString number = newNumber(kind);
-    qint64 version = bare.run(number, false, 0);
+    QByteArray version = bare.run(number, false, {});
     h.version = SaveDocument(kind, h, false).version;
     const QList<SaveBench::StoredTable> tables{
         {kind.lineTable, QStringLiteral("xsdh"), QStringLiteral("iid")},
         {kind.headerTable, QStringLiteral("xsdh"), QStringLiteral("xsdh")},
         {QStringLiteral("dd_hkb"), QStringLiteral("qkdh"), QStringLiteral("iid")}};
-    const QStringList differing{QStringLiteral("iid"),     QStringLiteral("xsdh"),
-                                QStringLiteral("qkdh"),    QStringLiteral("zddh"),
-                                QStringLiteral("yqqzje"),  QStringLiteral("ljqkje"),
-                                QStringLiteral("chainseq")};
+    const QStringList differing{QStringLiteral("iid"),      QStringLiteral("xsdh"),
+                                QStringLiteral("qkdh"),     QStringLiteral("zddh"),
+                                QStringLiteral("yqqzje"),   QStringLiteral("ljqkje"),
+                                QStringLiteral("chainseq"), QStringLiteral("savetoken")};
     SaveBench::requireSameRows(tables, h.number, number, differing);
     version = bare.run(number, true, version);
     h.version = SaveDocument(kind, h, true).version;
@@ -307,10 +305,10 @@ void BM_Save(benchmark::State &state)
     if (kind.hasDebt())
         h.partnerCode = QStringLiteral("K2");
     QString number = newNumber(kind);
-    qint64 version = 0;
+    QByteArray version;
     if (resave) {
         h.version = SaveDocument(kind, h, false).version;
-        version = bare.run(number, false, 0);
+        version = bare.run(number, false, {});
     }
     SaveBench::inTurns(
         state,

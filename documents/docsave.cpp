@@ -334,15 +334,23 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
             own = true;
             std::tie(number, expected) = *earlier;
         }
-        const StoredHeader stored = own ? readStored(kind, number) : StoredHeader();
-        if (own && (!stored.found || stored.token != expected))
-            throw StaleDocument();
+        const auto readOwn = [&] {
+            const StoredHeader read = readStored(kind, number);
+            if (!read.found || read.token != expected)
+                throw StaleDocument();
+            return read;
+        };
+        StoredHeader stored = own ? readOwn() : StoredHeader();
         outcome.number = ConfirmDocumentNumber(kind.numbering, number, own);
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
-        if (partnerChanged)
+        if (partnerChanged) {
+            // Only the stored partner's lock keeps others' saves and deletes of the document
+            // out: what was read before it may be gone.
             PartnerBook::lock(kind.account(), stored.partner);
+            stored = readOwn();
+        }
         QVariantHash kept = stored.kept;
         if (kind.hasDebt()) {
             // Right unless earlier documents changed; the run below settles it.

@@ -18,13 +18,11 @@ class TestWorkstations : public QObject
 private:
     // What the workstations said they did. A number is drawn only while no stored record
     // holds it, so the new saves and the deletes of one number alternate whoever made them; a
-    // re-save puts its own document back whatever happened before, so after one only a number
-    // nobody deleted is sure to be stored.
+    // re-save replaces only the version it loaded, so it never brings a deleted document back.
     struct Numbered
     {
         int created = 0;
         int deleted = 0;
-        bool resaved = false;
     };
     struct Journal
     {
@@ -32,6 +30,8 @@ private:
         int actions = 0;
         QMap<QString, int> retries; // by the database's error code
         QStringList refused;
+        int resaved = 0;
+        int stale = 0; // re-saves refused since another changed the document
         int finished = 0;
     };
 
@@ -57,7 +57,9 @@ private:
             if (what == QLatin1String("saved") || what == QLatin1String("slip"))
                 ++journal.numbers[key].created;
             else if (what == QLatin1String("resaved"))
-                journal.numbers[key].resaved = true;
+                ++journal.resaved;
+            else if (what == QLatin1String("stale"))
+                ++journal.stale;
             else if (what == QLatin1String("deleted") || what == QLatin1String("slipdeleted"))
                 ++journal.numbers[key].deleted;
             else if (what == QLatin1String("refused"))
@@ -73,10 +75,7 @@ private:
         for (auto it = journal.numbers.cbegin(); it != journal.numbers.cend(); ++it) {
             const Numbered &n = it.value();
             const int balance = n.created - n.deleted;
-            if (n.resaved) {
-                if (n.deleted == 0 && !stored.contains(it.key()))
-                    faults << it.key() + QStringLiteral(" re-saved and lost");
-            } else if (balance < 0 || balance > 1) {
+            if (balance < 0 || balance > 1) {
                 faults << it.key() + QStringLiteral(" saved twice or deleted twice");
             } else if ((balance == 1) != stored.contains(it.key())) {
                 faults << it.key() + (balance == 1 ? QStringLiteral(" lost")
@@ -201,10 +200,11 @@ private slots:
         QStringList retries;
         for (auto it = journal.retries.cbegin(); it != journal.retries.cend(); ++it)
             retries << QStringLiteral("%1 on %2").arg(it.value()).arg(it.key());
-        qInfo("%s: %d actions, conflicts retried: %s (%d deadlocks counted by the server), %d "
-              "refused, lock waits in %d of %d samples (at most %d sessions waiting), %d "
-              "invariant checks passed",
-              database.isPostgres() ? "PostgreSQL" : "SQLite", journal.actions,
+        qInfo("%s: %d actions, %d re-saves and %d refused as stale, conflicts retried: %s (%d "
+              "deadlocks counted by the server), %d refused, lock waits in %d of %d samples (at "
+              "most %d sessions waiting), %d invariant checks passed",
+              database.isPostgres() ? "PostgreSQL" : "SQLite", journal.actions, journal.resaved,
+              journal.stale,
               retries.isEmpty() ? "none" : qPrintable(retries.join(QStringLiteral(", "))),
               deadlocks, int(journal.refused.size()), waitingSamples, samples, mostWaiting,
               result.checks);

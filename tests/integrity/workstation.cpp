@@ -4,10 +4,11 @@
 // action once it has returned:
 //
 //   saved <kind> <number> <amount>    resaved <kind> <number> <amount>
+//   stale <kind> <number> (a re-save refused: another changed or deleted the document since)
 //   deleted <kind> <number>           gone <kind> <number> (deleted by another already)
 //   slip <number>                     slipdeleted <number>       paymentdeleted <number>
 //   partner <code> <amount>
-//   declined <number>                 refused <action> <reason>  retry <code>    done
+//   refused <action> <reason>         retry <code>               done
 //
 //   integrity_workstation actions key=value...   random actions on the shared goods and partners
 //   integrity_workstation saveloop key=value...  50-line documents saved until it is killed
@@ -19,6 +20,7 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "documents/dockind.h"
+#include "documents/docloader.h"
 #include "documents/docsave.h"
 #include "documents/worktable.h"
 #include "finance/ledgerbook.h"
@@ -35,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -93,9 +96,10 @@ const Kind &requisition()
     return k;
 }
 
-// Fills the work lines and saves them under a header of the partner.
-SaveOutcome save(const Kind &kind, const QString &number, const QString &partner, bool own,
-                 int lines)
+// Fills the work lines and saves them under a header of the partner; a re-save replaces the
+// stored version `version`.
+SaveOutcome save(const Kind &kind, const QString &number, const QString &partner,
+                 const QString &version, bool own, int lines)
 {
     WorkTable work(kind.kind);
     work.clear();
@@ -110,12 +114,18 @@ SaveOutcome save(const Kind &kind, const QString &number, const QString &partner
     header.warehouse = QStringLiteral("总仓");
     header.settlement = QStringLiteral("现金");
     header.paid = kind.kind.hasDebt() && Random.bounded(2) ? Random.bounded(3000) / 100.0 : 0;
+    header.version = version;
     const SaveOutcome outcome = SaveDocument(kind.kind, header, own);
     report(QStringLiteral("%1 %2 %3 %4")
                .arg(own ? QStringLiteral("resaved") : QStringLiteral("saved"), kind.name,
                     outcome.number)
                .arg(outcome.amount));
     return outcome;
+}
+
+SaveOutcome saveNew(const Kind &kind, int lines)
+{
+    return save(kind, kind.newNumber(QDate::currentDate()), pick(kind.partners), {}, false, lines);
 }
 
 QStringList column(const QString &sql, const QString &column)
@@ -128,20 +138,45 @@ QStringList column(const QString &sql, const QString &column)
     return values;
 }
 
-void deleteOne(const Kind &kind)
+// A stored document of the kind other than a partner's opening one, which belongs to the
+// partner editors; empty when there is none.
+QString storedNumber(const Kind &kind)
 {
-    // The opening-balance documents belong to the partner editors.
     const QString where =
         kind.kind.hasDebt() ? QStringLiteral(" where coalesce(sfqc,'')<>'Y'") : QString();
     const QStringList numbers = column(
         QStringLiteral("select %1 from %2").arg(kind.kind.keyColumn, kind.kind.headerTable) + where,
         kind.kind.keyColumn);
-    if (numbers.isEmpty())
+    return numbers.isEmpty() ? QString() : pick(numbers);
+}
+
+void deleteOne(const Kind &kind)
+{
+    const QString number = storedNumber(kind);
+    if (number.isEmpty())
         return;
-    const QString number = pick(numbers);
     report((DeleteDocument(kind.kind, number) ? QStringLiteral("deleted %1 %2")
                                               : QStringLiteral("gone %1 %2"))
                .arg(kind.name, number));
+}
+
+// A document anyone saved, loaded as the editor does and re-saved a moment later, now and then
+// for another partner; others may re-save or delete it meanwhile.
+void resaveOne(const Kind &kind)
+{
+    const QString number = storedNumber(kind);
+    if (number.isEmpty())
+        return;
+    const std::optional<DocHeader> loaded = DocLoader::readHeader(kind.kind, number);
+    if (!loaded)
+        return;
+    QThread::msleep(Random.bounded(30));
+    try {
+        save(kind, number, Random.bounded(3) ? loaded->partnerCode : pick(kind.partners),
+             loaded->version, true, 1 + Random.bounded(3));
+    } catch (const StaleDocument &) {
+        report(QStringLiteral("stale %1 %2").arg(kind.name, number));
+    }
 }
 
 const StatementSide &side(bool customers)
@@ -215,48 +250,28 @@ void editPartner()
         report(QStringLiteral("partner %1 %2").arg(code).arg(amount));
 }
 
-QStringList OwnStockIns;
-
 void action(int choice)
 {
     switch (choice) {
     case 0:
     case 1:
-    case 2: {
-        const QString partner = pick(Suppliers);
-        const SaveOutcome outcome = save(stockIn(), NewStockInNumber(QDate::currentDate()), partner,
-                                         false, 1 + Random.bounded(3));
-        OwnStockIns.append(outcome.number);
+    case 2:
+        saveNew(stockIn(), 1 + Random.bounded(3));
         break;
-    }
     case 3:
-    case 4: {
-        if (OwnStockIns.isEmpty())
-            return;
-        // A re-save of one of its own documents, now and then for another supplier. Its number
-        // may have gone to a partner's opening document after another workstation deleted it,
-        // and that one is never replaced.
-        const QString number = pick(OwnStockIns);
-        try {
-            save(stockIn(), number, pick(Suppliers), true, 1 + Random.bounded(3));
-        } catch (const std::runtime_error &error) {
-            if (QString::fromUtf8(error.what()) != StockInKind().openingDocumentRefused)
-                throw;
-            OwnStockIns.removeAll(number);
-            report(QStringLiteral("declined ") + number);
-        }
+        resaveOne(stockIn());
         break;
-    }
+    case 4:
+        resaveOne(Random.bounded(2) ? sales() : requisition());
+        break;
     case 5:
     case 6:
     case 7:
-        save(sales(), NewStockOutNumber(QDate::currentDate()), pick(Customers), false,
-             1 + Random.bounded(3));
+        saveNew(sales(), 1 + Random.bounded(3));
         break;
     case 8:
     case 9:
-        save(requisition(), NewRequisitionNumber(QDate::currentDate()), pick(Employees), false,
-             1 + Random.bounded(3));
+        saveNew(requisition(), 1 + Random.bounded(3));
         break;
     case 10:
         deleteOne(stockIn());
@@ -306,13 +321,15 @@ int runActions()
     return 0;
 }
 
-// Saves stock-in and requisition documents of 50 lines, and deletes one now and then, until
-// the test kills the process.
+// Saves stock-in and requisition documents of 50 lines, re-saves and deletes one now and then,
+// until the test kills the process.
 int runSaveLoop()
 {
     for (;;) {
         const Kind &kind = Random.bounded(3) == 0 ? requisition() : stockIn();
-        save(kind, kind.newNumber(QDate::currentDate()), pick(kind.partners), false, 50);
+        saveNew(kind, 50);
+        if (Random.bounded(3) == 0)
+            resaveOne(kind);
         if (Random.bounded(4) == 0)
             deleteOne(kind);
     }

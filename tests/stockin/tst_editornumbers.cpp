@@ -142,9 +142,10 @@ private slots:
     }
 
     // Another workstation of the same operator deleted the document and saved its own under
-    // that number: the editor that opened the old one saves under the next number instead.
-    void resaveKeepsADocumentSavedAnewElsewhere_data() { eachKind(); }
-    void resaveKeepsADocumentSavedAnewElsewhere()
+    // that number: the editor that opened the old one is refused, writes nothing and keeps its
+    // lines.
+    void resaveRefusedForADocumentSavedAnewElsewhere_data() { eachKind(); }
+    void resaveRefusedForADocumentSavedAnewElsewhere()
     {
         QFETCH(int, row);
         m_kind = &Kinds[row];
@@ -158,16 +159,18 @@ private slots:
                 QStringLiteral("delete from %1 where %2= :n").arg(table, kind().keyColumn),
                 {{"n", number}});
         storeElsewhere(number, true);
+        const int shownLines = editor().grid()->recordCount();
+        QVERIFY(shownLines > 0);
         editor().BitBtn6Click();
-        const QString next = number.left(11) + QStringLiteral("0002");
         QCOMPARE(m_fixture->script.lastText(),
-                 QStringLiteral("单号%1已被占用，本单已保存为%2").arg(number, next));
+                 QStringLiteral("单据已被其他用户修改或删除，请重新打开！"));
         QCOMPARE(amountOf(number), 1.0);
         QCOMPARE(count(QStringLiteral("select count(*) from %1 where %2= :n")
                            .arg(kind().lineTable, kind().keyColumn),
                        {{"n", number}}),
                  1);
-        QCOMPARE(amountOf(next), 7.5);
+        QCOMPARE(documents(), 1);
+        QCOMPARE(editor().grid()->recordCount(), shownLines);
     }
 };
 
