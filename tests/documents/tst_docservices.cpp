@@ -12,6 +12,7 @@
 #include "platform/grid/xlswriter.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
+#include "tests/documents/servicecase.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/localzone.h"
 #include "tests/support/programfixture.h"
@@ -41,42 +42,11 @@ DocHeader header(const QString &number, const QString &partner, double paid)
 
 } // namespace
 
-class TestDocServices : public QObject
+class TestDocServices : public QObject, private ServiceCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFixture> m_fixture;
-
-    double value(const QString &sql, const QVariantHash &params = {})
-    {
-        return m_fixture->serverValue(sql, params).toDouble();
-    }
-    double stock(const QString &code)
-    {
-        return value(QStringLiteral("select kcsl from dd_kcb where spbh= :s"), {{"s", code}});
-    }
-    int count(const QString &sql, const QVariantHash &params = {})
-    {
-        return m_fixture->serverValue(sql, params).toInt();
-    }
-    void lines(const DocKind &kind, const QList<QVariantHash> &lines)
-    {
-        WorkTable work(kind);
-        work.clear();
-        for (const QVariantHash &line : lines)
-            work.insertLine(line);
-    }
-    // `own`: as an editor that has just loaded the stored document of that number.
-    SaveOutcome save(const DocKind &kind, DocHeader h, bool own,
-                     const QList<QVariantHash> &workLines)
-    {
-        if (own)
-            if (const std::optional<DocHeader> stored = DocLoader::readHeader(kind, h.number))
-                h.version = stored->version;
-        lines(kind, workLines);
-        return SaveDocument(kind, h, own);
-    }
     // From now on every statement `event` ("insert", "update of yqqzje") on the table fails,
     // as a server that fails halfway through a save.
     void forceFailure(const QString &event, const QString &table)

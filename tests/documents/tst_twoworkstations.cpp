@@ -7,6 +7,7 @@
 #include "documents/worktable.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
+#include "tests/documents/servicecase.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/programfixture.h"
 
@@ -34,41 +35,9 @@ DocHeader header(const QString &number, const QString &partner)
 
 // Two workstations on one stored document of each kind, and a save pressed again after its
 // commit went unseen: no road stores a document twice or brings a deleted one back.
-class TestTwoWorkstations : public QObject
+class TestTwoWorkstations : public QObject, private ServiceCase
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<ProgramFixture> m_fixture;
-
-    double value(const QString &sql, const QVariantHash &params = {})
-    {
-        return m_fixture->serverValue(sql, params).toDouble();
-    }
-    double stock(const QString &code)
-    {
-        return value(QStringLiteral("select kcsl from dd_kcb where spbh= :s"), {{"s", code}});
-    }
-    int count(const QString &sql, const QVariantHash &params = {})
-    {
-        return m_fixture->serverValue(sql, params).toInt();
-    }
-    void lines(const DocKind &kind, const QList<QVariantHash> &lines)
-    {
-        WorkTable work(kind);
-        work.clear();
-        for (const QVariantHash &line : lines)
-            work.insertLine(line);
-    }
-    // `own`: as an editor that has just loaded the stored document of that number.
-    SaveOutcome save(const DocKind &kind, DocHeader h, bool own,
-                     const QList<QVariantHash> &workLines)
-    {
-        if (own)
-            h.version = DocLoader::readHeader(kind, h.number)->version;
-        lines(kind, workLines);
-        return SaveDocument(kind, h, own);
-    }
 
 private slots:
     void init()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "documents/docloader.h"
+#include "documents/docsave.h"
+#include "documents/worktable.h"
+#include "tests/support/programfixture.h"
+
+#include <memory>
+
+// What the tests of the save services share: reads of the test's server, and work lines saved
+// as an editor saves them.
+class ServiceCase
+{
+protected:
+    std::unique_ptr<ProgramFixture> m_fixture;
+
+    double value(const QString &sql, const QVariantHash &params = {})
+    {
+        return m_fixture->serverValue(sql, params).toDouble();
+    }
+    double stock(const QString &code)
+    {
+        return value(QStringLiteral("select kcsl from dd_kcb where spbh= :s"), {{"s", code}});
+    }
+    int count(const QString &sql, const QVariantHash &params = {})
+    {
+        return m_fixture->serverValue(sql, params).toInt();
+    }
+    static void lines(const DocKind &kind, const QList<QVariantHash> &lines)
+    {
+        WorkTable work(kind);
+        work.clear();
+        for (const QVariantHash &line : lines)
+            work.insertLine(line);
+    }
+    // `own`: as an editor that has just loaded the stored document of that number.
+    static SaveOutcome save(const DocKind &kind, DocHeader h, bool own,
+                            const QList<QVariantHash> &workLines)
+    {
+        if (own)
+            if (const std::optional<DocHeader> stored = DocLoader::readHeader(kind, h.number))
+                h.version = stored->version;
+        lines(kind, workLines);
+        return SaveDocument(kind, h, own);
+    }
+};
