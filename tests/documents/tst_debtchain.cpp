@@ -72,6 +72,7 @@ struct Model
         QDate date;
         double amount;
         double paid;
+        QString version; // a document's, as last saved
     };
     QHash<QString, double> opening;
     QList<Entry> run;
@@ -148,9 +149,17 @@ private:
         h.partnerName = QStringLiteral("名称") + h.partnerCode;
         h.warehouse = QStringLiteral("总仓");
         h.paid = a.paid >= 0 ? a.paid : stored->paid;
+        if (stored)
+            h.version = stored->version;
         const SaveOutcome out = SaveDocument(side.kind, h, stored != nullptr);
-        Model::Entry saved{
-            true, a.side, out.number, h.partnerCode, h.date, amount, PartnerBook::cents(h.paid)};
+        Model::Entry saved{true,
+                           a.side,
+                           out.number,
+                           h.partnerCode,
+                           h.date,
+                           amount,
+                           PartnerBook::cents(h.paid),
+                           out.version};
         if (stored)
             *stored = saved;
         else
