@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -199,7 +200,11 @@ public:
         : m_draw(c, RawDb::sqlite(c) ? QStringLiteral("insert into dd_chainseq default values "
                                                       "returning seq")
                                      : QStringLiteral("select nextval('dd_chainseq')")),
-          m_trim(c, QStringLiteral("delete from dd_chainseq where seq< :seq")),
+          // Only SQLite's stand-in table keeps rows to trim.
+          m_trim(RawDb::sqlite(c)
+                     ? std::make_unique<RawDb::Prepared>(
+                           c, QStringLiteral("delete from dd_chainseq where seq< :seq"))
+                     : nullptr),
           m_opening(c, QStringLiteral("select qcqkje from %1 where %2= :code")
                            .arg(partnerTable, partnerKey)),
           m_documents(c, QStringLiteral("select %1,je,%2,drq,chainseq,yqqzje,ljqkje from %3 where "
@@ -208,8 +213,7 @@ public:
           m_free(c, QStringLiteral("select zddh,hkje,djrq,chainseq from dd_hkb r where khbh= "
                                    ":khbh and bz= :bz and not exists (select 1 from %1 d where "
                                    "d.%2=r.qkdh and d.khbh=r.khbh)")
-                        .arg(headerTable, headerKey)),
-          m_sqlite(RawDb::sqlite(c) != nullptr)
+                        .arg(headerTable, headerKey))
     {}
 
     void stamp()
@@ -217,8 +221,8 @@ public:
         m_draw.run({});
         const double seq = m_draw.real(0);
         m_draw.finish();
-        if (m_sqlite)
-            m_trim.run({seq});
+        if (m_trim)
+            m_trim->run({seq});
     }
 
     void rechain(const QByteArray &code, const char *ledgerKind)
@@ -232,8 +236,9 @@ public:
     }
 
 private:
-    RawDb::Prepared m_draw, m_trim, m_opening, m_documents, m_free;
-    bool m_sqlite;
+    RawDb::Prepared m_draw;
+    std::unique_ptr<RawDb::Prepared> m_trim;
+    RawDb::Prepared m_opening, m_documents, m_free;
 };
 
 } // namespace SaveBench
