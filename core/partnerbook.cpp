@@ -1,6 +1,7 @@
 #include "partnerbook.h"
 
 #include "core/dbware.h"
+#include "platform/db/rowsource.h"
 #include "platform/db/statement.h"
 #include "platform/text/decimaltext.h"
 
@@ -180,15 +181,13 @@ Debts rechain(const PartnerAccount &account, const QString &code, const QString 
     readFreeRows(account, code, run);
     std::sort(run.begin(), run.end(), earlier);
 
-    Statement update(server(), QStringLiteral("update %1 set yqqzje= :yqqzje,ljqkje= :ljqkje "
-                                              "where %2= :number ")
-                                   .arg(account.headerTable, account.headerKey));
     double debt = cents(Statement(server(), QStringLiteral("select qcqkje from %1 where %2= :code")
                                                 .arg(account.partnerTable, account.partnerKey))
                             .bind(0, code)
                             .scalar()
                             .toDouble());
     Debts asked;
+    QList<QVariantList> changed;
     for (const Entry &entry : run) {
         if (!entry.document) {
             debt = cents(debt - entry.paid);
@@ -196,11 +195,20 @@ Debts rechain(const PartnerAccount &account, const QString &code, const QString 
         }
         const double after = cents(debt + entry.amount - entry.paid);
         if (!sameCents(entry.before, debt) || !sameCents(entry.after, after))
-            update.bind(0, debt).bind(1, after).bind(2, entry.number).exec();
+            changed.append({debt, after, entry.number});
         if (entry.number == number)
             asked = {debt, after};
         debt = after;
     }
+    // A change early in a long run moves every later debt: sent as one batch, not a round
+    // trip per document.
+    RowSource::runBatch(
+        server(),
+        QStringLiteral("update %1 set yqqzje= :yqqzje,ljqkje= :ljqkje where %2= "
+                       ":number ")
+            .arg(account.headerTable, account.headerKey),
+        {}, {QStringLiteral("yqqzje"), QStringLiteral("ljqkje"), QStringLiteral("number")},
+        changed);
     return asked;
 }
 
