@@ -1,7 +1,7 @@
 // Re-saving, and deleting, the oldest of 2,000 stock-in documents of one supplier, so that the
 // debts of every later document change, through the save and delete services against a bare
 // sequence, prepared once, that writes the same rows: the document, the partner's totals and
-// the debts of the documents after it.
+// the debts of the documents after it, sent as one batch on both sides.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawstatement.h"
@@ -72,7 +72,7 @@ ProgramFixture &fixture()
 }
 
 // The bare statements of a changed document: its header and the partner's total, then the
-// partner's documents in save order, each later one's debts written anew.
+// partner's documents in save order, each later one's debts written anew in one batch.
 struct BareChain
 {
     explicit BareChain(const Connection &c)
@@ -93,10 +93,13 @@ struct BareChain
         std::vector<std::pair<QByteArray, double>> rows;
         for (bool row = documents.run({"G1"}); row; row = documents.next())
             rows.emplace_back(documents.text(0), documents.real(1) - documents.real(2));
+        std::vector<std::vector<RawDb::Value>> changed;
+        changed.reserve(rows.size());
         for (const auto &[number, change] : rows) {
-            debts.run({debt, debt + change, number});
+            changed.push_back({debt, debt + change, number});
             debt += change;
         }
+        debts.runAll(changed);
         totals.run({"G1"});
     }
 
@@ -137,13 +140,15 @@ void BM_ResaveOldest(benchmark::State &state)
     fixture();
     BareChain bare(*dbhouse->adoconn);
     double amount = 10;
+    // A re-save carries the version of the document as last saved, as the editor does.
+    DocHeader header = oldest();
     const long before = RawDb::roundTrips();
     compareInTurns(
         state,
         [&] {
             amount = amount == 10 ? 11 : 10;
             lines(amount);
-            SaveDocument(StockInKind(), oldest(), true);
+            header.version = SaveDocument(StockInKind(), header, true).version;
         },
         [&] {
             amount = amount == 10 ? 11 : 10;

@@ -9,10 +9,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,62 +74,59 @@ public:
             throw std::runtime_error("wrong number of values");
         if (m_sqlite) {
             sqlite3_reset(m_statement);
-            int i = 0;
-            for (const Value &v : values) {
-                ++i;
-                switch (v.kind) {
-                case Value::Kind::Null:
-                    sqlite3_bind_null(m_statement, i);
-                    break;
-                case Value::Kind::Text:
-                    sqlite3_bind_text(m_statement, i, v.text.data(),
-                                      static_cast<int>(v.text.size()), SQLITE_STATIC);
-                    break;
-                case Value::Kind::Real:
-                    sqlite3_bind_double(m_statement, i, v.real);
-                    break;
-                case Value::Kind::Integer:
-                    sqlite3_bind_int64(m_statement, i, v.integer);
-                    break;
-                }
-            }
+            bindSqlite(values);
             return next();
         }
-        // Numbers written into a buffer of the statement, texts sent where they are.
-        std::array<const char *, 64> pointers{};
-        std::array<int, 64> lengths{};
-        if (values.size() > pointers.size())
-            throw std::runtime_error("too many values");
-        m_digits.resize(values.size() * 32);
-        int i = 0;
-        for (const Value &v : values) {
-            char *digits = m_digits.data() + i * 32;
-            switch (v.kind) {
-            case Value::Kind::Null:
-                break;
-            case Value::Kind::Text:
-                pointers[i] = v.text.data();
-                lengths[i] = static_cast<int>(v.text.size());
-                break;
-            case Value::Kind::Real:
-            case Value::Kind::Integer: {
-                const auto end = v.kind == Value::Kind::Real
-                                     ? std::to_chars(digits, digits + 31, v.real).ptr
-                                     : std::to_chars(digits, digits + 31, v.integer).ptr;
-                *end = '\0';
-                pointers[i] = digits;
-                lengths[i] = static_cast<int>(end - digits);
-                break;
-            }
-            }
-            ++i;
-        }
+        encode(values);
         PQclear(m_result);
         m_result = nullptr;
-        m_result = check(PQexecPrepared(m_pg, m_name.constData(), m_count, pointers.data(),
-                                        lengths.data(), nullptr, 0));
+        m_result = check(PQexecPrepared(m_pg, m_name.constData(), m_count, m_pointers.data(),
+                                        m_lengths.data(), nullptr, 0));
         m_row = 0;
         return PQntuples(m_result) > 0;
+    }
+
+    // Runs a change once for each row of values, on PostgreSQL all of them sent in one pipeline
+    // and one round trip, as the data layer's batch form does.
+    void runAll(const std::vector<std::vector<Value>> &rows)
+    {
+        if (m_sqlite) {
+            for (const std::vector<Value> &row : rows) {
+                sqlite3_reset(m_statement);
+                bindSqlite(row);
+                next();
+            }
+            return;
+        }
+        if (!PQenterPipelineMode(m_pg))
+            throw std::runtime_error(PQerrorMessage(m_pg));
+        std::string failure;
+        // Synced in the data layer's chunks, so neither side's buffers fill up unread.
+        constexpr size_t Chunk = 1000;
+        for (size_t first = 0; first < rows.size(); first += Chunk) {
+            for (size_t i = first; i < std::min(rows.size(), first + Chunk); ++i) {
+                encode(rows[i]);
+                if (!PQsendQueryPrepared(m_pg, m_name.constData(), m_count, m_pointers.data(),
+                                         m_lengths.data(), nullptr, 0))
+                    throw std::runtime_error(PQerrorMessage(m_pg));
+            }
+            if (!PQpipelineSync(m_pg))
+                throw std::runtime_error(PQerrorMessage(m_pg));
+            for (;;) {
+                PGresult *result = PQgetResult(m_pg);
+                if (!result)
+                    continue;
+                const ExecStatusType status = PQresultStatus(result);
+                if (status == PGRES_FATAL_ERROR && failure.empty())
+                    failure = PQresultErrorMessage(result);
+                PQclear(result);
+                if (status == PGRES_PIPELINE_SYNC)
+                    break;
+            }
+        }
+        PQexitPipelineMode(m_pg);
+        if (!failure.empty())
+            throw std::runtime_error(failure);
     }
 
     bool next()
@@ -182,6 +181,61 @@ public:
     }
 
 private:
+    template <class Values> void bindSqlite(const Values &values)
+    {
+        int i = 0;
+        for (const Value &v : values) {
+            ++i;
+            switch (v.kind) {
+            case Value::Kind::Null:
+                sqlite3_bind_null(m_statement, i);
+                break;
+            case Value::Kind::Text:
+                sqlite3_bind_text(m_statement, i, v.text.data(), static_cast<int>(v.text.size()),
+                                  SQLITE_STATIC);
+                break;
+            case Value::Kind::Real:
+                sqlite3_bind_double(m_statement, i, v.real);
+                break;
+            case Value::Kind::Integer:
+                sqlite3_bind_int64(m_statement, i, v.integer);
+                break;
+            }
+        }
+    }
+
+    template <class Values> void encode(const Values &values)
+    {
+        // Numbers written into a buffer of the statement, texts sent where they are.
+        if (values.size() > m_pointers.size())
+            throw std::runtime_error("too many values");
+        m_pointers.fill(nullptr);
+        m_digits.resize(values.size() * 32);
+        int i = 0;
+        for (const Value &v : values) {
+            char *digits = m_digits.data() + i * 32;
+            switch (v.kind) {
+            case Value::Kind::Null:
+                break;
+            case Value::Kind::Text:
+                m_pointers[i] = v.text.data();
+                m_lengths[i] = static_cast<int>(v.text.size());
+                break;
+            case Value::Kind::Real:
+            case Value::Kind::Integer: {
+                const auto end = v.kind == Value::Kind::Real
+                                     ? std::to_chars(digits, digits + 31, v.real).ptr
+                                     : std::to_chars(digits, digits + 31, v.integer).ptr;
+                *end = '\0';
+                m_pointers[i] = digits;
+                m_lengths[i] = static_cast<int>(end - digits);
+                break;
+            }
+            }
+            ++i;
+        }
+    }
+
     PGresult *check(PGresult *result) const
     {
         const ExecStatusType status = PQresultStatus(result);
@@ -201,6 +255,8 @@ private:
     PGresult *m_result = nullptr;
     int m_row = 0;
     std::vector<char> m_digits;
+    std::array<const char *, 64> m_pointers{};
+    std::array<int, 64> m_lengths{};
 };
 
 // A server transaction as the service opens it: on SQLite one that takes the write lock first.
