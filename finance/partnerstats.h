@@ -20,9 +20,9 @@ public:
     ListGrid *dbgrid3;
     Dataset *rows;
 
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void BitBtn1Click(); // "查询"
+    void BitBtn2Click(); // "导出Excel"
+    void BitBtn3Click(); // "打印列表"
 
 protected:
     template <class T>

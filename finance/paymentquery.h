@@ -21,8 +21,8 @@ public:
     StatusPanels *sb1;
 
     void FormShow();
-    void BitBtn61Click();
-    void BitBtn62Click();
+    void BitBtn61Click(); // "查询"
+    void BitBtn62Click(); // "导出Excel"
 
 protected:
     template <class T>

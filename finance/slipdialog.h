@@ -25,11 +25,11 @@ public:
     QGroupBox *GroupBox1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *ini;
 
-    void iniClick();
-    void BitBtn1Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
+    void iniClick();     // hidden: a fresh slip, with a new number and today's date
+    void BitBtn1Click(); // "保存"
+    void BitBtn3Click(); // ">>>" beside the date: date picker
+    void BitBtn4Click(); // "选择" beside the summary: summary phrases
+    void BitBtn5Click(); // ">>>" beside the partner code: partner look-up
 
 private:
     void buildControls();

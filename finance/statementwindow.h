@@ -47,20 +47,20 @@ public:
     QMenu *PopupMenu1;
     QAction *N1;
 
-    void BitBtn9Click();
-    void BitBtn1Click();
-    void BitBtn5Click();
-    void BitBtn4Click();
-    void BitBtn18Click();
-    void rbb1Click();
-    void rbb2Click();
-    void BitBtn25Click();
-    void BitBtn19Click();
-    void BitBtn29Click();
-    void BitBtn17Click();
-    void BitBtn22Click();
-    void BitBtn2Click();
-    void N1Click();
+    void BitBtn9Click();  // ">>>" beside the partner name: partner look-up
+    void BitBtn1Click();  // "查询统计", one party
+    void BitBtn5Click();  // "导出Excel"
+    void BitBtn4Click();  // "删除当前对账数据", one party
+    void BitBtn18Click(); // "查询统计", all parties
+    void rbb1Click();     // "所有"
+    void rbb2Click();     // "欠款记录" and "结清款记录"
+    void BitBtn25Click(); // "导出对账汇总Excel"
+    void BitBtn19Click(); // "导出对账明细Excel"
+    void BitBtn29Click(); // "删除当前对账数据", all parties
+    void BitBtn17Click(); // "打印", one party
+    void BitBtn22Click(); // "打印", all parties
+    void BitBtn2Click();  // "报表设计", on both tabs (BitBtn2, BitBtn26)
+    void N1Click();       // "修改一行记录" in the all-parties lines' menu
     void pgcChange();
 
 protected:
