@@ -194,6 +194,7 @@ private:
             editor = std::make_unique<TFormxzddgys>(nullptr);
         editor->prepareModify(row);
         editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         editor->Edit11->selectAll();
         QTest::keyClicks(editor->Edit11, QString::number(a.amount, 'f', 2));
         QTest::mouseClick(editor->BitBtn1, Qt::LeftButton);

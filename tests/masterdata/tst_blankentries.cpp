@@ -114,6 +114,7 @@ private slots:
         QFETCH(QString, message);
         OpenEditor e = openEditor(editor);
         e.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
         for (const QString &name : std::as_const(e.required)) {
             auto *edit = e.dialog->findChild<QLineEdit *>(name);
             QVERIFY2(edit, qPrintable(name));

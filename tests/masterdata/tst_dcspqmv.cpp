@@ -67,6 +67,7 @@ private:
     static void pressEnterOn(TFormdcspqmv &picker, const QString &code)
     {
         picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
         picker.dataset()->setRecNo(rowOf(picker, code));
         QTest::keyClick(picker.dbgrid3->view(), Qt::Key_Return);
     }
@@ -78,6 +79,8 @@ private:
         Goods::searchKind(*qspcx(), QString(), GoodsKind);
         auto picker = std::make_unique<TFormdcspqmv>(nullptr);
         picker->show();
+        QTest::qVerify(QTest::qWaitForWindowExposed(picker.get()), "qWaitForWindowExposed", "",
+                       __FILE__, __LINE__);
         waitForTree(*picker->pane());
         return picker;
     }
@@ -161,6 +164,7 @@ private slots:
 
         picker->setResult(0);
         picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
         const int row = rowOf(*picker, QStringLiteral("W3"));
         GridView *view = picker->dbgrid3->view();
         const QRect cell = view->visualRect(picker->dbgrid3->model()->index(row, 3));

@@ -209,6 +209,7 @@ private slots:
         q->open();
         TFormdcygxx picker(nullptr);
         picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
         QCOMPARE(shown(), QStringList({"王一", "王三"}));
         picker.Edit1->setText(QStringLiteral("13"));
         picker.BitBtn3->click();

@@ -149,6 +149,7 @@ private slots:
         QVERIFY(m_editor->Edit1->isReadOnly());
         QVERIFY(!m_editor->SpeedButton1->isEnabled());
         m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
         m_editor->Edit4->clear();
         QTest::keyClicks(m_editor->Edit4, QStringLiteral("3.5"));
         m_editor->Edit2->setText(QStringLiteral("黑色油墨"));

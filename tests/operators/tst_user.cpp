@@ -45,6 +45,8 @@ private:
     {
         Tloginfm dialog(nullptr);
         dialog.show();
+        QTest::qVerify(QTest::qWaitForWindowExposed(&dialog), "qWaitForWindowExposed", "", __FILE__,
+                       __LINE__);
         dialog.Edit1->setText(code);
         dialog.Edit2->setText(password);
         dialog.spSkinButton3->click();
@@ -402,6 +404,8 @@ private slots:
         QFETCH(QString, confirmation);
         QFETCH(QString, message);
         Tmmlr1_fm dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.Edit1->setText(oldPassword);
         dialog.Edit2->setText(newPassword);
         dialog.Edit3->setText(confirmation);
@@ -414,6 +418,8 @@ private slots:
     void passwordBoxTakesDigitsOnly()
     {
         TDialogfm dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClicks(dialog.Edit1, QStringLiteral("12a34567890"));
         QCOMPARE(dialog.Edit1->text(), QStringLiteral("1234567"));
         QCOMPARE(script().texts(), QStringList{QStringLiteral("密码为数字，且最长为7位")});

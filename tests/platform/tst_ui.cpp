@@ -34,6 +34,7 @@ private slots:
         layout->addWidget(button);
         PickerButton::attach(box, button);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         other->setFocus();
         QVERIFY(!button->isVisible());
@@ -66,6 +67,7 @@ private slots:
         connect(button, &QPushButton::clicked, [&pressed] { pressed = true; });
         EnterNavigator::install(&window);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         first->setFocus();
         QTest::keyClick(first, Qt::Key_Return);
@@ -93,6 +95,7 @@ private slots:
         layout->addWidget(other);
         PickerButton::attach(box, picker);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         other->setFocus();
         QVERIFY(picker->isHidden());
@@ -121,6 +124,7 @@ private slots:
         layout->addWidget(other);
         PickerButton::attach(box, picker, PickerButton::Hide::WhenBoxLeft);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         other->setFocus();
         QVERIFY(picker->isHidden());
@@ -235,6 +239,7 @@ private slots:
             shownIcon = int(box->icon());
             for (QAbstractButton *button : box->buttons())
                 shownButtons << button->text();
+            QVERIFY(QTest::qWaitForWindowExposed(box));
             QTest::keyClick(box, Qt::Key(key));
         });
         const QString text = QStringLiteral("删除？");

@@ -147,6 +147,8 @@ private slots:
     void downArrowAddsTheLine()
     {
         requisitioner();
+        editor().show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
         auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
         QTest::keyClick(grid->view(), Qt::Key_Down);
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("物料编号不能为空！"));
