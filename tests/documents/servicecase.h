@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/Global.h"
 #include "documents/docloader.h"
 #include "documents/docsave.h"
 #include "documents/worktable.h"
 #include "tests/support/programfixture.h"
 
+#include <initializer_list>
 #include <memory>
 
 // What the tests of the save services share: reads of the test's server, and work lines saved
@@ -14,6 +16,15 @@ class ServiceCase
 protected:
     std::unique_ptr<ProgramFixture> m_fixture;
 
+    // A fresh server holding `rows`, worked on by operator 001.
+    void start(std::initializer_list<const char *> rows)
+    {
+        m_fixture = std::make_unique<ProgramFixture>();
+        OperatorId = QStringLiteral("001");
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        for (const char *sql : rows)
+            m_fixture->serverExec(QString::fromUtf8(sql));
+    }
     double value(const QString &sql, const QVariantHash &params = {})
     {
         return m_fixture->serverValue(sql, params).toDouble();

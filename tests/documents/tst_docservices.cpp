@@ -85,16 +85,10 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<ProgramFixture>();
-        OperatorId = QStringLiteral("001");
-        OperatorName = DocumentMaker = QStringLiteral("张三");
-        m_fixture->serverExec(
-            QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)"));
-        m_fixture->serverExec(
-            QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','名称G2',0)"));
-        m_fixture->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values('A',10)"));
-        m_fixture->serverExec(
-            QStringLiteral("insert into dd_spmcb(spbh,spmc,jhdj) values('A','物料A',2.5)"));
+        start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
+               "insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','名称G2',0)",
+               "insert into dd_kcb(spbh,kcsl) values('A',10)",
+               "insert into dd_spmcb(spbh,spmc,jhdj) values('A','物料A',2.5)"});
     }
     void cleanup() { m_fixture.reset(); }
 

@@ -2,6 +2,7 @@
 #include "documents/docsave.h"
 #include "documents/worktable.h"
 #include "stockin/stockinkind.h"
+#include "tests/documents/servicecase.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/programfixture.h"
 
@@ -17,24 +18,12 @@ const QDate Day(2024, 12, 5);
 
 // The save service, the last line of defence: whatever a window let through, no number or date
 // out of range reaches the server.
-class TestDocValues : public QObject
+class TestDocValues : public QObject, private ServiceCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFixture> m_fixture;
-
-    double value(const QString &sql) { return m_fixture->serverValue(sql).toDouble(); }
-    int count(const QString &sql) { return m_fixture->serverValue(sql).toInt(); }
     double stockOfA() { return value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")); }
-    void save(const DocKind &kind, const DocHeader &h, bool own, const QList<QVariantHash> &lines)
-    {
-        WorkTable work(kind);
-        work.clear();
-        for (const QVariantHash &line : lines)
-            work.insertLine(line);
-        SaveDocument(kind, h, own);
-    }
     static DocHeader header(const QString &number, const QString &partner, double paid)
     {
         DocHeader h;
@@ -50,12 +39,8 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<ProgramFixture>();
-        OperatorId = QStringLiteral("001");
-        OperatorName = DocumentMaker = QStringLiteral("张三");
-        m_fixture->serverExec(
-            QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)"));
-        m_fixture->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values('A',10)"));
+        start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
+               "insert into dd_kcb(spbh,kcsl) values('A',10)"});
     }
     void cleanup() { m_fixture.reset(); }
 

@@ -42,15 +42,10 @@ class TestTwoWorkstations : public QObject, private ServiceCase
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<ProgramFixture>();
-        OperatorId = QStringLiteral("001");
-        OperatorName = DocumentMaker = QStringLiteral("张三");
-        for (const char *sql :
-             {"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
-              "insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','名称K1',100)",
-              "insert into dd_ywyb(bh,xm) values('001','李四')",
-              "insert into dd_kcb(spbh,kcsl) values('A',10)"})
-            m_fixture->serverExec(QString::fromUtf8(sql));
+        start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
+               "insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','名称K1',100)",
+               "insert into dd_ywyb(bh,xm) values('001','李四')",
+               "insert into dd_kcb(spbh,kcsl) values('A',10)"});
     }
     void cleanup() { m_fixture.reset(); }
 

@@ -15,6 +15,27 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
+#include <tuple>
+
+namespace {
+
+// A box with its ">>>" button and another box.
+struct PickerWindow
+{
+    QDialog window;
+    QLineEdit *box = new QLineEdit(&window);
+    QPushButton *picker = new QPushButton(QStringLiteral(">>>"), &window);
+    QLineEdit *other = new QLineEdit(&window);
+    PickerWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+    }
+};
+
+} // namespace
 
 class TestUi : public QObject
 {
@@ -85,18 +106,12 @@ private slots:
     // and goes when the focus moves anywhere else.
     void pickerButtonFollowsTheFocus()
     {
-        QDialog window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *box = new QLineEdit(&window);
-        auto *picker = new QPushButton(QStringLiteral(">>>"), &window);
-        auto *other = new QLineEdit(&window);
-        layout->addWidget(box);
-        layout->addWidget(picker);
-        layout->addWidget(other);
+        PickerWindow w;
+        auto [box, picker, other] = std::tuple(w.box, w.picker, w.other);
         PickerButton::attach(box, picker);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QApplication::setActiveWindow(&w.window);
         other->setFocus();
         QVERIFY(picker->isHidden());
         box->setFocus();
@@ -114,18 +129,12 @@ private slots:
     // and goes when its box is next left for anything but the button.
     void pickerButtonHiddenOnlyWhenItsBoxIsLeft()
     {
-        QDialog window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *box = new QLineEdit(&window);
-        auto *picker = new QPushButton(QStringLiteral(">>>"), &window);
-        auto *other = new QLineEdit(&window);
-        layout->addWidget(box);
-        layout->addWidget(picker);
-        layout->addWidget(other);
+        PickerWindow w;
+        auto [box, picker, other] = std::tuple(w.box, w.picker, w.other);
         PickerButton::attach(box, picker, PickerButton::Hide::WhenBoxLeft);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QApplication::setActiveWindow(&w.window);
         other->setFocus();
         QVERIFY(picker->isHidden());
         box->setFocus();
