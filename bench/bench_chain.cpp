@@ -1,10 +1,12 @@
 // Re-saving, and deleting, the oldest of 2,000 stock-in documents of one supplier, so that the
-// debts of every later document change, through the save and delete services against a bare
-// sequence, prepared once, that writes the same rows: the document, the partner's totals and
-// the debts of the documents after it, sent as one batch on both sides.
+// debts of every later document change, through the save and delete services against the bare
+// statements of the same save and delete, prepared once, the two in turns: the document, the
+// partner's totals and the debts of the documents after it, sent as one batch on both sides.
+#include "bench/barestockin.h"
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawstatement.h"
+#include "bench/savebench.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "documents/docsave.h"
@@ -71,42 +73,6 @@ ProgramFixture &fixture()
     return *current;
 }
 
-// The bare statements of a changed document: its header and the partner's total, then the
-// partner's documents in save order, each later one's debts written anew in one batch.
-struct BareChain
-{
-    explicit BareChain(const Connection &c)
-        : server(c), lock(c, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :k")),
-          amount(c, QStringLiteral("update dd_rkhzb set je= :je where ddbh= :n")),
-          deleteLines(c, QStringLiteral("delete from dd_rkmxb where ddbh= :n")),
-          deleteHeader(c, QStringLiteral("delete from dd_rkhzb where ddbh= :n")),
-          totals(c, QStringLiteral("update dd_gysmcb set zjhje=(select sum(je) from dd_rkhzb "
-                                   "where khbh= :k) where gysbh= :k")),
-          documents(c, QStringLiteral("select ddbh,je,bcfkje from dd_rkhzb where khbh= :k "
-                                      "order by chainseq")),
-          debts(c, QStringLiteral("update dd_rkhzb set yqqzje= :b,ljqkje= :a where ddbh= :n"))
-    {}
-
-    void rechain()
-    {
-        double debt = 100;
-        std::vector<std::pair<QByteArray, double>> rows;
-        for (bool row = documents.run({"G1"}); row; row = documents.next())
-            rows.emplace_back(documents.text(0), documents.real(1) - documents.real(2));
-        std::vector<std::vector<RawDb::Value>> changed;
-        changed.reserve(rows.size());
-        for (const auto &[number, change] : rows) {
-            changed.push_back({debt, debt + change, number});
-            debt += change;
-        }
-        debts.runAll(changed);
-        totals.run({"G1"});
-    }
-
-    const Connection &server;
-    RawDb::Prepared lock, amount, deleteLines, deleteHeader, totals, documents, debts;
-};
-
 void lines(double amount)
 {
     WorkTable work(StockInKind());
@@ -118,75 +84,55 @@ void lines(double amount)
                      {QStringLiteral("je"), amount}});
 }
 
+// The document the service re-saves, written as the bare side writes its own.
 DocHeader oldest()
 {
     DocHeader h;
     h.number = QString::fromLatin1(numberOf(0));
-    h.date = QDate(2024, 1, 1);
+    h.date = QDate::currentDate();
     h.partnerCode = QStringLiteral("G1");
     h.partnerName = QStringLiteral("甲");
+    h.settlement = QStringLiteral("现金");
+    h.paid = 10;
     return h;
 }
 
-void reportStatements(benchmark::State &state, long before)
-{
-    state.counters["round_trips"] =
-        static_cast<double>(RawDb::roundTrips() - before) / static_cast<double>(state.iterations());
-}
-
-// The amount of the oldest document changes at each save, so every later debt changes.
+// The service re-saves the oldest document and the bare side the one after it, the amount of
+// both changing at each round, so that every later debt changes at each save of either side.
+// A re-save carries the version of the document as last saved, as the editor does.
 void BM_ResaveOldest(benchmark::State &state)
 {
     fixture();
-    BareChain bare(*dbhouse->adoconn);
+    SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
     double amount = 10;
-    // A re-save carries the version of the document as last saved, as the editor does.
     DocHeader header = oldest();
-    const long before = RawDb::roundTrips();
-    compareInTurns(
+    QByteArray version;
+    SaveBench::inTurns(
         state,
         [&] {
             amount = amount == 10 ? 11 : 10;
             lines(amount);
-            header.version = SaveDocument(StockInKind(), header, true).version;
         },
-        [&] {
-            amount = amount == 10 ? 11 : 10;
-            RawDb::begin(bare.server);
-            bare.lock.run({"G1"});
-            bare.amount.run({amount, numberOf(0)});
-            bare.rechain();
-            RawDb::commit(bare.server);
-        });
-    reportStatements(state, before);
+        [&] { header.version = SaveDocument(StockInKind(), header, true).version; },
+        [&] { version = bare.run(QString::fromLatin1(numberOf(1)), true, version); });
 }
-BENCHMARK(BM_ResaveOldest)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ResaveOldest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Each side deletes the oldest document left, in turns.
 void BM_DeleteOldest(benchmark::State &state)
 {
     fixture();
-    BareChain bare(*dbhouse->adoconn);
-    int service = 0;
-    int raw = 1;
-    const long before = RawDb::roundTrips();
-    compareInTurns(
-        state,
+    SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
+    int next = 2;
+    SaveBench::inTurns(
+        state, [] {},
         [&] {
-            DeleteDocument(StockInKind(), QString::fromLatin1(numberOf(service)));
-            service += 2;
+            DeleteDocument(StockInKind(), QString::fromLatin1(numberOf(next)));
+            ++next;
         },
-        [&] {
-            RawDb::begin(bare.server);
-            bare.lock.run({"G1"});
-            bare.deleteLines.run({numberOf(raw)});
-            bare.deleteHeader.run({numberOf(raw)});
-            bare.rechain();
-            RawDb::commit(bare.server);
-            raw += 2;
-        });
-    reportStatements(state, before);
+        [&] { bare.remove(numberOf(next++)); });
 }
-BENCHMARK(BM_DeleteOldest)->Unit(benchmark::kMillisecond)->Iterations(Deletes);
+BENCHMARK(BM_DeleteOldest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Deletes);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // bare statements of the same sequence in one transaction, each prepared once per connection,
 // the two in turns; and the stock-in list over 100,000 documents and 1,000,000 lines with its
 // default filter to the first page, against its bare statements.
+#include "bench/barestockin.h"
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawselect.h"
@@ -79,188 +80,8 @@ QString nextNumber()
     return SaveBench::documentNumber(StockInKind().prefix);
 }
 
-// The statements the service runs for one save, each prepared once on its connection through
-// the C library, with the values the service binds.
-class BareSave
-{
-public:
-    BareSave(const Connection &server, const Connection &local)
-        : m_server(server),
-          lock(server, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :code")),
-          held(server,
-               QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")),
-          stored(server, QStringLiteral("select * from dd_rkhzb where ddbh= :number ")),
-          debt(server,
-               QStringLiteral(
-                   "select (zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh= :code")),
-          hadLedger(server,
-                    QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")),
-          oldLines(server, QStringLiteral("select spbh,sl from dd_rkmxb where ddbh= :number ")),
-          giveBack(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
-          deleteLines(server, QStringLiteral("delete from dd_rkmxb where ddbh= :number ")),
-          deleteHeader(server, QStringLiteral("delete from dd_rkhzb where ddbh= :number ")),
-          insertLine(server,
-                     QStringLiteral(
-                         "insert into "
-                         "dd_rkmxb(ddbh,cgdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,"
-                         "sppyzjh,dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,qxdw,yxrq,"
-                         "ph,pzwh,ckmc,"
-                         "slz,se,skfs) "
-                         "values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:khpyzjh,:lxr,:lxdh,:ywy,:spbh,"
-                         ":spmc,:xhgg,:sppyzjh,:dw,:sl,:dj,:je,:czy,:drq,:bzsm,:jhdj,:htbh,:ddzt,:"
-                         "sfzx,:scrq,"
-                         ":qx,:qxdw,:yxrq,:ph,:pzwh,:ckmc,:slz,:se,:skfs)")),
-          ensureStock(
-              server,
-              QStringLiteral(
-                  "insert into "
-                  "dd_kcb(spbh,spmc,xhgg,sppyzjh,dw,kcsl,dj,kcje,scrq,yxrq,ph,pzwh,cd,ckmc)"
-                  " values( "
-                  ":spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,"
-                  ":ckmc ) on conflict (spbh) do nothing")),
-          raise(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  ")),
-          insertHeader(server,
-                       QStringLiteral(
-                           "insert into "
-                           "dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,"
-                           "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,savetoken) "
-                           "values(:ddbh,:cgdh,:khbh,:khmc,:khdz,"
-                           ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:"
-                           "ddzt,:yqqzje,"
-                           ":bcfkje,:ljqkje,:savetoken)")),
-          insertKeptHeader(
-              server,
-              QStringLiteral("insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,"
-                             "czy,bzsm,htbh,ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,yfkje,"
-                             "wfkje,savetoken) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:pyzjh,:lxr,"
-                             ":lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:ddzt,"
-                             ":yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken)")),
-          ownLedger(server,
-                    QStringLiteral(
-                        "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh ")),
-          updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
-          paymentNumber(
-              server,
-              QStringLiteral(
-                  "select max(zddh) as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi")),
-          insertLedger(
-              server, QStringLiteral(
-                          "insert into "
-                          "dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,khbh,skfs,xh ) "
-                          "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:"
-                          "khbh,:skfs,:"
-                          "xh)")),
-          totalPurchases(
-              server,
-              QStringLiteral("select sum(je) as expr1001 from dd_rkhzb where khbh= :khbh and "
-                             "coalesce(sfqc,'')<> :sfqc ")),
-          totalPaid(server,
-                    QStringLiteral(
-                        "select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and bz= :bz ")),
-          updateTotals(server,
-                       QStringLiteral(
-                           "update dd_gysmcb set zjhje= :total,zfkje= :paid where gysbh= :code ")),
-          workLines(local, QStringLiteral("select * from dd_rkmxbls order by iid ")),
-          stamp(local,
-                QStringLiteral("update dd_rkmxbls set khbh= :khbh,khmc= :khmc,khdz= :khdz,"
-                               "khpyzjh= :khpyzjh,lxr= :lxr,lxdh= :lxdh,ywy= :ywy,htbh= "
-                               ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc ")),
-          chain(server, QStringLiteral("dd_gysmcb"), QStringLiteral("gysbh"),
-                QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje"))
-    {}
-
-    // `known`: the token the re-saved document was last saved with; the saved one's.
-    QByteArray run(const QString &documentNumber, bool resave, const QByteArray &known)
-    {
-        const std::vector<SaveBench::WorkLine> lines = SaveBench::readWorkLines(workLines);
-        double amount = 0, quantity = 0;
-        for (const SaveBench::WorkLine &l : lines)
-            amount += l.amount, quantity += l.quantity;
-        const QByteArray number = documentNumber.toUtf8();
-        const QByteArray when = SaveBench::todayText();
-        const RawDb::Value none;
-
-        RawDb::begin(m_server);
-        lock.run({"G1"});
-        double before = 0;
-        QByteArray paidBefore, unpaidBefore;
-        if (resave) {
-            if (!stored.run({number}) || stored.text(stored.column("savetoken")) != known)
-                throw std::runtime_error("stored document changed");
-            before = stored.real(stored.column("yqqzje"));
-            paidBefore = stored.text(stored.column("yfkje"));
-            unpaidBefore = stored.text(stored.column("wfkje"));
-            stored.finish();
-        } else {
-            held.run({number});
-            debt.run({"G1"});
-            before = debt.real(0);
-        }
-        if (!resave)
-            chain.stamp();
-        const bool had = hadLedger.run({number}) && hadLedger.real(0) > 0;
-        if (resave) {
-            std::vector<std::pair<QByteArray, double>> moves;
-            for (bool row = oldLines.run({number}); row; row = oldLines.next())
-                moves.emplace_back(oldLines.text(0), oldLines.real(1));
-            for (const auto &[code, sl] : moves)
-                giveBack.run({-sl, code});
-            deleteLines.run({number});
-            deleteHeader.run({number});
-        }
-        for (const SaveBench::WorkLine &l : lines) {
-            insertLine.run({number,     "",       "G1",     "甲",   "",   "j",   "",
-                            "",         "",       l.code,   l.name, "",   "",    "",
-                            l.quantity, l.price,  l.amount, "所有", when, "",    0.0,
-                            "",         "未打印", 0,        none,   0,    "",    none,
-                            "",         "",       "",       0.0,    0.0,  "现金"});
-            ensureStock.run(
-                {l.code, l.name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
-            raise.run({l.quantity, l.code});
-        }
-        const QByteArray saved = NewSaveToken().toUtf8();
-        const double after = before + amount - 10;
-        if (resave)
-            insertKeptHeader.run({number, "",         "G1",         "甲",   "",       "j",    "",
-                                  "",     "",         when,         "所有", "",       "",     "",
-                                  0.0,    "现金",     quantity,     amount, "未打印", before, 10.0,
-                                  after,  paidBefore, unpaidBefore, saved});
-        else
-            insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",   "",   "",
-                              "",       when,   "所有",   "",     "",   "",    0.0,  "现金",
-                              quantity, amount, "未打印", before, 10.0, after, saved});
-        const QByteArray zddh = ownLedger.run({number, 1}) ? ownLedger.text(0) : QByteArray();
-        ownLedger.finish();
-        if (!zddh.isEmpty()) {
-            updateLedger.run({10.0, zddh});
-        } else if (!had) {
-            const QByteArray next = SaveBench::nextPaymentNumber(paymentNumber);
-            insertLedger.run({next, "", number, "货款", 10.0, when, "甲", "", "应付款", "所有", "",
-                              "G1", "现金", 1});
-        }
-        totalPurchases.run({"G1", "Y"});
-        const double total = totalPurchases.real(0);
-        totalPaid.run({"G1", "应付款"});
-        const double paid = totalPaid.real(0);
-        updateTotals.run({total, paid, "G1"});
-        chain.rechain("G1", "应付款");
-        RawDb::commit(m_server);
-
-        stamp.run({"G1", "甲", "", "j", "", "", "", "", when, number, "", "所有", ""});
-        return saved;
-    }
-
-private:
-    const Connection &m_server;
-    RawDb::Prepared lock, held, stored, debt, hadLedger, oldLines, giveBack, deleteLines,
-        deleteHeader, insertLine, ensureStock, raise, insertHeader, insertKeptHeader, ownLedger,
-        updateLedger, paymentNumber, insertLedger, totalPurchases, totalPaid, updateTotals,
-        workLines, stamp;
-    SaveBench::BareChain chain;
-};
-
 // Before any timing: a new document and its re-save stored alike by both sides.
-void requireSameRows(BareSave &bare)
+void requireSameRows(SaveBench::BareStockIn &bare)
 {
     static bool checked = false;
     if (checked)
@@ -291,7 +112,7 @@ void BM_Save(benchmark::State &state)
 {
     fixture();
     const bool resave = state.range(0) == 1;
-    BareSave bare(*dbhouse->adoconn, *dbhouse->adobd);
+    SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
     requireSameRows(bare);
     DocHeader h = header(nextNumber());
     h.partnerCode = QStringLiteral("G2");

@@ -82,6 +82,9 @@ public:
         : m_sales(kind.hasDebt()), m_server(server),
           lock(server, m_sales ? QStringLiteral("update dd_khmcb set khbh=khbh where khbh= :code")
                                : QStringLiteral("update dd_ywyb set bh=bh where bh= :code")),
+          byToken(
+              server,
+              QStringLiteral("select xsdh from %1 where savetoken= :token ").arg(kind.headerTable)),
           held(server, QStringLiteral("select count(*) as expr1000 from %1 where xsdh= :xsdh")
                            .arg(kind.headerTable)),
           stored(server,
@@ -142,24 +145,17 @@ public:
         const QByteArray when = SaveBench::todayText();
         const RawDb::Value none;
 
-        RawDb::begin(m_server);
-        lock.run({code});
-        double before = 0;
-        QByteArray paidBefore, unpaidBefore;
+        const QByteArray saved = NewSaveToken().toUtf8();
+        SaveBench::beginSave(m_server, lock, code, byToken, saved);
+        SaveBench::StoredHeader kept;
         if (resave) {
-            if (!stored.run({number}) || stored.text(stored.column("savetoken")) != known)
-                throw std::runtime_error("stored document changed");
-            if (m_sales) {
-                before = stored.real(stored.column("yqqzje"));
-                paidBefore = stored.text(stored.column("yfkje"));
-                unpaidBefore = stored.text(stored.column("wfkje"));
-            }
-            stored.finish();
+            kept = SaveBench::readStored(stored, number, known, m_sales);
         } else {
             held.run({number});
             if (m_sales)
-                before = debt.run({code}) ? debt.real(0) : 0;
+                kept.before = debt.run({code}) ? debt.real(0) : 0;
         }
+        const double before = kept.before;
         if (m_sales && !resave)
             chain.stamp();
         const bool had = m_sales && hadLedger.run({number}) && hadLedger.real(0) > 0;
@@ -185,7 +181,6 @@ public:
             stockRow.run({l.code, l.name, "", "", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
             raise.run({-l.quantity, l.code});
         }
-        const QByteArray saved = NewSaveToken().toUtf8();
         const double after = before + amount - Received;
         if (!m_sales)
             insertHeader.run({number, "",   code,     name,   "",       initials, "", "",
@@ -197,11 +192,11 @@ public:
                               "",     "批发",   0,     "",     quantity, amount,   "未打印",
                               before, Received, after, saved});
         else
-            insertKeptHeader.run({number,     "",           code,     name,   "",       initials,
-                                  "",         "",           "",       when,   "张三",   "",
-                                  "",         0.0,          "",       "批发", 0,        "",
-                                  quantity,   amount,       "未打印", before, Received, after,
-                                  paidBefore, unpaidBefore, saved});
+            insertKeptHeader.run({number,    "",          code,     name,   "",       initials,
+                                  "",        "",          "",       when,   "张三",   "",
+                                  "",        0.0,         "",       "批发", 0,        "",
+                                  quantity,  amount,      "未打印", before, Received, after,
+                                  kept.paid, kept.unpaid, saved});
         if (m_sales)
             saleLedgerAndTotals(number, code, name, had, when);
         RawDb::commit(m_server);
@@ -258,9 +253,10 @@ private:
 
     bool m_sales;
     const Connection &m_server;
-    RawDb::Prepared lock, held, stored, debt, hadLedger, oldLines, moveStock, raise, deleteLines,
-        deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger, updateLedger,
-        lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines, stamp;
+    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, moveStock, raise,
+        deleteLines, deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger,
+        updateLedger, lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines,
+        stamp;
     SaveBench::BareChain chain;
 };
 

@@ -16,8 +16,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +95,38 @@ void inTurns(benchmark::State &state, const Next &next, const Service &service, 
     state.counters["cpu_ratio"] = ours.cpu / theirs.cpu;
     state.counters["trips"] = static_cast<double>(ours.trips) / saves;
     state.counters["bare_trips"] = static_cast<double>(theirs.trips) / saves;
+}
+
+// Begins a save's transaction as the service does: the partner's row locked, then a document
+// stored under the save's token looked for.
+inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QByteArray &partner,
+                      RawDb::Prepared &byToken, const QByteArray &token)
+{
+    RawDb::begin(server);
+    lock.run({partner});
+    byToken.run({token});
+    byToken.finish();
+}
+
+// A re-saved document's header as the service reads it, refused unless it is still stored
+// under `known`: its debt before and the kept paid columns, when it has debts.
+struct StoredHeader
+{
+    double before = 0;
+    QByteArray paid, unpaid;
+};
+
+inline StoredHeader readStored(RawDb::Prepared &stored, const QByteArray &number,
+                               const QByteArray &known, bool debts)
+{
+    if (!stored.run({number}) || stored.text(stored.column("savetoken")) != known)
+        throw std::runtime_error("stored document changed");
+    StoredHeader header;
+    if (debts)
+        header = {stored.real(stored.column("yqqzje")), stored.text(stored.column("yfkje")),
+                  stored.text(stored.column("wfkje"))};
+    stored.finish();
+    return header;
 }
 
 // The stored rows of a document in a table, in their order, without the columns
@@ -190,8 +224,8 @@ inline QByteArray nextPaymentNumber(RawDb::Prepared &highest)
 }
 
 // The statements the save sends for the run of a partner's debts: a new document's stamp
-// drawn from the sequence, then the opening amount, the documents and the free ledger rows read
-// whole, as the service reads them before it writes the debts that changed.
+// drawn from the sequence; then the opening amount, the documents and the free ledger rows read
+// whole, the run put in save order and the debts that changed written in one batch.
 class BareChain
 {
 public:
@@ -213,7 +247,10 @@ public:
           m_free(c, QStringLiteral("select zddh,hkje,djrq,chainseq from dd_hkb r where khbh= "
                                    ":khbh and bz= :bz and not exists (select 1 from %1 d where "
                                    "d.%2=r.qkdh and d.khbh=r.khbh)")
-                        .arg(headerTable, headerKey))
+                        .arg(headerTable, headerKey)),
+          m_debts(c, QStringLiteral("update %1 set yqqzje= :yqqzje,ljqkje= :ljqkje where %2= "
+                                    ":number ")
+                         .arg(headerTable, headerKey))
     {}
 
     void stamp()
@@ -227,18 +264,47 @@ public:
 
     void rechain(const QByteArray &code, const char *ledgerKind)
     {
+        struct Entry
+        {
+            bool stamped;
+            double stamp;
+            QByteArray when, number;
+            bool document;
+            double amount, paid, before, after;
+        };
+        std::vector<Entry> run;
+        for (bool row = m_documents.run({code, "Y"}); row; row = m_documents.next())
+            run.push_back({!m_documents.text(4).isEmpty(), m_documents.real(4), m_documents.text(3),
+                           m_documents.text(0), true, m_documents.real(1), m_documents.real(2),
+                           m_documents.real(5), m_documents.real(6)});
+        for (bool row = m_free.run({code, ledgerKind}); row; row = m_free.next())
+            run.push_back({!m_free.text(3).isEmpty(), m_free.real(3), m_free.text(2),
+                           m_free.text(0), false, 0, m_free.real(1), 0, 0});
+        std::sort(run.begin(), run.end(), [](const Entry &a, const Entry &b) {
+            if (a.stamped != b.stamped)
+                return !a.stamped;
+            if (a.stamped)
+                return a.stamp < b.stamp;
+            return a.when != b.when ? a.when < b.when : a.number < b.number;
+        });
+        const auto cents = [](double v) { return std::llround(v * 100); };
         m_opening.run({code});
+        double debt = static_cast<double>(cents(m_opening.real(0))) / 100;
         m_opening.finish();
-        for (bool row = m_documents.run({code, "Y"}); row; row = m_documents.next()) {
+        std::vector<std::vector<RawDb::Value>> changed;
+        for (const Entry &e : run) {
+            const double after = static_cast<double>(cents(debt + e.amount - e.paid)) / 100;
+            if (e.document && (cents(e.before) != cents(debt) || cents(e.after) != cents(after)))
+                changed.push_back({debt, after, e.number});
+            debt = after;
         }
-        for (bool row = m_free.run({code, ledgerKind}); row; row = m_free.next()) {
-        }
+        m_debts.runAll(changed);
     }
 
 private:
     RawDb::Prepared m_draw;
     std::unique_ptr<RawDb::Prepared> m_trim;
-    RawDb::Prepared m_opening, m_documents, m_free;
+    RawDb::Prepared m_opening, m_documents, m_free, m_debts;
 };
 
 } // namespace SaveBench

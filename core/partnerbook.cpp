@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 QString PartnerAccount::debtExpression() const
@@ -34,7 +35,7 @@ struct Entry
 {
     bool stamped;
     qint64 stamp;
-    QDateTime date;
+    qint64 when; // milliseconds from the start of the Julian calendar
     QString number;
     bool document;
     double amount; // 0 for a ledger row
@@ -49,17 +50,20 @@ bool earlier(const Entry &a, const Entry &b)
         return !a.stamped;
     if (a.stamped)
         return a.stamp < b.stamp;
-    if (a.date != b.date)
-        return a.date < b.date;
+    if (a.when != b.when)
+        return a.when < b.when;
     return a.number < b.number;
 }
 
-QDateTime dateOf(const Statement &select, int column)
+// A key that sorts as the date and time do, without the time zone work of a QDateTime.
+qint64 whenOf(const Statement &select, int column)
 {
     QDate date;
     QTime time;
     select.dateTime(column, &date, &time);
-    return QDateTime(date, time);
+    if (!date.isValid())
+        return std::numeric_limits<qint64>::min();
+    return date.toJulianDay() * 86400000 + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
 }
 
 void readDocuments(const PartnerAccount &account, const QString &code, std::vector<Entry> &run)
@@ -72,7 +76,7 @@ void readDocuments(const PartnerAccount &account, const QString &code, std::vect
     while (select.next())
         run.push_back({.stamped = !select.isNull(4),
                        .stamp = static_cast<qint64>(select.number(4)),
-                       .date = dateOf(select, 3),
+                       .when = whenOf(select, 3),
                        .number = select.text(0),
                        .document = true,
                        .amount = select.number(1),
@@ -91,7 +95,7 @@ void readFreeRows(const PartnerAccount &account, const QString &code, std::vecto
     while (select.next())
         run.push_back({.stamped = !select.isNull(3),
                        .stamp = static_cast<qint64>(select.number(3)),
-                       .date = dateOf(select, 2),
+                       .when = whenOf(select, 2),
                        .number = select.text(0),
                        .document = false,
                        .amount = 0,
@@ -104,6 +108,14 @@ void readFreeRows(const PartnerAccount &account, const QString &code, std::vecto
 
 double cents(double amount)
 {
+    // Most amounts lie well away from a half cent, where the binary product rounds as the
+    // decimal text would; only those near one take the text's way.
+    const double hundredths = std::fabs(amount) * 100;
+    const double whole = std::floor(hundredths);
+    if (hundredths < 1e13 && std::fabs(hundredths - whole - 0.5) > 1e-9 + hundredths * 1e-14) {
+        const double value = (hundredths - whole > 0.5 ? whole + 1 : whole) / 100;
+        return amount < 0 ? -value : value;
+    }
     QString integer, fraction;
     DecimalText::digitsOf(amount < 0 ? -amount : amount, integer, fraction);
     DecimalText::roundHalfUp(integer, fraction, 2);

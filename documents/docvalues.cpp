@@ -26,8 +26,10 @@ void CheckDocumentValues(const DocHeader &header, const QList<QVariantHash> &lin
     double quantity = 0, amount = 0;
     for (int i = 0; i < lines.size(); ++i) {
         for (const auto &[column, title] : numbers)
-            refuse(ValueRange::checkNumber(lines.at(i).value(column).toDouble(),
-                                           QStringLiteral("第%1行的%2").arg(i + 1).arg(title)));
+            if (const double value = lines.at(i).value(column).toDouble();
+                !ValueRange::isNumber(value))
+                refuse(
+                    ValueRange::numberRefused(QStringLiteral("第%1行的%2").arg(i + 1).arg(title)));
         quantity += lines.at(i).value(QStringLiteral("sl")).toDouble();
         amount += lines.at(i).value(QStringLiteral("je")).toDouble();
     }

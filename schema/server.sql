@@ -286,6 +286,7 @@ create table dd_rkhzb (
     savetoken {T} default ''
 );
 create index dd_rkhzb_khbh on dd_rkhzb (khbh, ddbh);
+create index dd_rkhzb_savetoken on dd_rkhzb (savetoken);
 create index dd_rkhzb_drq on dd_rkhzb (drq);
 
 create table dd_rkmxb (
@@ -426,6 +427,7 @@ create table dd_ckhzb (
     savetoken {T} default ''
 );
 create index dd_ckhzb_khbh on dd_ckhzb (khbh, xsdh);
+create index dd_ckhzb_savetoken on dd_ckhzb (savetoken);
 create index dd_ckhzb_drq on dd_ckhzb (drq);
 
 -- The summaries net out returns as sl-thsl and je-thje, so both must read 0, not NULL.
@@ -500,6 +502,7 @@ create table dd_ckhzbll (
     savetoken {T} default ''
 );
 create index dd_ckhzbll_khbh on dd_ckhzbll (khbh, xsdh);
+create index dd_ckhzbll_savetoken on dd_ckhzbll (savetoken);
 create index dd_ckhzbll_drq on dd_ckhzbll (drq);
 
 create table dd_ckmxbll (

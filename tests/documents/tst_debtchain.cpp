@@ -11,6 +11,7 @@
 #include "masterdata/partnerside.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
+#include "platform/text/decimaltext.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
 #include "tests/support/goodsline.h"
@@ -416,6 +417,33 @@ private slots:
     {
         QFETCH(QList<Action>, actions);
         play(actions);
+    }
+
+    // Cents as the operator reads the amount's decimal text, whichever way they are computed:
+    // halves (as the text shows them) away from zero, on amounts of three decimals and on
+    // binary residues.
+    void centsAsRead()
+    {
+        const auto asRead = [](double amount) {
+            QString integer, fraction;
+            DecimalText::digitsOf(std::fabs(amount), integer, fraction);
+            DecimalText::roundHalfUp(integer, fraction, 2);
+            const double value =
+                (integer + QLatin1Char('.') + fraction + QLatin1Char('0')).toDouble();
+            return amount < 0 ? -value : value;
+        };
+        QList<double> amounts{
+            0.005,     1.005,  2.675,           1.015, -0.015,  1259.8600000000001,
+            0.1 + 0.2, 1e-300, 12345678901.125, 1e14,  -2.5e-3, 99999999.995};
+        QRandomGenerator random(11);
+        for (int i = 0; i < 20000; ++i) {
+            const double thousandths = double(random.bounded(2000000001)) - 1000000000;
+            amounts << thousandths / 1000 << (thousandths / 1000) * 3 / 7
+                    << (thousandths / 100 + 0.001) - 0.001;
+        }
+        for (double amount : amounts)
+            QVERIFY2(PartnerBook::cents(amount) == asRead(amount),
+                     qPrintable(QString::number(amount, 'g', 17)));
     }
 
     void randomWork_data()
