@@ -124,8 +124,8 @@ void BM_GridFirstPage(benchmark::State &state)
 {
     Fixture &f = fixture();
     Dataset list(&f.connection, QStringLiteral("qlist"));
-    list.setFetchOnDemand(true);
     list.setSql(statement(Rows));
+    list.setPaging(QString(), QStringLiteral("iid"));
     ListGrid grid;
     grid.resize(1000, 700);
     grid.setColumns(columns());
@@ -144,8 +144,8 @@ void BM_GridFooterTotals(benchmark::State &state)
 {
     Fixture &f = fixture();
     Dataset list(&f.connection, QStringLiteral("qlist"));
-    list.setFetchOnDemand(true);
     list.setSql(statement(Rows));
+    list.setPaging(QString(), QStringLiteral("iid"));
     GridModel model;
     model.setColumns(columns());
     model.setDataset(&list);
@@ -167,8 +167,8 @@ void BM_ExportXls(benchmark::State &state)
     Prompt::Script script;
     Prompt::setScript(&script);
     Dataset list(&f.connection, QStringLiteral("qlist"));
-    list.setFetchOnDemand(true);
     list.setSql(statement(int(state.range(0))));
+    list.setPaging(QString(), QStringLiteral("iid"));
     ListGrid grid;
     grid.setColumns(columns());
     grid.setDataset(&list);
@@ -187,8 +187,8 @@ void BM_ExportCsv(benchmark::State &state)
 {
     Fixture &f = fixture();
     Dataset list(&f.connection, QStringLiteral("qlist"));
-    list.setFetchOnDemand(true);
     list.setSql(statement(int(state.range(0))));
+    list.setPaging(QString(), QStringLiteral("iid"));
     GridModel model;
     model.setColumns(columns());
     model.setDataset(&list);

@@ -1,13 +1,14 @@
 // How the everyday costs grow with the years of stored documents: a 50-line save (new and
 // re-save) of each kind, the number draw, an editor opened on a new and on a stored document,
 // each document list to its first page and the statement of one customer, on databases of
-// 1,000, 100,000 and 1,000,000 documents (a third of each kind). The documents come 20 a day
-// per kind over as many days as they need, so a day, a list's default period and a customer
-// of the statement hold the same at every size. Each database is filled once, by statements
-// that make their rows on the server, and serves every benchmark of its size; at the end the
-// table of the times and their growth from the smallest size is printed. Runs on the database
-// the environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST); each name ends in its
-// size, so --benchmark_filter=/1000/ runs one size.
+// 1,000, 100,000 and 1,000,000 documents (a third of each kind). Of each kind, one a day lies
+// in the longest default period of a list (180 days) and the rest come 20 a day before it, so
+// a day, a list's default period and the customer of the statement hold the same at every
+// size. Each database is filled once, by statements that make their rows on the server, and
+// serves every benchmark of its size; at the end the table of the times and their growth from
+// the smallest size is printed. Runs on the database the environment names (SQLite, or
+// PostgreSQL with QUORIN_TEST_PGHOST); each name ends in its size, so --benchmark_filter=/1000/
+// runs one size.
 #include "bench/benchsupport.h"
 #include "bench/savebench.h"
 #include "core/Global.h"
@@ -42,6 +43,7 @@ namespace {
 
 constexpr int Lines = 50;
 constexpr int PerDay = 20;
+constexpr int RecentDays = 180;
 constexpr int StatementDocuments = 40;
 const int Sizes[] = {1000, 100000, 1000000};
 
@@ -122,18 +124,18 @@ QString padded(const QString &value, int width)
                             QLatin1Char(')');
 }
 
-// `count` documents of a kind with two lines each, 20 a day back from `firstBack` days ago,
+// `count` documents of a kind with two lines each, `perDay` a day back from `firstBack` days ago,
 // numbered as operator `op` numbers them, for the party `party(g)` of document g; a receipt
 // for each sale.
 void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint64 count,
               const QString &op, const std::function<QString(const QString &)> &party,
-              int firstBack)
+              int firstBack, int perDay = PerDay)
 {
-    const auto back = [firstBack](const QString &g) {
-        return QStringLiteral("%1+(%2-1)/%3").arg(firstBack).arg(g).arg(PerDay);
+    const auto back = [firstBack, perDay](const QString &g) {
+        return QStringLiteral("%1+(%2-1)/%3").arg(firstBack).arg(g).arg(perDay);
     };
-    const auto serial = [](const QString &g) {
-        return QStringLiteral("(%1-1)").arg(g) + QLatin1Char('%') + QString::number(PerDay) +
+    const auto serial = [perDay](const QString &g) {
+        return QStringLiteral("(%1-1)").arg(g) + QLatin1Char('%') + QString::number(perDay) +
                QStringLiteral("+1");
     };
     const auto number = [&](const QString &g) {
@@ -182,9 +184,14 @@ void fixture(int size)
     const auto bulkParty = [](const QString &g) {
         return QStringLiteral("'L'||(%1").arg(g) + QLatin1Char('%') + QStringLiteral("500)");
     };
-    for (const Kind &k : kinds())
-        fillKind(q, k.kind(), QLatin1String(k.lineTable), size / 3, QStringLiteral("001"),
-                 bulkParty, 1);
+    for (const Kind &k : kinds()) {
+        const QString lineTable = QLatin1String(k.lineTable);
+        const int recent = std::min(size / 3, RecentDays);
+        fillKind(q, k.kind(), lineTable, recent, QStringLiteral("001"), bulkParty, 1, 1);
+        if (size / 3 > recent)
+            fillKind(q, k.kind(), lineTable, size / 3 - recent, QStringLiteral("001"), bulkParty,
+                     RecentDays + 1);
+    }
     // The customer of the statement: the same documents at every size, by another operator.
     fillKind(
         q, SalesKind(), QStringLiteral("dd_ckmxb"), StatementDocuments, QStringLiteral("009"),

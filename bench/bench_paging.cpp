@@ -75,15 +75,6 @@ void BM_PagedFirstPage(benchmark::State &state)
     openFirstPage(state, list);
 }
 
-void BM_OnDemandFirstPage(benchmark::State &state)
-{
-    Dataset list(&listDatabase(), QStringLiteral("qlist"));
-    list.setSql(Statement + QStringLiteral(" order by spmc, iid"));
-    list.setParameter(QStringLiteral("least"), 0);
-    list.setFetchOnDemand(true);
-    openFirstPage(state, list);
-}
-
 // A page deep in the list: the 100 rows after the first 10,000.
 void BM_PagedDeepPage(benchmark::State &state)
 {
@@ -101,7 +92,6 @@ void BM_PagedDeepPage(benchmark::State &state)
 BENCHMARK(BM_BareLimit100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagedFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagedDeepPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OnDemandFirstPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -108,20 +108,13 @@ void Dataset::open()
         m_pageEnd.clear();
         m_pending = openPage(m_pageRows);
     } else {
-        // Rows fetched on demand stay pending on the connection. The PostgreSQL driver loses a
-        // pending row-by-row result as soon as another statement runs there, so such a list
-        // takes its result whole from the server and only converts rows as they are needed.
-        m_pending =
-            RowSource::open(*m_connection, m_sql, m_parameters,
-                            !m_fetchOnDemand || m_connection->dialect() != DbDialect::Postgres);
+        m_pending = RowSource::open(*m_connection, m_sql, m_parameters, true);
     }
     readRecordLayout(m_pending->columnNames());
     m_state = State::Browse;
     try {
         if (paged)
             fetchRows(m_pageRows);
-        else if (m_fetchOnDemand && !m_master && m_indexFields.isEmpty())
-            fetchRows(FirstFetch);
         else
             fetchAll();
     } catch (...) {

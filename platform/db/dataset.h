@@ -58,9 +58,8 @@ public:
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
-    // Rows are fetched as they are needed when fetching on demand is set (large lists);
-    // otherwise all rows are fetched when the dataset opens.
-    void setFetchOnDemand(bool onDemand) { m_fetchOnDemand = onDemand; }
+    // A paged list (below) fetches its rows as they are needed; any other dataset fetches all
+    // its rows when it opens.
     bool canFetchMore() const;
     int fetchMore(int rows);
     void fetchAll();
@@ -186,7 +185,6 @@ private:
     std::vector<int> m_all;  // physical rows in dataset order
     std::vector<int> m_view; // rows shown (the master's matching rows, or all)
     std::unique_ptr<RowSource> m_pending;
-    bool m_fetchOnDemand = false;
 
     QStringList m_pageColumns; // the order and then the key
     std::vector<bool> m_pageDescending;

@@ -127,8 +127,8 @@ private slots:
              {{QStringLiteral("c"), TrickyCode}, {QStringLiteral("n"), TrickyName}});
         exec(QStringLiteral("insert into e (code, name, qty) values ('B2', '铜版纸', null)"));
         m_list = std::make_unique<Dataset>(m_conn.get(), QStringLiteral("qlist"));
-        m_list->setFetchOnDemand(true);
         m_list->setSql(QStringLiteral("select * from e order by iid"));
+        m_list->setPaging(QString(), QStringLiteral("iid"));
         m_list->open();
         m_model = std::make_unique<GridModel>();
         m_model->setColumns({{.fieldName = "code", .title = "编号", .width = 60},

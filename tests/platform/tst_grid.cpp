@@ -62,10 +62,11 @@ private:
         execSql(*m_conn, sql, params);
     }
 
-    void open(bool onDemand)
+    void open(bool paged)
     {
-        m_list->setFetchOnDemand(onDemand);
         m_list->setSql(QStringLiteral("select * from g where iid> :low order by iid"));
+        if (paged)
+            m_list->setPaging(QString(), QStringLiteral("iid"));
         m_list->setParameter(QStringLiteral("low"), 0);
         m_list->open();
     }
@@ -211,21 +212,21 @@ private slots:
 
     void footerTotalsTheWholeList_data()
     {
-        QTest::addColumn<bool>("onDemand");
+        QTest::addColumn<bool>("paged");
         QTest::newRow("all rows fetched") << false;
-        QTest::newRow("rows fetched on demand") << true;
+        QTest::newRow("rows fetched a page at a time") << true;
     }
 
     void footerTotalsTheWholeList()
     {
-        QFETCH(bool, onDemand);
-        open(onDemand);
+        QFETCH(bool, paged);
+        open(paged);
         // 0.5 * (1 + ... + 1000) without row 7
         QCOMPARE(model()->footerText(3), QStringLiteral("250246.50"));
         QCOMPARE(model()->footerText(1), QString::number(Rows));
         QCOMPARE(model()->footerText(0), QStringLiteral("合计："));
         QCOMPARE(model()->footerText(4), QString());
-        if (onDemand) {
+        if (paged) {
             QVERIFY2(model()->rowCount() < Rows, "totals must not need every row fetched");
             m_list->setRecNo(Rows - 1); // the rows still to come survived the totals' statement
             QCOMPARE(m_list->field(QStringLiteral("code")).asString(), QStringLiteral("C1000"));
@@ -257,8 +258,8 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, sum);
         QFETCH(QString, count);
-        m_list->setFetchOnDemand(true);
         m_list->setSql(sql);
+        m_list->setPaging(QString(), QStringLiteral("iid"));
         m_list->open();
         QVERIFY(m_list->canFetchMore());
         QCOMPARE(model()->footerText(3), sum);

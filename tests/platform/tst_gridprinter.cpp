@@ -60,8 +60,8 @@ private slots:
                   {QStringLiteral("q"), 2.0}});
         transaction.commit();
         m_list = std::make_unique<Dataset>(m_conn.get(), QStringLiteral("qlist"));
-        m_list->setFetchOnDemand(true);
         m_list->setSql(QStringLiteral("select * from p order by iid"));
+        m_list->setPaging(QString(), QStringLiteral("iid"));
         m_list->open();
         m_grid = std::make_unique<ListGrid>();
         m_grid->setColumns({{.fieldName = "code",
