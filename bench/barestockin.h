@@ -15,7 +15,9 @@ public:
     BareStockIn(const Connection &server, const Connection &local)
         : m_server(server),
           lock(server, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :code")),
-          byToken(server, QStringLiteral("select ddbh from dd_rkhzb where savetoken= :token ")),
+          byToken(server,
+                  QStringLiteral(
+                      "select ddbh from dd_rkhzb where savetoken= :token and savetoken<>'' ")),
           held(server,
                QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")),
           stored(server, QStringLiteral("select * from dd_rkhzb where ddbh= :number ")),

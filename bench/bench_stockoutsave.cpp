@@ -82,9 +82,9 @@ public:
         : m_sales(kind.hasDebt()), m_server(server),
           lock(server, m_sales ? QStringLiteral("update dd_khmcb set khbh=khbh where khbh= :code")
                                : QStringLiteral("update dd_ywyb set bh=bh where bh= :code")),
-          byToken(
-              server,
-              QStringLiteral("select xsdh from %1 where savetoken= :token ").arg(kind.headerTable)),
+          byToken(server,
+                  QStringLiteral("select xsdh from %1 where savetoken= :token and savetoken<>'' ")
+                      .arg(kind.headerTable)),
           held(server, QStringLiteral("select count(*) as expr1000 from %1 where xsdh= :xsdh")
                            .arg(kind.headerTable)),
           stored(server,

@@ -275,7 +275,8 @@ bool hasLedgerRow(const QString &number)
 std::optional<std::pair<QString, QString>> storedUnder(const DocKind &kind,
                                                        const QStringList &tokens)
 {
-    Statement select(server(), QStringLiteral("select %1 from %2 where savetoken= :token ")
+    Statement select(server(), QStringLiteral("select %1 from %2 where savetoken= :token and "
+                                              "savetoken<>'' ")
                                    .arg(kind.keyColumn, kind.headerTable));
     for (const QString &token : tokens) {
         select.bind(QStringLiteral("token"), token).exec();

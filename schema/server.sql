@@ -286,7 +286,9 @@ create table dd_rkhzb (
     savetoken {T} default ''
 );
 create index dd_rkhzb_khbh on dd_rkhzb (khbh, ddbh);
-create index dd_rkhzb_savetoken on dd_rkhzb (savetoken);
+-- Only saved tokens are indexed: older rows all share the empty one, which would make the
+-- index look useless to a planner that knows only the average rows per value.
+create index dd_rkhzb_savetoken on dd_rkhzb (savetoken) where savetoken<>'';
 create index dd_rkhzb_drq on dd_rkhzb (drq);
 
 create table dd_rkmxb (
@@ -427,7 +429,7 @@ create table dd_ckhzb (
     savetoken {T} default ''
 );
 create index dd_ckhzb_khbh on dd_ckhzb (khbh, xsdh);
-create index dd_ckhzb_savetoken on dd_ckhzb (savetoken);
+create index dd_ckhzb_savetoken on dd_ckhzb (savetoken) where savetoken<>'';
 create index dd_ckhzb_drq on dd_ckhzb (drq);
 
 -- The summaries net out returns as sl-thsl and je-thje, so both must read 0, not NULL.
@@ -502,7 +504,7 @@ create table dd_ckhzbll (
     savetoken {T} default ''
 );
 create index dd_ckhzbll_khbh on dd_ckhzbll (khbh, xsdh);
-create index dd_ckhzbll_savetoken on dd_ckhzbll (savetoken);
+create index dd_ckhzbll_savetoken on dd_ckhzbll (savetoken) where savetoken<>'';
 create index dd_ckhzbll_drq on dd_ckhzbll (drq);
 
 create table dd_ckmxbll (
