@@ -5,6 +5,7 @@
 #include "worktable.h"
 
 #include "core/dbware.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 
@@ -21,6 +22,9 @@ QString dayPrefix(const DocKind &kind, const QDate &today)
 
 void loadLines(const DocKind &kind, const QString &number)
 {
+    // One commit of the work file, not one per line: a document opens without waiting for the
+    // disk at each line, and a failed load leaves the work table as it was.
+    Transaction local(*dbhouse->adobd);
     WorkTable work(kind);
     work.clear();
     Dataset &q = prepareQuery(
@@ -42,6 +46,7 @@ void loadLines(const DocKind &kind, const QString &number)
         work.insertLine(line);
     }
     q.close();
+    local.commit();
 }
 
 std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)

@@ -10,7 +10,8 @@ struct DocKind;
 // Bringing a stored document into an editor, and the numbers of the day around it.
 namespace DocLoader {
 
-// Empties the work table and copies the stored lines of the document into it.
+// Empties the work table and copies the stored lines of the document into it, in one
+// transaction of the work file.
 void loadLines(const DocKind &kind, const QString &number);
 
 // The stored header as the editor's boxes show it; nothing when no such document is stored.
