@@ -66,9 +66,7 @@ ProgramFixture &fixture()
     }
     Statement(server, QStringLiteral("update dd_kcb set kcsl= :k")).bind(0, Documents).exec();
     transaction.commit();
-    execSql(server, current->database().isPostgres()
-                        ? QStringLiteral("set synchronous_commit to off")
-                        : QStringLiteral("pragma synchronous=off"));
+    SaveBench::commitWithoutDiskWaits();
     RawDb::watch(server);
     return *current;
 }

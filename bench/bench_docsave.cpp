@@ -51,11 +51,7 @@ ProgramFixture &fixture()
         current->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values(:s,0)"),
                             {{"s", QStringLiteral("W%1").arg(i)}});
     SaveBench::fillWorkLines(StockInKind(), Lines);
-    // Both sides commit alike; without waiting for the disk at each commit, the figures show the
-    // statements' own cost instead of a loaded disk's.
-    execSql(*dbhouse->adoconn, current->database().isPostgres()
-                                   ? QStringLiteral("set synchronous_commit to off")
-                                   : QStringLiteral("pragma synchronous=off"));
+    SaveBench::commitWithoutDiskWaits();
     RawDb::watch(*dbhouse->adoconn);
     return *current;
 }

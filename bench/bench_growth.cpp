@@ -199,9 +199,7 @@ void fixture(int size)
     run(q, QStringLiteral("analyze"));
     for (const Kind &k : kinds())
         SaveBench::fillWorkLines(k.kind(), Lines);
-    // Without waiting for the disk at each commit, the figures show the statements' own cost.
-    execSql(*dbhouse->adoconn, postgres() ? QStringLiteral("set synchronous_commit to off")
-                                          : QStringLiteral("pragma synchronous=off"));
+    SaveBench::commitWithoutDiskWaits();
 }
 
 // Milliseconds per run of each case at each size, one entry per repetition.

@@ -9,6 +9,8 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "documents/worktable.h"
+#include "platform/db/connection.h"
+#include "tests/support/sql.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +27,16 @@
 #include <vector>
 
 namespace SaveBench {
+
+// Both sides commit alike; without waiting for the disk at each commit, the figures show the
+// statements' own cost instead of a loaded disk's.
+inline void commitWithoutDiskWaits()
+{
+    Connection &server = *dbhouse->adoconn;
+    execSql(server, server.dialect() == DbDialect::Postgres
+                        ? QStringLiteral("set synchronous_commit to off")
+                        : QStringLiteral("pragma synchronous=off"));
+}
 
 // The next number of the kind, as the editor draws it when a document is begun, so that the
 // save only checks it; drawn outside the timed saves for both sides. Past a day's last serial
