@@ -131,6 +131,21 @@ void lock(const PartnerAccount &account, const QString &code)
         .exec();
 }
 
+void lock(const PartnerAccount &account, QStringList codes)
+{
+    // Case-blind, as the database compares codes.
+    std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QString previous;
+    for (const QString &code : codes) {
+        if (code.isEmpty() || code.compare(previous, Qt::CaseInsensitive) == 0)
+            continue;
+        lock(account, code);
+        previous = code;
+    }
+}
+
 double currentDebt(const PartnerAccount &account, const QString &code)
 {
     const QVariant debt = Statement(server(), QStringLiteral("select %1 as ljqkje from %2 where "

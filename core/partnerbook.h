@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where a partner's debt is kept: the partner row with its totals, the ledger rows of its kind
 // and the document headers that carry the running debt (each header's partner in khbh, its
@@ -32,6 +33,9 @@ namespace PartnerBook {
 // Locks the partner's row until the transaction ends (a write, so SQLite's write lock is taken
 // as well), so that two saves for one partner never interleave.
 void lock(const PartnerAccount &account, const QString &code);
+// Locks several partners in ascending code order, the one order every transaction keeps, so
+// that two never wait on each other; empty codes and repeats are passed over.
+void lock(const PartnerAccount &account, QStringList codes);
 
 // The partner's current debt as the look-ups show it, in cents; 0 for an unknown partner.
 double currentDebt(const PartnerAccount &account, const QString &code);

@@ -20,6 +20,7 @@
 #include "core/pinyin.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
@@ -933,6 +934,13 @@ void DocEditorBase::BitBtn6Click()
     } catch (const StaleDocument &) {
         Prompt::message(StaleDocument::message());
         return;
+    } catch (const DbError &error) {
+        if (!error.connectionLost())
+            throw;
+        const std::optional<SaveOutcome> committed = askAfterBrokenSave(shown);
+        if (!committed)
+            return;
+        saved = *committed;
     }
     m_saveTokens.clear();
     m_ownVersion = true;
@@ -944,6 +952,31 @@ void DocEditorBase::BitBtn6Click()
         edit(QStringLiteral("Edit23"))->setText(ValueText::number(saved.debtAfter));
     }
     afterSave(shown, saved);
+}
+
+// The connection broke before the save heard its outcome: the editor connects again and asks
+// the server at once, so that the operator is told what really happened. The tokens stay, so
+// that a save pressed again never stores the document twice.
+std::optional<SaveOutcome> DocEditorBase::askAfterBrokenSave(const DocHeader &shown)
+{
+    std::optional<SaveOutcome> committed;
+    try {
+        if (!dbhouse->adoconn->reconnect())
+            throw DbError(dbhouse->adoconn->lastError(), true);
+        committed = CommittedSave(m_kind, shown, m_saveTokens);
+    } catch (const DbError &) {
+        Prompt::message(QStringLiteral("保存时与服务器的连接中断，无法确认本单是否已保存：请在连接"
+                                       "恢复后再按保存，不会重复保存。"));
+        return std::nullopt;
+    }
+    if (!committed) {
+        Prompt::message(QStringLiteral("保存时与服务器的连接中断，本单没有保存，请再按保存。"));
+        return std::nullopt;
+    }
+    if (committed->unfinished.isEmpty())
+        Prompt::message(QStringLiteral("已保存为%1（保存时与服务器的连接中断，已重新连接确认）")
+                            .arg(committed->number));
+    return committed;
 }
 
 void DocEditorBase::afterSave(const DocHeader &shown, const SaveOutcome &saved)

@@ -270,24 +270,67 @@ bool hasLedgerRow(const QString &number)
                .toInt() > 0;
 }
 
-// The number of the document an earlier save of the editor stored under one of `tokens`,
-// with that token; nothing when none of them is stored.
-std::optional<std::pair<QString, QString>> storedUnder(const DocKind &kind,
-                                                       const QStringList &tokens)
+// The number that an earlier save of the editor stored its document under, with that save's
+// token; nothing when none of `tokens` was committed.
+std::optional<std::pair<QString, QString>> storedUnder(const QStringList &tokens)
 {
-    Statement select(server(), QStringLiteral("select %1 from %2 where savetoken= :token and "
-                                              "savetoken<>'' ")
-                                   .arg(kind.keyColumn, kind.headerTable));
+    if (tokens.isEmpty())
+        return std::nullopt;
+    Statement select(server(),
+                     QStringLiteral("select djbh from dd_savetoken where savetoken= :token "));
     for (const QString &token : tokens) {
-        select.bind(QStringLiteral("token"), token).exec();
-        const bool found = select.next();
-        const QString number = found ? select.text(kind.keyColumn) : QString();
-        while (select.next()) {
-        }
-        if (found)
-            return std::pair{number, token};
+        const QVariant number = select.bind(QStringLiteral("token"), token).scalar();
+        if (!number.isNull())
+            return std::pair{number.toString(), token};
     }
     return std::nullopt;
+}
+
+void recordToken(const QString &token, const QString &number)
+{
+    Statement(server(), QStringLiteral("insert into dd_savetoken(savetoken,djbh,bcsj) "
+                                       "values(:savetoken,:djbh,:bcsj)"))
+        .bind(QStringLiteral("savetoken"), token)
+        .bind(QStringLiteral("djbh"), number)
+        .bind(QStringLiteral("bcsj"), QDateTime::currentDateTime())
+        .exec();
+}
+
+// Which stored document a save replaces, and in which version.
+struct Target
+{
+    bool own;
+    QString number;
+    QString expected; // the version the stored document must be in
+    StoredHeader stored;
+};
+
+Target findTarget(const DocKind &kind, const DocHeader &header, bool ownVersion,
+                  const QStringList &tokens)
+{
+    Target target{ownVersion, header.number, header.version, {}};
+    // A save of the editor went through unseen: its document is the editor's own, in the
+    // version that save wrote, however it has fared since.
+    if (const auto earlier = storedUnder(tokens.mid(0, tokens.size() - 1))) {
+        target.own = true;
+        std::tie(target.number, target.expected) = *earlier;
+    }
+    if (target.own)
+        target.stored = readStored(kind, target.number);
+    return target;
+}
+
+// Stored now: what fails from here on leaves the document saved, and says so.
+void stampWorkLines(const DocKind &kind, DocHeader saved, SaveOutcome &outcome)
+{
+    saved.debtBefore = outcome.debtBefore;
+    saved.debtAfter = outcome.debtAfter;
+    try {
+        WorkTable(kind).stamp(saved, OperatorName);
+    } catch (const std::exception &error) {
+        outcome.unfinished =
+            QStringLiteral("本机工作文件未能更新：") + QString::fromUtf8(error.what());
+    }
 }
 
 } // namespace
@@ -327,31 +370,21 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
     const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
     outcome.version = attempts.last();
     RunTransaction(server(), [&] {
-        PartnerBook::lock(kind.account(), header.partnerCode);
-        bool own = ownVersion;
-        QString number = header.number;
-        QString expected = header.version;
-        if (const auto earlier = storedUnder(kind, attempts)) {
-            own = true;
-            std::tie(number, expected) = *earlier;
-        }
-        const auto readOwn = [&] {
-            const StoredHeader read = readStored(kind, number);
-            if (!read.found || read.token != expected)
-                throw StaleDocument();
-            return read;
-        };
-        StoredHeader stored = own ? readOwn() : StoredHeader();
-        outcome.number = ConfirmDocumentNumber(kind.numbering, number, own);
+        // What is stored is read once to know which partners to lock, and again under their
+        // locks: only those keep other saves and deletes of the document out.
+        const QString readFirst = findTarget(kind, header, ownVersion, attempts).stored.partner;
+        PartnerBook::lock(kind.account(), {header.partnerCode, readFirst});
+        const Target target = findTarget(kind, header, ownVersion, attempts);
+        StoredHeader stored = target.stored;
+        if (stored.found && stored.partner.compare(readFirst, Qt::CaseInsensitive) != 0 &&
+            stored.partner.compare(header.partnerCode, Qt::CaseInsensitive) != 0)
+            throw DbError::movedMeanwhile();
+        if (target.own && (!stored.found || stored.token != target.expected))
+            throw StaleDocument();
+        outcome.number = ConfirmDocumentNumber(kind.numbering, target.number, target.own);
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
-        if (partnerChanged) {
-            // Only the stored partner's lock keeps others' saves and deletes of the document
-            // out: what was read before it may be gone.
-            PartnerBook::lock(kind.account(), stored.partner);
-            stored = readOwn();
-        }
         QVariantHash kept = stored.kept;
         if (kind.hasDebt()) {
             // Right unless earlier documents changed; the run below settles it.
@@ -371,6 +404,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         writeLines(kind, saved, lines);
         writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
                     kept);
+        recordToken(outcome.version, outcome.number);
         if (!kind.ledgerKind.isEmpty())
             writeLedger(kind, saved, outcome.number, hadLedger, partnerChanged);
         if (kind.hasDebt()) {
@@ -387,16 +421,47 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         }
     });
 
-    // Stored now: what fails from here on leaves the document saved, and says so.
-    saved.debtBefore = outcome.debtBefore;
-    saved.debtAfter = outcome.debtAfter;
-    try {
-        WorkTable(kind).stamp(saved, OperatorName);
-    } catch (const std::exception &error) {
-        outcome.unfinished =
-            QStringLiteral("本机工作文件未能更新：") + QString::fromUtf8(error.what());
-    }
+    stampWorkLines(kind, saved, outcome);
     return outcome;
+}
+
+std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &header,
+                                         const QStringList &tokens)
+{
+    std::optional<SaveOutcome> found;
+    RunTransaction(server(), [&] {
+        found.reset();
+        // A commit still on its way holds the partner until it is done.
+        PartnerBook::lock(kind.account(), header.partnerCode);
+        const auto earlier = storedUnder(tokens);
+        if (!earlier)
+            return;
+        SaveOutcome outcome;
+        std::tie(outcome.number, outcome.version) = *earlier;
+        Statement select(server(), QStringLiteral("select * from %1 where %2= :number ")
+                                       .arg(kind.headerTable, kind.keyColumn));
+        select.bind(QStringLiteral("number"), outcome.number).exec();
+        if (select.next() && select.text(QStringLiteral("savetoken")) == outcome.version) {
+            outcome.quantity = select.number(QStringLiteral("sl"));
+            outcome.amount = select.number(QStringLiteral("je"));
+            if (kind.hasDebt()) {
+                outcome.debtBefore = select.number(QStringLiteral("yqqzje"));
+                outcome.debtAfter = select.number(QStringLiteral("ljqkje"));
+            }
+        } else {
+            outcome.unfinished = StaleDocument::message();
+        }
+        while (select.next()) {
+        }
+        found = outcome;
+    });
+    if (found && found->unfinished.isEmpty()) {
+        DocHeader saved = header;
+        saved.number = found->number;
+        saved.paid = PartnerBook::cents(header.paid);
+        stampWorkLines(kind, saved, *found);
+    }
+    return found;
 }
 
 bool DeleteDocument(const DocKind &kind, const QString &number)
@@ -405,10 +470,13 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         StoredHeader stored = readStored(kind, number);
         if (!stored.found)
             return false;
-        PartnerBook::lock(kind.account(), stored.partner);
+        const QString readFirst = stored.partner;
+        PartnerBook::lock(kind.account(), readFirst);
         stored = readStored(kind, number);
         if (!stored.found)
             return false;
+        if (stored.partner.compare(readFirst, Qt::CaseInsensitive) != 0)
+            throw DbError::movedMeanwhile();
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         if (!kind.ledgerKind.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 struct DocKind;
@@ -41,10 +42,18 @@ QString NewSaveToken();
 // another version or is gone, StaleDocument is thrown. Otherwise a number taken meanwhile gives
 // way to the next free one. `tokens`: the last is written with the header (a new one when none
 // is given); the earlier ones are of the editor's saves of this document whose commit may have
-// gone through unseen: a document stored under one of them is the editor's own, and is replaced
-// instead of being stored twice. The work lines are stamped with the header after the commit.
+// gone through unseen: the document one of them stored is the editor's own in the version that
+// save wrote, replaced instead of stored twice, and refused as stale when it has moved on since.
+// The work lines are stamped with the header after the commit.
 SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion,
                          const QStringList &tokens = {});
+
+// After a save whose connection broke before it heard the outcome: the save that one of
+// `tokens` committed, as stored, its work lines stamped; nothing when none was committed. When
+// the document has moved on since (re-saved or deleted elsewhere), `unfinished` says so. Waits
+// for a commit still on its way. Throws DbError.
+std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &header,
+                                         const QStringList &tokens);
 
 // Deletes a stored document with its lines, stock, ledger rows and attachments, and brings the
 // partner's totals and later documents up to date. False when no such document is stored.

@@ -5,6 +5,8 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/partnerbook.h"
+#include "documents/docsave.h"
+#include "platform/db/dberror.h"
 #include "platform/db/retry.h"
 #include "platform/text/valuerange.h"
 
@@ -64,22 +66,40 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
 bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
 {
     return RunTransaction(*dbhouse->adoconn, [&] {
-        Dataset *row =
-            prepared(dbhouse->qsum, QStringLiteral("select * from dd_hkb where iid= :iid "));
-        row->setParameter(QStringLiteral("iid"), iid);
-        row->open();
-        if (row->isEmpty()) {
+        struct Row
+        {
+            bool found;
+            QString qkdh;
+            QString khbh;
+            double hkje;
+        };
+        const auto read = [iid] {
+            Dataset *row =
+                prepared(dbhouse->qsum, QStringLiteral("select * from dd_hkb where iid= :iid "));
+            row->setParameter(QStringLiteral("iid"), iid);
+            row->open();
+            Row r{false, {}, {}, 0};
+            if (!row->isEmpty())
+                r = {true, row->field(QStringLiteral("qkdh")).asString(),
+                     row->field(QStringLiteral("khbh")).asString(),
+                     row->field(QStringLiteral("hkje")).asFloat()};
             row->close();
-            return false;
-        }
-        const QString qkdh = row->field(QStringLiteral("qkdh")).asString();
-        const QString khbh = row->field(QStringLiteral("khbh")).asString();
-        const double hkje = row->field(QStringLiteral("hkje")).asFloat();
-        row->close();
+            return r;
+        };
         // The partner's document saves take the same lock, so its totals are never computed from
-        // a ledger that changes underneath.
+        // a ledger that changes underneath. The row is read again under it: a save may have
+        // moved its document, and the row with it, to another partner meanwhile.
+        const Row first = read();
+        if (!first.found)
+            return false;
+        const QString readFirst = first.khbh;
         const PartnerAccount account = side.account();
-        PartnerBook::lock(account, khbh);
+        PartnerBook::lock(account, readFirst);
+        const Row row = read();
+        if (!row.found)
+            return false;
+        if (row.khbh.compare(readFirst, Qt::CaseInsensitive) != 0)
+            throw DbError::movedMeanwhile();
 
         // The delete comes first: a second workstation deleting the same row waits for it and
         // then finds nothing to give back.
@@ -90,19 +110,22 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
             return false;
 
         // Columns that no save has filled yet count as 0 instead of staying empty. What the
-        // document itself paid goes down too, so that its debts count the money no more.
+        // document itself paid goes down too, so that its debts count the money no more; and
+        // the document takes a new version, so that an editor holding the old one cannot
+        // write the payment back.
         Dataset *up = prepared(
             dbhouse->qup,
             QStringLiteral("update %1 set yfkje=coalesce(yfkje,0)+ :yfkje,wfkje=coalesce(wfkje,0)+ "
-                           ":wfkje,%3=coalesce(%3,0)+ :yfkje where %2= :%2 ")
+                           ":wfkje,%3=coalesce(%3,0)+ :yfkje,savetoken= :savetoken where %2= :%2 ")
                 .arg(side.headerTable, side.numberColumn, side.documentPaid));
-        up->setParameter(QStringLiteral("yfkje"), -hkje);
-        up->setParameter(QStringLiteral("wfkje"), hkje);
-        up->setParameter(side.numberColumn, qkdh);
+        up->setParameter(QStringLiteral("yfkje"), -row.hkje);
+        up->setParameter(QStringLiteral("wfkje"), row.hkje);
+        up->setParameter(QStringLiteral("savetoken"), NewSaveToken());
+        up->setParameter(side.numberColumn, row.qkdh);
         up->execute();
 
-        PartnerBook::recomputeTotals(account, khbh);
-        PartnerBook::rechain(account, khbh);
+        PartnerBook::recomputeTotals(account, row.khbh);
+        PartnerBook::rechain(account, row.khbh);
         return true;
     });
 }

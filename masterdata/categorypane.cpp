@@ -82,7 +82,9 @@ CategoryPane::CategoryPane(const QString &treeTable, const QString &masterTable,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree1);
 
-    connect(tree1, &QTreeWidget::currentItemChanged, this, [this] { tree1Change(); });
+    // A focus that comes by key makes the first node current without selecting it: only a node
+    // the operator selects is the category.
+    connect(tree1, &QTreeWidget::itemSelectionChanged, this, [this] { tree1Change(); });
     connect(tree1, &QTreeWidget::itemClicked, this, Guard::guarded([this] { tree1Click(); }));
 }
 
@@ -139,7 +141,7 @@ QTreeWidgetItem *CategoryPane::selectedNode() const
 
 void CategoryPane::tree1Change()
 {
-    QTreeWidgetItem *node = tree1->currentItem();
+    QTreeWidgetItem *node = selectedNode();
     if (!node)
         return;
     const TNodeData data = TreeNode::data(node);

@@ -441,8 +441,9 @@ void TFormxzsp::BitBtn1Click()
     bool update = qcx->field(QStringLiteral("expr1001")).asInteger() != 0;
     qcx->close();
     // A goods another workstation deleted meanwhile stays deleted.
+    const QString gone = QStringLiteral("记录已被其他用户修改或删除，请重新打开！");
     if (m_modifying && !update) {
-        Prompt::message(QStringLiteral("记录已被其他用户修改或删除，请重新打开！"));
+        Prompt::message(gone);
         return;
     }
     const QString sameCode = QStringLiteral("存在相同的商品编号，您确定要更新原来的记录吗？");
@@ -452,8 +453,13 @@ void TFormxzsp::BitBtn1Click()
         Prompt::message(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
         return;
     }
-    // A new code taken meanwhile at another workstation is the same question.
-    while (!save(values, update)) {
+    // A new code taken meanwhile at another workstation is the same question; one deleted
+    // while the question was open stays deleted.
+    for (Saved saved = save(values, update); saved != Saved::Done; saved = save(values, update)) {
+        if (saved == Saved::Gone) {
+            Prompt::message(gone);
+            return;
+        }
         if (Prompt::question(sameCode) != Prompt::Yes)
             return;
         update = true;
@@ -468,8 +474,9 @@ void TFormxzsp::BitBtn1Click()
     }
 }
 
-// False when an insert finds the code taken; nothing is then written.
-bool TFormxzsp::save(const Values &v, bool update)
+// Nothing is written unless it is done: an insert may find the code taken, an update the row
+// gone.
+TFormxzsp::Saved TFormxzsp::save(const Values &v, bool update)
 {
     Dataset *qin = dbhouse->qin;
     Dataset *qup = dbhouse->qup;
@@ -525,7 +532,8 @@ bool TFormxzsp::save(const Values &v, bool update)
             "update  dd_spmcb set spmc= :spmc,xhgg= :xhgg,dw= :dw,jhdj= :jhdj,xsdj= :xsdj,pyzjh= "
             ":pyzjh,bzsm= :bzsm,wlorcp= :wlorcp where spbh= :spbh  "));
         bindGoods(qin);
-        qin->execute();
+        if (qin->execute() == 0)
+            return Saved::Gone;
     } else {
         const CategoryAncestry ancestry =
             CategoryAncestry::Of(*qcx, CategoryTable::Goods, v.jiid, v.fid, v.lb);
@@ -541,7 +549,7 @@ bool TFormxzsp::save(const Values &v, bool update)
         ancestry.bindTo(*qin);
         qin->setParameter(QStringLiteral("scrq"), QVariant(QMetaType(QMetaType::QDate)));
         if (qin->execute() == 0)
-            return false;
+            return Saved::CodeTaken;
     }
 
     if (v.wlorcp == Material) {
@@ -582,5 +590,5 @@ bool TFormxzsp::save(const Values &v, bool update)
         qin->execute();
     }
     transaction.commit();
-    return true;
+    return Saved::Done;
 }

@@ -87,7 +87,8 @@ private:
     bool checkRequired();
     void applyDefaults();
     bool readValues(Values &values);
-    bool save(const Values &values, bool update);
+    enum class Saved { Done, CodeTaken, Gone };
+    Saved save(const Values &values, bool update);
 
     QByteArray m_picture;
     bool m_modifying = false; // over a stored goods, which a save never inserts anew

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +270,12 @@ void Tloginfm::login()
     qup->setSql(QStringLiteral("update dd_khmcb set jf= :t0 where jf< :t1  "));
     qup->setParameter(QStringLiteral("t0"), 0);
     qup->setParameter(QStringLiteral("t1"), 0);
+    qup->execute();
+    // A save's token is asked for only by an editor that may still press save again on the
+    // same document: a week is ample.
+    qup->close();
+    qup->setSql(QStringLiteral("delete from dd_savetoken where bcsj< :bcsj "));
+    qup->setParameter(QStringLiteral("bcsj"), QDateTime::currentDateTime().addDays(-7));
     qup->execute();
 
     GlobalSettings->str_jczy = Edit1->text();

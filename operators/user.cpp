@@ -57,6 +57,23 @@ bool heldByAnother(const QString &sql, const QString &parameter, const QString &
     return held;
 }
 
+bool nameOnDocuments(const QString &name)
+{
+    Dataset *qy = dbhouse->qy;
+    for (const char *table : {"dd_rkhzb", "dd_ckhzb", "dd_ckhzbll"}) {
+        qy->close();
+        qy->setSql(
+            QStringLiteral("select czy from %1 where czy= :czy limit 1").arg(QLatin1String(table)));
+        qy->setParameter(QStringLiteral("czy"), name);
+        qy->open();
+        const bool carried = !qy->isEmpty();
+        qy->close();
+        if (carried)
+            return true;
+    }
+    return false;
+}
+
 // Why a name cannot be the operator's, or nothing: the data scope tells operators apart by
 // name, and "所有" there stands for every operator.
 QString nameRefusal(const QString &name, const QString &ownCode)
@@ -66,6 +83,12 @@ QString nameRefusal(const QString &name, const QString &ownCode)
     if (heldByAnother(QStringLiteral("select * from userk where loginuser= :loginuser"),
                       QStringLiteral("loginuser"), name, ownCode))
         return QStringLiteral("用户姓名不能重复！");
+    // Documents keep their maker's name, and the data scope finds an operator's own by it: a
+    // name they carry stays with the operator who holds it, or with none once renamed.
+    if (!heldByAnother(QStringLiteral("select * from userk where loginuser= :loginuser"),
+                       QStringLiteral("loginuser"), name, QString()) &&
+        nameOnDocuments(name))
+        return QStringLiteral("该姓名已记录在其他操作员录入的单据上，不能使用！");
     return {};
 }
 

@@ -286,9 +286,6 @@ create table dd_rkhzb (
     savetoken {T} default ''
 );
 create index dd_rkhzb_khbh on dd_rkhzb (khbh, ddbh);
--- Only saved tokens are indexed: older rows all share the empty one, which would make the
--- index look useless to a planner that knows only the average rows per value.
-create index dd_rkhzb_savetoken on dd_rkhzb (savetoken) where savetoken<>'';
 create index dd_rkhzb_drq on dd_rkhzb (drq);
 
 create table dd_rkmxb (
@@ -429,7 +426,6 @@ create table dd_ckhzb (
     savetoken {T} default ''
 );
 create index dd_ckhzb_khbh on dd_ckhzb (khbh, xsdh);
-create index dd_ckhzb_savetoken on dd_ckhzb (savetoken) where savetoken<>'';
 create index dd_ckhzb_drq on dd_ckhzb (drq);
 
 -- The summaries net out returns as sl-thsl and je-thje, so both must read 0, not NULL.
@@ -504,7 +500,6 @@ create table dd_ckhzbll (
     savetoken {T} default ''
 );
 create index dd_ckhzbll_khbh on dd_ckhzbll (khbh, xsdh);
-create index dd_ckhzbll_savetoken on dd_ckhzbll (savetoken) where savetoken<>'';
 create index dd_ckhzbll_drq on dd_ckhzbll (drq);
 
 create table dd_ckmxbll (
@@ -657,6 +652,17 @@ create index dd_hkb_djrq on dd_hkb (djrq);
 
 -- The order in which documents and free ledger rows were first saved (their chainseq).
 create {SEQUENCE} dd_chainseq {SEQUENCECOLUMNS};
+
+-- Every committed document save's token (the header's savetoken at that save) with the number it
+-- was stored under: a save pressed again after its commit went unseen learns from it whether it
+-- is stored, also once the document was re-saved or deleted elsewhere. Rows older than a week
+-- go at login.
+create table dd_savetoken (
+    savetoken {T} primary key,
+    djbh {T} not null default '',
+    bcsj {DT}
+);
+create index dd_savetoken_bcsj on dd_savetoken (bcsj);
 
 -- Older settings tables that the settings window may still read on opening; no window shows
 -- their contents.

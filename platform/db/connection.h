@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct pg_conn;
@@ -74,6 +75,18 @@ public:
     // A parameter value as this database expects it to be bound.
     QVariant toDb(const QVariant &value) const;
 
+    // Called with each statement's text just before it runs, so that a test can place another
+    // workstation's work at a chosen point of a transaction. Empty: none.
+    void setStatementObserver(std::function<void(const QString &sql)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+    void observe(const QString &sql) const
+    {
+        if (m_observer)
+            m_observer(sql);
+    }
+
 signals:
     void aboutToClose();
 
@@ -87,6 +100,7 @@ private:
     QString m_lastError;
     int m_transactionDepth = 0;
     std::unique_ptr<PreparedStatements> m_statements;
+    std::function<void(const QString &)> m_observer;
 };
 
 // Runs a block of statements as one transaction: rolled back unless committed.

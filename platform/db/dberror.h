@@ -17,6 +17,13 @@ public:
 
     // A write that reached no row: another workstation deleted the row or changed its key.
     static DbError staleRecord() { return DbError(QStringLiteral("记录已被其他用户修改或删除")); }
+    // What a transaction read before taking its locks changed before it held them: a conflict,
+    // so that the transaction starts again and reads it under the locks.
+    static DbError movedMeanwhile()
+    {
+        return DbError(QStringLiteral("记录已被其他用户修改，请重试"), false,
+                       QStringLiteral("40001"));
+    }
 
     QString reason() const { return m_reason; }
     // The line for the operator: the first line, without PostgreSQL's severity word

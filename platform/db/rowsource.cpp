@@ -461,10 +461,11 @@ private:
     std::vector<Oid> m_types;
 };
 
-PreparedStatements &openStatements(Connection &connection)
+PreparedStatements &openStatements(Connection &connection, const QString &sql)
 {
     if (!connection.isConnected())
         throw DbError(QStringLiteral("数据库没有连接"), true);
+    connection.observe(sql);
     return connection.statements();
 }
 
@@ -479,7 +480,7 @@ template <class Source> qint64 runOut(Source &source)
 std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
                                  const ParameterList &parameters, bool forwardOnly, bool prepared)
 {
-    PreparedStatements &statements = openStatements(connection);
+    PreparedStatements &statements = openStatements(connection, sql);
     if (sqlite3 *db = statements.sqliteDb()) {
         std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
         statement->values.setAll(statement->parameters, parameters);
@@ -523,7 +524,7 @@ std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString 
 qint64 RowSource::execute(Connection &connection, const QString &sql,
                           const ParameterList &parameters)
 {
-    PreparedStatements &statements = openStatements(connection);
+    PreparedStatements &statements = openStatements(connection, sql);
     if (sqlite3 *db = statements.sqliteDb()) {
         // On the stack: a statement run again and again allocates nothing for its run.
         const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
@@ -555,7 +556,7 @@ std::unique_ptr<RowSource> runPg(PreparedStatements &statements, const QString &
 std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
                                           const QStringList &names, const ParameterValues &values)
 {
-    PreparedStatements &statements = openStatements(connection);
+    PreparedStatements &statements = openStatements(connection, sql);
     if (sqlite3 *db = statements.sqliteDb())
         return std::make_unique<SqliteRowSource>(db, statements.sqlite(sql), names, values);
     return runPg(statements, sql, names, values, true);
@@ -564,7 +565,7 @@ std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString 
 std::unique_ptr<RowSource> RowSource::send(Connection &connection, const QString &sql,
                                            const QStringList &names, const ParameterValues &values)
 {
-    PreparedStatements &statements = openStatements(connection);
+    PreparedStatements &statements = openStatements(connection, sql);
     if (statements.sqliteDb())
         return nullptr;
     return runPg(statements, sql, names, values, false);
@@ -639,7 +640,7 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
     QList<qint64> counts;
     if (rows.isEmpty())
         return counts;
-    PreparedStatements &statements = openStatements(connection);
+    PreparedStatements &statements = openStatements(connection, sql);
     if (sqlite3 *sqliteDb = statements.sqliteDb()) {
         // Each run's values go straight into the statement's own, bound from there.
         const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);

@@ -3,6 +3,7 @@
 #include "core/docnumbers.h"
 #include "core/partnerbook.h"
 #include "documents/dockind.h"
+#include "documents/docloader.h"
 #include "documents/docsave.h"
 #include "documents/worktable.h"
 #include "finance/ledgerbook.h"
@@ -17,6 +18,7 @@
 #include "tests/support/goodsline.h"
 #include "tests/support/invariants.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/secondworkstation.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +52,9 @@ const Book &sideOf(int side)
 // What operators do. `target` counts the model's documents (or free rows) in save order.
 struct Action
 {
-    enum Type { Save, Resave, Delete, Receipt, ReceiptDelete, OwnRowDelete, Opening };
+    // StaleResave: a second workstation re-saves a document in the version it held before the
+    // document's last change, and is refused.
+    enum Type { Save, Resave, Delete, Receipt, ReceiptDelete, OwnRowDelete, Opening, StaleResave };
     Type type;
     int side = 0;
     QString partner; // Save, Receipt, Opening; Resave: the new partner, empty to keep it
@@ -73,7 +77,8 @@ struct Model
         QDate date;
         double amount;
         double paid;
-        QString version; // a document's, as last saved
+        QString version;      // a document's, as last saved
+        QString staleVersion; // the one before its last change, if any
     };
     QHash<QString, double> opening;
     QList<Entry> run;
@@ -128,19 +133,21 @@ class TestDebtChain : public QObject
 
 private:
     std::unique_ptr<ProgramFixture> m_fixture;
+    std::unique_ptr<SecondWorkstation> m_second;
     Model m_model;
     QDate m_today;
 
-    void saveDocument(const Action &a, Model::Entry *stored)
+    // The work lines and header of a save of `a`: three lines whose amounts add up with a
+    // residue as doubles.
+    DocHeader prepare(const Action &a, const Model::Entry *stored, double *amount) const
     {
         const Book &side = sideOf(a.side);
         WorkTable work(side.kind);
         work.clear();
-        // Three lines whose amounts add up with a residue as doubles.
         const double price = a.amount / 3;
         for (int i = 0; i < 3; ++i)
             work.insertLine(goodsLine(QStringLiteral("A"), 1, PartnerBook::cents(price)));
-        const double amount = PartnerBook::cents(PartnerBook::cents(price) * 3);
+        *amount = PartnerBook::cents(PartnerBook::cents(price) * 3);
         DocHeader h;
         h.date = stored ? stored->date : m_today;
         h.number = stored   ? stored->number
@@ -152,7 +159,14 @@ private:
         h.paid = a.paid >= 0 ? a.paid : stored->paid;
         if (stored)
             h.version = stored->version;
-        const SaveOutcome out = SaveDocument(side.kind, h, stored != nullptr);
+        return h;
+    }
+
+    void saveDocument(const Action &a, Model::Entry *stored)
+    {
+        double amount = 0;
+        const DocHeader h = prepare(a, stored, &amount);
+        const SaveOutcome out = SaveDocument(sideOf(a.side).kind, h, stored != nullptr);
         Model::Entry saved{true,
                            a.side,
                            out.number,
@@ -160,7 +174,8 @@ private:
                            h.date,
                            amount,
                            PartnerBook::cents(h.paid),
-                           out.version};
+                           out.version,
+                           stored ? stored->version : QString()};
         if (stored)
             *stored = saved;
         else
@@ -173,6 +188,24 @@ private:
                                 .arg(out.number)
                                 .arg(out.debtBefore)
                                 .arg(out.debtAfter)));
+    }
+
+    // Nothing of a refused save reaches the server: the model stays as it is.
+    void staleResave(const Action &a)
+    {
+        Model::Entry held = m_model.run.at(a.target);
+        held.version = held.staleVersion;
+        bool refused = false;
+        m_second->act([&] {
+            double amount = 0;
+            const DocHeader h = prepare(a, &held, &amount);
+            try {
+                SaveDocument(sideOf(a.side).kind, h, true);
+            } catch (const StaleDocument &) {
+                refused = true;
+            }
+        });
+        QVERIFY2(refused, qPrintable(held.number));
     }
 
     qint64 ledgerRow(const QString &sql, const QString &key)
@@ -245,8 +278,14 @@ private:
                                                              ":k and xh=1"),
                                               entry.number)));
             entry.paid = 0;
+            // The delete is a new version of the document: an editor opens it anew.
+            entry.staleVersion = entry.version;
+            entry.version = DocLoader::readHeader(sideOf(entry.side).kind, entry.number)->version;
             break;
         }
+        case Action::StaleResave:
+            staleResave(a);
+            break;
         case Action::Opening:
             changeOpening(a);
             break;
@@ -351,6 +390,9 @@ private:
             a.target = free.at(random.bounded(free.size()));
         } else if (roll < 94 && m_model.run.at(a.target).paid != 0) {
             a.type = Action::OwnRowDelete;
+        } else if (roll < 97 && !m_model.run.at(a.target).staleVersion.isEmpty()) {
+            a.type = Action::StaleResave;
+            a.partner.clear();
         } else {
             a.type = Action::Opening;
             a.partner = sameSide.at(random.bounded(sameSide.size()));
@@ -377,10 +419,12 @@ private slots:
                                        {QStringLiteral("n"), QStringLiteral("名称") + code}});
             }
         m_fixture->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values('A',1000)"));
+        m_second = std::make_unique<SecondWorkstation>(m_fixture->database());
     }
     void cleanup()
     {
         QVERIFY2(m_fixture->errors.isEmpty(), qPrintable(m_fixture->errors.join('\n')));
+        m_second.reset();
         m_fixture.reset();
     }
 

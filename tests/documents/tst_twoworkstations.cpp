@@ -1,15 +1,19 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
-#include "core/partnerbook.h"
 #include "documents/dockind.h"
 #include "documents/docloader.h"
 #include "documents/docsave.h"
-#include "documents/worktable.h"
+#include "finance/ledgerbook.h"
+#include "finance/statementside.h"
+#include "platform/db/dberror.h"
+#include "platform/db/statement.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
 #include "tests/documents/servicecase.h"
 #include "tests/support/goodsline.h"
+#include "tests/support/invariants.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/secondworkstation.h"
 
 #include <QtTest>
 #include <array>
@@ -19,7 +23,25 @@ namespace {
 
 const QDate Day(2024, 12, 5);
 
-DocHeader header(const QString &number, const QString &partner)
+struct Kind
+{
+    const DocKind &kind;
+    const char *name;
+    QString (*newNumber)(const QDate &);
+    QStringList partners; // in ascending code order
+    double stockSign;
+};
+
+const Kind &kindOf(int k)
+{
+    static const std::array<Kind, 3> kinds{
+        Kind{StockInKind(), "stock-in", NewStockInNumber, {"G1", "G2", "G3"}, 1},
+        Kind{SalesKind(), "sales", NewStockOutNumber, {"K1", "K2", "K3"}, 0},
+        Kind{RequisitionKind(), "requisition", NewRequisitionNumber, {"001", "002", "003"}, -1}};
+    return kinds.at(k);
+}
+
+DocHeader header(const QString &number, const QString &partner, double paid)
 {
     DocHeader h;
     h.number = number;
@@ -28,116 +50,275 @@ DocHeader header(const QString &number, const QString &partner)
     h.partnerName = QStringLiteral("名称") + partner;
     h.warehouse = QStringLiteral("总仓");
     h.settlement = QStringLiteral("现金");
+    h.paid = paid;
     return h;
 }
 
 } // namespace
 
-// Two workstations on one stored document of each kind, and a save pressed again after its
-// commit went unseen: no road stores a document twice or brings a deleted one back.
+// Two workstations on one document of each kind. Each row runs an action of workstation A (its
+// road) and one of workstation B, placed before A's road, at A's first partner lock (after A read
+// what is stored), or after A's save committed without A hearing of it; then checks how A's
+// road ended and what is stored: no road stores a document twice, brings back a deleted
+// document or payment, or leaves a partner's debts other than its documents give.
 class TestTwoWorkstations : public QObject, private ServiceCase
 {
     Q_OBJECT
 
+private:
+    // The document both workstations work on: 5 of goods A at 20, 30 paid where the kind pays.
+    QString m_number;
+
+    double paidOf(const Kind &k) const { return k.kind.hasDebt() ? 30 : 0; }
+
+    // Saves the document with `quantity` of goods A, for `partner` (empty: the one it had), as
+    // the editor that holds `held`, or else as one that loads it now.
+    void resave(const Kind &k, double quantity, const QString &partner,
+                std::optional<DocHeader> held = std::nullopt)
+    {
+        if (!held)
+            held = DocLoader::readHeader(k.kind, m_number);
+        QVERIFY(held);
+        DocHeader h = header(m_number, partner.isEmpty() ? held->partnerCode : partner, held->paid);
+        h.version = held->version;
+        lines(k.kind, {goodsLine("A", quantity, 20)});
+        SaveDocument(k.kind, h, true);
+    }
+
+    qint64 ownLedgerRow()
+    {
+        return count(QStringLiteral("select iid from dd_hkb where qkdh= :n and xh=1"),
+                     {{"n", m_number}});
+    }
+
+    const StatementSide &statementSide(const Kind &k)
+    {
+        return StatementSide::of(&k.kind == &SalesKind() ? Side::Customer : Side::Supplier);
+    }
+
+    // B's action, on B's own connections.
+    void byB(const Kind &k, const QString &action)
+    {
+        const QString what = action.section(QLatin1Char(':'), 0, 0);
+        const QString partner = action.section(QLatin1Char(':'), 1);
+        if (what == QLatin1String("resave") || what == QLatin1String("move")) {
+            resave(k, 6, partner);
+        } else if (what == QLatin1String("delete") || what == QLatin1String("anew")) {
+            QVERIFY(DeleteDocument(k.kind, m_number));
+            if (what == QLatin1String("anew")) {
+                lines(k.kind, {goodsLine("A", 6, 20)});
+                SaveDocument(k.kind, header(m_number, k.partners.at(0), paidOf(k)), false);
+            }
+        } else if (what == QLatin1String("receiptdelete")) {
+            QVERIFY(DeleteLedgerRow(statementSide(k), ownLedgerRow()));
+        }
+    }
+
 private slots:
     void init()
     {
-        start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
-               "insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','名称K1',100)",
+        start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',0)",
+               "insert into dd_gysmcb(gysbh,gysmc) values('G2','名称G2')",
+               "insert into dd_gysmcb(gysbh,gysmc) values('G3','名称G3')",
+               "insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','名称K1',0)",
+               "insert into dd_khmcb(khbh,khmc) values('K2','名称K2')",
+               "insert into dd_khmcb(khbh,khmc) values('K3','名称K3')",
                "insert into dd_ywyb(bh,xm) values('001','李四')",
+               "insert into dd_ywyb(bh,xm) values('002','王五')",
+               "insert into dd_ywyb(bh,xm) values('003','赵六')",
                "insert into dd_kcb(spbh,kcsl) values('A',10)"});
     }
-    void cleanup() { m_fixture.reset(); }
+    void cleanup()
+    {
+        QVERIFY2(m_fixture->errors.isEmpty(), qPrintable(m_fixture->errors.join('\n')));
+        m_fixture.reset();
+    }
 
-    // Workstations A and B hold the same stored document of 5 of goods A. B re-saves it with 6,
-    // deletes it, or deletes it and saves a new one of 6 under its number; then A re-saves its
-    // copy with 7, or deletes it. A stale re-save writes nothing, keeps A's work lines and says
-    // why; a delete takes away whatever is stored.
-    void twoWorkstations_data()
+    // road: "resave:N" (A re-saves its loaded copy with N of A), "move:Pn" (A's copy moved to
+    // partner n), "delete", "receiptdelete" (A deletes the document's payment in the income and
+    // expense window), "unseen" (A saves a new document with 7 of A; the commit goes through
+    // unheard, and A presses save again). meanwhile: B's action on the stored document, "resave"
+    // (6 of A), "move:Pn" (6 of A, partner n), "delete", "anew" (deleted, and a new one of 6
+    // saved under its number), "receiptdelete", "none". when: "before" A's road, "read" (at A's
+    // first partner lock), "unseen" (between A's unheard commit and A's second press).
+    void interleavings_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("byB");
-        QTest::addColumn<QString>("byA");
-        QTest::addColumn<int>("documents");
-        QTest::addColumn<double>("stockA"); // 10 before
-        QTest::addColumn<double>("amount");
-        const char *const names[] = {"stock-in", "sales", "requisition"};
-        const double sign[] = {1, 0, -1};
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("refused");    // A is told the document changed; A writes nothing
+        QTest::addColumn<double>("quantity"); // of the stored document, 0 when none is stored
+        QTest::addColumn<int>("partner");     // of the stored document
+        QTest::addColumn<int>("payments");    // its ledger rows
         for (int k = 0; k < 3; ++k) {
-            const double six = 10 + 6 * sign[k];
-            QTest::addRow("%s: re-save after re-save", names[k]) << k << "resave"
-                                                                 << "resave" << 1 << six << 6.0;
-            QTest::addRow("%s: re-save after delete", names[k]) << k << "delete"
-                                                                << "resave" << 0 << 10.0 << 0.0;
-            QTest::addRow("%s: re-save after delete and new save", names[k])
-                << k << "anew"
-                << "resave" << 1 << six << 6.0;
-            QTest::addRow("%s: delete after re-save", names[k]) << k << "resave"
-                                                                << "delete" << 0 << 10.0 << 0.0;
+            const char *n = kindOf(k).name;
+            const bool pays = kindOf(k).kind.hasDebt();
+            const int paid = pays ? 1 : 0;
+            const auto row = [n](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", n, what);
+            };
+            row("re-save after re-save") << k << "resave:7"
+                                         << "resave"
+                                         << "before" << true << 6.0 << 1 << paid;
+            row("re-save after delete") << k << "resave:7"
+                                        << "delete"
+                                        << "before" << true << 0.0 << 0 << 0;
+            row("re-save after delete and a new save under its number")
+                << k << "resave:7"
+                << "anew"
+                << "before" << true << 6.0 << 1 << paid;
+            row("delete after re-save") << k << "delete"
+                                        << "resave"
+                                        << "before" << false << 0.0 << 0 << 0;
+            row("partner move after partner move") << k << "move:3"
+                                                   << "move:2"
+                                                   << "before" << true << 6.0 << 2 << paid;
+            row("second press after an unheard commit") << k << "unseen"
+                                                        << "none"
+                                                        << "unseen" << false << 7.0 << 1 << 0;
+            row("second press after an unheard commit and a re-save elsewhere")
+                << k << "unseen"
+                << "resave"
+                << "unseen" << true << 6.0 << 1 << 0;
+            row("second press after an unheard commit and a delete elsewhere")
+                << k << "unseen"
+                << "delete"
+                << "unseen" << true << 0.0 << 0 << 0;
+            row("delete while the document moves to another partner")
+                << k << "delete"
+                << "move:2"
+                << "read" << false << 0.0 << 0 << 0;
+            row("partner move while the document moves to another")
+                << k << "move:3"
+                << "move:2"
+                << "read" << true << 6.0 << 2 << paid;
+            if (!pays)
+                continue;
+            row("unchanged re-save after its payment was deleted")
+                << k << "resave:5"
+                << "receiptdelete"
+                << "before" << true << 5.0 << 1 << 0;
+            row("unchanged re-save while its payment is deleted")
+                << k << "resave:5"
+                << "receiptdelete"
+                << "read" << true << 5.0 << 1 << 0;
+            row("payment deleted while its document moves to another partner")
+                << k << "receiptdelete"
+                << "move:2"
+                << "read" << false << 6.0 << 2 << 0;
         }
     }
-    void twoWorkstations()
+    void interleavings()
     {
         QFETCH(int, kind);
-        QFETCH(QString, byB);
-        QFETCH(QString, byA);
-        QFETCH(int, documents);
-        QFETCH(double, stockA);
-        QFETCH(double, amount);
-        const DocKind &k = *std::array{&StockInKind(), &SalesKind(), &RequisitionKind()}[kind];
-        const QString partner = QStringList{"G1", "K1", "001"}.at(kind);
-        const QString number =
-            std::array{NewStockInNumber, NewStockOutNumber, NewRequisitionNumber}[kind](Day);
-        const DocHeader h = header(number, partner);
-        save(k, h, false, {goodsLine("A", 5, 1)});
-        DocHeader loadedByA = h;
-        loadedByA.version = DocLoader::readHeader(k, number)->version;
+        QFETCH(QString, road);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, when);
+        QFETCH(bool, refused);
+        QFETCH(double, quantity);
+        QFETCH(int, partner);
+        QFETCH(int, payments);
+        const Kind &k = kindOf(kind);
+        if (when == QLatin1String("read") && !m_fixture->database().isPostgres())
+            QSKIP("SQLite takes the write lock as a transaction starts: nothing falls within one");
+        SecondWorkstation b(m_fixture->database());
+        const auto actB = [&] { b.act([&] { byB(k, meanwhile); }); };
+        const auto partnerCode = [&k](const QString &action) {
+            const QString n = action.section(QLatin1Char(':'), 1);
+            return n.isEmpty() ? QString() : k.partners.at(n.toInt() - 1);
+        };
+        meanwhile =
+            meanwhile.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') + partnerCode(meanwhile);
 
-        if (byB != QLatin1String("resave"))
-            QVERIFY(DeleteDocument(k, number));
-        if (byB != QLatin1String("delete"))
-            save(k, h, byB == QLatin1String("resave"), {goodsLine("A", 6, 1)});
-        if (byA == QLatin1String("resave")) {
-            lines(k, {goodsLine("A", 7, 1)});
-            QVERIFY_THROWS_EXCEPTION(StaleDocument, SaveDocument(k, loadedByA, true));
-            QCOMPARE(StaleDocument::message(),
-                     QStringLiteral("单据已被其他用户修改或删除，请重新打开！"));
-            QCOMPARE(WorkTable(k).lines().value(0).value("sl").toDouble(), 7.0);
-        } else {
-            QVERIFY(DeleteDocument(k, number));
+        m_number = k.newNumber(Day);
+        QStringList tokens{NewSaveToken()};
+        lines(k.kind, {goodsLine("A", road == QLatin1String("unseen") ? 7 : 5, 20)});
+        const DocHeader first =
+            header(m_number, k.partners.at(0), road == "unseen" ? 0 : paidOf(k));
+        SaveDocument(k.kind, first, false, tokens);
+        DocHeader heldByA = first;
+        heldByA.version = tokens.last();
+
+        if (when == QLatin1String("before") || when == QLatin1String("unseen"))
+            actB();
+        std::unique_ptr<AtStatement> at;
+        if (when == QLatin1String("read"))
+            at = std::make_unique<AtStatement>(
+                *dbhouse->adoconn, QStringLiteral("set %1=%1 ").arg(k.kind.partnerKey), 1, actB);
+        bool wasRefused = false;
+        try {
+            const QString what = road.section(QLatin1Char(':'), 0, 0);
+            if (what == QLatin1String("resave")) {
+                resave(k, road.section(QLatin1Char(':'), 1).toDouble(), QString(), heldByA);
+            } else if (what == QLatin1String("move")) {
+                resave(k, 5, partnerCode(road), heldByA);
+            } else if (what == QLatin1String("delete")) {
+                DeleteDocument(k.kind, m_number);
+            } else if (what == QLatin1String("receiptdelete")) {
+                QVERIFY(DeleteLedgerRow(statementSide(k), ownLedgerRow()));
+            } else if (what == QLatin1String("unseen")) {
+                lines(k.kind, {goodsLine("A", 7, 20)});
+                tokens << NewSaveToken();
+                const SaveOutcome again = SaveDocument(k.kind, first, false, tokens);
+                QCOMPARE(again.number, m_number);
+            }
+        } catch (const StaleDocument &) {
+            wasRefused = true;
         }
+        if (at)
+            QVERIFY(at->reached());
+        QCOMPARE(wasRefused, refused);
 
-        const QString where = QStringLiteral(" where %1= :n").arg(k.keyColumn);
-        QCOMPARE(count(QStringLiteral("select count(*) from ") + k.headerTable), documents);
+        const QString where = QStringLiteral(" where %1= :n").arg(k.kind.keyColumn);
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + k.kind.headerTable),
+                 quantity > 0 ? 1 : 0);
+        QCOMPARE(value(QStringLiteral("select coalesce(sum(sl),0) from ") + k.kind.lineTable),
+                 quantity);
+        QCOMPARE(stock(QStringLiteral("A")), 10 + k.stockSign * quantity);
+        if (quantity > 0)
+            QCOMPARE(
+                m_fixture
+                    ->serverValue(QStringLiteral("select khbh from ") + k.kind.headerTable + where,
+                                  {{"n", m_number}})
+                    .toString(),
+                k.partners.at(partner - 1));
         QCOMPARE(
-            count(QStringLiteral("select count(*) from ") + k.lineTable + where, {{"n", number}}),
-            documents);
-        QCOMPARE(value(QStringLiteral("select sum(je) from ") + k.lineTable), amount);
-        QCOMPARE(stock(QStringLiteral("A")), stockA);
-        if (!k.hasDebt())
-            return;
-        QCOMPARE(PartnerBook::currentDebt(k.account(), partner), 100 + amount);
-        if (documents == 1) {
-            QCOMPARE(value(QStringLiteral("select yqqzje from ") + k.headerTable), 100.0);
-            QCOMPARE(value(QStringLiteral("select ljqkje from ") + k.headerTable), 106.0);
-        }
+            count(QStringLiteral("select count(*) from dd_hkb where qkdh= :n"), {{"n", m_number}}),
+            payments);
+        const Invariants::Result result =
+            Invariants::check(*dbhouse->adoconn, {{QStringLiteral("A"), 10}});
+        QVERIFY2(result.holds(), qPrintable(result.faults.join(QLatin1Char('\n'))));
     }
 
-    // The save pressed again after its commit went unseen finds the stored document by the
-    // token written with it, and replaces it instead of storing the delivery twice.
-    void unseenCommitIsFoundByItsToken()
+    // A document moved from one partner to another locks the two in ascending code order, as
+    // every transaction does, so that two crosswise moves never wait on each other.
+    void partnersLockInCodeOrder()
     {
-        const QString number = NewStockInNumber(Day);
-        lines(StockInKind(), {goodsLine("A", 60, 2.5)});
-        const QString unseen = NewSaveToken();
-        SaveDocument(StockInKind(), header(number, QStringLiteral("G1")), false, {unseen});
-        const SaveOutcome again = SaveDocument(StockInKind(), header(number, QStringLiteral("G1")),
-                                               false, {unseen, NewSaveToken()});
-        QCOMPARE(again.number, number);
-        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb")), 1);
-        QCOMPARE(stock(QStringLiteral("A")), 70.0);
-        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 150.0);
-        QCOMPARE(DocLoader::readHeader(StockInKind(), number)->version, again.version);
+        if (!m_fixture->database().isPostgres())
+            QSKIP("SQLite has one write lock for the whole file");
+        m_number = NewStockInNumber(Day);
+        lines(StockInKind(), {goodsLine("A", 5, 20)});
+        SaveDocument(StockInKind(), header(m_number, QStringLiteral("G2"), 0), false);
+        SecondWorkstation b(m_fixture->database());
+        QStringList held;
+        const auto probe = [&] {
+            for (const char *code : {"G1", "G2"}) {
+                Transaction transaction(b.server());
+                try {
+                    Statement(b.server(), QStringLiteral("select gysbh from dd_gysmcb where "
+                                                         "gysbh= :c for update nowait"))
+                        .bind(0, QString::fromLatin1(code))
+                        .exec();
+                } catch (const DbError &) {
+                    held << QString::fromLatin1(code);
+                }
+            }
+        };
+        AtStatement second(*dbhouse->adoconn, QStringLiteral("set gysbh=gysbh "), 2, probe);
+        resave(kindOf(0), 5, QStringLiteral("G1"));
+        QVERIFY(second.reached());
+        QCOMPARE(held, QStringList{QStringLiteral("G1")});
     }
 };
 

@@ -185,6 +185,26 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb")), 0);
     }
 
+    // Another workstation deletes the goods while "存在相同的商品编号…" is open: "是" changes
+    // nothing, stores no picture for the code, and says so instead of success.
+    void deletedWhileAsked()
+    {
+        storeGoods(*m_program, QStringLiteral("E2"), QStringLiteral("旧名"), QStringLiteral("产品"),
+                   3, 0);
+        openNew();
+        type(QStringLiteral("E2"), QStringLiteral("新名"), 1, QString());
+        QVERIFY(m_editor->setPicture(jpeg(Qt::blue)));
+        script().onBox = [this](const Prompt::Box &box) {
+            if (box.text.startsWith(QStringLiteral("存在相同的商品编号")))
+                m_program->serverExec(QStringLiteral("delete from dd_spmcb where spbh='E2'"));
+        };
+        script().answers = {Prompt::Yes};
+        m_editor->BitBtn1->click();
+        QCOMPARE(script().lastText(), QStringLiteral("记录已被其他用户修改或删除，请重新打开！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_sptpb")), 0);
+    }
+
     // An existing code typed in new mode: "否" writes nothing at all, "是" updates it.
     void existingCodeInNewMode()
     {

@@ -236,6 +236,10 @@ private slots:
         QTest::newRow("new: taken") << false << "操作员op1" << taken;
         QTest::newRow("rename: all") << true << "所有" << all;
         QTest::newRow("rename: taken") << true << "ADMIN" << taken;
+        const QString onDocuments =
+            QStringLiteral("该姓名已记录在其他操作员录入的单据上，不能使用！");
+        QTest::newRow("new: a renamed operator's old name") << false << "旧名" << onDocuments;
+        QTest::newRow("rename: a renamed operator's old name") << true << "旧名" << onDocuments;
     }
 
     // The data scope tells operators apart by name, and "所有" there means everybody: such a
@@ -246,6 +250,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         addOperator(QStringLiteral("op1"), QStringLiteral("101"), QStringLiteral("1"));
+        // Documents keep their makers' names, also that of an operator renamed since.
+        m_program->serverExec(
+            QStringLiteral("insert into dd_ckhzb(xsdh,czy) values('CK1','旧名')"));
         openWindow();
         answerPassword(QStringLiteral("5"));
         if (rename) {
@@ -265,6 +272,24 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from userk")), 2);
         QCOMPARE(value(QStringLiteral("select loginuser from userk where dm = 'op1'")).toString(),
                  QStringLiteral("操作员op1"));
+    }
+
+    // The operator who holds a name that documents carry keeps it.
+    void ownNameOnDocuments()
+    {
+        addOperator(QStringLiteral("op1"), QStringLiteral("101"), QStringLiteral("1"));
+        m_program->serverExec(
+            QStringLiteral("insert into dd_rkhzb(ddbh,czy) values('RK1','操作员op1')"));
+        openWindow();
+        clickRow(QStringLiteral("op1"));
+        script().runModal = [](QDialog *d) {
+            auto *dialog = qobject_cast<TFormxgxm *>(d);
+            dialog->Edit2->setText(QStringLiteral("操作员op1"));
+            dialog->BitBtn1->click();
+            return dialog->result();
+        };
+        userfm->spSkinButton11->click();
+        QCOMPARE(script().texts(), QStringList());
     }
 
     // A change keeps the stored password unless a new one is entered; a changed code takes

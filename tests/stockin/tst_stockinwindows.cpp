@@ -372,44 +372,54 @@ private slots:
         }
     }
 
-    // The connection breaks while the server commits the save. The operator presses the save
-    // button again: the save finds its document stored and does not store it a second time.
+    // The connection breaks while the server commits the save: the editor connects again at
+    // once, asks, and tells the operator the document is stored, then starts the next one. When
+    // the break comes before the commit, the operator reads that nothing was saved, and the
+    // next press stores the document once.
+    void connectionCutAtTheCommit_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("the commit went through") << true;
+        QTest::newRow("the commit was lost") << false;
+    }
     void connectionCutAtTheCommit()
     {
+        QFETCH(bool, committed);
         if (!m_fixture->database().isPostgres())
             QSKIP("the cut is made between the program and a database server");
         qputenv("PGSSLMODE", "disable");
         ConnectionParams params = dbhouse->adoconn->params();
-        CommitCutter cutter(params.host, params.port);
+        CommitCutter cutter(params.host, params.port, committed);
         params.host = QStringLiteral("127.0.0.1");
         params.port = cutter.port();
         dbhouse->adoconn->setParams(params);
         QVERIFY(dbhouse->adoconn->reconnect());
-        // As the program's handler, which opens the connection again when it was lost.
-        Guard::setHandler([](const std::exception &e) {
-            Prompt::message(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()));
-            if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->connectionLost())
-                dbhouse->adoconn->reconnect();
-        });
         TFormxzrk editor(nullptr);
         startDocument(editor);
         const QString number = text(editor, "Edit2");
         cutter.arm();
         press(editor, "BitBtn6");
         QVERIFY(cutter.cut());
-        QVERIFY(m_fixture->script.lastText().startsWith(QStringLiteral("操作失败：")));
-        QCOMPARE(documents(), 1);
-        m_fixture->script.shown.clear();
-        press(editor, "BitBtn6");
-        QCOMPARE(m_fixture->script.texts(),
-                 QStringList{QStringLiteral("本次付款金额为0,确认要保存吗？")});
+        const QString stored =
+            QStringLiteral("已保存为%1（保存时与服务器的连接中断，已重新连接确认）").arg(number);
+        if (committed) {
+            QCOMPARE(m_fixture->script.lastText(), stored);
+            QVERIFY(text(editor, "Edit2") != number);
+        } else {
+            QCOMPARE(m_fixture->script.lastText(),
+                     QStringLiteral("保存时与服务器的连接中断，本单没有保存，请再按保存。"));
+            QCOMPARE(documents(), 0);
+            m_fixture->script.shown.clear();
+            press(editor, "BitBtn6");
+            QCOMPARE(m_fixture->script.texts(),
+                     QStringList{QStringLiteral("本次付款金额为0,确认要保存吗？")});
+        }
         QCOMPARE(documents(), 1);
         QCOMPARE(
             value(QStringLiteral("select count(*) from dd_rkhzb where ddbh= :n"), {{"n", number}}),
             1.0);
         QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 7.75);
-        QVERIFY(text(editor, "Edit2") != number);
     }
 
     // Another delivery of G1 was saved while the editor was open: the editor shows the debts as

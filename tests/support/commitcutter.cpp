@@ -50,8 +50,8 @@ bool isCommit(const QByteArray &data)
 
 } // namespace
 
-CommitCutter::CommitCutter(const QString &serverHost, int serverPort)
-    : m_serverHost(serverHost), m_serverPort(serverPort)
+CommitCutter::CommitCutter(const QString &serverHost, int serverPort, bool passCommit)
+    : m_serverHost(serverHost), m_serverPort(serverPort), m_passCommit(passCommit)
 {
     m_listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -107,6 +107,10 @@ void CommitCutter::relay(int client)
         if (from == 0 && m_armed && isCommit(QByteArray::fromRawData(buffer, size))) {
             m_armed = false;
             cutting = true;
+            if (!m_passCommit) {
+                m_cut = true; // the server never sees the commit and rolls the work back
+                break;
+            }
         }
         if (!sendAll(ends[1 - from].fd, buffer, size))
             break;

@@ -7,12 +7,13 @@
 
 // A relay between the program and the PostgreSQL server. Once armed, it passes the next COMMIT
 // on to the server, waits for the server's answer, and cuts the program's connection instead of
-// passing the answer back: the transaction is stored, and the program cannot tell. The program
-// reaches it with SSL off (PGSSLMODE=disable), so that it can read the statements.
+// passing the answer back: the transaction is stored, and the program cannot tell. Without
+// `passCommit` it cuts the connection before the COMMIT reaches the server: nothing is stored.
+// The program reaches it with SSL off (PGSSLMODE=disable), so that it can read the statements.
 class CommitCutter
 {
 public:
-    CommitCutter(const QString &serverHost, int serverPort);
+    CommitCutter(const QString &serverHost, int serverPort, bool passCommit = true);
     ~CommitCutter();
     CommitCutter(const CommitCutter &) = delete;
     CommitCutter &operator=(const CommitCutter &) = delete;
@@ -27,6 +28,7 @@ private:
 
     QString m_serverHost;
     int m_serverPort;
+    bool m_passCommit;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_armed{false};
