@@ -9,7 +9,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/statuspanels.h"
-#include "tests/support/programfixture.h"
+#include "tests/support/mainframefixture.h"
 #include "tests/support/readonlyfolder.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFixture> m_program;
+    std::unique_ptr<MainFrameFixture> m_program;
 
     int login(const QString &code, const QString &password)
     {
@@ -57,20 +57,9 @@ private:
     bool enabled(const QString &item) { return Formmain->menuItem(item)->isEnabled(); }
 
 private slots:
-    void init()
-    {
-        m_program = std::make_unique<ProgramFixture>(false);
-        Formmain = new TFormmain;
-        Formmain->Timer3->stop();
-    }
+    void init() { m_program = std::make_unique<MainFrameFixture>(false); }
 
-    void cleanup()
-    {
-        delete Formmain;
-        Formmain = nullptr;
-        m_program.reset();
-        LoggedIn = false;
-    }
+    void cleanup() { m_program.reset(); }
 
     void refusals_data()
     {

@@ -9,7 +9,7 @@
 #include "platform/ui/guard.h"
 #include "stockin/rkgl.h"
 #include "stockin/xzrk.h"
-#include "tests/support/programfixture.h"
+#include "tests/support/mainframefixture.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ class TestStockInRoad : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFixture> m_program;
+    std::unique_ptr<MainFrameFixture> m_program;
 
     double value(const QString &sql) { return m_program->serverValue(sql).toDouble(); }
     static void type(QWidget &window, const char *name, const QString &text)
@@ -38,9 +38,7 @@ private:
 private slots:
     void init()
     {
-        m_program = std::make_unique<ProgramFixture>(false);
-        Formmain = new TFormmain;
-        Formmain->Timer3->stop();
+        m_program = std::make_unique<MainFrameFixture>(false);
         QDir(m_program->database().home()).mkpath(QStringLiteral("report"));
         const QDir templates(qEnvironmentVariable("QUORIN_SOURCE_DIR") + QStringLiteral("/report"));
         for (const QString &name : templates.entryList({QStringLiteral("sdgrk*.rmf")}))
@@ -48,13 +46,7 @@ private slots:
                         m_program->database().home() + QStringLiteral("report/") + name);
     }
 
-    void cleanup()
-    {
-        delete Formmain;
-        Formmain = nullptr;
-        m_program.reset();
-        LoggedIn = false;
-    }
+    void cleanup() { m_program.reset(); }
 
     void enterSaveReopenAndPreview()
     {

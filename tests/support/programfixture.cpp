@@ -17,7 +17,8 @@ ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings)
     QFile ini(settingsFile());
     if (!ini.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the settings file");
-    ini.write(("[Judge]\n" + m_database->settingsLines() + extraSettings).toUtf8());
+    // The first line of a key counts: the extra lines take the place of the database's.
+    ini.write(("[Judge]\n" + extraSettings + m_database->settingsLines()).toUtf8());
     ini.close();
 
     Prompt::setScript(&script);

@@ -8,7 +8,8 @@
 
 // The program's run-time state over a fresh test database: the settings file naming that
 // database, the settings object, the data module, and scripted message boxes. Connects the
-// local file and, when asked, the server as the login would.
+// local file and, when asked, the server as the login would. `extraSettings`: settings lines
+// that come first, so that they stand over the test database's.
 class ProgramFixture
 {
 public:
