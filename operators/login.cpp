@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +37,38 @@ QList<QAction *> topLevelItems(QMenuBar *menu)
 QList<QAction *> childItems(QAction *item)
 {
     return item->menu() ? item->menu()->actions() : QList<QAction *>();
+}
+
+// What the operator can do about a refusal by the server's authentication; its own words stand
+// above this line, in English or in the server's language.
+QString authenticationAdvice(const QString &reason, const ConnectionParams &params)
+{
+    const auto says = [&reason](std::initializer_list<const char *> words) {
+        return std::any_of(words.begin(), words.end(), [&reason](const char *word) {
+            return reason.contains(QString::fromUtf8(word), Qt::CaseInsensitive);
+        });
+    };
+    if (says({"Peer authentication failed", "的对等认证失败"}))
+        return QStringLiteral("服务器只让同名的系统用户从服务器本机登录：请在“服务器电脑名称或IP”"
+                              "中填服务器的名称或IP地址，以数据库用户“%1”的口令登录。")
+            .arg(params.user);
+    if (says({"no password supplied"}))
+        return QStringLiteral("服务器要求数据库用户“%1”的口令：请在本机用户主目录的 .pgpass "
+                              "文件中写一行“*:%2:%3:%1:口令”，并只让该用户读写"
+                              "（chmod 600 ~/.pgpass）。")
+            .arg(params.user)
+            .arg(params.port)
+            .arg(params.databaseName);
+    if (says({"password authentication failed", "Password 认证失败"}))
+        return QStringLiteral("数据库用户“%1”的口令不对：请核对本机用户主目录的 .pgpass "
+                              "文件（或环境变量 PGPASSWORD）中的口令。")
+            .arg(params.user);
+    if (says({"no pg_hba.conf entry", "pg_hba.conf 记录"}))
+        return QStringLiteral("服务器不接受从本机以数据库用户“%1”连接：请在服务器上运行 "
+                              "scripts/setup-server --allow 本机所在的网段（例如 "
+                              "192.168.1.0/24）。")
+            .arg(params.user);
+    return {};
 }
 
 } // namespace
@@ -202,8 +235,11 @@ void Tloginfm::BitBtn1Click()
     Connection *server = dbhouse->adoconn;
     server->close();
     server->setParams(params);
-    if (!server->open())
-        return refuseConnection(server->lastError());
+    if (!server->open()) {
+        const QString advice = authenticationAdvice(server->lastError(), params);
+        return refuseConnection(server->lastError().trimmed() +
+                                (advice.isEmpty() ? QString() : QLatin1Char('\n') + advice));
+    }
     GlobalSettings->str_server = Edit3->text();
     GlobalSettings->saveOrTell();
     login();

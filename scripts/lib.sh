@@ -1,5 +1,5 @@
-# Shared by scripts/run and scripts/test: the Debian packages the project needs, installed when
-# missing, and the build.
+# Shared by scripts/run, scripts/test and scripts/setup-server: the Debian packages the project
+# needs, installed when missing, and the build.
 QUORIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev libgl-dev
@@ -25,8 +25,8 @@ install_packages() {
     fi
 }
 
-# build DIR [cmake options...]
-build() {
+# configure DIR [cmake options...]
+configure() {
     local dir=$1; shift
     local launcher=()
     if command -v ccache >/dev/null; then
@@ -35,5 +35,10 @@ build() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S "$QUORIN_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-    cmake --build "$dir" -- -k 0
+}
+
+# build DIR [cmake options...]
+build() {
+    configure "$@"
+    cmake --build "$1" -- -k 0
 }

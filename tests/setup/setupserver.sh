@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# setupserver.sh QUORIN-INITDB WORKSTATION
+# Runs scripts/setup-server on a stopped Debian cluster with Debian's own rules (the socket by
+# peer, TCP by password) at QUORIN_TEST_SETUP_SOCKET and QUORIN_TEST_SETUP_PORT, logs a
+# workstation in with what the command printed, and runs the command again, which must change
+# nothing. Skipped without that cluster.
+set -euo pipefail
+[ -n "${QUORIN_TEST_SETUP_PORT:-}" ] || exit 77
+initdb=$1 workstation=$2
+socket=$QUORIN_TEST_SETUP_SOCKET port=$QUORIN_TEST_SETUP_PORT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+setup() {
+    "$QUORIN_SOURCE_DIR/scripts/setup-server" --initdb "$initdb" --socket "$socket" \
+        --port "$port" --allow 127.0.0.0/8 </dev/null
+}
+sql() { runuser -u postgres -- psql -h "$socket" -p "$port" -X -A -t -v ON_ERROR_STOP=1 "$@"; }
+# Roles with their password hashes, the database whole, the server's rules and its start; the
+# dumps' random guard lines aside.
+state() {
+    {
+        runuser -u postgres -- pg_dumpall -h "$socket" -p "$port" --roles-only
+        runuser -u postgres -- pg_dump -h "$socket" -p "$port" xsddgl
+    } | grep -v '^\\\(un\)\?restrict '
+    cat "$(sql -c 'show hba_file')"
+    sql -c 'select pg_postmaster_start_time()' -c 'show listen_addresses'
+}
+
+QUORIN_WS_PASSWORD='ws: 1' QUORIN_ADMIN_PASSWORD=admin1 setup >"$work/first"
+cat "$work/first"
+sed -n 's/^ *\(str_[a-z]*=.*\)$/\1/p' "$work/first" >"$work/settings"
+[ "$(wc -l <"$work/settings")" -eq 4 ] || { echo "no settings lines printed"; exit 1; }
+# The line as printed, with the password's colon escaped as .pgpass needs it.
+sed -n 's/^ *\(.*:quorin_ws:\)PASSWORD$/\1ws\\: 1/p' "$work/first" >"$work/pgpass"
+chmod 600 "$work/pgpass"
+[ -s "$work/pgpass" ] || { echo "no .pgpass line printed"; exit 1; }
+
+PGPASSFILE=$work/pgpass QUORIN_TEST_SETUP_SETTINGS=$work/settings QUORIN_TEST_SETUP_SOCKET=$socket \
+    QUORIN_ADMIN_PASSWORD=admin1 "$workstation"
+
+state >"$work/before"
+setup >"$work/second"
+cat "$work/second"
+state >"$work/after"
+grep -q "nothing changed" "$work/second" || { echo "the second run did not say it changed nothing"; exit 1; }
+diff "$work/before" "$work/after"
