@@ -2,6 +2,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
 #include "platform/security/passwordhash.h"
+#include "schema/schema.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -41,6 +42,27 @@ private:
     int count(Connection *c, const QString &sql, const QVariantHash &params = {})
     {
         return value(c, sql, params).toInt();
+    }
+
+    // The names the glossary explains: the first cell of each row of its table of names.
+    static QSet<QString> glossaryNames()
+    {
+        QFile file(qEnvironmentVariable("QUORIN_SCHEMA_DIR") + QStringLiteral("/columns.md"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        static const QRegularExpression quoted(QStringLiteral("`([^`]+)`"));
+        QSet<QString> names;
+        bool inTable = false;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("## ")))
+                inTable = line == QLatin1String("## The names");
+            else if (inTable && line.startsWith(QLatin1String("| `"))) {
+                for (auto it = quoted.globalMatch(line.section(QLatin1Char('|'), 1, 1));
+                     it.hasNext();)
+                    names.insert(it.next().captured(1).toLower());
+            }
+        }
+        return names;
     }
 
 private slots:
@@ -402,6 +424,41 @@ private slots:
               QStringLiteral("iid,khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,sqye,bqxsje,bqfkje,"
                              "bqjyje,ye,dzrq,zdr,zdjh,bzsm"));
         local("x_hkdyb", QStringLiteral("drq,dwmc,skfs,je,jedx,zy,czy,cn,djh"));
+    }
+
+    // A column added to either schema is explained in the glossary beside them.
+    void glossaryExplainsEveryColumn_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("server") << false;
+        QTest::newRow("work file") << true;
+    }
+
+    void glossaryExplainsEveryColumn()
+    {
+        QFETCH(bool, local);
+        const QSet<QString> explained = glossaryNames();
+        QVERIFY2(!explained.isEmpty(), "schema/columns.md has no table of names");
+        static const QRegularExpression created(QStringLiteral("^create\\s+table\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        Connection *c = connection(local);
+        QStringList missing;
+        int tables = 0;
+        for (const QString &statement :
+             Schema::statements(*c, local ? Schema::Kind::Local : Schema::Kind::Server)) {
+            const QRegularExpressionMatch table = created.match(statement);
+            if (!table.hasMatch())
+                continue;
+            ++tables;
+            Dataset q(c, QStringLiteral("q"));
+            q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table.captured(1)));
+            q.open();
+            for (int i = 0; i < q.fieldCount(); ++i)
+                if (!explained.contains(q.fieldName(i).toLower()))
+                    missing << table.captured(1) + QLatin1Char('.') + q.fieldName(i);
+        }
+        QVERIFY(tables > 0);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
     void statementColumnsExist()
