@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -32,10 +33,22 @@ QString adminPassword()
     QString password = qEnvironmentVariable(PasswordVariable);
     if (!password.isEmpty())
         return password;
-    if (isatty(STDIN_FILENO))
-        std::fprintf(stderr, "Initial password of the administrator \"admin\": ");
-    QTextStream in(stdin);
-    return in.readLine();
+    if (!isatty(STDIN_FILENO))
+        return QTextStream(stdin).readLine();
+    std::fprintf(stderr, "Initial password of the administrator \"admin\": ");
+    // Typed without being shown, as a password is.
+    termios shown{};
+    const bool hide = tcgetattr(STDIN_FILENO, &shown) == 0;
+    if (hide) {
+        termios hidden = shown;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    }
+    const QString typed = QTextStream(stdin).readLine();
+    if (hide)
+        tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+    std::fputc('\n', stderr);
+    return typed;
 }
 
 QString quotedName(const QString &name)
