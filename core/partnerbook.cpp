@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "platform/db/rowsource.h"
+#include "platform/db/sequence.h"
 #include "platform/db/statement.h"
 #include "platform/text/decimaltext.h"
 
@@ -185,20 +186,7 @@ void recomputeTotals(const PartnerAccount &account, const QString &code)
 
 qint64 nextStamp()
 {
-    if (server().dialect() == DbDialect::Postgres)
-        return Statement(server(), QStringLiteral("select nextval('dd_chainseq')"))
-            .scalar()
-            .toLongLong();
-    // SQLite has no sequences: the autoincrement key of a table never hands out a number
-    // twice, even after its rows are gone, so only the newest row is kept.
-    const qint64 stamp =
-        Statement(server(), QStringLiteral("insert into dd_chainseq default values returning seq"))
-            .scalar()
-            .toLongLong();
-    Statement(server(), QStringLiteral("delete from dd_chainseq where seq< :seq"))
-        .bind(0, stamp)
-        .exec();
-    return stamp;
+    return Sequence::next(server(), QStringLiteral("dd_chainseq"));
 }
 
 Debts rechain(const PartnerAccount &account, const QString &code, const QString &number)
