@@ -23,6 +23,7 @@
 #include "platform/db/dberror.h"
 #include "platform/os/os.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/namedchild.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
 #include "stock/kccxr.h"
@@ -251,7 +252,7 @@ void TFormmain::setCommandsEnabled(bool enabled)
 
 QAction *TFormmain::menuItem(const QString &name) const
 {
-    return menuBar()->findChild<QAction *>(name);
+    return namedChild<QAction>(menuBar(), name);
 }
 
 bool TFormmain::hasRight(const QString &item) const

@@ -1,6 +1,7 @@
 #include "rights.h"
 
 #include "mainframe.h"
+#include "platform/ui/namedchild.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -11,8 +12,7 @@ namespace Rights {
 bool holds(const QString &item)
 {
     QMainWindow *frame = MainFrame::window();
-    const QAction *action = frame ? frame->menuBar()->findChild<QAction *>(item) : nullptr;
-    return action && action->isEnabled();
+    return frame && namedChild<QAction>(frame->menuBar(), item)->isEnabled();
 }
 
 } // namespace Rights

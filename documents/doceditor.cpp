@@ -29,6 +29,7 @@
 #include "platform/text/valuerange.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/namedchild.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
@@ -127,17 +128,17 @@ DocEditorBase::~DocEditorBase()
 
 QLineEdit *DocEditorBase::edit(const QString &name) const
 {
-    return findChild<QLineEdit *>(name);
+    return namedChild<QLineEdit>(this, name);
 }
 
 QComboBox *DocEditorBase::combo(const QString &name) const
 {
-    return findChild<QComboBox *>(name);
+    return namedChild<QComboBox>(this, name);
 }
 
 QPushButton *DocEditorBase::button(const QString &name) const
 {
-    return findChild<QPushButton *>(name);
+    return namedChild<QPushButton>(this, name);
 }
 
 QLineEdit *DocEditorBase::addEdit(QGridLayout *layout, int row, int column, const QString &name,
@@ -358,8 +359,8 @@ void DocEditorBase::attachPickerButton(const QString &box, const QString &button
 
 void DocEditorBase::focusBox(const QString &name)
 {
-    if (QWidget *w = findChild<QWidget *>(name))
-        w->setFocus(Qt::TabFocusReason); // selected, so typing replaces it
+    // Selected, so typing replaces it.
+    namedChild<QWidget>(this, name)->setFocus(Qt::TabFocusReason);
 }
 
 void DocEditorBase::setCaptions(const QHash<QString, QString> &captions)
@@ -367,23 +368,24 @@ void DocEditorBase::setCaptions(const QHash<QString, QString> &captions)
     for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
         if (QLabel *label = m_labels.value(it.key()))
             label->setText(it.value());
-        else if (QPushButton *b = button(it.key()))
-            b->setText(it.value());
+        else
+            button(it.key())->setText(it.value());
     }
 }
 
 QString DocEditorBase::caption(const QString &name) const
 {
     const QLabel *label = m_labels.value(name);
-    return label ? label->text() : QString();
+    if (!label)
+        NamedChild::missing(this, name, "labelled box");
+    return label->text();
 }
 
 void DocEditorBase::hideBox(const QString &name)
 {
     if (QLabel *label = m_labels.value(name))
         label->hide();
-    if (QWidget *box = findChild<QWidget *>(name))
-        box->hide();
+    namedChild<QWidget>(this, name)->hide();
 }
 
 void DocEditorBase::setGridTitles(const QStringList &titles)

@@ -14,6 +14,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/namedchild.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
@@ -45,7 +46,7 @@ Dataset *DocListBase::lines() const
 
 QLineEdit *DocListBase::edit(const QString &name) const
 {
-    return findChild<QLineEdit *>(name);
+    return namedChild<QLineEdit>(this, name);
 }
 
 void DocListBase::build()
@@ -121,11 +122,11 @@ void DocListBase::build()
         {"spSkinButton1", &DocListBase::spSkinButton1Click}};
     for (const auto &handler : handlers) {
         void (DocListBase::*slot)() = handler.second;
-        connect(findChild<QPushButton *>(QLatin1String(handler.first)), &QPushButton::clicked, this,
-                Guard::guarded([this, slot] { (this->*slot)(); }));
+        connect(namedChild<QPushButton>(this, QLatin1String(handler.first)), &QPushButton::clicked,
+                this, Guard::guarded([this, slot] { (this->*slot)(); }));
     }
-    connect(findChild<QPushButton *>(QStringLiteral("spSkinButton4")), &QPushButton::clicked, this,
-            &QWidget::close);
+    connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton4")), &QPushButton::clicked,
+            this, &QWidget::close);
     layout->addWidget(filter);
     layout->addLayout(buttons);
 
@@ -280,7 +281,7 @@ void DocListBase::spSkinButton6Click()
         editor->ini2Click();
         if (!m_kind.ledgerKind.isEmpty()) {
             if (const std::optional<double> paid = DocLoader::readPayment(number, false))
-                editor->findChild<QLineEdit *>(QStringLiteral("Edit57"))
+                namedChild<QLineEdit>(editor, QStringLiteral("Edit57"))
                     ->setText(ValueText::number(*paid));
         }
         if (stored)

@@ -11,6 +11,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/namedchild.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
@@ -31,7 +32,7 @@ QString LineQueryBase::windowCaption(const DocKind &kind)
 
 QLineEdit *LineQueryBase::edit(const QString &name) const
 {
-    return findChild<QLineEdit *>(name);
+    return namedChild<QLineEdit>(this, name);
 }
 
 void LineQueryBase::build()
@@ -88,12 +89,12 @@ void LineQueryBase::build()
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(findChild<QPushButton *>(QStringLiteral("spSkinButton5")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn1Click(); }));
-    connect(findChild<QPushButton *>(QStringLiteral("spSkinButton2")), &QPushButton::clicked, this,
-            Guard::guarded([this] { spSkinButton2Click(); }));
-    connect(findChild<QPushButton *>(QStringLiteral("spSkinButton4")), &QPushButton::clicked, this,
-            &QWidget::close);
+    connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton5")), &QPushButton::clicked,
+            this, Guard::guarded([this] { BitBtn1Click(); }));
+    connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton2")), &QPushButton::clicked,
+            this, Guard::guarded([this] { spSkinButton2Click(); }));
+    connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton4")), &QPushButton::clicked,
+            this, &QWidget::close);
 
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid2"));

@@ -3,6 +3,7 @@
 #include "documents/dockind.h"
 
 #include "platform/grid/listgrid.h"
+#include "platform/ui/namedchild.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,7 +35,7 @@ StockOutEditorBase::StockOutEditorBase(const DocKind &kind, QWidget *owner, cons
                    QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")});
     entryGroup()->setTitle(QStringLiteral("输入一行出库单"));
     // The remark of a line is corrected in the grid as well.
-    auto *grid = findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+    auto *grid = namedChild<ListGrid>(this, QStringLiteral("DBGrid1"));
     QList<GridColumn> columns = grid->columns();
     columns[7].editable = true;
     grid->setColumns(columns);
@@ -43,9 +44,8 @@ StockOutEditorBase::StockOutEditorBase(const DocKind &kind, QWidget *owner, cons
 
 void StockOutEditorBase::chainEnter(const QString &from, const QString &to)
 {
-    QLineEdit *box = edit(from);
-    if (!box)
-        box = combo(from)->lineEdit();
+    auto *list = qobject_cast<QComboBox *>(namedChild<QWidget>(this, from));
+    QLineEdit *box = list ? list->lineEdit() : edit(from);
     disconnect(box, &QLineEdit::returnPressed, this, nullptr);
     if (!to.isEmpty())
         connect(box, &QLineEdit::returnPressed, this, [this, to] { focusBox(to); });

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/namedchild.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/programstyle.h"
 #include "platform/ui/prompt.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -290,6 +292,32 @@ private slots:
         QVERIFY(!Guard::run([] { throw std::runtime_error("x"); }));
         QVERIFY(Guard::run([] {}));
         Guard::setHandler(nullptr);
+    }
+
+    // A child looked up by a name the window does not hold stops the program at once, naming
+    // it: looked up in a second run of this test, which must die saying so.
+    void unknownChildNameStops()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("Formxzrk"));
+        auto *box = new QLineEdit(&window);
+        box->setObjectName(QStringLiteral("Edit12"));
+        if (qEnvironmentVariableIsSet("QUORIN_LOOK_UP")) {
+            namedChild<QLineEdit>(&window, qEnvironmentVariable("QUORIN_LOOK_UP"));
+            return;
+        }
+        QCOMPARE(namedChild<QLineEdit>(&window, QStringLiteral("Edit12")), box);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORIN_LOOK_UP"), QStringLiteral("Edit21"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("unknownChildNameStops")});
+        QVERIFY(run.waitForFinished(120000));
+        const QByteArray output = run.readAll();
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(output.contains("Formxzrk has no QLineEdit named \"Edit21\""), output.constData());
     }
 };
 
