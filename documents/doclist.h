@@ -17,6 +17,20 @@ struct DocKind;
 // (createEditor), implements the partner look-up of the filter (BitBtn4Click) when its kind has
 // one, and calls FormShow at the end of its constructor. An opening-balance document is listed but
 // neither modified nor deleted here.
+//
+// The widgets by name (the list's rows are the kind's headerTable, one row a document):
+//   filter  "查询条件": Edit4 partner: start of code, or name or initials anywhere (caption
+//           listPartnerCaption; ">>>" BitBtn4 when listPartnerLookup), Edit2 "日期从" (">>>"
+//           BitBtn2) and Edit3 "到" (">>>" BitBtn3), Edit1 number anywhere (listNumberCaption;
+//           only when listNumberFilter), Edit5 "备注" (bzsm), ComboBox2 "操作员" (czy),
+//           ComboBox3 "业务员" (ywy; only when listSalesmanFilter)
+//   buttons spSkinButton5 "查询" (BitBtn1Click), spSkinButton2 "新增", spSkinButton6 the kind's
+//           "修改" (listModifyCaption), spSkinButton3 "导出Excel", spSkinButton1 "删除",
+//           spSkinButton4 "返回"
+//   grids   dbgrid3 the documents (headerGrid(); a click shows its lines), with sb1 below it:
+//           "总数量" and "总金额" of the documents listed; the lines of the current document on
+//           a tab (lineGrid(), named by listLinesGridName: dbgrid55 for stock-in, DBGrid2 for
+//           sales and requisition)
 class DocListBase : public MdiForm
 {
     Q_OBJECT

@@ -15,10 +15,10 @@ class PartnerStatsForm : public MdiForm
 {
     Q_OBJECT
 public:
-    QLineEdit *Edit1;
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;
-    ListGrid *dbgrid3;
-    Dataset *rows;
+    QLineEdit *Edit1;                                   // partner: code, name or phone
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4; // 查询, 导出Excel, 打印列表, 返回
+    ListGrid *dbgrid3; // a row a partner with its figures, the sums in the footer
+    Dataset *rows;     // the rows of dbgrid3
 
     void BitBtn1Click(); // "查询"
     void BitBtn2Click(); // "导出Excel"

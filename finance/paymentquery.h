@@ -15,10 +15,13 @@ class PaymentQueryForm : public MdiForm
 {
     Q_OBJECT
 public:
-    QLineEdit *Edit59, *Edit60, *Edit61;
-    QPushButton *BitBtn61, *BitBtn62, *BitBtn63, *BitBtn64, *BitBtn1;
-    ListGrid *DBGridEh1;
-    StatusPanels *sb1;
+    QLineEdit *Edit59;                // partner: start of code, or name anywhere
+    QLineEdit *Edit60, *Edit61;       // registration date from, to
+    QPushButton *BitBtn61, *BitBtn62; // "查询", "导出Excel"
+    QPushButton *BitBtn63, *BitBtn64; // ">>>" date pickers beside Edit60 and Edit61
+    QPushButton *BitBtn1;             // "返回"
+    ListGrid *DBGridEh1;              // the ledger rows (dd_hkb) found, one a receipt or payment
+    StatusPanels *sb1;                // their total
 
     void FormShow();
     void BitBtn61Click(); // "查询"

@@ -27,24 +27,28 @@ public:
     // One-party tab.
     QTabWidget *pgc;
     QWidget *TabSheet1;
-    QLineEdit *Edit1, *Edit4, *Edit2, *Edit3;
+    QLineEdit *Edit1;         // the party's name (">>>" BitBtn9: look-up)
+    QLineEdit *Edit4;         // the party's code, filled by the look-up
+    QLineEdit *Edit2, *Edit3; // period start and end (">>>" BitBtn7, BitBtn8)
     QPushButton *BitBtn9, *BitBtn7, *BitBtn8;
+    // 查询统计, 导出Excel, 打印, 报表设计, 删除当前对账数据, 返回
     QPushButton *BitBtn1, *BitBtn5, *BitBtn17, *BitBtn2, *BitBtn4, *BitBtn6;
     QProgressBar *pgg1;
-    QLabel *Label9, *Label8;
-    ListGrid *DBGridEh2;
+    QLabel *Label9, *Label8; // hints: the side's, and that a negative debt shows as 余款
+    ListGrid *DBGridEh2;     // the statement's lines (qcwhzbd) with the monthly subtotals
 
     // All-parties tab.
     QWidget *TabSheet3;
-    QLineEdit *Edit8, *Edit9;
+    QLineEdit *Edit8, *Edit9; // period start and end (">>>" BitBtn23, BitBtn24)
     QPushButton *BitBtn23, *BitBtn24;
-    QRadioButton *rbb1, *rbb2, *rbb3;
+    QRadioButton *rbb1, *rbb2, *rbb3; // 所有, 欠款记录, 结清款记录
+    // 查询统计, 打印, 报表设计, 导出对账汇总Excel, 导出对账明细Excel, 删除当前对账数据, 返回
     QPushButton *BitBtn18, *BitBtn22, *BitBtn26, *BitBtn25, *BitBtn19, *BitBtn29, *BitBtn20;
     QProgressBar *pgg2;
-    QLabel *Label14, *Label15;
-    ListGrid *DBGridEh4;
-    ListGrid *DBGridEh5;
-    QMenu *PopupMenu1;
+    QLabel *Label14, *Label15; // the hints, as Label9 and Label8
+    ListGrid *DBGridEh4;       // a summary row a party (qplhz): opening, period and closing sums
+    ListGrid *DBGridEh5;       // the statement lines of the current summary row (qplmx)
+    QMenu *PopupMenu1;         // DBGridEh5's menu
     QAction *N1;
 
     void BitBtn9Click();  // ">>>" beside the partner name: partner look-up

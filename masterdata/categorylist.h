@@ -55,7 +55,7 @@ class CategoryListForm : public MdiForm
 {
     Q_OBJECT
 public:
-    ListGrid *dbgrid3;
+    ListGrid *dbgrid3;     // the master rows (the setup's dataset and columns)
     QPushButton *BitBtn3;  // 导出Excel
     QPushButton *BitBtn4;  // 返回
     QPushButton *BitBtn10; // 树型展开
