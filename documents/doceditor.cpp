@@ -388,11 +388,21 @@ void DocEditorBase::hideBox(const QString &name)
     namedChild<QWidget>(this, name)->hide();
 }
 
-void DocEditorBase::setGridTitles(const QStringList &titles)
+void DocEditorBase::setEntryCaptions(const QString &goods)
 {
+    const std::pair<const char *, QString> entryRow[] = {
+        {"Edit6", goods + QStringLiteral("编号")}, {"Edit7", goods + QStringLiteral("名称")},
+        {"Edit8", QStringLiteral("型号规格")},     {"ComboBox3", QStringLiteral("单位")},
+        {"Edit12", QStringLiteral("数量")},        {"Edit13", QStringLiteral("单价")},
+        {"Edit14", QStringLiteral("金额")},        {"Edit15", QStringLiteral("备注")}};
+    QHash<QString, QString> captions;
     QList<GridColumn> columns = m_gridView->columns();
-    for (int i = 0; i < columns.size() && i < titles.size(); ++i)
-        columns[i].title = titles.at(i);
+    int column = 0;
+    for (const auto &[box, caption] : entryRow) {
+        captions.insert(QLatin1String(box), caption);
+        columns[column++].title = caption;
+    }
+    setCaptions(captions);
     m_gridView->setColumns(columns);
 }
 

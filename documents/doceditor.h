@@ -23,7 +23,7 @@ struct DocKind;
 struct SaveOutcome;
 
 // The editor of one document of any kind (stock-in, sales, requisition). A kind's editor
-// derives from it, passes its DocKind, names its captions (setCaptions, setGridTitles), adds
+// derives from it, passes its DocKind, names its captions (setCaptions, setEntryCaptions), adds
 // its own widgets, and implements the partner and goods look-ups and the entry line
 // (entryLine). The boxes, the grid over the work lines, the totals and debts, the save, the
 // printouts, the previous and next document, and the Excel import and export are the frame's
@@ -98,7 +98,9 @@ protected:
     virtual void showMissingHeader(const QString &number);
 
     void setCaptions(const QHash<QString, QString> &captions); // label text by box name
-    void setGridTitles(const QStringList &titles);             // columns 0 .. 7
+    // The entry row's captions and the grid's titles, the same for every kind but for the word
+    // for its goods ("物料", "产品").
+    void setEntryCaptions(const QString &goods);
     QLineEdit *edit(const QString &name) const;
     QComboBox *combo(const QString &name) const;
     QPushButton *button(const QString &name) const;

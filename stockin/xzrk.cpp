@@ -40,19 +40,9 @@ TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
                  {QStringLiteral("Edit57"), QStringLiteral("本次付款金额")},
                  {QStringLiteral("Edit23"), QStringLiteral("累计欠款总额")},
                  {QStringLiteral("Edit20"), QStringLiteral("备注说明")},
-                 {QStringLiteral("Edit6"), QStringLiteral("物料编号")},
-                 {QStringLiteral("Edit7"), QStringLiteral("物料名称")},
-                 {QStringLiteral("Edit8"), QStringLiteral("型号规格")},
-                 {QStringLiteral("ComboBox3"), QStringLiteral("单位")},
-                 {QStringLiteral("Edit12"), QStringLiteral("数量")},
-                 {QStringLiteral("Edit13"), QStringLiteral("单价")},
-                 {QStringLiteral("Edit14"), QStringLiteral("金额")},
-                 {QStringLiteral("Edit15"), QStringLiteral("备注")},
                  {QStringLiteral("BitBtn4"), QStringLiteral("重填入库单")},
                  {QStringLiteral("BitBtn6"), QStringLiteral("保存整张入库单")}});
-    setGridTitles({QStringLiteral("物料编号"), QStringLiteral("物料名称"),
-                   QStringLiteral("型号规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-                   QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")});
+    setEntryCaptions(QStringLiteral("物料"));
     entryGroup()->setTitle(QStringLiteral("输入一行入库单"));
 
     auto *addSupplier = new QPushButton(QStringLiteral("先添加供货商"), this);

@@ -19,20 +19,10 @@ StockOutEditorBase::StockOutEditorBase(const DocKind &kind, QWidget *owner, cons
                  {QStringLiteral("Edit4"), QStringLiteral("联系人")},
                  {QStringLiteral("Edit16"), QStringLiteral("电话")},
                  {QStringLiteral("Edit20"), QStringLiteral("备注说明")},
-                 {QStringLiteral("Edit6"), goods + QStringLiteral("编号")},
-                 {QStringLiteral("Edit7"), goods + QStringLiteral("名称")},
-                 {QStringLiteral("Edit8"), QStringLiteral("型号规格")},
-                 {QStringLiteral("ComboBox3"), QStringLiteral("单位")},
-                 {QStringLiteral("Edit12"), QStringLiteral("数量")},
-                 {QStringLiteral("Edit13"), QStringLiteral("单价")},
-                 {QStringLiteral("Edit14"), QStringLiteral("金额")},
-                 {QStringLiteral("Edit15"), QStringLiteral("备注")},
                  {QStringLiteral("BitBtn4"), QStringLiteral("重填出库单")},
                  {QStringLiteral("BitBtn6"), QStringLiteral("保存整张单据")},
                  {QStringLiteral("BitBtn8"), QStringLiteral("出库单报表设计")}});
-    setGridTitles({goods + QStringLiteral("编号"), goods + QStringLiteral("名称"),
-                   QStringLiteral("型号规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-                   QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")});
+    setEntryCaptions(goods);
     entryGroup()->setTitle(QStringLiteral("输入一行出库单"));
     // The remark of a line is corrected in the grid as well.
     auto *grid = namedChild<ListGrid>(this, QStringLiteral("DBGrid1"));
