@@ -4,6 +4,7 @@
 #include "core/dbware.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -22,21 +23,6 @@ namespace {
 
 const QString yes = QStringLiteral("是");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *box(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 } // namespace
 
 TFormcssz::TFormcssz(QWidget *owner) : QDialog(owner)
@@ -50,6 +36,9 @@ TFormcssz::TFormcssz(QWidget *owner) : QDialog(owner)
     PageControl1->addTab(buildCompanyPage(), QStringLiteral("公司信息设置"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
+    // Enter in a box presses none of the dialog's buttons.
+    for (QPushButton *b : {BitBtn17, BitBtn18, BitBtn19, BitBtn23, BitBtn20, BitBtn21})
+        b->setAutoDefault(false);
 }
 
 QWidget *TFormcssz::buildListsPage()
@@ -61,11 +50,11 @@ QWidget *TFormcssz::buildListsPage()
     ComboBox1->setMaxVisibleItems(22);
     ComboBox1->addItem(QStringLiteral("商品单位"));
     ComboBox1->setCurrentIndex(-1);
-    Edit23 = box(page, "Edit23");
-    BitBtn17 = button(page, "BitBtn17", QStringLiteral("保存"));
-    BitBtn18 = button(page, "BitBtn18", QStringLiteral("删除"));
-    BitBtn19 = button(page, "BitBtn19", QStringLiteral("刷新所有"));
-    BitBtn23 = button(page, "BitBtn23", QStringLiteral("返回"));
+    Edit23 = namedEdit(QStringLiteral("Edit23"), page);
+    BitBtn17 = namedButton(QStringLiteral("BitBtn17"), QStringLiteral("保存"), page);
+    BitBtn18 = namedButton(QStringLiteral("BitBtn18"), QStringLiteral("删除"), page);
+    BitBtn19 = namedButton(QStringLiteral("BitBtn19"), QStringLiteral("刷新所有"), page);
+    BitBtn23 = namedButton(QStringLiteral("BitBtn23"), QStringLiteral("返回"), page);
     DBGrid5 = new ListGrid(page);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     DBGrid5->setColumns(
@@ -121,16 +110,16 @@ QWidget *TFormcssz::buildListsPage()
 QWidget *TFormcssz::buildCompanyPage()
 {
     auto *page = new QWidget(this);
-    Edit24 = box(page, "Edit24");
-    Edit25 = box(page, "Edit25");
-    Edit26 = box(page, "Edit26");
-    Edit27 = box(page, "Edit27");
-    Edit28 = box(page, "Edit28");
-    Edit29 = box(page, "Edit29");
-    Edit30 = box(page, "Edit30");
-    Edit31 = box(page, "Edit31");
-    BitBtn20 = button(page, "BitBtn20", QStringLiteral("保存"));
-    BitBtn21 = button(page, "BitBtn21", QStringLiteral("返回"));
+    Edit24 = namedEdit(QStringLiteral("Edit24"), page);
+    Edit25 = namedEdit(QStringLiteral("Edit25"), page);
+    Edit26 = namedEdit(QStringLiteral("Edit26"), page);
+    Edit27 = namedEdit(QStringLiteral("Edit27"), page);
+    Edit28 = namedEdit(QStringLiteral("Edit28"), page);
+    Edit29 = namedEdit(QStringLiteral("Edit29"), page);
+    Edit30 = namedEdit(QStringLiteral("Edit30"), page);
+    Edit31 = namedEdit(QStringLiteral("Edit31"), page);
+    BitBtn20 = namedButton(QStringLiteral("BitBtn20"), QStringLiteral("保存"), page);
+    BitBtn21 = namedButton(QStringLiteral("BitBtn21"), QStringLiteral("返回"), page);
     connect(BitBtn20, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn20Click(); }));
     connect(BitBtn21, &QPushButton::clicked, this, &QDialog::reject);
 

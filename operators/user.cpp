@@ -12,6 +12,7 @@
 #include "core/keyfilter.h"
 #include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -97,20 +98,6 @@ void selectText(QComboBox *box, const QString &text)
     box->setCurrentIndex(box->findText(text));
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLineEdit *box(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 } // namespace
 
 Tuserfm::Tuserfm() : MdiForm(userfm, QStringLiteral("用户管理"))
@@ -122,19 +109,21 @@ Tuserfm::Tuserfm() : MdiForm(userfm, QStringLiteral("用户管理"))
 
 void Tuserfm::buildControls()
 {
-    spSkinButton1 = button(this, "spSkinButton1", QStringLiteral("新增"));
-    spSkinButton2 = button(this, "spSkinButton2", QStringLiteral("修改"));
-    spSkinButton3 = button(this, "spSkinButton3", QStringLiteral("删除"));
-    spSkinButton4 = button(this, "spSkinButton4", QStringLiteral("取消"));
-    spSkinButton5 = button(this, "spSkinButton5", QStringLiteral("保存"));
-    spSkinButton6 = button(this, "spSkinButton6", QStringLiteral("密码修改"));
-    spSkinButton7 = button(this, "spSkinButton7", QStringLiteral("返回"));
-    spSkinButton8 = button(this, "spSkinButton8", QStringLiteral("修改管理范围"));
-    spSkinButton11 = button(this, "spSkinButton11", QStringLiteral("修改操作员姓名"));
+    spSkinButton1 = namedButton(QStringLiteral("spSkinButton1"), QStringLiteral("新增"), this);
+    spSkinButton2 = namedButton(QStringLiteral("spSkinButton2"), QStringLiteral("修改"), this);
+    spSkinButton3 = namedButton(QStringLiteral("spSkinButton3"), QStringLiteral("删除"), this);
+    spSkinButton4 = namedButton(QStringLiteral("spSkinButton4"), QStringLiteral("取消"), this);
+    spSkinButton5 = namedButton(QStringLiteral("spSkinButton5"), QStringLiteral("保存"), this);
+    spSkinButton6 = namedButton(QStringLiteral("spSkinButton6"), QStringLiteral("密码修改"), this);
+    spSkinButton7 = namedButton(QStringLiteral("spSkinButton7"), QStringLiteral("返回"), this);
+    spSkinButton8 =
+        namedButton(QStringLiteral("spSkinButton8"), QStringLiteral("修改管理范围"), this);
+    spSkinButton11 =
+        namedButton(QStringLiteral("spSkinButton11"), QStringLiteral("修改操作员姓名"), this);
 
-    DBEdit1 = box(this, "DBEdit1");
-    DBEdit2 = box(this, "DBEdit2");
-    DBEdit3 = box(this, "DBEdit3");
+    DBEdit1 = namedEdit(QStringLiteral("DBEdit1"), this);
+    DBEdit2 = namedEdit(QStringLiteral("DBEdit2"), this);
+    DBEdit3 = namedEdit(QStringLiteral("DBEdit3"), this);
     DBEdit1->setMaxLength(OperatorColumns::CodeLength);
     DBEdit2->setMaxLength(OperatorColumns::NameLength);
     KeyFilter::numeric(DBEdit3);
