@@ -25,7 +25,6 @@ struct DocKind
     QString workTable;            // local work lines
     QString workTotalsSql;        // totals of the work lines, as the editor shows them
     Dataset *Tdbhouse::*workGrid; // the data module's grid query over the work lines
-    bool roundOnPost;             // a grid edit stores je = RoundToDecimals(2, sl*dj)
     int printDocKind;             // printed-status marking kind of its previews
 
     // Partner: supplier, customer or employee.

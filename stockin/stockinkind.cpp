@@ -31,7 +31,6 @@ const DocKind &StockInKind()
         .workTotalsSql = QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002,sum(se) "
                                         "as expr1003 from dd_rkmxbls "),
         .workGrid = &Tdbhouse::qrkbd,
-        .roundOnPost = true,
         .printDocKind = 6,
         .partnerTable = QStringLiteral("dd_gysmcb"),
         .partnerKey = QStringLiteral("gysbh"),

@@ -50,7 +50,6 @@ const DocKind &SalesKind()
         .workTotalsSql =
             QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckmxbls "),
         .workGrid = &Tdbhouse::qckbd,
-        .roundOnPost = true,
         .printDocKind = 5,
         .partnerTable = QStringLiteral("dd_khmcb"),
         .partnerKey = QStringLiteral("khbh"),
@@ -119,7 +118,6 @@ const DocKind &RequisitionKind()
         .workTotalsSql =
             QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from dd_ckmxblsll "),
         .workGrid = &Tdbhouse::qckbdll,
-        .roundOnPost = false,
         .printDocKind = 5,
         .partnerTable = QStringLiteral("dd_ywyb"),
         .partnerKey = QStringLiteral("bh"),
