@@ -85,32 +85,6 @@ private:
     int m_size = 0;
 };
 
-// Format texts exactly as the program has always written them: '/' where Excel's own texts
-// have a backslash.
-constexpr const char *BuiltInFormats[] = {
-    "General",
-    "0",
-    "0.00",
-    "#,##0",
-    "#,##0.00",
-    "/\"$/\"#,##0_);//(/\"$/\"#,##0//)",
-    "/\"$/\"#,##0_);[Red]//(/\"$/\"#,##0//)",
-    "/\"$/\"#,##0.00_);//(/\"$/\"#,##0.00//)",
-    "/\"$/\"#,##0.00_);[Red]//(/\"$/\"#,##0.00//)",
-    "0%",
-    "0.00%",
-    "0.00E+00",
-    "m/d/yy",
-    "d//-mmm//-yy",
-    "d//-mmm",
-    "mmm//-yy",
-    "h:mm// AM/PM",
-    "h:mm:ss// AM/PM",
-    "h:mm",
-    "h:mm:ss",
-    "m/d/yy// h:mm",
-};
-
 RecordBuffer bofRecord()
 {
     RecordBuffer record(Bof);
@@ -122,7 +96,7 @@ RecordBuffer bofRecord()
 RecordBuffer formatCountRecord()
 {
     RecordBuffer record(FormatCount);
-    record.put16(std::size(BuiltInFormats));
+    record.put16(std::size(XlsBuiltInFormats));
     return record;
 }
 
@@ -151,7 +125,7 @@ QList<RecordBuffer> defaultRecords()
 QList<RecordBuffer> beginning(const QStringList &formats)
 {
     QList<RecordBuffer> records{bofRecord(), formatCountRecord()};
-    for (const char *format : BuiltInFormats)
+    for (const char *format : XlsBuiltInFormats)
         records << formatRecord(QString::fromLatin1(format));
     for (const QString &format : formats)
         records << formatRecord(format);

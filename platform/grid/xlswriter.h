@@ -15,7 +15,34 @@ class QIODevice;
 constexpr int XlsMaxRows = 65536;
 constexpr int XlsMaxColumns = 256;
 
-// Writes the file's beginning: the 21 built-in number formats and the caller's own after them,
+// The built-in number formats every file begins with, in the order a cell's format index counts
+// them. The texts are exactly those the program has always written: '/' where Excel's own texts
+// have a backslash.
+inline constexpr const char *XlsBuiltInFormats[] = {
+    "General",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    "/\"$/\"#,##0_);//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0_);[Red]//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0.00_);//(/\"$/\"#,##0.00//)",
+    "/\"$/\"#,##0.00_);[Red]//(/\"$/\"#,##0.00//)",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "m/d/yy",
+    "d//-mmm//-yy",
+    "d//-mmm",
+    "mmm//-yy",
+    "h:mm// AM/PM",
+    "h:mm:ss// AM/PM",
+    "h:mm",
+    "h:mm:ss",
+    "m/d/yy// h:mm",
+};
+
+// Writes the file's beginning: the built-in number formats and the caller's own after them,
 // then the code page of the texts (GBK) and the default font and cell format that the cells
 // refer to, without which some readers drop every text cell.
 bool XlsCreate(QIODevice *device, const QStringList &formats = {});

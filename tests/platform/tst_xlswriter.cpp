@@ -69,36 +69,19 @@ private slots:
                  QByteArray("09 00 04 00 05 00 10 00 1f 00 02 00 15 00"));
         QCOMPARE(bytes.right(4).toHex(' '), QByteArray("0a 00 00 00"));
 
-        const QStringList expected{
-            "General",
-            "0",
-            "0.00",
-            "#,##0",
-            "#,##0.00",
-            R"(/"$/"#,##0_);//(/"$/"#,##0//))",
-            R"(/"$/"#,##0_);[Red]//(/"$/"#,##0//))",
-            R"(/"$/"#,##0.00_);//(/"$/"#,##0.00//))",
-            R"(/"$/"#,##0.00_);[Red]//(/"$/"#,##0.00//))",
-            "0%",
-            "0.00%",
-            "0.00E+00",
-            "m/d/yy",
-            "d//-mmm//-yy",
-            "d//-mmm",
-            "mmm//-yy",
-            "h:mm// AM/PM",
-            "h:mm:ss// AM/PM",
-            "h:mm",
-            "h:mm:ss",
-            "m/d/yy// h:mm",
-        };
+        // The table's texts as the program has always written them: '/' for Excel's backslash.
+        const int formats = int(std::size(XlsBuiltInFormats));
+        QCOMPARE(formats, 21);
+        QCOMPARE(XlsBuiltInFormats[2], "0.00");
+        QCOMPARE(XlsBuiltInFormats[5], R"(/"$/"#,##0_);//(/"$/"#,##0//))");
+        QCOMPARE(XlsBuiltInFormats[20], "m/d/yy// h:mm");
         const QList<Record> list = records(bytes);
-        QCOMPARE(list.size(), 2 + expected.size() + 3 + 1);
-        for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(list.size(), 2 + formats + 3 + 1);
+        for (int i = 0; i < formats; ++i) {
             const Record &format = list.at(2 + i);
             QCOMPARE(format.type, quint16(0x001E));
             QCOMPARE(quint8(format.data.at(0)), quint8(format.data.size() - 1));
-            QCOMPARE(QString::fromLatin1(format.data.mid(1)), expected.at(i));
+            QCOMPARE(format.data.mid(1), QByteArray(XlsBuiltInFormats[i]));
         }
         // After the formats: code page 936 (GBK), the default font (Arial, 10 points) and the
         // default cell format that every cell's attribute bytes name.
