@@ -232,6 +232,54 @@ private slots:
         QCOMPARE(workLines(kind), 0);
     }
 
+    void emptyBoxStopsTheLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("emptyBox");
+        QTest::addColumn<QString>("message");
+
+        struct Case
+        {
+            const char *name, *kind, *emptyBox, *message;
+        };
+        const Case cases[] = {
+            {"rk date", "rk", "Edit1", "日期不能为空！"},
+            {"rk supplier code", "rk", "Edit21", "供货商编号不能为空！"},
+            {"rk supplier name", "rk", "Edit3", "供货商名称不能为空！"},
+            {"rk goods code", "rk", "Edit6", "编号不能为空！"},
+            {"rk goods name", "rk", "Edit7", "商品名称不能为空！"},
+            {"ck date", "ck", "Edit1", "日期不能为空！"},
+            {"ck customer code", "ck", "Edit21", "客户编号不能为空！"},
+            {"ck customer name", "ck", "Edit3", "客户名称不能为空！"},
+            {"ck product code", "ck", "Edit6", "产品编号不能为空！"},
+            {"ck product name", "ck", "Edit7", "产品名称不能为空！"},
+        };
+        for (const Case &c : cases)
+            QTest::newRow(c.name) << QString::fromUtf8(c.kind) << QString::fromUtf8(c.emptyBox)
+                                  << QString::fromUtf8(c.message);
+    }
+
+    // "输入完一行确定" with a box of the entry left empty adds nothing and names the first empty
+    // box: the partner's code before the goods'.
+    void emptyBoxStopsTheLine()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, emptyBox);
+        QFETCH(QString, message);
+
+        openEditor(kind);
+        for (const char *name : {"Edit21", "Edit3", "Edit6", "Edit7"})
+            m_editor->findChild<QLineEdit *>(QLatin1String(name))->setText(QStringLiteral("x"));
+        m_editor->findChild<QLineEdit *>(emptyBox)->clear();
+        if (emptyBox == QLatin1String("Edit21"))
+            m_editor->findChild<QLineEdit *>(QStringLiteral("Edit6"))->clear();
+        auto *add = m_editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(m_program->script.texts(), QStringList{message});
+        QCOMPARE(workLines(kind), 0);
+    }
+
     void twoLinesByKeyboard_data()
     {
         QTest::addColumn<QString>("kind");

@@ -164,35 +164,6 @@ private slots:
         QCOMPARE(text(editor, "Edit7"), QStringLiteral("物料A"));
     }
 
-    void addLineChecks_data()
-    {
-        QTest::addColumn<QString>("emptyBox");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("date") << "Edit1"
-                              << "日期不能为空！";
-        QTest::newRow("supplier code") << "Edit21"
-                                       << "供货商编号不能为空！";
-        QTest::newRow("supplier name") << "Edit3"
-                                       << "供货商名称不能为空！";
-        QTest::newRow("goods code") << "Edit6"
-                                    << "编号不能为空！";
-        QTest::newRow("goods name") << "Edit7"
-                                    << "商品名称不能为空！";
-    }
-    void addLineChecks()
-    {
-        QFETCH(QString, emptyBox);
-        QFETCH(QString, message);
-        TFormxzrk editor(nullptr);
-        editor.iniClick();
-        for (const char *name : {"Edit21", "Edit3", "Edit6", "Edit7"})
-            type(editor, name, QStringLiteral("x"));
-        box(editor, emptyBox.toLatin1().constData())->clear();
-        editor.BitBtn1Click();
-        QCOMPARE(m_fixture->script.lastText(), message);
-        QVERIFY(WorkTable(StockInKind()).lines().isEmpty());
-    }
-
     // Typed numbers and dates the program does not store stop the line or the save, named.
     void boxesRefuseValuesOutOfRange_data()
     {

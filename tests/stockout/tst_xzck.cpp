@@ -227,35 +227,6 @@ private slots:
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("至少要钩先一条记录！"));
     }
 
-    void addLineChecks_data()
-    {
-        QTest::addColumn<QString>("emptyBox");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("date") << "Edit1"
-                              << "日期不能为空！";
-        QTest::newRow("customer code before the goods") << "Edit21"
-                                                        << "客户编号不能为空！";
-        QTest::newRow("customer name") << "Edit3"
-                                       << "客户名称不能为空！";
-        QTest::newRow("product code") << "Edit6"
-                                      << "产品编号不能为空！";
-        QTest::newRow("product name") << "Edit7"
-                                      << "产品名称不能为空！";
-    }
-    void addLineChecks()
-    {
-        QFETCH(QString, emptyBox);
-        QFETCH(QString, message);
-        for (const char *name : {"Edit21", "Edit3", "Edit6", "Edit7"})
-            type(name, QStringLiteral("x"));
-        box(emptyBox.toLatin1().constData())->clear();
-        if (emptyBox == QLatin1String("Edit21"))
-            box("Edit6")->clear();
-        editor().BitBtn1Click();
-        QCOMPARE(m_fixture->script.lastText(), message);
-        QVERIFY(WorkTable(SalesKind()).lines().isEmpty());
-    }
-
     // The amount of a line edited in the grid is the product rounded to cents.
     void gridRoundsTheAmount()
     {
