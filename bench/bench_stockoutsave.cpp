@@ -8,6 +8,7 @@
 #include "bench/savebench.h"
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "core/pinyin.h"
 #include "documents/dockind.h"
 #include "documents/docsave.h"
 #include "platform/db/connection.h"
@@ -174,7 +175,9 @@ public:
                             "批发",     none,     "",       "",     ""});
             if (m_sales)
                 continue;
-            stockRow.run({l.code, l.name, "", "", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
+            const QByteArray goodsInitials = GetPinyinInitials(QString::fromUtf8(l.name)).toUtf8();
+            stockRow.run(
+                {l.code, l.name, "", goodsInitials, "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
             raise.run({-l.quantity, l.code});
         }
         const double after = before + amount - Received;
