@@ -11,25 +11,26 @@ struct pg_conn;
 struct sqlite3;
 class PreparedStatements;
 
-// Where the two databases are told apart: only in platform/db and in the schema's tokens, at
-// these places (search for DbDialect:: or for the driver's handle, sqliteDb() / pgDb()):
-// - opening: a SQLite file must exist and is checked whole, a PostgreSQL server is given its
-//   host, port and user; the busy and connect time-outs (connection.cpp open(), prepareSqlite);
+// Every place where the two databases are told apart (search for DbDialect:: or for the
+// driver's handle, sqliteDb() / pgDb()); all but the first two are in platform/db:
+// - which one, and where: the setting str_dbdriver, made into ConnectionParams by
+//   core/dbware.cpp ServerParams (a file for SQLite; host, port and user for PostgreSQL);
 // - column types, identity keys, case-blind text, boolean literals and sequences: the schema's
 //   tokens (schema/schema.cpp tokens(); the .sql files write ID, T, I, F, DT, B, BLOB, TRUE,
-//   FALSE, SEQUENCE); the work file's page size, set on SQLite only (schema/schema.cpp create());
-// - len(): a function of the SQLite connection (connection.cpp prepareSqlite) and one the
-//   PostgreSQL schema creates (schema/schema.cpp statements());
+//   FALSE, SEQUENCE); len() as a function the PostgreSQL schema creates (statements()); the
+//   work file's page size, set on SQLite only (create());
+// - opening: a SQLite file must exist and is checked whole, a PostgreSQL server is given its
+//   host, port and user; the busy and connect time-outs (connection.cpp open(), prepareSqlite);
+// - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
 // - a sequence's next number: nextval() on PostgreSQL, a row of a table on SQLite (sequence.cpp);
 // - parameter forms: ":name" kept for SQLite, numbered "$1" for PostgreSQL
 //   (preparedstatements.cpp numberPlaceholders); values in each one's form, dates and booleans
 //   included (parametervalues.cpp, Connection::toDb);
 // - statements prepared on each driver's handle (preparedstatements.cpp), and the rows read
-//   from it by one of two readers (rowsource.cpp): SqliteRowSource takes SQLite's typed
-//   values (date-times from their stored text), PgRowSource parses libpq's text by the
-//   column's type; a statement sent ahead and a batch
-//   in one round trip exist on PostgreSQL only (RowSource::send, runBatch), SQLite runs them
-//   as it is asked;
+//   from it by one of two readers (rowsource.cpp): SqliteRowSource takes SQLite's typed values
+//   (date-times from their stored text), PgRowSource parses libpq's text by the column's type;
+//   a statement sent ahead and a batch in one round trip exist on PostgreSQL only
+//   (RowSource::send, runBatch), SQLite runs them as it is asked;
 // - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
 //   statement: dataset.cpp, pageConditions() and openPage();
 // - rows fetched on demand, taken whole from PostgreSQL: dataset.cpp open();
