@@ -354,7 +354,7 @@ void DocEditorBase::keyPressEvent(QKeyEvent *event)
 
 void DocEditorBase::attachPickerButton(const QString &box, const QString &buttonName)
 {
-    PickerButton::attach(edit(box), button(buttonName), PickerButton::Hide::WhenBoxLeft);
+    PickerButton::attach(edit(box), button(buttonName));
 }
 
 void DocEditorBase::focusBox(const QString &name)

@@ -65,7 +65,7 @@ void DocListBase::build()
         auto *button = new QPushButton(QStringLiteral(">>>"), filter);
         button->setObjectName(name);
         g->addWidget(button, 0, column);
-        PickerButton::attach(box, button, PickerButton::Hide::WhenBoxLeft);
+        PickerButton::attach(box, button);
         return button;
     };
     QLineEdit *partner = addBox(0, QStringLiteral("Edit4"), m_kind.listPartnerCaption);

@@ -53,7 +53,7 @@ void LineQueryBase::build()
         auto *button = new QPushButton(QStringLiteral(">>>"), filter);
         button->setObjectName(name);
         g->addWidget(button, row, column);
-        PickerButton::attach(box, button, PickerButton::Hide::WhenBoxLeft);
+        PickerButton::attach(box, button);
         connect(button, &QPushButton::clicked, this,
                 Guard::guarded([this, slot] { (this->*slot)(); }));
     };

@@ -5,8 +5,8 @@
 
 #include "core/dbware.h"
 #include "core/listexport.h"
-#include "documents/listfilter.h"
 #include "core/partnerbook.h"
+#include "documents/listfilter.h"
 #include "documents/pickerbutton.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
@@ -57,8 +57,8 @@ void SalesSummaryBase::build()
     BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
     Edit3 = addBox(QStringLiteral("Edit3"), QStringLiteral("到"));
     BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
-    PickerButton::attach(Edit2, BitBtn4, PickerButton::Hide::WhenBoxLeft);
-    PickerButton::attach(Edit3, BitBtn5, PickerButton::Hide::WhenBoxLeft);
+    PickerButton::attach(Edit2, BitBtn4);
+    PickerButton::attach(Edit3, BitBtn5);
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("统计"));
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));

@@ -8,13 +8,12 @@ PickerButton::PickerButton(QWidget *box, QAbstractButton *button)
     : QObject(box), m_box(box), m_button(button)
 {}
 
-void PickerButton::attach(QWidget *box, QAbstractButton *button, Hide hide)
+void PickerButton::attach(QWidget *box, QAbstractButton *button)
 {
     auto *picker = new PickerButton(box, button);
     button->hide();
     box->installEventFilter(picker);
-    if (hide == Hide::WhenBothLeft)
-        button->installEventFilter(picker);
+    button->installEventFilter(picker);
 }
 
 bool PickerButton::eventFilter(QObject *watched, QEvent *event)

@@ -127,28 +127,6 @@ private slots:
         QVERIFY(picker->isHidden());
     }
 
-    // The document windows' rule: a button that took the focus stays when the focus moves on,
-    // and goes when its box is next left for anything but the button.
-    void pickerButtonHiddenOnlyWhenItsBoxIsLeft()
-    {
-        PickerWindow w;
-        auto [box, picker, other] = std::tuple(w.box, w.picker, w.other);
-        PickerButton::attach(box, picker, PickerButton::Hide::WhenBoxLeft);
-        w.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-        QApplication::setActiveWindow(&w.window);
-        other->setFocus();
-        QVERIFY(picker->isHidden());
-        box->setFocus();
-        QVERIFY(picker->isVisible());
-        picker->setFocus();
-        other->setFocus();
-        QVERIFY(picker->isVisible());
-        box->setFocus();
-        other->setFocus();
-        QVERIFY(picker->isHidden());
-    }
-
     void passwordsShowStars()
     {
         QApplication::setStyle(new ProgramStyle);
