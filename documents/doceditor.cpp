@@ -110,6 +110,9 @@ DocEditorBase::DocEditorBase(const DocKind &kind, QWidget *parent)
     m_status->setObjectName(QStringLiteral("sb1"));
     m_status->setPanelText(0, QStringLiteral("总数量"));
     m_status->setPanelText(2, QStringLiteral("总金额"));
+    m_saveState = new QLabel(m_status);
+    m_saveState->setObjectName(QStringLiteral("saveState"));
+    m_status->addWidget(m_saveState, 1);
     left->addWidget(m_status);
     buildCommands();
     auto *commands = new QVBoxLayout;
@@ -149,6 +152,8 @@ QLineEdit *DocEditorBase::addEdit(QGridLayout *layout, int row, int column, cons
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     box->setReadOnly(readOnly);
+    if (readOnly)
+        box->setFocusPolicy(Qt::ClickFocus);
     label->setBuddy(box);
     layout->addWidget(label, row, column);
     layout->addWidget(box, row, column + 1);
@@ -277,6 +282,7 @@ void DocEditorBase::buildGrid()
                               .editable = i >= 4 && i <= 6};
     m_gridView->setColumns(columns);
     m_gridView->setEnterMovesToNextColumn(true);
+    m_gridView->view()->setTabKeyNavigation(false);
     m_gridView->setDataset(m_grid);
     // The view's current column has moved on when it reports the column left.
     connect(m_gridView, &ListGrid::columnExited, this,
@@ -342,6 +348,25 @@ void DocEditorBase::chainEnter()
             Guard::guarded([this] { BitBtn10Click(); }));
     connect(edit(QStringLiteral("Edit6")), &QLineEdit::returnPressed, this,
             Guard::guarded([this] { BitBtn11Click(); }));
+}
+
+void DocEditorBase::routeTab()
+{
+    const char *route[] = {"Edit1",    "BitBtn12", "Edit21",  "BitBtn10",  "BitBtn7",   "Edit3",
+                           "Edit4",    "Edit16",   "Edit5",   "ComboBox4", "Edit20",    "Edit6",
+                           "BitBtn11", "BitBtn15", "Edit7",   "Edit8",     "ComboBox3", "Edit12",
+                           "Edit13",   "Edit14",   "Edit15",  "BitBtn1",   "BitBtn2",   "BitBtn13",
+                           "DBGrid1",  "Edit57",   "BitBtn4", "BitBtn5",   "BitBtn6",   "BitBtn16",
+                           "BitBtn17", "BitBtn8",  "BitBtn9"};
+    QWidget *previous = nullptr;
+    for (const char *name : route) {
+        QWidget *w = findChild<QWidget *>(QLatin1String(name));
+        if (!w) // a widget another kind has
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 // Enter that a box leaves over never reaches the dialog, whose default button it would press:
@@ -939,6 +964,7 @@ void DocEditorBase::BitBtn6Click()
     retotal(true);
 
     const DocHeader shown = header();
+    m_saveState->clear();
     m_saveTokens.append(NewSaveToken());
     SaveOutcome saved;
     try {
@@ -993,6 +1019,8 @@ std::optional<SaveOutcome> DocEditorBase::askAfterBrokenSave(const DocHeader &sh
 
 void DocEditorBase::afterSave(const DocHeader &shown, const SaveOutcome &saved)
 {
+    // Said before any box or print dialog, so that cancelling one is not taken for the save.
+    m_saveState->setText(QStringLiteral("已保存为%1").arg(saved.number));
     if (saved.number != shown.number)
         Prompt::hint(
             QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));

@@ -43,6 +43,10 @@ struct SaveOutcome;
 //           -> Edit13 price -> Edit14 amount -> Edit15 line remark -> BitBtn1 "输入完一行确定";
 //           hidden batch boxes: Edit11 production date, eyxrq expiry, eph batch, epzwh approval
 //           number, esfzx the goods' sfzx flag ("是" / "否")
+//
+// Tab goes the way Enter does, with each box's buttons beside it, then through the line
+// buttons into the grid (whose cells the arrows and Enter move through), out of it to the paid
+// box and down the command buttons (routeTab). Read-only boxes are not on the way.
 class DocEditorBase : public QDialog
 {
     Q_OBJECT
@@ -107,6 +111,8 @@ protected:
     QGroupBox *entryGroup() const { return m_entryGroup; }
     QGridLayout *headerLayout() const { return m_headerLayout; }
 
+    // The Tab route over the widgets the kind shows; a kind calls it once its own are added.
+    void routeTab();
     QString caption(const QString &name) const; // the label of a box
     void hideBox(const QString &name);          // with its label
     // The entry row added as a work line; false when a check stopped it (with its message).
@@ -184,5 +190,6 @@ private:
     ListGrid *m_gridView = nullptr;
     QObject *m_gridFocusOut = nullptr; // gone before the grid, which loses the focus as it dies
     StatusPanels *m_status = nullptr;
+    QLabel *m_saveState = nullptr; // "已保存为…" once a save has committed
     Report *m_report = nullptr;
 };

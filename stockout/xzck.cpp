@@ -47,6 +47,7 @@ TFormxzck::TFormxzck(QWidget *owner)
 
     chainEnter(QStringLiteral("Edit5"), QString());
     chainEnter(QStringLiteral("ComboBox4"), QStringLiteral("Edit20"));
+    routeTab();
 }
 
 TFormxzck::~TFormxzck()

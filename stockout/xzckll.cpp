@@ -47,6 +47,7 @@ TFormxzckll::TFormxzckll(QWidget *owner)
     chainEnter(QStringLiteral("Edit3"), QStringLiteral("Edit16"));
     chainEnter(QStringLiteral("Edit16"), QString());
     qApp->installEventFilter(this);
+    routeTab();
 }
 
 TFormxzckll::~TFormxzckll()

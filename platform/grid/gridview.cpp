@@ -88,3 +88,15 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
     if (previous.isValid() && current.isValid() && previous.column() != current.column())
         emit columnExited(previous.column());
 }
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
+                        hint == QAbstractItemDelegate::EditPreviousItem;
+    if (!tabbed || tabKeyNavigation()) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}

@@ -3,7 +3,8 @@
 #include <QTableView>
 
 // The table of a list grid: one wheel step moves the current row by one, as the arrow keys do;
-// Ctrl+F asks for the find dialog; Enter may move to the next column.
+// Ctrl+F asks for the find dialog; Enter may move to the next column. Without Tab navigation
+// between cells, Tab leaves the grid also from an open cell editor, keeping what was typed.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     bool m_enterMovesToNextColumn = false;

@@ -24,6 +24,7 @@ ListGrid::ListGrid(QWidget *parent)
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
     setFocusProxy(m_view);
+    setFocusPolicy(m_view->focusPolicy()); // so that a window can name the grid in its Tab order
     updateFooterVisibility();
 
     connect(m_header, &QHeaderView::sectionClicked, this, &ListGrid::titleClicked);

@@ -3,14 +3,18 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "documents/doceditor.h"
+#include "documents/worktable.h"
 #include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
 #include "stockin/xzrk.h"
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -49,6 +53,8 @@ private:
             return QString();
         if (auto *list = qobject_cast<QComboBox *>(w->parentWidget()))
             return list->objectName();
+        if (qobject_cast<GridView *>(w))
+            return QStringLiteral("DBGrid1");
         return w->objectName();
     }
 
@@ -102,6 +108,56 @@ private:
         q.setSql(QStringLiteral("select count(*) as expr1000 from ") + table);
         q.open();
         return q.field(QStringLiteral("expr1000")).asInteger();
+    }
+
+    // Presses the keys of a space-separated list: "Tab", "Backtab", "Down", "Space", or text to
+    // type after "t:".
+    void pressKeys(const QString &keys)
+    {
+        const std::pair<const char *, Qt::Key> named[] = {{"Tab", Qt::Key_Tab},
+                                                          {"Backtab", Qt::Key_Backtab},
+                                                          {"Down", Qt::Key_Down},
+                                                          {"Right", Qt::Key_Right},
+                                                          {"Space", Qt::Key_Space}};
+        for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (key.startsWith(QLatin1String("t:"))) {
+                typeText(key.mid(2));
+                continue;
+            }
+            const auto found = std::find_if(std::begin(named), std::end(named), [&key](auto &n) {
+                return key == QLatin1String(n.first);
+            });
+            QVERIFY2(found != std::end(named), qPrintable(key));
+            press(found->second);
+        }
+    }
+
+    // What a key left behind, as "name=value": a box's text, the grid's current "row", the first
+    // work line's quantity "sl", a ">>>" "shown" or "hidden", the work "lines", "closed".
+    void check(const QString &what)
+    {
+        const QString name = what.section(QLatin1Char('='), 0, 0);
+        const QString value = what.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("row")) {
+            QCOMPARE(QString::number(m_editor->grid()->recNo()), value);
+        } else if (name == QLatin1String("sl")) {
+            QCOMPARE(ValueText::number(WorkTable(m_editor->kind())
+                                           .lines()
+                                           .value(0)
+                                           .value(QStringLiteral("sl"))
+                                           .toDouble()),
+                     value);
+        } else if (name == QLatin1String("shown") || name == QLatin1String("hidden")) {
+            auto *b = m_editor->findChild<QPushButton *>(value);
+            QVERIFY(b);
+            QCOMPARE(b->isVisible(), name == QLatin1String("shown"));
+        } else if (name == QLatin1String("lines")) {
+            QCOMPARE(QString::number(WorkTable(m_editor->kind()).lines().size()), value);
+        } else if (name == QLatin1String("closed")) {
+            QVERIFY(!m_editor->isVisible());
+        } else {
+            QCOMPARE(text(qPrintable(name)), value);
+        }
     }
 
 private slots:
@@ -280,6 +336,118 @@ private slots:
         QCOMPARE(workLines(kind), 0);
     }
 
+    void tabRoute_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<QString>("happened"); // checks, ";" between them
+        QTest::addColumn<QStringList>("messages");
+
+        struct Case
+        {
+            const char *name, *kind, *start, *keys, *focusAfter, *happened, *message;
+        };
+        const Case cases[] = {
+            {"rk date", "rk", "Edit1", "Tab", "BitBtn12", "", nullptr},
+            {"rk date button", "rk", "BitBtn12", "Tab", "Edit21", "", nullptr},
+            {"rk supplier code", "rk", "Edit21", "Tab", "BitBtn10", "shown=BitBtn10", nullptr},
+            {"rk supplier >>> left", "rk", "Edit21", "Tab Tab", "BitBtn7", "hidden=BitBtn10",
+             nullptr},
+            {"rk add supplier", "rk", "BitBtn7", "Tab", "Edit3", "", nullptr},
+            {"rk back over >>>", "rk", "BitBtn7", "Backtab", "Edit21", "", nullptr},
+            {"rk address", "rk", "Edit5", "Tab", "Edit20", "", nullptr},
+            {"rk remark", "rk", "Edit20", "Tab", "Edit6", "", nullptr},
+            {"rk goods code", "rk", "Edit6", "Tab", "BitBtn11", "shown=BitBtn11", nullptr},
+            {"rk goods >>> left", "rk", "Edit6", "Tab Tab", "BitBtn15", "hidden=BitBtn11", nullptr},
+            {"rk add goods", "rk", "BitBtn15", "Tab", "Edit7", "", nullptr},
+            {"rk line remark", "rk", "Edit15", "Tab", "BitBtn1", "", nullptr},
+            {"rk line buttons", "rk", "BitBtn1", "Tab Tab Tab", "DBGrid1", "", nullptr},
+            {"rk arrows in the grid", "rk", "DBGrid1", "Down", "DBGrid1", "row=1", nullptr},
+            {"rk grid", "rk", "DBGrid1", "Tab", "Edit57", "", nullptr},
+            // A digit typed into the quantity cell, which holds 1, is kept as Tab leaves it.
+            {"rk typed cell", "rk", "DBGrid1", "Right Right Right Right t:7 Tab", "Edit57", "sl=17",
+             nullptr},
+            {"rk paid", "rk", "Edit57", "t:5 Tab", "BitBtn4", "Edit23=-5", nullptr},
+            {"rk paid back", "rk", "Edit57", "Backtab", "DBGrid1", "", nullptr},
+            {"rk return", "rk", "BitBtn9", "Space", "", "closed", nullptr},
+            {"ck salesman", "ck", "Edit5", "Tab", "ComboBox4", "", nullptr},
+            {"ck salesman on", "ck", "ComboBox4", "t:李四 Tab", "Edit20", "", nullptr},
+            {"ck goods code", "ck", "Edit6", "Tab Tab", "Edit7", "hidden=BitBtn11", nullptr},
+            {"ck arrows in the grid", "ck", "DBGrid1", "Down", "DBGrid1", "row=1", nullptr},
+            {"ck grid", "ck", "DBGrid1", "Tab", "Edit57", "", nullptr},
+            {"ck typed cell", "ck", "DBGrid1", "Right Right Right Right t:7 Tab", "Edit57", "sl=17",
+             nullptr},
+            {"ck received", "ck", "Edit57", "t:5 Tab", "BitBtn4", "Edit23=-5", nullptr},
+            {"ck reset", "ck", "BitBtn4", "Space", "BitBtn4", "lines=0", nullptr},
+            {"ll requisitioner code", "ll", "Edit21", "Tab Tab", "Edit3", "hidden=BitBtn10",
+             nullptr},
+            {"ll name", "ll", "Edit3", "Tab", "Edit16", "", nullptr},
+            {"ll phone", "ll", "Edit16", "Tab", "Edit20", "", nullptr},
+            {"ll grid", "ll", "DBGrid1", "Tab", "BitBtn4", "", nullptr},
+            {"ll typed cell", "ll", "DBGrid1", "Right Right Right Right t:7 Tab", "BitBtn4",
+             "sl=17", nullptr},
+            {"ll down adds the line first", "ll", "DBGrid1", "Down", "DBGrid1", "row=0",
+             "领料人编号不能为空！"},
+            {"ll commands back", "ll", "BitBtn4", "Backtab", "DBGrid1", "", nullptr},
+        };
+        for (const Case &c : cases)
+            QTest::newRow(c.name) << QString::fromUtf8(c.kind) << QString::fromUtf8(c.start)
+                                  << QString::fromUtf8(c.keys) << QString::fromUtf8(c.focusAfter)
+                                  << QString::fromUtf8(c.happened)
+                                  << (c.message ? QStringList{QString::fromUtf8(c.message)}
+                                                : QStringList());
+        // Down the command buttons in the order shown, and round to the date.
+        for (const char *kind : {"rk", "ck", "ll"}) {
+            const QStringList route = QStringLiteral("BitBtn4 BitBtn5 BitBtn6 BitBtn16 BitBtn17 "
+                                                     "BitBtn8 BitBtn9 Edit1")
+                                          .split(QLatin1Char(' '));
+            for (qsizetype i = 0; i + 1 < route.size(); ++i)
+                QTest::addRow("%s %s", kind, qPrintable(route.at(i)))
+                    << kind << route.at(i) << "Tab" << route.at(i + 1) << QString()
+                    << QStringList();
+        }
+    }
+
+    // Tab goes through the boxes, the line buttons and the grid, leaves the grid for the paid
+    // box and the command buttons; the arrows keep moving inside the grid.
+    void tabRoute()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(QString, focusAfter);
+        QFETCH(QString, happened);
+        QFETCH(QStringList, messages);
+
+        openEditor(kind);
+        WorkTable work(m_editor->kind());
+        work.insertLine({{QStringLiteral("spbh"), QStringLiteral("M01")},
+                         {QStringLiteral("spmc"), QStringLiteral("铜版纸")},
+                         {QStringLiteral("sl"), 1.0},
+                         {QStringLiteral("dj"), 2.0},
+                         {QStringLiteral("je"), 2.0}});
+        work.insertLine({{QStringLiteral("spbh"), QStringLiteral("M02")},
+                         {QStringLiteral("spmc"), QStringLiteral("油墨")},
+                         {QStringLiteral("sl"), 3.0},
+                         {QStringLiteral("dj"), 4.0},
+                         {QStringLiteral("je"), 12.0}});
+        m_editor->retotalShown();
+        QWidget *from = m_editor->findChild<QWidget *>(start);
+        if (auto *grid = qobject_cast<ListGrid *>(from))
+            from = grid->view();
+        QVERIFY(from);
+        from->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), start);
+        pressKeys(keys);
+        if (!focusAfter.isEmpty())
+            QCOMPARE(focused(), focusAfter);
+        for (const QString &what : happened.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            check(what);
+        QCOMPARE(m_program->script.texts(), messages);
+    }
+
     void twoLinesByKeyboard_data()
     {
         QTest::addColumn<QString>("kind");
@@ -287,24 +455,29 @@ private slots:
         QTest::addColumn<int>("entersToGoods"); // from the partner's name box to the goods code
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addColumn<QString>("stored"); // the saved lines' table
+        QTest::addColumn<QString>("stored");   // the saved lines' table
+        QTest::addColumn<QString>("salesman"); // typed on the way, when the kind has one
+        QTest::addColumn<QString>("paid");     // typed into the paid box, when the kind has one
 
         QTest::newRow("stock-in") << "rk"
                                   << "G001" << 4 << "M01"
                                   << "M02"
-                                  << "dd_rkmxb";
+                                  << "dd_rkmxb" << QString() << "5";
         QTest::newRow("sales") << "ck"
                                << "K001" << -1 << "P01"
                                << "P02"
-                               << "dd_ckmxb";
+                               << "dd_ckmxb"
+                               << "李四"
+                               << "7";
         QTest::newRow("requisition") << "ll"
                                      << "139" << -1 << "M01"
                                      << "M02"
-                                     << "dd_ckmxbll";
+                                     << "dd_ckmxbll" << QString() << QString();
     }
 
     // The partner by its code, two goods by theirs with typed quantities, each line added with
-    // Enter on "输入完一行确定", the document saved with Enter on its button.
+    // Enter on "输入完一行确定", Tab on through the grid to the paid box, and the document saved
+    // with Enter on its button.
     void twoLinesByKeyboard()
     {
         QFETCH(QString, kind);
@@ -313,12 +486,20 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(QString, stored);
+        QFETCH(QString, salesman);
+        QFETCH(QString, paid);
 
         openEditor(kind);
         const QString number = text("Edit2");
         typeInto(QStringLiteral("Edit21"), partner);
         press(Qt::Key_Return);
-        if (entersToGoods < 0) {
+        if (!salesman.isEmpty()) {
+            tabTo(QStringLiteral("ComboBox4"));
+            typeText(salesman);
+            press(Qt::Key_Return);
+            QCOMPARE(focused(), QStringLiteral("Edit20"));
+            entersToGoods = 1;
+        } else if (entersToGoods < 0) {
             // The partner code keeps the focus; the document remark leads to the goods.
             tabTo(QStringLiteral("Edit20"));
             entersToGoods = 1;
@@ -343,8 +524,12 @@ private slots:
         }
         QCOMPARE(workLines(kind), 2);
 
-        // Backwards, so the grid does not keep the Tab key.
-        tabTo(QStringLiteral("BitBtn6"), Qt::Key_Backtab);
+        tabTo(QStringLiteral("DBGrid1"));
+        if (!paid.isEmpty()) {
+            tabTo(QStringLiteral("Edit57"));
+            typeText(paid);
+        }
+        tabTo(QStringLiteral("BitBtn6"));
         press(Qt::Key_Return);
         QCOMPARE(m_program->errors, QStringList());
         const QString numberColumn =
@@ -358,6 +543,23 @@ private slots:
                                     {QStringLiteral("b"), second}})
                      .toInt(),
                  2);
+        const QString header = QString(stored).replace(QStringLiteral("mx"), QStringLiteral("hz"));
+        if (!salesman.isEmpty())
+            QCOMPARE(
+                m_program
+                    ->serverValue(
+                        QStringLiteral("select ywy from %1 where %2= :n").arg(header, numberColumn),
+                        {{QStringLiteral("n"), number}})
+                    .toString(),
+                salesman);
+        if (!paid.isEmpty())
+            QCOMPARE(m_program
+                         ->serverValue(QStringLiteral("select hkje from dd_hkb where qkdh= :n"),
+                                       {{QStringLiteral("n"), number}})
+                         .toDouble(),
+                     paid.toDouble());
+        QCOMPARE(m_editor->findChild<QLabel *>(QStringLiteral("saveState"))->text(),
+                 QStringLiteral("已保存为") + number);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QtTest>
@@ -31,6 +32,8 @@ private:
     QStringList m_modals; // the dialogs shown, by class
     QStringList m_texts;  // what the last preview showed on its first page
     bool m_printFromPreview = false;
+    DocEditorBase *m_saving = nullptr; // the editor whose save the print dialog follows
+    QString m_stateAtPrint;            // what its status panel said as the print dialog opened
     std::unique_ptr<TFormxzckll> m_requisition;
 
     QString reportFolder() { return m_fixture->database().home() + QStringLiteral("report/"); }
@@ -45,6 +48,8 @@ private:
     {
         m_modals << QString::fromLatin1(dialog->metaObject()->className());
         if (auto *print = qobject_cast<QPrintDialog *>(dialog)) {
+            if (m_saving)
+                m_stateAtPrint = saveState(*m_saving);
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(m_fixture->database().home() +
                                                 QStringLiteral("printed.pdf"));
@@ -56,6 +61,10 @@ private:
                 preview->print();
         }
         return int(QDialog::Rejected);
+    }
+    static QString saveState(const DocEditorBase &editor)
+    {
+        return editor.findChild<QLabel *>(QStringLiteral("saveState"))->text();
     }
     QString localText(const QString &sql) { return selectValue(*dbhouse->adobd, sql).toString(); }
     // Customer K1 (debt 100) and product lines of 3 at 2.5 typed into the sales editor.
@@ -112,6 +121,8 @@ private slots:
         GlobalSettings->str_savedy = QStringLiteral("否");
         m_modals.clear();
         m_texts.clear();
+        m_saving = nullptr;
+        m_stateAtPrint.clear();
         m_printFromPreview = false;
         m_fixture->script.runModal = [this](QDialog *dialog) { return answer(dialog); };
         openEditor();
@@ -254,8 +265,13 @@ private slots:
         QLineEdit *numberBox = shown->findChild<QLineEdit *>(QStringLiteral("Edit2"));
         const QString number = numberBox->text();
         m_fixture->script.answers = {Prompt::Yes};
+        m_saving = shown;
         shown->BitBtn6Click();
         QCOMPARE(m_modals, modals);
+        // The save is reported before the print dialog opens, and stays reported.
+        const QString saved = QStringLiteral("已保存为") + number;
+        QCOMPARE(m_stateAtPrint, modals.isEmpty() ? QString() : saved);
+        QCOMPARE(saveState(*shown), saved);
         QCOMPARE(m_fixture
                      ->serverValue(QStringLiteral("select count(*) from %1 where xsdh= :n")
                                        .arg(shown->kind().headerTable),
