@@ -157,7 +157,9 @@ void PartnerEditor::buildControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(grid);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
-    chainTabOrder({Edit9, Memo1, Edit11});
+    // The code's button beside it, and "保存" straight after the last box.
+    chainTabOrder({Edit1, SpeedButton1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9,
+                   Memo1, Edit11, BitBtn1, BitBtn2});
     Memo1->setTabChangesFocus(true); // Enter makes a new line of the remark, Tab leaves it
     EnterNavigator::install(this);
 }

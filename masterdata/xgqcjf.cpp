@@ -19,8 +19,11 @@ TFormxgqcjf::TFormxgqcjf(QWidget *owner) : QDialog(owner)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit1->setReadOnly(true);
-    Edit2->setReadOnly(true);
+    // Shown, never typed into: the points box is the one on the Tab route.
+    for (QLineEdit *shown : {Edit1, Edit2}) {
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::ClickFocus);
+    }
     BitBtn1 = namedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
     BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("取消"), this);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::Yes); });

@@ -209,6 +209,9 @@ void TFormxzsp::layoutControls()
     layout->addLayout(body);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
     Memo1->setTabChangesFocus(true); // Enter makes a new line of the remark, Tab leaves it
+    // The code's button beside it, and "保存" straight after the last box.
+    chainTabOrder({Edit1, SpeedButton1, Edit2, Edit14, Edit3, ComboBox1, Edit4, Edit5, ComboBox4,
+                   Memo1, BitBtn1, BitBtn2, BitBtn8, BitBtn4});
     EnterNavigator::install(this);
 }
 

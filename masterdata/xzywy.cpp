@@ -44,7 +44,7 @@ TFormxzywy::TFormxzywy(QWidget *owner) : QDialog(owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
-    chainTabOrder({Edit5, Edit1, Edit2, Edit3, Edit4});
+    chainTabOrder({Edit5, BitBtn3, Edit1, Edit2, Edit3, Edit4, BitBtn1, BitBtn2});
     EnterNavigator::install(this);
 }
 

@@ -23,6 +23,8 @@ OpeningStockDialog::OpeningStockDialog(QWidget *parent, const QString &name, con
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(objectName));
         e->setReadOnly(readOnly);
+        if (readOnly)
+            e->setFocusPolicy(Qt::ClickFocus); // shown, never typed into: not on the Tab route
         return e;
     };
     Edit1 = box("Edit1", false);
@@ -36,16 +38,17 @@ OpeningStockDialog::OpeningStockDialog(QWidget *parent, const QString &name, con
     ini = namedButton(QStringLiteral("ini"), QStringLiteral("ini"), this);
     ini->hide();
 
+    m_codeRow = new QHBoxLayout;
+    m_codeRow->addWidget(Edit1);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("商品编号"), Edit1);
+    form->addRow(QStringLiteral("商品编号"), m_codeRow);
     form->addRow(QStringLiteral("商品名称"), Edit2);
     form->addRow(QStringLiteral("规格"), Edit3);
     form->addRow(QStringLiteral("单位"), Edit4);
     form->addRow(quantityLabel, m_quantity);
-    m_buttons = buttonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(m_buttons);
+    layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
     EnterNavigator::install(this);
 
     connect(ini, &QPushButton::clicked, this, [this] { iniClick(); });
@@ -53,9 +56,12 @@ OpeningStockDialog::OpeningStockDialog(QWidget *parent, const QString &name, con
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OpeningStockDialog::addButton(QPushButton *button)
+void OpeningStockDialog::setLookUpButton(QPushButton *button, const std::function<void()> &lookUp)
 {
-    m_buttons->insertWidget(m_buttons->indexOf(BitBtn1), button);
+    m_codeRow->addWidget(button);
+    chainTabOrder({Edit1, button, m_quantity});
+    connect(button, &QPushButton::clicked, this, Guard::guarded(lookUp));
+    EnterNavigator::lookUpOnEnter(Edit1, Guard::guarded(lookUp));
 }
 
 void OpeningStockDialog::iniClick()

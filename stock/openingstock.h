@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <utility>
 
 class QHBoxLayout;
@@ -9,7 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 // The boxes both opening-stock dialogs share: the goods code, its name, model and unit
-// (read-only), a quantity, "保存" and "返回", and the hidden "ini" that empties them.
+// (read-only, off the Tab route), a quantity, "保存" and "返回", and the hidden "ini" that
+// empties them. Enter moves from box to box.
 class OpeningStockDialog : public QDialog
 {
     Q_OBJECT
@@ -36,13 +38,13 @@ protected:
                    const QString &quantityLabel, double *quantity);
     // The quantity of the goods code's stock row := quantity; the rows changed.
     static int setQuantity(const QString &spbh, double quantity);
-    // Extra buttons go before "保存".
-    void addButton(QPushButton *button);
+    // The goods code's look-up: its button beside the box, also run by Enter in the box.
+    void setLookUpButton(QPushButton *button, const std::function<void()> &lookUp);
     virtual void save() = 0;
     // The stock list shows the quantities anew; a failure of that refresh is not the save's.
     static void refreshStockList();
 
 private:
     QLineEdit *m_quantity;
-    QHBoxLayout *m_buttons;
+    QHBoxLayout *m_codeRow;
 };

@@ -14,6 +14,7 @@ TFormqckcgl::TFormqckcgl(QWidget *parent)
     KeyFilter::numeric(Edit9);
     // The update addresses the code in the box: it must stay the code of the row chosen.
     Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::ClickFocus);
 }
 
 void TFormqckcgl::save()

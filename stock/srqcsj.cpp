@@ -5,7 +5,6 @@
 #include "core/stockrow.h"
 #include "masterdata/dcspqmv.h"
 #include "platform/ui/dialoglayout.h"
-#include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
 #include <QLineEdit>
@@ -17,8 +16,7 @@ TFormsrqcsj::TFormsrqcsj(QWidget *parent)
 {
     Edit10 = quantityBox();
     BitBtn4 = namedButton(QStringLiteral("BitBtn4"), QStringLiteral("选择商品资料"), this);
-    addButton(BitBtn4);
-    connect(BitBtn4, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
+    setLookUpButton(BitBtn4, [this] { BitBtn4Click(); });
 }
 
 void TFormsrqcsj::BitBtn4Click()
@@ -44,6 +42,7 @@ void TFormsrqcsj::BitBtn4Click()
         Edit2->setText(q->field(QStringLiteral("spmc")).asString());
         Edit3->setText(q->field(QStringLiteral("xhgg")).asString());
         Edit4->setText(q->field(QStringLiteral("dw")).asString());
+        Edit10->setFocus(Qt::TabFocusReason);
     }
     q->close();
 }

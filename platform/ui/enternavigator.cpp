@@ -23,7 +23,41 @@ bool isTextArea(const QWidget *w)
     return qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
 }
 
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+class EnterLookUp : public QObject
+{
+public:
+    EnterLookUp(QObject *box, std::function<void()> lookUp)
+        : QObject(box), m_lookUp(std::move(lookUp))
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!isEnter(event))
+            return false;
+        m_lookUp();
+        return true;
+    }
+
+private:
+    std::function<void()> m_lookUp;
+};
+
 } // namespace
+
+void EnterNavigator::lookUpOnEnter(QLineEdit *box, std::function<void()> lookUp)
+{
+    box->setProperty("ownEnter", true);
+    box->installEventFilter(new EnterLookUp(box, std::move(lookUp)));
+}
 
 void EnterNavigator::install(QWidget *window)
 {
@@ -36,10 +70,7 @@ void EnterNavigator::install(QWidget *window)
 
 bool EnterNavigator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+    if (!isEnter(event))
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->property("ownEnter").toBool())

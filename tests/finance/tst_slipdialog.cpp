@@ -93,28 +93,39 @@ private slots:
         QCOMPARE(slip->ComboBox5->currentText(), QStringLiteral("现金"));
     }
 
-    // Enter goes from box to box in the order shown, and never saves behind the clerk's back.
-    void enterMovesThroughTheBoxes_data()
+    // Enter goes from box to box in the order shown, and never saves behind the clerk's back;
+    // Tab passes each box's button on the way, and reaches "保存" after the last box.
+    void keysMoveThroughTheBoxes_data()
     {
         QTest::addColumn<bool>("customers");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
         QTest::addColumn<QString>("focusAfter");
-        const char *chain[] = {"Edit1", "Edit2", "Edit3", "ComboBox5",
-                               "Edit6", "Edit4", "Edit5", "Edit7"};
-        for (size_t i = 0; i + 1 < std::size(chain); ++i)
-            QTest::addRow("%s", chain[i]) << (i % 2 == 0) << chain[i] << chain[i + 1];
+        const auto chain = [](int key, std::initializer_list<const char *> way) {
+            const auto *from = way.begin();
+            int i = 0;
+            for (const auto *to = from + 1; to != way.end(); from = to++, ++i)
+                QTest::addRow("%s %s", key == Qt::Key_Tab ? "tab" : "enter", *from)
+                    << (i % 2 == 0) << *from << key << *to;
+        };
+        // The code "P1" matches no partner: its look-up stops in the name box.
+        chain(Qt::Key_Return,
+              {"Edit1", "Edit2", "Edit3", "ComboBox5", "Edit6", "Edit4", "Edit5", "Edit7"});
+        chain(Qt::Key_Tab, {"Edit1", "BitBtn4", "Edit2", "Edit3", "BitBtn3", "ComboBox5", "Edit6",
+                            "Edit4", "BitBtn5", "Edit5", "Edit7", "BitBtn1", "BitBtn2", "Edit1"});
     }
 
-    void enterMovesThroughTheBoxes()
+    void keysMoveThroughTheBoxes()
     {
         QFETCH(bool, customers);
         QFETCH(QString, box);
+        QFETCH(int, key);
         QFETCH(QString, focusAfter);
         const auto slip = openSlip(customers);
         QVERIFY(QTest::qWaitForWindowActive(slip.get()));
         fill(*slip);
         slip->findChild<QWidget *>(box)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(slip->focusWidget(), Qt::Key_Return);
+        QTest::keyClick(slip->focusWidget(), Qt::Key(key));
         QWidget *now = slip->focusWidget();
         if (auto *list = qobject_cast<QComboBox *>(now->parentWidget()))
             now = list;
@@ -238,9 +249,12 @@ private slots:
         slip->BitBtn4->click();
         QCOMPARE(slip->Edit1->text(), QStringLiteral("无此摘要"));
 
-        // By pinyin initials of the name.
-        slip->Edit4->setText(customers ? QStringLiteral("yz") : QStringLiteral("dy"));
-        slip->BitBtn5->click();
+        // By pinyin initials of the name, with Enter in the code box as with its ">>>".
+        QVERIFY(QTest::qWaitForWindowActive(slip.get()));
+        slip->Edit4->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(slip->Edit4, customers ? QStringLiteral("yz") : QStringLiteral("dy"));
+        QTest::keyClick(slip->Edit4, Qt::Key_Return);
+        QCOMPARE(slip->focusWidget(), slip->Edit7);
         QCOMPARE(slip->Edit4->text(), customers ? QStringLiteral("K2") : QStringLiteral("G2"));
         QCOMPARE(slip->Edit5->text(),
                  customers ? QStringLiteral("乙纸业") : QStringLiteral("丁油墨"));

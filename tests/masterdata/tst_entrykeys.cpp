@@ -1,7 +1,10 @@
-// The supplier, customer and goods editors worked by keyboard on shown windows: Enter moves to
-// the next box in the order shown, the remark takes Enter as a new line, and nothing is saved.
+// The supplier, customer, goods and employee editors and the points dialog worked by keyboard on
+// shown windows: Enter moves to the next box in the order shown, Tab passes each box's button
+// on the way to "保存", the remark takes Enter as a new line, and nothing is saved.
 #include "masterdata/partnereditor.h"
+#include "masterdata/xgqcjf.h"
 #include "masterdata/xzsp.h"
+#include "masterdata/xzywy.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
@@ -26,6 +29,18 @@ private:
                               QStringLiteral("1"));
             return goods;
         }
+        if (editor == QLatin1String("employee")) {
+            auto employee = std::make_unique<TFormxzywy>(nullptr);
+            employee->ini();
+            return employee;
+        }
+        if (editor == QLatin1String("points")) {
+            auto points = std::make_unique<TFormxgqcjf>(nullptr);
+            points->Edit1->setText(QStringLiteral("K001"));
+            points->Edit2->setText(QStringLiteral("印象广告"));
+            points->Edit3->setText(QStringLiteral("10"));
+            return points;
+        }
         std::unique_ptr<PartnerEditor> partner;
         if (editor == QLatin1String("customer"))
             partner = std::make_unique<TFormxzddkh>(nullptr);
@@ -40,43 +55,66 @@ private slots:
     void initTestCase() { m_program = std::make_unique<ProgramFixture>(); }
     void cleanupTestCase() { m_program.reset(); }
 
-    void enterMovesOn_data()
+    void keyMovesTheFocus_data()
     {
         QTest::addColumn<QString>("editor");
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("box"); // empty: where the window opens
+        QTest::addColumn<int>("key");
         QTest::addColumn<QString>("focusAfter");
 
-        const char *partnerChain[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5",
-                                      "Edit6", "Edit7", "Edit8", "Edit9", "Memo1"};
-        for (const char *editor : {"supplier", "customer"})
-            for (size_t i = 0; i + 1 < std::size(partnerChain); ++i)
-                QTest::addRow("%s %s", editor, partnerChain[i])
-                    << editor << partnerChain[i] << partnerChain[i + 1];
+        const auto chain = [](const char *editor, int key,
+                              std::initializer_list<const char *> way) {
+            const auto *from = way.begin();
+            for (const auto *to = from + 1; to != way.end(); from = to++)
+                QTest::addRow("%s %s %s", editor, key == Qt::Key_Tab ? "tab" : "enter", *from)
+                    << editor << *from << key << *to;
+        };
+        for (const char *editor : {"supplier", "customer"}) {
+            chain(editor, Qt::Key_Return,
+                  {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9",
+                   "Memo1"});
+            chain(editor, Qt::Key_Tab,
+                  {"Edit1", "SpeedButton1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7",
+                   "Edit8", "Edit9", "Memo1", "Edit11", "BitBtn1", "BitBtn2", "Edit1"});
+        }
         QTest::newRow("supplier balance") << "supplier"
-                                          << "Edit11"
-                                          << "Edit1";
-
-        const char *goodsChain[] = {"Edit1", "Edit2", "Edit14",    "Edit3", "ComboBox1",
-                                    "Edit4", "Edit5", "ComboBox4", "Memo1"};
-        for (size_t i = 0; i + 1 < std::size(goodsChain); ++i)
-            QTest::addRow("goods %s", goodsChain[i])
-                << "goods" << goodsChain[i] << goodsChain[i + 1];
+                                          << "Edit11" << int(Qt::Key_Return) << "Edit1";
+        chain("goods", Qt::Key_Return,
+              {"Edit1", "Edit2", "Edit14", "Edit3", "ComboBox1", "Edit4", "Edit5", "ComboBox4",
+               "Memo1"});
+        chain("goods", Qt::Key_Tab, {"Edit1", "SpeedButton1", "Edit2"});
+        chain("goods", Qt::Key_Tab, {"Memo1", "BitBtn1", "BitBtn2"});
+        chain("employee", Qt::Key_Return, {"Edit5", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5"});
+        chain("employee", Qt::Key_Tab,
+              {"Edit5", "BitBtn3", "Edit1", "Edit2", "Edit3", "Edit4", "BitBtn1", "BitBtn2",
+               "Edit5"});
+        // The code and name are shown only: the points box is where the dialog opens and the
+        // one box Enter and Tab come back to.
+        QTest::newRow("points opens") << "points" << QString() << 0 << "Edit3";
+        QTest::newRow("points enter") << "points"
+                                      << "Edit3" << int(Qt::Key_Return) << "Edit3";
+        chain("points", Qt::Key_Tab, {"Edit3", "BitBtn1", "BitBtn2", "Edit3"});
     }
 
-    void enterMovesOn()
+    void keyMovesTheFocus()
     {
         QFETCH(QString, editor);
         QFETCH(QString, box);
+        QFETCH(int, key);
         QFETCH(QString, focusAfter);
 
         std::unique_ptr<QDialog> window = make(editor);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto *from = window->findChild<QWidget *>(box);
-        QVERIFY(from);
-        from->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        if (!box.isEmpty()) {
+            auto *from = window->findChild<QWidget *>(box);
+            QVERIFY(from);
+            from->setFocus(Qt::TabFocusReason);
+        }
+        if (key != 0)
+            QTest::keyClick(window->focusWidget(), Qt::Key(key));
         QWidget *now = window->focusWidget();
+        QVERIFY(now);
         if (auto *list = qobject_cast<QComboBox *>(now->parentWidget()))
             now = list;
         QCOMPARE(now->objectName(), focusAfter);

@@ -79,8 +79,9 @@ private slots:
         QCOMPARE(stock("kcsl"), QStringLiteral("-5"));
     }
 
-    // "选择商品资料" offers the materials the code box matches; the chosen one fills the goods
-    // boxes, a cancelled picker leaves them as they were.
+    // "选择商品资料" (or Enter in the code box) offers the materials the code box matches; the
+    // chosen one fills the goods boxes and the quantity is next, a cancelled picker leaves them
+    // as they were.
     void entryChoosesGoods()
     {
         addGoods(*m_program,
@@ -105,9 +106,13 @@ private slots:
             return QStringList{d.Edit1->text(), d.Edit2->text(), d.Edit3->text(), d.Edit4->text()}
                 .join(QLatin1Char('|'));
         };
-        d.BitBtn4->click();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(QApplication::focusWidget(), d.Edit1);
+        QTest::keyClick(d.Edit1, Qt::Key_Return);
         QCOMPARE(offered, (QStringList{"M1", "M2"}));
         QCOMPARE(boxes(), QStringLiteral("M2|胶版纸|B5|张"));
+        QCOMPARE(QApplication::focusWidget(), d.Edit10);
         QVERIFY(!dbhouse->qspcx->isActive());
 
         answer = Prompt::No;
@@ -119,6 +124,36 @@ private slots:
         d.Edit1->setText(QStringLiteral("纸盒"));
         d.BitBtn4->click();
         QVERIFY(offered.isEmpty());
+        QVERIFY(script().shown.isEmpty());
+    }
+
+    // Tab passes over the boxes that are only shown, and the look-up button sits beside the
+    // code it looks up.
+    void tabRoute_data()
+    {
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<QString>("route"); // from where the dialog opens, round to it again
+        QTest::newRow("entry") << true << "Edit1 BitBtn4 Edit10 BitBtn1 BitBtn2 Edit1";
+        QTest::newRow("edit") << false << "Edit9 BitBtn1 BitBtn2 Edit9";
+    }
+
+    void tabRoute()
+    {
+        QFETCH(bool, entry);
+        QFETCH(QString, route);
+        std::unique_ptr<QDialog> d;
+        if (entry)
+            d = std::make_unique<TFormsrqcsj>();
+        else
+            d = std::make_unique<TFormqckcgl>();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        const QStringList way = route.split(QLatin1Char(' '));
+        QCOMPARE(QApplication::focusWidget()->objectName(), way.first());
+        for (const QString &next : way.mid(1)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        }
         QVERIFY(script().shown.isEmpty());
     }
 
