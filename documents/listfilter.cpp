@@ -29,17 +29,9 @@ void ListFilter::addSearch(const QString &text,
 
 bool ListFilter::addDates(const QString &from, const QString &to)
 {
-    // The end day counts whole: rows before the next day's start, whatever their time of day.
-    struct Bound
-    {
-        QString text;
-        QString condition;
-        int days;
-    };
-    const Bound bounds[] = {{from.trimmed(), QStringLiteral("drq>= :rq0"), 0},
-                            {to.trimmed(), QStringLiteral("drq< :rq1"), 1}};
+    const std::pair<QString, bool> bounds[] = {{from.trimmed(), false}, {to.trimmed(), true}};
     int index = 0;
-    for (const auto &[text, condition, days] : bounds) {
+    for (const auto &[text, end] : bounds) {
         const QString parameter = QStringLiteral("rq%1").arg(index++);
         if (text.isEmpty())
             continue;
@@ -49,7 +41,13 @@ bool ListFilter::addDates(const QString &from, const QString &to)
             Prompt::message(QStringLiteral("日期格式不正确，请按“年-月-日”输入：") + text);
             return false;
         }
-        add(condition, parameter, date.addDays(days));
+        if (!end) {
+            add(QStringLiteral("drq>= :rq0"), parameter, date);
+            continue;
+        }
+        // The end day counts whole: rows before the next day's start, whatever their time of day.
+        if (const std::optional<QDate> next = ValueText::dayAfter(date))
+            add(QStringLiteral("drq< :rq1"), parameter, *next);
     }
     return true;
 }

@@ -38,10 +38,16 @@ bool LedgerQuery::setPeriod(QLineEdit *start, QLineEdit *end)
             return false;
         }
         const QString param = QString::fromLatin1(name);
+        if (box == start) {
+            m_condition += QStringLiteral(" and djrq>= :rq0 ");
+            m_params.insert(param, date);
+            continue;
+        }
         // The end day counts whole: rows before the next day's start.
-        m_condition +=
-            box == start ? QStringLiteral(" and djrq>= :rq0 ") : QStringLiteral(" and djrq< :rq1 ");
-        m_params.insert(param, box == start ? date : date.addDays(1));
+        if (const std::optional<QDate> next = ValueText::dayAfter(date)) {
+            m_condition += QStringLiteral(" and djrq< :rq1 ");
+            m_params.insert(param, *next);
+        }
     }
     return true;
 }

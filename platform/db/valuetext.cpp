@@ -76,6 +76,14 @@ QString storedDateTime(const QDate &date, const QTime &time)
     return text.text();
 }
 
+std::optional<QDate> dayAfter(const QDate &date)
+{
+    const QDate next = date.addDays(1);
+    if (next.year() > 9999)
+        return std::nullopt;
+    return next;
+}
+
 QString time(const QTime &time)
 {
     return time.isValid() ? time.toString(QStringLiteral("H:mm:ss")) : QString();

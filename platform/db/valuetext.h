@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The program's own text forms of numbers and dates, whatever the desktop's locale:
 // numbers with at most 15 significant digits, no trailing zeros and no separators ("0" for
@@ -15,6 +16,9 @@ QString dateTime(const QDateTime &dateTime);            // the time only when it
 QString dateTime(const QDate &date, const QTime &time); // the same for a stored date-time
 // "yyyy-MM-dd HH:mm:ss", the one form SQLite files hold date-times in, so they compare as text.
 QString storedDateTime(const QDate &date, const QTime &time);
+// Where a range that takes the whole of `date` stops: the start of the next day. None after
+// 9999-12-31, whose next day that form cannot hold and before which every stored row lies.
+std::optional<QDate> dayAfter(const QDate &date);
 QString time(const QTime &time);
 QString of(const QVariant &value); // any stored value as the operator sees it
 

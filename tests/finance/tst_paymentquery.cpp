@@ -121,6 +121,8 @@ private slots:
         const QString today = ValueText::date(QDate::currentDate());
         query(QString(), today, QString());
         QCOMPARE(listed(), (QStringList{"CW4", "CW5"}));
+        query(QString(), today, QStringLiteral("9999-12-31"));
+        QCOMPARE(listed(), (QStringList{"CW4", "CW5"}));
         query(QString(), today, ValueText::date(QDate::currentDate().addDays(-1)));
         QCOMPARE(listed(), QStringList());
         QCOMPARE(m_window->sb1->panelText(1), QStringLiteral("0"));

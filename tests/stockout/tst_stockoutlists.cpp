@@ -169,6 +169,12 @@ private slots:
                                   << ""
                                   << "" << all << all << QStringList{"0001", "1001", "1002", "1003"}
                                   << "670";
+        QTest::newRow("calendar's last day")
+            << ""
+            << ""
+            << "9999-12-31"
+            << ""
+            << "" << all << all << QStringList{"0001", "1001", "1002", "1003"} << "670";
         QTest::newRow("end before start") << "" << today << from << ""
                                           << "" << all << all << QStringList{} << "0";
         QTest::newRow("code prefix")
