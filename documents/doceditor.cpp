@@ -1024,8 +1024,10 @@ void DocEditorBase::afterSave(const DocHeader &shown, const SaveOutcome &saved)
     if (saved.number != shown.number)
         Prompt::hint(
             QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));
+    // The save keeps the paid money in cents, so the debt shown counts from the rounded payment.
+    const double paidRounding = shown.paid - PartnerBook::cents(shown.paid);
     if (m_kind.hasDebt() && (PartnerBook::cents(shown.debtBefore) != saved.debtBefore ||
-                             PartnerBook::cents(shown.debtAfter) != saved.debtAfter))
+                             PartnerBook::cents(shown.debtAfter + paidRounding) != saved.debtAfter))
         Prompt::message(
             QStringLiteral("欠款在保存时已有变动，已按保存的数据显示：以往欠款%1"
                            "（原显示%2），累计欠款%3（原显示%4）")

@@ -420,6 +420,26 @@ private slots:
             157.75);
     }
 
+    // The save keeps the payment in cents: a third decimal typed is no change of the debts.
+    void paidWithAThirdDecimal()
+    {
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        QLineEdit *paid = box(editor, "Edit57");
+        paid->setFocus();
+        paid->selectAll();
+        QTest::keyClicks(paid, QStringLiteral("10.005"));
+        QCOMPARE(text(editor, "Edit23"), QStringLiteral("97.745"));
+        const QString number = text(editor, "Edit2");
+        press(editor, "BitBtn6");
+        QCOMPARE(m_fixture->script.texts(), QStringList());
+        QCOMPARE(
+            value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            97.74);
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where qkdh= :n"), {{"n", number}}),
+                 10.01);
+    }
+
     void previewStagesAndShowsThePages()
     {
         TFormxzrk editor(nullptr);
