@@ -876,10 +876,8 @@ void DocEditorBase::N1Click()
     QDate date;
     if (!parsedDate(&date))
         return;
-    const int imported =
-        ImportWorkLines(m_kind, answer.fileName, edit(QStringLiteral("Edit2"))->text(), date);
+    ImportWorkLines(m_kind, answer.fileName, edit(QStringLiteral("Edit2"))->text(), date);
     BitBtn2Click();
-    Prompt::message(QStringLiteral("导入完毕，共导入%1行！").arg(imported));
 }
 
 void DocEditorBase::Excel1Click()

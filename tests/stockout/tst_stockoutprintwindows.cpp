@@ -361,9 +361,10 @@ private slots:
         m_fixture->script.answers = {Prompt::Yes};
         menu("N4");
         QVERIFY(work.lines().isEmpty());
+        const qsizetype boxes = m_fixture->script.shown.size();
         menu("N1");
         FileDialogs::setScript({});
-        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("导入完毕，共导入2行！"));
+        QCOMPARE(m_fixture->script.shown.size(), boxes);
         const QList<QVariantHash> imported = work.lines();
         QCOMPARE(imported.size(), exported.size());
         for (int i = 0; i < imported.size(); ++i)

@@ -512,14 +512,18 @@ private slots:
         menu("Excel1");
         QVERIFY(m_fixture->script.shown.isEmpty());
 
+        // The lines in the grid are all the import says, also when the sheet has none.
         workbook(2);
         menu("N1");
-        QCOMPARE(m_fixture->script.lastText(), QStringLiteral("导入完毕，共导入2行！"));
         const QList<QVariantHash> lines = WorkTable(SalesKind()).lines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.first().value("je").toDouble(), 7.0); // as the workbook has it
         QCOMPARE(lines.first().value("jhdj").toDouble(), 1.2);
         QCOMPARE(text("Edit22"), QStringLiteral("14"));
+        workbook(0);
+        menu("N1");
+        QCOMPARE(WorkTable(SalesKind()).lines().size(), 2);
+        QCOMPARE(m_fixture->script.texts(), QStringList());
 
         workbook(MaxImportRows + 1);
         menu("N1");
