@@ -37,7 +37,7 @@ QList<GridColumn> goodsColumns()
 } // namespace
 
 TFormspgl::TFormspgl()
-    : CategoryListForm(Formspgl, QStringLiteral("物凿/商品管理"),
+    : CategoryListForm(Formspgl, QStringLiteral("物料/商品管理"),
                        {.treeTable = CategoryTable::Goods,
                         .masterTable = QStringLiteral("dd_spmcb"),
                         .dataset = DataHub::shared(QStringLiteral("qspcx")),

@@ -77,6 +77,7 @@ private slots:
     // of both kinds.
     void categoryFilter()
     {
+        QCOMPARE(Formspgl->windowTitle(), QStringLiteral("物料/商品管理"));
         const QStringList all{"A100", "B200", "C300", "a150"};
         QCOMPARE(listed(), all);
         clickNode(*Formspgl->pane(), QStringLiteral("纸张"));
