@@ -1,11 +1,10 @@
 #include "main.h"
 
-#include "cssz.h"
-#include "zxbz.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
 #include "core/rights.h"
+#include "cssz.h"
 #include "finance/cwskgl.h"
 #include "finance/cwskgl_fk.h"
 #include "finance/cwszgl.h"
@@ -34,6 +33,7 @@
 #include "stockout/ckmxcx.h"
 #include "stockout/khsphz.h"
 #include "stockout/sphzcx.h"
+#include "zxbz.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,14 +70,16 @@ struct MenuGroup
 
 // The menu bar as designed: names are the keys of the operators' rights.
 const MenuGroup menuBarTable[] = {
-    {"m_jcsjgl", "基础数据管理",
+    {"m_jcsjgl",
+     "基础数据管理",
      {{"s_khgl", "客户管理", false, &TFormmain::s_khglClick},
       {"s_gysgl", "供应商管理", false, &TFormmain::s_gysglClick},
       {"s_spsz", "物料/商品资料设置", false, &TFormmain::s_spszClick},
       {"s_ywygl", "员工登记管理", false, &TFormmain::s_ywyglClick},
       {"N8", "-", true, nullptr},
       {"s_jcsz", "基础数据设置", false, &TFormmain::s_jcszClick}}},
-    {"m_ddgl", "日常管理",
+    {"m_ddgl",
+     "日常管理",
      {{"N1", "物料入库管理", false, &TFormmain::N1Click},
       {"N23", "领料管理", true, nullptr},
       {"N2", "-", true, nullptr},
@@ -90,17 +92,20 @@ const MenuGroup menuBarTable[] = {
       {"N4", "-", true, nullptr},
       {"N5", "供应商应付款统计", true, &TFormmain::N5Click},
       {"N13", "客户应收款统计", true, &TFormmain::N13Click}}},
-    {"m_ddcx", "查询管理",
+    {"m_ddcx",
+     "查询管理",
      {{"s_yskcx", "销售收款明细查询", false, &TFormmain::s_yskcxClick},
       {"s_yfkcx", "物料入库付款明细查询", false, &TFormmain::s_yfkcxClick},
       {"s_ckhzcx", "销售出库汇总查询", false, nullptr}, // the submenu below
       {"N9", "-", true, nullptr},
       {"N14", "物料入库明细查询", true, &TFormmain::N14Click},
       {"N22", "产品销售明细查询", true, &TFormmain::N22Click}}},
-    {"m_xtwh", "系统维护管理",
+    {"m_xtwh",
+     "系统维护管理",
      {{"N49", "操作员管理", false, &TFormmain::N49Click},
       {"N50", "操作员授权管理", false, &TFormmain::N50Click}}},
-    {"m_help", "帮助",
+    {"m_help",
+     "帮助",
      {{"N12", "软件使用说明", true, &TFormmain::N12Click},
       {"N6", "在线帮助", true, &TFormmain::N6Click}}},
     {"N10", "退出管理", {{"N11", "退出", true, &TFormmain::N11Click}}},
@@ -154,6 +159,8 @@ TFormmain::TFormmain()
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     sb1 = new StatusPanels(4, 200, this);
@@ -365,25 +372,82 @@ void TFormmain::ApplicationEvents1Exception(const std::exception &error)
         Timer3->start();
 }
 
-void TFormmain::s_khglClick() { openWindow(Formkhgl, true); }
-void TFormmain::s_gysglClick() { openWindow(Formgysgl, true); }
-void TFormmain::s_spszClick() { openWindow(Formspgl, true); }
-void TFormmain::s_ywyglClick() { openWindow(Formywygl, true); }
-void TFormmain::N1Click() { openWindow(Formrkgl, true); }
-void TFormmain::s_ckdglClick() { openWindow(Formckgl, true); }
-void TFormmain::N3Click() { openWindow(Formkccxr, true); }
-void TFormmain::N33Click() { openWindow(Formcwszgl, true); }
-void TFormmain::N29Click() { openWindow(Formcwskgl, true); }
-void TFormmain::N5Click() { openWindow(Formgystj, false); }
-void TFormmain::N13Click() { openWindow(Formkhtj, false); }
-void TFormmain::s_yskcxClick() { openWindow(Formkhhkmx, true); }
-void TFormmain::s_yfkcxClick() { openWindow(Formgyshkcx, true); }
-void TFormmain::s_sphzClick() { openWindow(Formsphzcx, true); }
-void TFormmain::s_khjsphzClick() { openWindow(Formkhsphz, true); }
-void TFormmain::N14Click() { openWindow(Formrkmxcx, true); }
-void TFormmain::N22Click() { openWindow(Formckmxcx, true); }
-void TFormmain::N49Click() { openWindow(userfm, true); }
-void TFormmain::N50Click() { openWindow(yhsqglfm, true); }
+void TFormmain::s_khglClick()
+{
+    openWindow(Formkhgl, true);
+}
+void TFormmain::s_gysglClick()
+{
+    openWindow(Formgysgl, true);
+}
+void TFormmain::s_spszClick()
+{
+    openWindow(Formspgl, true);
+}
+void TFormmain::s_ywyglClick()
+{
+    openWindow(Formywygl, true);
+}
+void TFormmain::N1Click()
+{
+    openWindow(Formrkgl, true);
+}
+void TFormmain::s_ckdglClick()
+{
+    openWindow(Formckgl, true);
+}
+void TFormmain::N3Click()
+{
+    openWindow(Formkccxr, true);
+}
+void TFormmain::N33Click()
+{
+    openWindow(Formcwszgl, true);
+}
+void TFormmain::N29Click()
+{
+    openWindow(Formcwskgl, true);
+}
+void TFormmain::N5Click()
+{
+    openWindow(Formgystj, false);
+}
+void TFormmain::N13Click()
+{
+    openWindow(Formkhtj, false);
+}
+void TFormmain::s_yskcxClick()
+{
+    openWindow(Formkhhkmx, true);
+}
+void TFormmain::s_yfkcxClick()
+{
+    openWindow(Formgyshkcx, true);
+}
+void TFormmain::s_sphzClick()
+{
+    openWindow(Formsphzcx, true);
+}
+void TFormmain::s_khjsphzClick()
+{
+    openWindow(Formkhsphz, true);
+}
+void TFormmain::N14Click()
+{
+    openWindow(Formrkmxcx, true);
+}
+void TFormmain::N22Click()
+{
+    openWindow(Formckmxcx, true);
+}
+void TFormmain::N49Click()
+{
+    openWindow(userfm, true);
+}
+void TFormmain::N50Click()
+{
+    openWindow(yhsqglfm, true);
+}
 
 void TFormmain::s_jcszClick()
 {
@@ -408,17 +472,44 @@ void TFormmain::N11Click()
     close();
 }
 
-void TFormmain::spSkinButton8Click() { openWindowWithRight(QStringLiteral("s_khgl"), Formkhgl); }
-void TFormmain::spSkinButton14Click() { openWindowWithRight(QStringLiteral("s_gysgl"), Formgysgl); }
-void TFormmain::spSkinButton5Click() { openWindowWithRight(QStringLiteral("N1"), Formrkgl); }
-void TFormmain::spSkinButton12Click() { openWindowWithRight(QStringLiteral("N23"), Formckglll); }
-void TFormmain::spSkinButton3Click() { openWindowWithRight(QStringLiteral("s_ckdgl"), Formckgl); }
-void TFormmain::spSkinButton4Click() { openWindowWithRight(QStringLiteral("N3"), Formkccxr); }
-void TFormmain::spSkinButton9Click() { openWindowWithRight(QStringLiteral("N33"), Formcwszgl); }
-void TFormmain::spSkinButton10Click() { openWindowWithRight(QStringLiteral("N29"), Formcwskgl); }
+void TFormmain::spSkinButton8Click()
+{
+    openWindowWithRight(QStringLiteral("s_khgl"), Formkhgl);
+}
+void TFormmain::spSkinButton14Click()
+{
+    openWindowWithRight(QStringLiteral("s_gysgl"), Formgysgl);
+}
+void TFormmain::spSkinButton5Click()
+{
+    openWindowWithRight(QStringLiteral("N1"), Formrkgl);
+}
+void TFormmain::spSkinButton12Click()
+{
+    openWindowWithRight(QStringLiteral("N23"), Formckglll);
+}
+void TFormmain::spSkinButton3Click()
+{
+    openWindowWithRight(QStringLiteral("s_ckdgl"), Formckgl);
+}
+void TFormmain::spSkinButton4Click()
+{
+    openWindowWithRight(QStringLiteral("N3"), Formkccxr);
+}
+void TFormmain::spSkinButton9Click()
+{
+    openWindowWithRight(QStringLiteral("N33"), Formcwszgl);
+}
+void TFormmain::spSkinButton10Click()
+{
+    openWindowWithRight(QStringLiteral("N29"), Formcwskgl);
+}
 
 // The payables statement carries the same right as the receivables statement.
-void TFormmain::spSkinButton7Click() { openWindowWithRight(QStringLiteral("N29"), Formcwskgl_fk); }
+void TFormmain::spSkinButton7Click()
+{
+    openWindowWithRight(QStringLiteral("N29"), Formcwskgl_fk);
+}
 
 void TFormmain::spSkinButton13Click()
 {

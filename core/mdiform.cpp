@@ -33,6 +33,17 @@ void MdiForm::place()
     }
 }
 
+// Laid out anew: a frame smaller than the window's least size would squeeze its captions over
+// each other, so the frame keeps that size and the area scrolls instead.
+bool MdiForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->setMinimumSize(sub->minimumSizeHint());
+    return handled;
+}
+
 void MdiForm::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {

@@ -25,6 +25,7 @@ protected:
     // The window's own closing steps (closing its datasets ...).
     virtual void formClose() {}
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     MdiForm(const QString &caption, std::function<void()> clearInstance);

@@ -2,12 +2,30 @@
 
 #include <QLabel>
 
+namespace {
+
+// A panel of the width asked for; narrower only where the bar lacks the room, and never
+// narrower than its text, which it would cut off or lay over its neighbour.
+class Panel : public QLabel
+{
+public:
+    Panel(int width, QWidget *parent) : QLabel(parent), m_width(width)
+    {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
+} // namespace
+
 StatusPanels::StatusPanels(int panels, int width, QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     for (int i = 0; i < panels; ++i) {
-        auto *label = new QLabel(this);
-        label->setFixedWidth(width);
+        auto *label = new Panel(width, this);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         addWidget(label);
