@@ -350,10 +350,16 @@ private:
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         m_program = std::make_unique<ProgramFixture>(true);
         seed();
+    }
+    void cleanupTestCase() { m_program.reset(); }
+
+    void init()
+    {
+        m_program->script.shown.clear();
         OperatorId = QStringLiteral("001");
         OperatorName = DocumentMaker = QStringLiteral("admin");
         OperatorScope = QStringLiteral("所有");
@@ -380,7 +386,6 @@ private slots:
     {
         delete Formmain;
         Formmain = nullptr;
-        m_program.reset();
     }
 
     void captionsFit_data()
