@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int ImportColumns = 8; // A to H
+
 QString cellName(int row, int column)
 {
     return QStringLiteral("Excel文件第%1行%2列").arg(row + 1).arg(QChar(u'A' + column));
@@ -54,7 +56,7 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
     if (const QString refusal = ValueRange::checkDate(date, QStringLiteral("日期"));
         !refusal.isEmpty())
         refuse(refusal);
-    const XlsSheet sheet = XlsSheet::readFirstSheet(fileName);
+    const XlsSheet sheet = XlsSheet::readFirstSheet(fileName, ImportColumns);
     struct Row
     {
         QString code, name, model, unit, remark;

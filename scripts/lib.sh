@@ -3,7 +3,7 @@
 QUORIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev libgl-dev
-    libsqlite3-dev libpq-dev libsodium-dev libfreexl-dev libjpeg-dev libpng-dev zlib1g-dev
+    libsqlite3-dev libpq-dev libsodium-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-noto-cjk libbenchmark-dev
     postgresql postgresql-contrib poppler-utils python3
     qt6-translations-l10n python3-xlrd gnumeric

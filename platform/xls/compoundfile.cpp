@@ -6,121 +6,174 @@
 namespace {
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr int HeaderFatSectors = 109;
+constexpr int EntrySize = 128;
+constexpr int MiniSectorSize = 64;
+constexpr quint32 MiniStreamCutoff = 4096;
 
+void damaged()
+{
+    throw XlsDamaged{};
+}
+
+quint32 read32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// Every sector belongs to one structure at most: a sector met a second time, in a loop or in
+// two chains, is damage, so no chain can grow beyond the file's own sectors.
 class Container
 {
 public:
-    explicit Container(const QByteArray &file) : m_file(file) {}
-
-    bool open()
+    explicit Container(const QByteArray &file) : m_file(file)
     {
-        if (!m_file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) || m_file.size() < 512)
-            return false;
-        const int shift = u16(0x1E);
+        const int shift = qFromLittleEndian<quint16>(file.constData() + 0x1E);
         if (shift != 9 && shift != 12)
-            return false;
+            damaged();
         m_sectorSize = 1 << shift;
-        // The sectors of the allocation table: 109 listed in the header, the rest in a chain.
-        std::vector<quint32> fatSectors;
-        for (int i = 0; i < 109; ++i)
-            fatSectors.push_back(u32(0x4C + 4 * i));
-        quint32 next = u32(0x44);
-        for (quint32 n = 0; n < u32(0x48) && next < EndOfChain && n < sectorCount(); ++n) {
-            const qsizetype at = sectorOffset(next);
-            if (at < 0)
-                return false;
-            for (int i = 0; i < m_sectorSize / 4 - 1; ++i)
-                fatSectors.push_back(u32(at + 4 * i));
-            next = u32(at + m_sectorSize - 4);
-        }
-        for (quint32 sector : fatSectors) {
-            const qsizetype at = sector < EndOfChain ? sectorOffset(sector) : -1;
-            if (at < 0)
-                continue;
-            for (int i = 0; i < m_sectorSize / 4; ++i)
-                m_fat.push_back(u32(at + 4 * i));
-        }
-        m_directory = chain(u32(0x30), -1);
-        const QByteArray miniFatBytes = chain(u32(0x3C), -1);
-        for (qsizetype i = 0; i + 4 <= miniFatBytes.size(); i += 4)
-            m_miniFat.push_back(qFromLittleEndian<quint32>(miniFatBytes.constData() + i));
-        m_cutoff = u32(0x38);
-        if (m_directory.size() < 128)
-            return false;
-        m_miniStream = chain(entryU32(0, 0x74), entryU32(0, 0x78));
-        return true;
+        if (file.size() < 2 * m_sectorSize)
+            damaged();
+        m_sectors = quint32(file.size() / m_sectorSize - 1);
+        m_owned.assign(m_sectors, false);
+        readFat();
+        m_directory = chain(header(0x30), -1);
+        if (m_directory.size() < EntrySize || m_directory.at(0x42) != 5)
+            damaged();
+        checkEntries();
+        const QByteArray miniFat = chain(header(0x3C), -1);
+        m_miniFat.resize(miniFat.size() / 4);
+        qFromLittleEndian<quint32>(miniFat.constData(), m_miniFat.size(), m_miniFat.data());
+        const quint32 rootSize = entrySize(0);
+        if (rootSize > 0)
+            m_miniStream = chain(read32(m_directory, 0x74), rootSize);
     }
 
-    QByteArray stream(const QString &name) const
+    QByteArray stream(const QString &name)
     {
-        for (qsizetype at = 0; at + 128 <= m_directory.size(); at += 128) {
+        for (qsizetype at = 0; at + EntrySize <= m_directory.size(); at += EntrySize) {
             const int nameBytes = qFromLittleEndian<quint16>(m_directory.constData() + at + 0x40);
-            if (m_directory.at(at + 0x42) != 2 || nameBytes < 2 || nameBytes > 64)
+            if (m_directory.at(at + 0x42) != 2 || nameBytes < 2)
                 continue;
-            const QString entryName =
-                QString::fromUtf16(reinterpret_cast<const char16_t *>(m_directory.constData() + at),
-                                   nameBytes / 2 - 1);
+            QString entryName(nameBytes / 2 - 1, Qt::Uninitialized);
+            qFromLittleEndian<quint16>(m_directory.constData() + at, entryName.size(),
+                                       entryName.data());
             if (entryName.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            const quint32 start = qFromLittleEndian<quint32>(m_directory.constData() + at + 0x74);
-            const quint32 size = qFromLittleEndian<quint32>(m_directory.constData() + at + 0x78);
-            return size < m_cutoff ? miniChain(start, size) : chain(start, size);
+            const quint32 start = read32(m_directory, at + 0x74);
+            const quint32 size = entrySize(at / EntrySize);
+            return size < MiniStreamCutoff ? miniChain(start, size) : chain(start, size);
         }
         return {};
     }
 
 private:
-    quint32 sectorCount() const { return quint32(m_file.size() / m_sectorSize); }
-    qsizetype sectorOffset(quint32 sector) const
+    quint32 header(qsizetype at) const { return read32(m_file, at); }
+    qsizetype sectorOffset(quint32 sector) const { return (qsizetype(sector) + 1) * m_sectorSize; }
+    void claim(quint32 sector)
     {
-        const qint64 at = (qint64(sector) + 1) * m_sectorSize;
-        return at + m_sectorSize <= m_file.size() ? qsizetype(at) : -1;
-    }
-    quint32 u32(qsizetype at) const
-    {
-        return at + 4 <= m_file.size() ? qFromLittleEndian<quint32>(m_file.constData() + at)
-                                       : EndOfChain;
-    }
-    int u16(qsizetype at) const { return qFromLittleEndian<quint16>(m_file.constData() + at); }
-    quint32 entryU32(qsizetype entry, int field) const
-    {
-        return qFromLittleEndian<quint32>(m_directory.constData() + entry * 128 + field);
+        if (sector >= m_sectors || m_owned[sector])
+            damaged();
+        m_owned[sector] = true;
     }
 
-    // The sectors of a chain, at most `size` bytes (all of it when negative); a chain that
-    // leaves the file or the table, or comes back to a sector, ends there.
-    QByteArray chain(quint32 sector, qint64 size) const
+    // The allocation table: its sectors are listed in the header and then in a chain of
+    // further list sectors, which ends at its first repeat.
+    void readFat()
     {
-        QByteArray bytes;
-        std::vector<bool> seen(m_fat.size());
-        while (sector < m_fat.size() && !seen[sector]) {
-            seen[sector] = true;
+        const quint32 fatSectors = header(0x2C);
+        if (fatSectors == 0 || fatSectors > m_sectors || header(0x48) > m_sectors)
+            damaged();
+        std::vector<quint32> listed;
+        for (int i = 0; i < HeaderFatSectors && listed.size() < fatSectors; ++i)
+            listed.push_back(header(0x4C + 4 * i));
+        std::vector<bool> visited(m_sectors);
+        const int perSector = m_sectorSize / 4 - 1;
+        for (quint32 next = header(0x44);
+             listed.size() < fatSectors && next < m_sectors && !visited[next];) {
+            visited[next] = true;
+            claim(next);
+            const qsizetype at = sectorOffset(next);
+            for (int i = 0; i < perSector && listed.size() < fatSectors; ++i)
+                listed.push_back(read32(m_file, at + 4 * i));
+            next = read32(m_file, at + 4 * perSector);
+        }
+        if (listed.size() < fatSectors)
+            damaged();
+        for (quint32 sector : listed) {
+            claim(sector);
             const qsizetype at = sectorOffset(sector);
-            if (at < 0 || (size >= 0 && bytes.size() >= size))
+            for (int i = 0; i < m_sectorSize / 4 && m_fat.size() < m_sectors; ++i)
+                m_fat.push_back(read32(m_file, at + 4 * i));
+        }
+    }
+
+    // The entries in use name themselves within their 64 bytes and are of a known kind.
+    void checkEntries() const
+    {
+        for (qsizetype at = 0; at + EntrySize <= m_directory.size(); at += EntrySize) {
+            const int type = m_directory.at(at + 0x42);
+            const int nameBytes = qFromLittleEndian<quint16>(m_directory.constData() + at + 0x40);
+            if (type < 0 || type > 5 || (type != 0 && (nameBytes > 64 || nameBytes % 2 != 0)))
+                damaged();
+        }
+    }
+
+    quint32 entrySize(qsizetype entry) const
+    {
+        const qsizetype at = entry * EntrySize;
+        // Only the larger sectors' format keeps a high half; files of small sectors may leave
+        // anything in it.
+        if (m_sectorSize > 512 && read32(m_directory, at + 0x7C) != 0)
+            damaged();
+        return read32(m_directory, at + 0x78);
+    }
+
+    // A chain's bytes: `size` of them, or the whole chain when `size` is negative. A chain
+    // that ends early or leaves the table is damage.
+    QByteArray chain(quint32 sector, qint64 size)
+    {
+        if (size > qint64(m_fat.size()) * m_sectorSize)
+            damaged();
+        QByteArray bytes;
+        while (size < 0 || bytes.size() < size) {
+            if (sector == EndOfChain && size < 0)
                 break;
-            bytes += m_file.mid(at, m_sectorSize);
+            if (sector >= m_fat.size())
+                damaged();
+            claim(sector);
+            bytes.append(m_file.constData() + sectorOffset(sector), m_sectorSize);
             sector = m_fat[sector];
         }
-        return size >= 0 ? bytes.left(size) : bytes;
+        if (size >= 0)
+            bytes.truncate(size);
+        return bytes;
     }
+
     QByteArray miniChain(quint32 sector, qint64 size) const
     {
+        const quint32 count = quint32(
+            std::min<qsizetype>(m_miniStream.size() / MiniSectorSize, qsizetype(m_miniFat.size())));
+        if (size > qint64(count) * MiniSectorSize)
+            damaged();
+        std::vector<bool> seen(count);
         QByteArray bytes;
-        std::vector<bool> seen(m_miniFat.size());
-        while (sector < m_miniFat.size() && !seen[sector]) {
+        while (bytes.size() < size) {
+            if (sector >= count || seen[sector])
+                damaged();
             seen[sector] = true;
-            const qsizetype at = qsizetype(sector) * 64;
-            if (at + 64 > m_miniStream.size() || bytes.size() >= size)
-                break;
-            bytes += m_miniStream.mid(at, 64);
+            bytes.append(m_miniStream.constData() + qsizetype(sector) * MiniSectorSize,
+                         MiniSectorSize);
             sector = m_miniFat[sector];
         }
-        return bytes.left(size);
+        bytes.truncate(size);
+        return bytes;
     }
 
     const QByteArray &m_file;
     int m_sectorSize = 512;
-    quint32 m_cutoff = 4096;
+    quint32 m_sectors = 0;
+    std::vector<bool> m_owned;
     std::vector<quint32> m_fat;
     std::vector<quint32> m_miniFat;
     QByteArray m_directory;
@@ -129,11 +182,16 @@ private:
 
 } // namespace
 
+bool IsCompoundFile(const QByteArray &file)
+{
+    return file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+}
+
 QByteArray CompoundStream(const QByteArray &file, const QStringList &names)
 {
+    if (!IsCompoundFile(file) || file.size() < 512)
+        damaged();
     Container container(file);
-    if (!container.open())
-        return {};
     for (const QString &name : names) {
         const QByteArray bytes = container.stream(name);
         if (!bytes.isEmpty())

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "biffcells.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
-
-struct BiffCells;
 
 // A workbook that cannot be read; the reason is for the operator.
 class XlsError : public std::runtime_error
@@ -14,14 +13,16 @@ public:
     explicit XlsError(const QString &reason) : std::runtime_error(reason.toStdString()) {}
 };
 
-// The cells of the first sheet of an .xls workbook, as texts: trimmed, integral numbers with
-// all their digits (zero-padded where their format says so), other numbers in general number
-// format, formulas as their stored result, empty cells empty.
+// The cells of the first sheet of an .xls workbook (BIFF2, BIFF5 or BIFF8), as texts: trimmed,
+// integral numbers with all their digits (zero-padded where their format says so), other
+// numbers in general number format, dates as "yyyy-MM-dd", formulas as their stored result,
+// empty cells empty.
 class XlsSheet
 {
 public:
-    // Throws XlsError when the file is missing or not a workbook.
-    static XlsSheet readFirstSheet(const QString &fileName);
+    // The cells of the first `columns` columns. Throws XlsError, naming the file, when it is
+    // missing, no workbook or damaged.
+    static XlsSheet readFirstSheet(const QString &fileName, int columns);
 
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columns; }
@@ -32,12 +33,7 @@ public:
 private:
     // Only the cells that hold something are kept: a sheet that names a far corner costs no
     // more than the cells it holds.
-    void setText(int row, int column, const QString &text);
-    // The stored results of formulas, and error cells, over what the plain reading gave.
-    void takeResults(const BiffCells &records);
-
-    QHash<quint64, QString> m_cells;
-    QHash<quint64, QString> m_faults;
+    BiffCells m_cells;
     int m_rowCount = 0;
     int m_columns = 0;
 };

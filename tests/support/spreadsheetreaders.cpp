@@ -84,7 +84,8 @@ bool ssconvertLines(const QString &path, QStringList *lines, QString *error)
     return true;
 }
 
-bool ssconvertWorkbook(const QString &cells, const QString &path, QString *error)
+bool ssconvertWorkbook(const QString &cells, const QString &path, QString *error,
+                       const QString &exporter)
 {
     const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
     if (ssconvert.isEmpty()) {
@@ -109,8 +110,20 @@ bool ssconvertWorkbook(const QString &cells, const QString &path, QString *error
     file.close();
     QByteArray ignored;
     return run(ssconvert,
-               {QStringLiteral("-T"), QStringLiteral("Gnumeric_Excel:excel_biff8"), source, path},
+               {QStringLiteral("-T"), QStringLiteral("Gnumeric_Excel:") + exporter, source, path},
                &ignored, error);
+}
+
+QByteArray ssconvertWorkbookBytes(const QString &cells, const QString &exporter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    QString failure;
+    if (!ssconvertWorkbook(cells, path, &failure, exporter))
+        qFatal("%s", qPrintable(failure));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 } // namespace SpreadsheetReaders

@@ -1,0 +1,102 @@
+#include "cellformat.h"
+
+#include "platform/db/valuetext.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+
+XlsFormatKind XlsBuiltInFormatKind(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) ||
+        id == 57 || id == 58)
+        return XlsFormatKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 ||
+        id == 56)
+        return XlsFormatKind::Time;
+    return id == 22 ? XlsFormatKind::DateTime : XlsFormatKind::Number;
+}
+
+XlsFormatKind XlsFormatTextKind(const QString &format)
+{
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    // Only the first section counts; quoted texts, escaped characters and colours or locales
+    // in brackets show no part of a date.
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i).toLower();
+        if (c == u';') {
+            break;
+        } else if (c == u'"') {
+            i = format.indexOf(u'"', i + 1);
+            if (i < 0)
+                break;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = format.indexOf(u']', i + 1);
+            if (end < 0)
+                break;
+            time = time || QStringLiteral("hms").contains(format.at(i + 1).toLower());
+            i = end;
+        } else if (format.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0 ||
+                   format.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += c == u'a' && format.at(i + 1) == u'/' ? 2 : 4;
+        } else if (c == u'y' || c == u'd') {
+            date = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            month = true;
+        }
+    }
+    date = date || (month && !time);
+    if (date && time)
+        return XlsFormatKind::DateTime;
+    if (date)
+        return XlsFormatKind::Date;
+    return time ? XlsFormatKind::Time : XlsFormatKind::Number;
+}
+
+QString XlsNumberText(double value, const QString &format)
+{
+    // Never empty: a cell holding no number must not read as an empty one.
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) >= 1e21)
+        return ValueText::number(value);
+    QString digits = QString::number(value, 'f', 0);
+    static const QRegularExpression zeros(QStringLiteral("^0+$"));
+    if (!format.isEmpty() && value >= 0 && zeros.match(format).hasMatch())
+        digits = digits.rightJustified(format.size(), QLatin1Char('0'));
+    return digits == QLatin1String("-0") ? QStringLiteral("0") : digits;
+}
+
+QString XlsDateText(double serial, XlsFormatKind kind, bool from1904)
+{
+    constexpr double LastDay = 2958466; // the day after 9999-12-31
+    if (!(serial >= 0 && serial < LastDay))
+        return {};
+    const qint64 seconds = std::llround(serial * 86400);
+    const qint64 days = seconds / 86400;
+    // Day 60 of the 1900 count is a 29 February that never was.
+    const QDate first =
+        from1904 ? QDate(1904, 1, 1) : (days < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
+    const QString date = first.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time =
+        QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("HH:mm:ss"));
+    switch (kind) {
+    case XlsFormatKind::Date:
+        return date;
+    case XlsFormatKind::Time:
+        return time;
+    case XlsFormatKind::DateTime:
+        return date + QLatin1Char(' ') + time;
+    case XlsFormatKind::Number:
+        break;
+    }
+    return {};
+}
