@@ -5,6 +5,7 @@
 #include "documents/worktable.h"
 #include "platform/grid/xlswriter.h"
 #include "platform/report/templatefile.h"
+#include "platform/xls/xlsreader.h"
 #include "stockin/stockinkind.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/spreadsheetreaders.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QtTest>
 
 // Files the operator may pick or find beside the program, made broken on purpose: cut short,
@@ -134,23 +136,32 @@ private:
         return out;
     }
 
-    // A workbook as a spreadsheet program writes it (a compound file holding BIFF8 records)
-    // from Gnumeric's cell elements below a title.
-    QByteArray spreadsheetWorkbook(const QString &cells)
+    // A workbook as a spreadsheet program writes it (a compound file holding BIFF8 records, or
+    // BIFF5 ones with the exporter "excel_biff7") from Gnumeric's cell elements below a title.
+    static QByteArray spreadsheetWorkbook(const QString &cells,
+                                          const QString &exporter = QStringLiteral("excel_biff8"))
     {
-        const QString path = m_fixture->database().home() + QStringLiteral("biff8.xls");
-        QString failure;
-        if (!SpreadsheetReaders::ssconvertWorkbook(
-                QStringLiteral(R"(<gnm:Cell Row="0" Col="0" ValueType="60">编号</gnm:Cell>)") +
-                    cells,
-                path, &failure))
-            qFatal("%s", qPrintable(failure));
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        return SpreadsheetReaders::ssconvertWorkbookBytes(
+            QStringLiteral(R"(<gnm:Cell Row="0" Col="0" ValueType="60">编号</gnm:Cell>)") + cells,
+            exporter);
+    }
+    // Rows 1 to `rows` of lines: codes, names, numbers, a formula and a date.
+    static QString lineCells(int rows)
+    {
+        QString cells;
+        for (int row = 1; row <= rows; ++row)
+            cells += QStringLiteral(R"(<gnm:Cell Row="%1" Col="0" ValueType="60">A%1</gnm:Cell>
+<gnm:Cell Row="%1" Col="1" ValueType="60">螺丝钉%1号</gnm:Cell>
+<gnm:Cell Row="%1" Col="4" ValueType="40">%1</gnm:Cell>
+<gnm:Cell Row="%1" Col="5" ValueType="40">1.5</gnm:Cell>
+<gnm:Cell Row="%1" Col="6">=E%2*F%2</gnm:Cell>
+<gnm:Cell Row="%1" Col="7" ValueType="40" ValueFormat="yyyy-mm-dd">45000</gnm:Cell>)")
+                         .arg(row)
+                         .arg(row + 1);
+        return cells;
     }
     // Sound but odd: formulas with stored results, a zero-padded number code, a far cell.
-    QByteArray oddWorkbook()
+    static QByteArray oddWorkbook()
     {
         return spreadsheetWorkbook(QStringLiteral(
             R"(<gnm:Cell Row="1" Col="0" ValueType="40" ValueFormat="0000">12</gnm:Cell>
@@ -160,12 +171,122 @@ private:
 <gnm:Cell Row="900" Col="7" ValueType="60">远</gnm:Cell>)"));
     }
     // Errors where numbers belong.
-    QByteArray erroneousWorkbook()
+    static QByteArray erroneousWorkbook()
     {
         return spreadsheetWorkbook(QStringLiteral(
             R"(<gnm:Cell Row="1" Col="0" ValueType="60">C</gnm:Cell>
 <gnm:Cell Row="1" Col="5">=1/0</gnm:Cell>
 <gnm:Cell Row="1" Col="6" ValueType="50">#N/A</gnm:Cell>)"));
+    }
+
+    // Compound files of 512-byte sectors: where their header, directory and records keep
+    // the sizes and places of what they hold.
+    static constexpr int Sector = 512;
+    static quint32 get32(const QByteArray &bytes, qsizetype at)
+    {
+        return qFromLittleEndian<quint32>(bytes.constData() + at);
+    }
+    static void put16(QByteArray &bytes, qsizetype at, quint16 value)
+    {
+        qToLittleEndian(value, bytes.data() + at);
+    }
+    static void put32(QByteArray &bytes, qsizetype at, quint32 value)
+    {
+        qToLittleEndian(value, bytes.data() + at);
+    }
+    static qsizetype directory(const QByteArray &file) { return (get32(file, 0x30) + 1) * Sector; }
+    static qsizetype workbookEntry(const QByteArray &file)
+    {
+        return file.indexOf(QByteArray(reinterpret_cast<const char *>(u"Workbook"), 16));
+    }
+    // The workbook's first record: its streams are written in one piece.
+    static qsizetype firstRecord(const QByteArray &file)
+    {
+        return file.indexOf(QByteArray::fromHex("09081000000605"));
+    }
+
+    // The file padded to `sectors` sectors, its header listing `fatSectors` sectors of the
+    // allocation table and a chain of `listSectors` further list sectors from the padding,
+    // where each lists the table's sector throughout and `next` gives the one after it.
+    static QByteArray withListChain(const QByteArray &good, quint32 sectors, quint32 fatSectors,
+                                    quint32 listSectors,
+                                    const std::function<quint32(quint32)> &next)
+    {
+        QByteArray file = good;
+        const quint32 first = quint32(file.size() / Sector - 1);
+        file.resize((qsizetype(sectors) + 1) * Sector);
+        for (quint32 sector = first; sector < sectors; ++sector) {
+            const qsizetype at = (qsizetype(sector) + 1) * Sector;
+            for (int i = 0; i < Sector / 4 - 1; ++i)
+                put32(file, at + 4 * i, get32(good, 0x4C));
+            put32(file, at + Sector - 4, next(sector));
+        }
+        put32(file, 0x2C, fatSectors);
+        put32(file, 0x44, first);
+        put32(file, 0x48, listSectors);
+        return file;
+    }
+
+    // The places of the container's sizes and sector numbers and of the records' lengths,
+    // with their widths in bytes.
+    static QList<std::pair<qsizetype, int>> sizeFields(const QByteArray &good)
+    {
+        QList<std::pair<qsizetype, int>> fields{{0x1E, 2}, {0x2C, 4}, {0x30, 4}, {0x38, 4},
+                                                {0x3C, 4}, {0x40, 4}, {0x44, 4}, {0x48, 4},
+                                                {0x4C, 4}, {0x50, 4}};
+        for (qsizetype entry = directory(good); entry < directory(good) + Sector; entry += 128)
+            fields << std::pair{entry + 0x40, 2} << std::pair{entry + 0x44, 4}
+                   << std::pair{entry + 0x4C, 4} << std::pair{entry + 0x74, 4}
+                   << std::pair{entry + 0x78, 4};
+        qsizetype record = good.indexOf(QByteArray::fromHex("0908"), Sector);
+        while (record + 4 <= good.size() && qFromLittleEndian<quint16>(good.constData() + record)) {
+            fields << std::pair{record + 2, 2};
+            record += 4 + qFromLittleEndian<quint16>(good.constData() + record + 2);
+        }
+        return fields;
+    }
+
+    // A good workbook damaged one way: bytes changed, bits flipped, cut, a block put in or
+    // taken out, or an extreme value where a size or a sector number is kept.
+    QByteArray mutant(const QByteArray &good, const QList<std::pair<qsizetype, int>> &fields)
+    {
+        QByteArray bad = good;
+        const quint32 sectors = quint32(good.size() / Sector - 1);
+        const quint32 extremes[] = {0,          1,           0x7F,       0xFF,
+                                    0x7FFF,     0xFFFA,      0xFFFF,     0x10000,
+                                    0x7FFFFFFF, 0xFFFFFFFC,  0xFFFFFFFD, 0xFFFFFFFE,
+                                    0xFFFFFFFF, sectors - 1, sectors,    sectors + 1};
+        const int at = m_random.bounded(int(good.size()));
+        switch (m_random.bounded(6)) {
+        case 0:
+            for (int n = 1 + m_random.bounded(20); n > 0; --n)
+                bad[m_random.bounded(int(bad.size()))] = char(m_random.bounded(256));
+            break;
+        case 1:
+            for (int n = 1 + m_random.bounded(8); n > 0; --n) {
+                const int flipped = m_random.bounded(int(bad.size()));
+                bad[flipped] = char(bad.at(flipped) ^ (1 << m_random.bounded(8)));
+            }
+            break;
+        case 2:
+            bad.truncate(at);
+            break;
+        case 3:
+            bad.insert(at, randomBytes(1 + m_random.bounded(Sector)));
+            break;
+        case 4:
+            bad.remove(at, 1 + m_random.bounded(Sector));
+            break;
+        default: {
+            const auto [field, width] = fields.at(m_random.bounded(int(fields.size())));
+            const quint32 value = extremes[m_random.bounded(int(std::size(extremes)))];
+            if (width == 2)
+                put16(bad, field, quint16(value));
+            else
+                put32(bad, field, value);
+        }
+        }
+        return bad;
     }
 
     // Workbooks whose cells name far corners or whose records claim more than they hold.
@@ -338,6 +459,90 @@ private slots:
             &refused);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         qInfo("line import: %d files, %d refused", int(cases.size()), refused);
+    }
+
+    // Workbooks whose container or records contradict themselves are refused as damaged,
+    // naming the file; a far corner that a sound workbook only declares costs nothing.
+    void lineImportCraftedWorkbooks_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<int>("lines"); // -1 when refused as damaged
+        const QByteArray good = spreadsheetWorkbook(lineCells(3));
+
+        QByteArray name = good;
+        put16(name, workbookEntry(good) + 0x40, 0xFFFA);
+        QTest::newRow("directory name length 0xFFFA") << name << -1;
+
+        QByteArray miniFat = good;
+        put32(miniFat, 0x3C, get32(good, directory(good) + 0x74));
+        QTest::newRow("mini allocation table inside the data") << miniFat << -1;
+
+        QByteArray record = good;
+        put16(record, firstRecord(good) + 2, 0xFFFF);
+        QTest::newRow("record longer than its stream") << record << -1;
+
+        const quint32 first = quint32(good.size() / Sector - 1);
+        QTest::newRow("looping list of table sectors")
+            << withListChain(
+                   good, 420, 400, 2,
+                   [first](quint32 sector) { return sector == first ? first + 1 : first; })
+            << -1;
+        QTest::newRow("1 MB list of table sectors repeating one")
+            << withListChain(
+                   good, 2047, 2000, 2000,
+                   [first](quint32 sector) { return sector == 2046 ? first : sector + 1; })
+            << -1;
+
+        QByteArray corner = good;
+        const qsizetype dimension = good.indexOf(QByteArray::fromHex("00020e00"));
+        put32(corner, dimension + 8, 65536);
+        put16(corner, dimension + 14, 256);
+        QTest::newRow("65,536 x 256 cells declared") << corner << 3;
+    }
+    void lineImportCraftedWorkbooks()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(int, lines);
+        const QString path = write(workbook, QStringLiteral("crafted.xls"));
+        WorkTable work(StockInKind());
+        work.clear();
+        QString message;
+        int imported = 0;
+        try {
+            imported =
+                ImportWorkLines(StockInKind(), path, QStringLiteral("RK1"), QDate(2024, 5, 10));
+        } catch (const std::runtime_error &error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(message, lines < 0 ? QStringLiteral("Excel文件已损坏：") + path : QString());
+        QCOMPARE(imported, std::max(lines, 0));
+        QCOMPARE(work.lines().size(), std::max(lines, 0));
+    }
+
+    // Thousands of damaged copies of a BIFF8 workbook (large enough for the container's
+    // ordinary sectors) and of a BIFF5 one (in its small sectors): each read or refused with
+    // a message naming the file, never anything else.
+    void workbookMutants()
+    {
+        m_random.seed(4242);
+        const QString path = write(QByteArray(), QStringLiteral("mutant.xls"));
+        int mutants = 0;
+        int refused = 0;
+        for (const QByteArray &good :
+             {spreadsheetWorkbook(lineCells(20)),
+              spreadsheetWorkbook(lineCells(3), QStringLiteral("excel_biff7"))}) {
+            const auto fields = sizeFields(good);
+            for (int i = 0; i < 1500; ++i, ++mutants) {
+                write(mutant(good, fields), QStringLiteral("mutant.xls"));
+                try {
+                    XlsSheet::readFirstSheet(path, 8);
+                } catch (const XlsError &error) {
+                    QVERIFY2(QString::fromUtf8(error.what()).endsWith(path), error.what());
+                    ++refused;
+                }
+            }
+        }
+        qInfo("workbook mutants: %d, %d refused", mutants, refused);
     }
 
     void settingsFile()
