@@ -58,10 +58,7 @@ bool load(const QString &path, PreparedReport *pages, QString *error)
         for (const QJsonValue &p : root.value(QLatin1String("pages")).toArray()) {
             const QJsonObject po = p.toObject();
             PreparedPage page;
-            page.size = QSizeF(po.value(QLatin1String("width")).toDouble(),
-                               po.value(QLatin1String("height")).toDouble());
-            if (page.size.isEmpty())
-                throw TemplateFile::Malformed{QStringLiteral("页面大小缺失")};
+            page.size = TemplateFile::readPageSize(po);
             for (const QJsonValue &i : po.value(QLatin1String("items")).toArray()) {
                 const QJsonObject io = i.toObject();
                 page.items.append({TemplateFile::readRect(io),

@@ -156,9 +156,7 @@ PageSetup pageFromJson(const QJsonObject &o)
     PageSetup page;
     page.paper = Paper(named(PaperNames, o, "paper", int(Paper::A4)));
     if (page.paper == Paper::Custom) {
-        page.customSize = QSizeF(length(o, "width", 0), length(o, "height", 0));
-        if (page.customSize.width() <= 0 || page.customSize.height() <= 0)
-            throw Malformed{QStringLiteral("自定义纸张的宽度和高度应大于0")};
+        page.customSize = readPageSize(o);
     }
     page.landscape = o.value(QLatin1String("landscape")).toBool();
     const QJsonObject m = o.value(QLatin1String("margins")).toObject();
@@ -244,6 +242,14 @@ void writeRect(QJsonObject &o, const QRectF &rect)
     o.insert(QLatin1String("y"), rect.y());
     o.insert(QLatin1String("width"), rect.width());
     o.insert(QLatin1String("height"), rect.height());
+}
+
+QSizeF readPageSize(const QJsonObject &o)
+{
+    const QSizeF size(length(o, "width", 0), length(o, "height", 0));
+    if (size.isEmpty())
+        throw Malformed{QStringLiteral("纸张的宽度和高度应大于0")};
+    return size;
 }
 
 QRectF readRect(const QJsonObject &o)

@@ -26,6 +26,8 @@ struct Malformed
 };
 void writeStyle(QJsonObject &object, const ItemStyle &style, const ReportFont &defaultFont);
 ItemStyle readStyle(const QJsonObject &object, const ReportFont &defaultFont);
+// A page's width and height: above 0 and no larger than the designer allows.
+QSizeF readPageSize(const QJsonObject &object);
 void writeRect(QJsonObject &object, const QRectF &rect);
 QRectF readRect(const QJsonObject &object);
 

@@ -4,6 +4,7 @@
 #include "documents/lineimport.h"
 #include "documents/worktable.h"
 #include "platform/grid/xlswriter.h"
+#include "platform/report/preparedfile.h"
 #include "platform/report/templatefile.h"
 #include "platform/xls/xlsreader.h"
 #include "stockin/stockinkind.h"
@@ -543,6 +544,30 @@ private slots:
             }
         }
         qInfo("workbook mutants: %d, %d refused", mutants, refused);
+    }
+
+    // Page sizes of a prepared report that no page can have are refused, naming the file.
+    void preparedReportPageSizes_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("A4") << QByteArray(R"("width":210,"height":297)") << true;
+        QTest::newRow("huge width") << QByteArray(R"("width":1e300,"height":297)") << false;
+        QTest::newRow("negative height") << QByteArray(R"("width":210,"height":-5)") << false;
+        QTest::newRow("no size") << QByteArray() << false;
+        QTest::newRow("text for a size") << QByteArray(R"("width":"210","height":297)") << false;
+    }
+    void preparedReportPageSizes()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, read);
+        const QString path =
+            write(R"({"format":"quorin-prepared-report","pages":[{)" + page + R"(}]})",
+                  QStringLiteral("page.rmp"));
+        PreparedReport pages;
+        QString error;
+        QCOMPARE(PreparedFile::load(path, &pages, &error), read);
+        QVERIFY2(read ? pages.size() == 1 : error.contains(path), qPrintable(error));
     }
 
     void settingsFile()
