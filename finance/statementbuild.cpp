@@ -16,26 +16,9 @@ constexpr int OrphanDays = 3000;
 constexpr int LateDays = 3635;
 constexpr int TotalDays = 3640;
 
-StatementTime dayStart(const QDate &date)
-{
-    return {date, QTime(0, 0)};
-}
-
-// The last second of the day: a range ending on a day takes in its rows of any time of day,
-// which are stored to the second.
-StatementTime dayEnd(const QDate &date)
-{
-    return {date, QTime(23, 59, 59)};
-}
-
 std::optional<double> negated(const std::optional<double> &value)
 {
     return value ? std::optional<double>(-*value) : value;
-}
-
-StatementTime stored(const QDateTime &value)
-{
-    return {value.date(), value.time()};
 }
 
 // Statements of the build that run once per party.
@@ -171,8 +154,8 @@ void StatementBuild::buildAll(const StatementPeriod &period)
 void StatementBuild::setPeriod(const StatementPeriod &period)
 {
     m_period = period;
-    m_start = stored(period.start);
-    m_end = period.end.time() == QTime(0, 0) ? dayEnd(period.end.date()) : stored(period.end);
+    m_start = StatementTime::of(period.start);
+    m_end = StatementTime::periodEnd(period.end);
     m_until = QDateTime(m_end.date, m_end.time);
 }
 
@@ -245,13 +228,11 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties,
     report(100, 0);
 
     // Receipts dated before the last month with lines stand in months without lines.
-    MonthRange lastMonth{m_start, dayStart(QDate(1899, 12, 31))};
-    if (last.isValid())
-        lastMonth = monthRange(last);
-    placeReceipts(m_start, lastMonth.a, false, fromToday(OrphanDays), true, allParties);
-    placeReceipts(lastMonth.a, lastMonth.b, true, StatementTime(), false, false);
+    const StatementMonth lastMonth = StatementMonth::of(last.date, m_start, m_end);
+    placeReceipts(m_start, lastMonth.first, false, fromToday(OrphanDays), true, allParties);
+    placeReceipts(lastMonth.first, lastMonth.last, true, StatementTime(), false, false);
     placeReceipts(m_start, m_end, true, fromToday(LateDays), false, allParties);
-    m_subtotals += insertSubtotal(lastMonth, dayStart(m_end.date));
+    m_subtotals += insertSubtotal(lastMonth, StatementTime::dayStart(m_end.date));
     report(100, 70);
 
     const double sold = cents(m_subtotals);
@@ -376,23 +357,11 @@ void StatementBuild::readLedger()
     }
 }
 
-StatementBuild::MonthRange StatementBuild::monthRange(const StatementTime &d) const
-{
-    const QDate day = d.date;
-    StatementTime a = dayStart(QDate(day.year(), day.month(), 1));
-    if (m_start >= a)
-        a = m_start;
-    StatementTime b = dayEnd(QDate(day.year(), day.month(), day.daysInMonth()));
-    if (m_end < b)
-        b = m_end;
-    return {a, b};
-}
-
 void StatementBuild::closeMonth(const StatementTime &d)
 {
-    const MonthRange range = monthRange(d);
-    placeReceipts(range.a, range.b, true, StatementTime(), false, false);
-    m_subtotals += insertSubtotal(range, dayStart(range.b.date));
+    const StatementMonth month = StatementMonth::of(d.date, m_start, m_end);
+    placeReceipts(month.first, month.last, true, StatementTime(), false, false);
+    m_subtotals += insertSubtotal(month, StatementTime::dayStart(month.last.date));
 }
 
 void StatementBuild::placeReceipts(const StatementTime &from, const StatementTime &to,
@@ -425,26 +394,23 @@ void StatementBuild::placeReceipts(const StatementTime &from, const StatementTim
     }
 }
 
-double StatementBuild::insertSubtotal(const MonthRange &range, const StatementTime &sortKey)
+double StatementBuild::insertSubtotal(const StatementMonth &month, const StatementTime &sortKey)
 {
-    double sold = 0;
+    MonthSubtotal subtotal(month);
     // The lines come in date order and each month is closed once, so the earlier months' lines
-    // all lie before the range.
+    // all lie before the month.
     for (size_t i = m_monthFirst; i < m_amounts.size(); ++i)
-        if (m_amounts[i].first >= range.a && m_amounts[i].first <= range.b)
-            sold += m_amounts[i].second;
+        subtotal.addSold(m_amounts[i].first, m_amounts[i].second);
     m_monthFirst = m_amounts.size();
     report(100, 30);
-    double received = 0;
+    // Every ledger row of the month, placed in it or not.
     for (const LedgerRow &row : m_ledger)
-        if (row.djrq >= range.a && row.djrq <= range.b)
-            received += row.hkje;
-    sold = cents(sold);
+        subtotal.addReceived(row.djrq, row.hkje);
     m_lines.add({.strdrq = StatementText::Subtotal,
-                 .je = sold,
-                 .yfkje = cents(received),
+                 .je = subtotal.sold(),
+                 .yfkje = subtotal.received(),
                  .pxdrq = sortKey});
-    return sold;
+    return subtotal.sold();
 }
 
 void StatementBuild::moveSurplus(const QString &label)
@@ -460,7 +426,7 @@ void StatementBuild::moveSurplus(const QString &label)
 
 StatementTime StatementBuild::fromToday(int days) const
 {
-    return dayStart(m_today.addDays(days));
+    return StatementTime::dayStart(m_today.addDays(days));
 }
 
 void StatementBuild::report(int maximum, int position)

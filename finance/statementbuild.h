@@ -69,11 +69,6 @@ private:
         std::optional<double> sl, dj, je;
         bool isReturn;
     };
-    struct MonthRange
-    {
-        StatementTime a;
-        StatementTime b;
-    };
 
     void setPeriod(const StatementPeriod &period);
     void emptyTables();
@@ -85,11 +80,10 @@ private:
     void readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows);
     std::vector<LineRow> readLines();
     void readLedger();
-    MonthRange monthRange(const StatementTime &d) const;
     void closeMonth(const StatementTime &d);
     void placeReceipts(const StatementTime &from, const StatementTime &to, bool toIncluded,
                        const StatementTime &sortKey, bool orphans, bool stepEach);
-    double insertSubtotal(const MonthRange &range, const StatementTime &sortKey);
+    double insertSubtotal(const StatementMonth &month, const StatementTime &sortKey);
     void moveSurplus(const QString &label);
     StatementTime fromToday(int days) const;
     void report(int maximum, int position);

@@ -1,6 +1,7 @@
 #include "statementedit.h"
 
 #include "statementside.h"
+#include "statementtime.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -12,18 +13,11 @@ namespace {
 struct Row
 {
     qint64 iid;
-    QDateTime drq;
+    StatementTime drq;
     QString strdrq;
     bool isLine; // a document or return line
     double je;
     double yfkje;
-};
-
-struct Range
-{
-    QDateTime a;
-    QDateTime b;
-    bool contains(const QDateTime &d) const { return d.isValid() && d >= a && d <= b; }
 };
 
 class Recompute
@@ -40,7 +34,7 @@ public:
         double opening = 0;
         double sold = 0;
         double received = 0;
-        std::vector<Range> months = lineMonths();
+        const std::vector<StatementMonth> months = lineMonths();
         size_t month = 0;
         for (const Row &row : m_rows) {
             if (row.strdrq == StatementText::Opening) {
@@ -48,20 +42,18 @@ public:
                 setBalance(row.iid, opening);
             } else if (row.strdrq == StatementText::Subtotal) {
                 // A statement without lines has one subtotal over nothing.
-                const Range range =
-                    month < months.size() ? months[month++] : Range{m_start, m_start.addDays(-1)};
-                double je = 0;
-                double yfkje = 0;
-                for (const Row &dated : m_rows)
-                    if (range.contains(dated.drq)) {
-                        je += dated.je;
-                        yfkje += dated.yfkje;
-                    }
+                MonthSubtotal subtotal(month < months.size()
+                                           ? months[month++]
+                                           : StatementMonth::of(QDate(), m_start, m_end));
+                for (const Row &dated : m_rows) {
+                    subtotal.addSold(dated.drq, dated.je);
+                    subtotal.addReceived(dated.drq, dated.yfkje);
+                }
                 update(QStringLiteral("update x_cwmxb set je= :je,yfkje= :yfkje where iid= :iid "),
-                       {{QStringLiteral("je"), cents(je)},
-                        {QStringLiteral("yfkje"), cents(yfkje)},
+                       {{QStringLiteral("je"), subtotal.sold()},
+                        {QStringLiteral("yfkje"), subtotal.received()},
                         {QStringLiteral("iid"), row.iid}});
-                sold += cents(je);
+                sold += subtotal.sold();
             } else if (row.strdrq != StatementText::Total) {
                 received += row.yfkje;
             }
@@ -98,11 +90,11 @@ private:
         m_read.setSql(QStringLiteral("select * from x_cwmxb where khbh= :khbh order by iid "));
         m_read.setParameter(QStringLiteral("khbh"), m_khbh);
         m_read.open();
-        m_start = m_read.field(QStringLiteral("ksrq")).asDateTime();
-        m_end = m_read.field(QStringLiteral("jsrq")).asDateTime();
+        m_start = StatementTime::of(m_read.field(QStringLiteral("ksrq")).asDateTime());
+        m_end = StatementTime::periodEnd(m_read.field(QStringLiteral("jsrq")).asDateTime());
         for (m_read.first(); !m_read.eof(); m_read.next())
             m_rows.push_back({m_read.field(QStringLiteral("iid")).asLargeInt(),
-                              m_read.field(QStringLiteral("drq")).asDateTime(),
+                              StatementTime::of(m_read.field(QStringLiteral("drq")).asDateTime()),
                               m_read.field(QStringLiteral("strdrq")).asString(),
                               !m_read.field(QStringLiteral("djh")).asString().isEmpty(),
                               m_read.field(QStringLiteral("je")).asFloat(),
@@ -110,20 +102,16 @@ private:
         m_read.close();
     }
 
-    // The month ranges of the lines, in the order the build closed them.
-    std::vector<Range> lineMonths() const
+    // The months of the lines, in the order the build closed them.
+    std::vector<StatementMonth> lineMonths() const
     {
-        std::vector<Range> months;
+        std::vector<StatementMonth> months;
         for (const Row &row : m_rows) {
             if (!row.isLine || !row.drq.isValid())
                 continue;
-            const QDate d = row.drq.date();
-            Range range{QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0)),
-                        QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(0, 0))};
-            range.a = std::max(range.a, m_start);
-            range.b = std::min(range.b, m_end);
-            if (months.empty() || months.back().a != range.a)
-                months.push_back(range);
+            const StatementMonth month = StatementMonth::of(row.drq.date, m_start, m_end);
+            if (months.empty() || months.back().first != month.first)
+                months.push_back(month);
         }
         return months;
     }
@@ -148,8 +136,8 @@ private:
     QString m_khbh;
     Dataset m_read;
     Dataset m_write;
-    QDateTime m_start;
-    QDateTime m_end;
+    StatementTime m_start;
+    StatementTime m_end;
     std::vector<Row> m_rows;
 };
 

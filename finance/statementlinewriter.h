@@ -1,33 +1,17 @@
 #pragma once
 
+#include "statementtime.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <array>
-#include <compare>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Connection;
 class Statement;
-
-// A date-time of the statements as the server stores it: ordered, and split into days, without
-// a time zone to look up. An invalid date is none.
-struct StatementTime
-{
-    QDate date;
-    QTime time;
-
-    bool isValid() const { return date.isValid(); }
-    friend bool operator==(const StatementTime &, const StatementTime &) = default;
-    friend std::strong_ordering operator<=>(const StatementTime &a, const StatementTime &b)
-    {
-        if (a.date != b.date)
-            return a.date.toJulianDay() <=> b.date.toJulianDay();
-        return a.time.msecsSinceStartOfDay() <=> b.time.msecsSinceStartOfDay();
-    }
-};
 
 // Writes statement lines into x_cwmxb in the order they are added, many rows to a statement:
 // a build writes a few hundred rows per party, and one statement per row costs more than

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "statementside.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <compare>
+
+// A date-time of the statements as the server stores it: ordered, and split into days, without
+// a time zone to look up. An invalid date is none.
+struct StatementTime
+{
+    QDate date;
+    QTime time;
+
+    static StatementTime of(const QDateTime &value) { return {value.date(), value.time()}; }
+    static StatementTime dayStart(const QDate &date) { return {date, QTime(0, 0)}; }
+    // The last moment of the day that a stored value can hold: a range ending on a day takes in
+    // that day's rows of any time of day.
+    static StatementTime dayEnd(const QDate &date) { return {date, QTime(23, 59, 59, 999)}; }
+    // The end of a period as rows are compared with it: an end given as a day is that day whole.
+    static StatementTime periodEnd(const QDateTime &end)
+    {
+        return end.time() == QTime(0, 0) ? dayEnd(end.date()) : of(end);
+    }
+
+    bool isValid() const { return date.isValid(); }
+    friend bool operator==(const StatementTime &, const StatementTime &) = default;
+    friend std::strong_ordering operator<=>(const StatementTime &a, const StatementTime &b)
+    {
+        if (a.date != b.date)
+            return a.date.toJulianDay() <=> b.date.toJulianDay();
+        return a.time.msecsSinceStartOfDay() <=> b.time.msecsSinceStartOfDay();
+    }
+};
+
+// The part of a calendar month that lies in a statement's period, both ends included: the rows
+// a month's subtotal counts.
+struct StatementMonth
+{
+    StatementTime first;
+    StatementTime last;
+
+    // The month of `day` within the period from `start` to `end` (a period end as periodEnd()
+    // gives it). No day stands for 30 December 1899, whose month lies before any period, so
+    // that a statement without lines has a subtotal over nothing that starts at the start.
+    static StatementMonth of(const QDate &day, const StatementTime &start,
+                             const StatementTime &end);
+
+    bool contains(const StatementTime &t) const { return t.isValid() && first <= t && t <= last; }
+};
+
+// A month's subtotal: what its rows sold and received, each summed over the month and then
+// rounded to cents. The build and a changed line work it out alike.
+class MonthSubtotal
+{
+public:
+    explicit MonthSubtotal(const StatementMonth &month) : m_month(month) {}
+
+    void addSold(const StatementTime &date, double amount)
+    {
+        if (m_month.contains(date))
+            m_sold += amount;
+    }
+    void addReceived(const StatementTime &date, double amount)
+    {
+        if (m_month.contains(date))
+            m_received += amount;
+    }
+    double sold() const { return cents(m_sold); }
+    double received() const { return cents(m_received); }
+
+private:
+    StatementMonth m_month;
+    double m_sold = 0;
+    double m_received = 0;
+};
