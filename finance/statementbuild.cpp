@@ -21,6 +21,13 @@ std::optional<double> negated(const std::optional<double> &value)
     return value ? std::optional<double>(-*value) : value;
 }
 
+// The sort key of a dated row: its day, whatever its time of day, so that the rows of a day
+// keep the order they were written in and a month's subtotal follows every row of its last day.
+StatementTime dayOf(const StatementTime &date)
+{
+    return StatementTime::dayStart(date.date);
+}
+
 // Statements of the build that run once per party.
 std::unique_ptr<Statement> prepared(Connection &connection, const QString &sql)
 {
@@ -221,7 +228,7 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties,
                      .sl = line.isReturn ? negated(line.sl) : line.sl,
                      .dj = line.dj,
                      .je = line.isReturn ? negated(line.je) : line.je,
-                     .pxdrq = line.drq});
+                     .pxdrq = dayOf(line.drq)});
         m_amounts.emplace_back(line.drq, line.je ? (line.isReturn ? -*line.je : *line.je) : 0.0);
         last = line.drq;
     }
@@ -388,7 +395,7 @@ void StatementBuild::placeReceipts(const StatementTime &from, const StatementTim
                      .bzsm = orphans ? row->zy + QLatin1Char('(') + StatementText::OrphanRemark +
                                            QLatin1Char(')')
                                      : row->zy,
-                     .pxdrq = sortKey.isValid() ? sortKey : row->djrq});
+                     .pxdrq = sortKey.isValid() ? sortKey : dayOf(row->djrq)});
         row->placed = true;
         m_received += amount;
     }

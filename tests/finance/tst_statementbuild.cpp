@@ -420,6 +420,54 @@ private slots:
         QTEST(local(QStringLiteral("select bqjyje from x_cwhzb")).toDouble(), "closing");
     }
 
+    // Each month's subtotal follows every row of its last day, whatever their time of day: the
+    // statement reads right after its build as it reads reopened or printed.
+    void subtotalFollowsItsLastDay()
+    {
+        addParty(*m_server, Side::Customer, K1, QStringLiteral("甲印务"));
+        const QString paper = QStringLiteral("纸");
+        addDocument(*m_server, Side::Customer, false, QStringLiteral("D1"), K1, "2024-01-31",
+                    {{paper, QString(), QString(), 1, 30, 30}});
+        addDocument(*m_server, Side::Customer, false, QStringLiteral("D2"), K1, "2024-02-29",
+                    {{paper, QString(), QString(), 1, 40, 40}});
+        addLedger(*m_server, Side::Customer, QStringLiteral("CW1"), K1, QString(), QString(), 20,
+                  "2024-01-31", QStringLiteral("admin"));
+        addLedger(*m_server, Side::Customer, QStringLiteral("CW2"), K1, QString(), QString(), 10,
+                  "2024-02-29", QStringLiteral("admin"));
+        const std::pair<const char *, QDateTime> times[] = {
+            {"update dd_ckhzb set drq= :d where xsdh='D1'", day("2024-01-31").addSecs(36000)},
+            {"update dd_ckmxb set drq= :d where xsdh='D1'", day("2024-01-31").addSecs(36000)},
+            {"update dd_ckhzb set drq= :d where xsdh='D2'", day("2024-02-29").addSecs(57600)},
+            {"update dd_ckmxb set drq= :d where xsdh='D2'", day("2024-02-29").addSecs(57600)},
+            {"update dd_hkb set djrq= :d where zddh='CW1'", day("2024-01-31").addSecs(32400)},
+            {"update dd_hkb set djrq= :d where zddh='CW2'", day("2024-02-29").addSecs(54000)}};
+        for (const auto &[sql, time] : times)
+            execSql(*m_server, QString::fromLatin1(sql), {{QStringLiteral("d"), time}});
+
+        buildOne(Side::Customer, K1, QStringLiteral("甲印务"), period("2024-01-01", "2024-02-29"));
+        // The date column as the grid shows it, beside the amounts.
+        auto inOrder = [this](const QString &order) {
+            Dataset q(m_local.get(), QStringLiteral("check"));
+            q.setSql(QStringLiteral("select * from x_cwmxb order by ") + order);
+            q.open();
+            QStringList all;
+            for (q.first(); !q.eof(); q.next())
+                all << q.field(QStringLiteral("strdrq")).asString() + QLatin1Char('|') +
+                           cell(q.field(QStringLiteral("je")).value()) + QLatin1Char('|') +
+                           cell(q.field(QStringLiteral("yfkje")).value());
+            return all;
+        };
+        const QStringList shown = inOrder(QStringLiteral("pxdrq,iid "));
+        QCOMPARE(shown, (QStringList{QStringLiteral("上期余额(欠款)|0|0"),
+                                     QStringLiteral("2024-01-31 10:00:00|30|∅"),
+                                     QStringLiteral("2024-01-31 9:00:00|∅|20"),
+                                     QStringLiteral("小计|30|20"),
+                                     QStringLiteral("2024-02-29 16:00:00|40|∅"),
+                                     QStringLiteral("2024-02-29 15:00:00|∅|10"),
+                                     QStringLiteral("小计|40|10"), QStringLiteral("总计|70|30")}));
+        QCOMPARE(inOrder(QStringLiteral("iid ")), shown);
+    }
+
     void periodBoxes_data()
     {
         QTest::addColumn<QString>("start");
