@@ -11,6 +11,7 @@
 // runs one size.
 #include "bench/benchsupport.h"
 #include "bench/savebench.h"
+#include "bench/serverseries.h"
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
@@ -75,53 +76,9 @@ const std::vector<Kind> &kinds()
 std::unique_ptr<ProgramFixture> current;
 int currentSize = 0;
 
-bool postgres()
+ServerSeries sql()
 {
-    return current->database().isPostgres();
-}
-
-void run(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-// The statement of the numbers 1 to `count` as column `name`.
-QString series(qint64 count, const QString &name)
-{
-    return postgres()
-               ? QStringLiteral("select %1 from generate_series(1,%2) %1").arg(name).arg(count)
-               : QStringLiteral("with recursive s(%1) as (select 1 union all select %1+1 "
-                                "from s where %1<%2) select %1 from s")
-                     .arg(name)
-                     .arg(count);
-}
-
-// The day `back` days before today (an expression), as a stored date and as the yymmdd of a
-// number.
-QString dayBack(const QString &back)
-{
-    return postgres() ? QStringLiteral("(current_date-(%1))::timestamp").arg(back)
-                      : QStringLiteral("date('now','localtime','-'||(%1)||' days')||' 00:00:00'")
-                            .arg(back);
-}
-
-QString yymmdd(const QString &back)
-{
-    return postgres()
-               ? QStringLiteral("to_char(current_date-(%1),'YYMMDD')").arg(back)
-               : QStringLiteral("substr(strftime('%Y%m%d','now','localtime','-'||(%1)||' days'),"
-                                "3)")
-                     .arg(back);
-}
-
-QString padded(const QString &value, int width)
-{
-    const QString w = QString::number(width);
-    return postgres() ? QStringLiteral("lpad((") + value + QStringLiteral(")::text,") + w +
-                            QStringLiteral(",'0')")
-                      : QStringLiteral("printf('%0") + w + QStringLiteral("d',") + value +
-                            QLatin1Char(')');
+    return {current->database().isPostgres()};
 }
 
 // `count` documents of a kind with two lines each, `perDay` a day back from `firstBack` days ago,
@@ -140,27 +97,30 @@ void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint6
     };
     const auto number = [&](const QString &g) {
         return QStringLiteral("'%1'||%2||'%3'||%4")
-            .arg(kind.prefix, yymmdd(back(g)), op, padded(serial(g), 4));
+            .arg(kind.prefix, sql().yymmdd(back(g)), op, sql().padded(serial(g), 4));
     };
     const QString g = QStringLiteral("g");
-    run(q, QStringLiteral("insert into %1(%2,khbh,khmc,pyzjh,sl,je,drq,czy) select %3,%4,"
+    ServerSeries::run(
+        q, QStringLiteral("insert into %1(%2,khbh,khmc,pyzjh,sl,je,drq,czy) select %3,%4,"
                           "'名称','MC',4,10,%5,'张三' from (%6) t")
-               .arg(kind.headerTable, kind.keyColumn, number(g), party(g), dayBack(back(g)),
-                    series(count, g)));
+               .arg(kind.headerTable, kind.keyColumn, number(g), party(g), sql().dayBack(back(g)),
+                    sql().series(count, g)));
     // Line h belongs to document (h+1)/2.
     const QString of = QStringLiteral("((h+1)/2)");
-    run(q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
+    ServerSeries::run(
+        q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
                           "'名称','W'||%5,'物料',2,2.5,5,%6,'张三' from (%7) t")
                .arg(lineTable, kind.keyColumn, number(of), party(of),
                     QStringLiteral("(h") + QLatin1Char('%') + QStringLiteral("50)"),
-                    dayBack(back(of)), series(2 * count, QStringLiteral("h"))));
+                    sql().dayBack(back(of)), sql().series(2 * count, QStringLiteral("h"))));
     if (kind.prefix != QLatin1String("CK"))
         return;
-    const QString receipt =
-        QStringLiteral("'CW'||%1||'%2'||%3").arg(yymmdd(back(g)), op, padded(serial(g), 5));
-    run(q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy) select "
+    const QString receipt = QStringLiteral("'CW'||%1||'%2'||%3")
+                                .arg(sql().yymmdd(back(g)), op, sql().padded(serial(g), 5));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy) select "
                           "%1,%2,1,'货款',6,%3,%4,'名称','应收款','张三' from (%5) t")
-               .arg(receipt, number(g), dayBack(back(g)), party(g), series(count, g)));
+               .arg(receipt, number(g), sql().dayBack(back(g)), party(g), sql().series(count, g)));
 }
 
 // The program over a database of `size` documents, made when a benchmark of another size asks.
@@ -175,12 +135,16 @@ void fixture(int size)
     OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
     const std::unique_ptr<Connection> c = current->database().openServer();
     QSqlQuery q(c->database());
-    run(q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
-    run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
-    run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
-    run(q, QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
-    run(q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
-               .arg(series(Lines, QStringLiteral("g"))));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
+    ServerSeries::run(q, QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
+               .arg(sql().series(Lines, QStringLiteral("g"))));
     const auto bulkParty = [](const QString &g) {
         return QStringLiteral("'L'||(%1").arg(g) + QLatin1Char('%') + QStringLiteral("500)");
     };
@@ -196,7 +160,7 @@ void fixture(int size)
     fillKind(
         q, SalesKind(), QStringLiteral("dd_ckmxb"), StatementDocuments, QStringLiteral("009"),
         [](const QString &) { return QStringLiteral("'K9'"); }, 0);
-    run(q, QStringLiteral("analyze"));
+    ServerSeries::run(q, QStringLiteral("analyze"));
     for (const Kind &k : kinds())
         SaveBench::fillWorkLines(k.kind(), Lines);
     SaveBench::commitWithoutDiskWaits();

@@ -1,9 +1,14 @@
-// The statements of all parties against the bare reads they need: the same server statements
-// through the C library, each prepared once, and every row of them fetched, without building
-// anything. 500 customers with 200 sales documents, 200 receipts and 10 returns each over three
-// years; the statement covers the last.
-#include "bench/rawdb.h"
+// The statements of all parties, receivables and payables, against the bare reads they need:
+// the same server statements through the C library, every value of every row read once,
+// without building anything. A database of 1,000,000 documents, half sales and half stock-in,
+// of 1,000 customers and 1,000 suppliers: 100 documents of each side a day, each with two
+// lines and a ledger row, and a return for every twentieth; the statement covers the last 30
+// days, in which each party holds about three documents. The database is made on the server by
+// statements over series and dropped at the end; both sides run in turns in one process.
+#include "bench/rawselect.h"
+#include "bench/serverseries.h"
 #include "finance/statementbuild.h"
+#include "finance/statementreads.h"
 #include "platform/db/connection.h"
 #include "platform/os/os.h"
 #include "tests/support/sql.h"
@@ -11,23 +16,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
 namespace {
 
-constexpr int Parties = 500;
-constexpr int Documents = 200;
-constexpr int Receipts = 200;
-constexpr int Returns = 10;
-const QDate First(2022, 1, 1);
-const QDateTime Start(QDate(2024, 1, 1), QTime(0, 0));
-const QDateTime End(QDate(2024, 12, 31), QTime(0, 0));
+constexpr int Parties = 1000;
+constexpr int Documents = 500000; // of each side
+constexpr int PerDay = 100;
+constexpr int Days = 30;
 
 struct Fixture
 {
@@ -38,53 +38,77 @@ struct Fixture
 
 std::unique_ptr<Fixture> current;
 
-long bareReads(Connection &server);
-
-// Rows in statements of many rows each, so that filling the server takes seconds.
-class BatchInsert
+// A side and the first letters of its parties' codes and of its numbers.
+struct Letters
 {
-public:
-    BatchInsert(Connection &c, const QString &head, int columns)
-        : m_connection(c), m_head(head), m_columns(columns)
-    {}
-    ~BatchInsert() { flush(); }
-
-    void add(const QVariantList &row)
-    {
-        m_values += row;
-        if (m_values.size() >= 20 * m_columns)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_values.isEmpty())
-            return;
-        QStringList rows;
-        const QString marks = QLatin1Char('(') +
-                              QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) +
-                              QLatin1Char(')');
-        for (int i = 0; i < m_values.size() / m_columns; ++i)
-            rows << marks;
-        QSqlQuery q(m_connection.database());
-        q.prepare(m_head + QStringLiteral(" values ") + rows.join(QLatin1Char(',')));
-        for (const QVariant &v : m_values)
-            q.addBindValue(m_connection.toDb(v));
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-        m_values.clear();
-    }
-
-private:
-    Connection &m_connection;
-    QString m_head;
-    int m_columns;
-    QVariantList m_values;
+    Side side;
+    const char *party;
+    const char *document;
+    const char *ledger;
 };
 
-QDateTime spread(int index, int count, int shift)
+const Letters Sides[] = {{Side::Customer, "K", "CK", "CW"}, {Side::Supplier, "G", "RK", "FK"}};
+
+QString modulo(const QString &value, int by)
 {
-    return QDateTime(First.addDays(index * 1095 / count + shift), QTime(0, 0));
+    return QStringLiteral("((") + value + QStringLiteral(")") + QLatin1Char('%') +
+           QString::number(by) + QLatin1Char(')');
+}
+
+void fillSide(QSqlQuery &q, const ServerSeries &sql, const Letters &l)
+{
+    const StatementSide &t = StatementSide::of(l.side);
+    const QString letter = QString::fromLatin1(l.party);
+    const auto party = [&](const QString &n) {
+        return QStringLiteral("'%1'||%2").arg(letter, sql.padded(modulo(n, Parties), 4));
+    };
+    const auto number = [&](const char *prefix, const QString &n) {
+        return QStringLiteral("'%1'||%2").arg(QString::fromLatin1(prefix), sql.padded(n, 8));
+    };
+    const auto day = [&](const QString &n, int perDay) {
+        return sql.dayBack(QStringLiteral("(%1-1)/%2").arg(n).arg(perDay));
+    };
+    const QString amount = QStringLiteral("(2.5*(1+%1))").arg(modulo(QStringLiteral("g"), 40));
+    ServerSeries::run(q,
+                      QStringLiteral("insert into %1(%2,%3,lxr,lxdh) select %4,'名称'||g,'联系人',"
+                                     "'13800000000' from (%5) t")
+                          .arg(t.partyTable, t.partyCode, t.partyName, party(QStringLiteral("g")),
+                               sql.series(Parties, QStringLiteral("g"))));
+    const QString documents = sql.series(Documents, QStringLiteral("g"));
+    ServerSeries::run(q,
+                      QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,2*%6 "
+                                     "from (%7) t")
+                          .arg(t.headerTable, t.numberColumn,
+                               number(l.document, QStringLiteral("g")), party(QStringLiteral("g")),
+                               day(QStringLiteral("g"), PerDay), amount, documents));
+    // Line h belongs to document g = (h+1)/2.
+    ServerSeries::run(
+        q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
+                          "'铜版纸','A4','包',1+%6,2.5,%7 from (select (h+1)/2 as g from (%8) s) "
+                          "t")
+               .arg(t.lineTable, t.numberColumn, number(l.document, QStringLiteral("g")),
+                    party(QStringLiteral("g")), day(QStringLiteral("g"), PerDay),
+                    modulo(QStringLiteral("g"), 40), amount,
+                    sql.series(2 * Documents, QStringLiteral("h"))));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,bz,czy) select %1,"
+                          "%2,1,'货款',2*%3-0.25*%4,%5,%6,'%7','张三' from (%8) t")
+               .arg(number(l.ledger, QStringLiteral("g")), number(l.document, QStringLiteral("g")),
+                    amount, modulo(QStringLiteral("g"), 3), day(QStringLiteral("g"), PerDay),
+                    party(QStringLiteral("g")), t.ledgerKind, documents));
+    // A return for every twentieth document, of a party of its day.
+    const QString returns = sql.series(Documents / 20, QStringLiteral("g"));
+    const QString returnDay = day(QStringLiteral("g"), PerDay / 20);
+    const QString returned = party(QStringLiteral("g*7"));
+    const QString returnNumber = number("TH", QStringLiteral("g"));
+    ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,5 from "
+                                        "(%6) t")
+                             .arg(t.returnHeaderTable, t.numberColumn, returnNumber, returned,
+                                  returnDay, returns));
+    ServerSeries::run(
+        q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
+                          "'铜版纸','A4','包',2,2.5,5 from (%6) t")
+               .arg(t.returnLineTable, t.numberColumn, returnNumber, returned, returnDay, returns));
 }
 
 Fixture &fixture()
@@ -96,169 +120,56 @@ Fixture &fixture()
     f.database = std::make_unique<TestDatabase>();
     f.server = f.database->openServer();
     f.local = f.database->openLocal();
-    Transaction tx(*f.server);
     {
-        BatchInsert parties(*f.server, QStringLiteral("insert into dd_khmcb(khbh,khmc,lxr,lxdh)"),
-                            4);
-        BatchInsert headers(*f.server, QStringLiteral("insert into dd_ckhzb(xsdh,khbh,drq,je)"), 4);
-        BatchInsert lines(
-            *f.server, QStringLiteral("insert into dd_ckmxb(xsdh,khbh,drq,spmc,xhgg,dw,sl,dj,je)"),
-            9);
-        BatchInsert returnHeaders(*f.server,
-                                  QStringLiteral("insert into dd_ckhzbth(xsdh,khbh,drq,je)"), 4);
-        BatchInsert returnLines(
-            *f.server,
-            QStringLiteral("insert into dd_ckmxbth(xsdh,khbh,drq,spmc,xhgg,dw,sl,dj,je)"), 9);
-        BatchInsert ledger(*f.server,
-                           QStringLiteral("insert into dd_hkb(zddh,khbh,djrq,hkje,zy,bz,czy)"), 7);
-        for (int p = 0; p < Parties; ++p) {
-            const QString code = QStringLiteral("K%1").arg(p, 5, 10, QLatin1Char('0'));
-            parties.add({code, QStringLiteral("客户%1").arg(p), QStringLiteral("联系人"),
-                         QStringLiteral("13800000000")});
-            for (int d = 0; d < Documents; ++d) {
-                const QString number = QStringLiteral("CK%1%2")
-                                           .arg(p, 5, 10, QLatin1Char('0'))
-                                           .arg(d, 4, 10, QLatin1Char('0'));
-                const QDateTime day = spread(d, Documents, p % 5);
-                const double qty = d % 20 + 1;
-                const double price = 10.5 + p % 7;
-                headers.add({number, code, day, qty * price});
-                lines.add({number, code, day, QStringLiteral("铜版纸"), QStringLiteral("A4"),
-                           QStringLiteral("包"), qty, price, qty * price});
-            }
-            for (int r = 0; r < Returns; ++r) {
-                const QString number = QStringLiteral("TH%1%2")
-                                           .arg(p, 5, 10, QLatin1Char('0'))
-                                           .arg(r, 4, 10, QLatin1Char('0'));
-                const QDateTime day = spread(r, Returns, 3 + p % 5);
-                returnHeaders.add({number, code, day, 21.0});
-                returnLines.add({number, code, day, QStringLiteral("铜版纸"), QStringLiteral("A4"),
-                                 QStringLiteral("包"), 2.0, 10.5, 21.0});
-            }
-            for (int r = 0; r < Receipts; ++r)
-                ledger.add({QStringLiteral("CW%1%2")
-                                .arg(p, 5, 10, QLatin1Char('0'))
-                                .arg(r, 4, 10, QLatin1Char('0')),
-                            code, spread(r, Receipts, 2 + p % 5), 50.25 + r % 30,
-                            QStringLiteral("收款"), QStringLiteral("应收款"),
-                            QStringLiteral("admin")});
-        }
+        Transaction tx(*f.server);
+        QSqlQuery q(f.server->database());
+        const ServerSeries sql{f.database->isPostgres()};
+        for (const Letters &l : Sides)
+            fillSide(q, sql, l);
+        tx.commit();
     }
-    tx.commit();
-    // Both sides read a settled server: the tables analysed, and their rows read once.
-    if (f.database->isPostgres())
-        execSql(*f.server, QStringLiteral("vacuum analyze"));
-    benchmark::DoNotOptimize(bareReads(*f.server));
+    // Both sides read a settled server: the tables analysed.
+    execSql(*f.server, f.database->isPostgres() ? QStringLiteral("vacuum analyze")
+                                                : QStringLiteral("analyze"));
     return f;
 }
 
-// The statements a party's statement reads, in the build's order, with the order of their
-// parameters: party code, start, end, ledger kind.
-struct Read
+QDate today()
 {
-    const char *sql;
-    std::vector<int> parameters;
-};
-
-const Read Reads[] = {
-    {"select sum(je) as expr1001 from dd_ckhzb where khbh= ? and drq< ? ", {0, 1}},
-    {"select sum(je) as expr1001 from dd_ckhzbth where khbh= ? and drq< ? ", {0, 1}},
-    {"select sum(hkje) as expr1001 from dd_hkb where khbh= ? and djrq< ? and bz= ? ", {0, 1, 3}},
-    {"select * from dd_ckmxb where khbh= ? and drq>= ? and drq<= ? order by drq,xsdh,iid",
-     {0, 1, 2}},
-    {"select * from dd_ckmxbth where khbh= ? and drq>= ? and drq<= ? order by drq,xsdh", {0, 1, 2}},
-    {"select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= ? and bz= ? and djrq>= ? and djrq<= ? "
-     "order by zddh",
-     {0, 3, 1, 2}},
-};
-
-const char *const PartiesSql = "select * from dd_khmcb order by khbh ";
-
-// "?" becomes "$1", "$2", ... for the server.
-QByteArray numbered(const char *sql)
-{
-    QByteArray out;
-    int n = 0;
-    for (const char *c = sql; *c; ++c)
-        out += *c == '?' ? "$" + QByteArray::number(++n) : QByteArray(1, *c);
-    return out;
+    return QDate::currentDate();
 }
 
-// The bare reads through the C library: the same statements, each prepared once, every value of
-// every row read once as its C type. Returns a sum of the values so nothing is optimised away.
-long bareReads(Connection &server)
+StatementPeriod period()
 {
-    const QByteArray start = Start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    const QByteArray end = End.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    const QByteArray kind = QStringLiteral("应收款").toUtf8();
+    return {QDateTime(today().addDays(1 - Days), QTime(0, 0)), QDateTime(today(), QTime(0, 0))};
+}
+
+// The bare reads of the statements of every party of the side: the parties, then each read of
+// the build with its values bound as text. Returns a sum of the values so that nothing is
+// optimised away.
+long bareReads(Connection &server, const StatementSide &side)
+{
+    const StatementPeriod p = period();
+    const bool pg = RawDb::pg(server) != nullptr;
+    const QByteArray start = p.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray until = QDateTime(p.end.date(), QTime(23, 59, 59, 999))
+                                 .toString(pg ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                              : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                 .toUtf8();
     long sink = 0;
-    std::vector<QByteArray> codes;
-    if (sqlite3 *db = RawDb::sqlite(server)) {
-        sqlite3_stmt *parties = nullptr;
-        sqlite3_prepare_v2(db, PartiesSql, -1, &parties, nullptr);
-        int codeColumn = 0;
-        while (std::strcmp(sqlite3_column_name(parties, codeColumn), "khbh") != 0)
-            ++codeColumn;
-        while (sqlite3_step(parties) == SQLITE_ROW) {
-            RawDb::walkSqliteRow(parties, &sink);
-            codes.emplace_back(
-                reinterpret_cast<const char *>(sqlite3_column_text(parties, codeColumn)));
-        }
-        sqlite3_finalize(parties);
-        std::vector<sqlite3_stmt *> statements;
-        for (const Read &read : Reads) {
-            sqlite3_stmt *statement = nullptr;
-            sqlite3_prepare_v2(db, read.sql, -1, &statement, nullptr);
-            statements.push_back(statement);
-        }
-        for (const QByteArray &code : codes) {
-            const QByteArray values[] = {code, start, end, kind};
-            for (size_t r = 0; r < statements.size(); ++r) {
-                sqlite3_stmt *statement = statements[r];
-                const std::vector<int> &order = Reads[r].parameters;
-                for (size_t i = 0; i < order.size(); ++i)
-                    sqlite3_bind_text(statement, static_cast<int>(i + 1),
-                                      values[order[i]].constData(), -1, SQLITE_STATIC);
-                while (sqlite3_step(statement) == SQLITE_ROW)
-                    RawDb::walkSqliteRow(statement, &sink);
-                sqlite3_reset(statement);
-            }
-        }
-        for (sqlite3_stmt *statement : statements)
-            sqlite3_finalize(statement);
-    } else if (PGconn *db = RawDb::pg(server)) {
-        PGresult *parties = PQexec(db, PartiesSql);
-        const int codeColumn = PQfnumber(parties, "khbh");
-        for (int row = 0; row < PQntuples(parties); ++row) {
-            RawDb::walkPgResult(parties, row, &sink);
-            codes.emplace_back(PQgetvalue(parties, row, codeColumn));
-        }
-        PQclear(parties);
-        std::vector<QByteArray> names;
-        for (const Read &read : Reads) {
-            names.push_back("bare_read_" + QByteArray::number(static_cast<int>(names.size())));
-            PQclear(PQprepare(db, names.back().constData(), numbered(read.sql).constData(),
-                              static_cast<int>(read.parameters.size()), nullptr));
-        }
-        for (const QByteArray &code : codes) {
-            const QByteArray values[] = {code, start, end, kind};
-            for (size_t r = 0; r < names.size(); ++r) {
-                std::vector<const char *> bound;
-                for (int i : Reads[r].parameters)
-                    bound.push_back(values[i].constData());
-                PGresult *result =
-                    PQexecPrepared(db, names[r].constData(), static_cast<int>(bound.size()),
-                                   bound.data(), nullptr, nullptr, 0);
-                for (int row = 0; row < PQntuples(result); ++row)
-                    RawDb::walkPgResult(result, row, &sink);
-                PQclear(result);
-            }
-        }
-        for (const QByteArray &name : names)
-            PQclear(PQexec(db, ("deallocate " + name).constData()));
+    QStringList texts{
+        QStringLiteral("select * from %1 order by %2 ").arg(side.partyTable, side.partyCode)};
+    texts += StatementReads::sql(side, true);
+    long rows = 0;
+    for (const QString &text : texts) {
+        RawDb::Select read(server, text);
+        read.bind(QStringLiteral("rq0"), start);
+        read.bind(QStringLiteral("rq1"), until);
+        read.bind(QStringLiteral("bz"), side.ledgerKind.toUtf8());
+        rows += read.run(&sink);
     }
-    if (codes.size() != Parties)
-        qFatal("bare reads found %zu parties", codes.size());
+    if (rows < Parties)
+        qFatal("bare reads found %ld rows", rows);
     return sink;
 }
 
@@ -271,20 +182,28 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Wall and processor seconds of one run of a side.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : 0;
+}
+
+// Wall and processor seconds and round trips to the server of one run of a side.
 struct Timing
 {
     double wall = 0;
     double processor = 0;
+    long roundTrips = 0;
 };
 
 template <class Run> Timing timed(const Run &run)
 {
     const double processor = threadSeconds();
+    const long trips = RawDb::roundTrips();
     QElapsedTimer wall;
     wall.start();
     run();
-    return {wall.nsecsElapsed() / 1e9, threadSeconds() - processor};
+    return {wall.nsecsElapsed() / 1e9, threadSeconds() - processor, RawDb::roundTrips() - trips};
 }
 
 double median(std::vector<double> values)
@@ -295,58 +214,63 @@ double median(std::vector<double> values)
 
 // Each side runs Turns times, the two taking turns at going first, so that a burst of load on
 // the shared machine or a database left warm by the other side weighs on both alike; the
-// medians are compared.
-constexpr int Turns = 5;
+// medians are compared, and the lowest and highest of each side show the spread.
+constexpr int Turns = 7;
 
-void BM_AllPartiesStatement(benchmark::State &state)
+void BM_AllPartiesStatement(benchmark::State &state, Side side)
 {
     Fixture &f = fixture();
+    RawDb::watch(*f.server);
+    const StatementSide &s = StatementSide::of(side);
     std::vector<double> bareWall, bareProcessor, buildWall, buildProcessor;
-    std::vector<qint64> perParty;
+    Timing bareRun, buildRun;
+    const double loadBefore = loadAverage();
     for (auto _ : state) {
-        auto bare = [&f] { benchmark::DoNotOptimize(bareReads(*f.server)); };
-        auto build = [&f, &perParty] {
-            QElapsedTimer party;
-            StatementBuild statement(Side::Customer, *f.server, *f.local, QDate(2025, 1, 10));
-            // Each party starts at position 20 of the bar.
-            statement.progress = [&](int maximum, int position) {
-                if (maximum == 100 && position == 20) {
-                    if (party.isValid())
-                        perParty.push_back(party.nsecsElapsed());
-                    party.start();
-                }
-            };
-            statement.buildAll({Start, End});
-            perParty.push_back(party.nsecsElapsed());
+        auto bare = [&] { benchmark::DoNotOptimize(bareReads(*f.server, s)); };
+        auto build = [&] {
+            StatementBuild statement(side, *f.server, *f.local, today());
+            statement.buildAll(period());
         };
         for (int turn = 0; turn < Turns; ++turn) {
-            Timing b, s;
             if (turn % 2 == 0) {
-                b = timed(bare);
-                s = timed(build);
+                bareRun = timed(bare);
+                buildRun = timed(build);
             } else {
-                s = timed(build);
-                b = timed(bare);
+                buildRun = timed(build);
+                bareRun = timed(bare);
             }
-            bareWall.push_back(b.wall);
-            bareProcessor.push_back(b.processor);
-            buildWall.push_back(s.wall);
-            buildProcessor.push_back(s.processor);
+            bareWall.push_back(bareRun.wall);
+            bareProcessor.push_back(bareRun.processor);
+            buildWall.push_back(buildRun.wall);
+            buildProcessor.push_back(buildRun.processor);
         }
         state.SetIterationTime(median(buildWall));
     }
     if (selectValue(*f.local, QStringLiteral("select count(*) from x_cwhzb")).toInt() != Parties)
         qFatal("the build wrote no summary for some parties");
-    std::sort(perParty.begin(), perParty.end());
     state.counters["turns"] = Turns;
-    state.counters["bare_reads_s"] = median(bareWall);
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = loadAverage();
+    state.counters["bare_s"] = median(bareWall);
+    state.counters["bare_low_s"] = *std::min_element(bareWall.begin(), bareWall.end());
+    state.counters["bare_high_s"] = *std::max_element(bareWall.begin(), bareWall.end());
     state.counters["build_s"] = median(buildWall);
+    state.counters["build_low_s"] = *std::min_element(buildWall.begin(), buildWall.end());
+    state.counters["build_high_s"] = *std::max_element(buildWall.begin(), buildWall.end());
     state.counters["ratio"] = median(buildWall) / median(bareWall);
     state.counters["processor_ratio"] = median(buildProcessor) / median(bareProcessor);
-    state.counters["per_party_median_ms"] = perParty[perParty.size() / 2] / 1e6;
+    state.counters["bare_round_trips"] = static_cast<double>(bareRun.roundTrips);
+    state.counters["build_round_trips"] = static_cast<double>(buildRun.roundTrips);
 }
 
-BENCHMARK(BM_AllPartiesStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AllPartiesStatement, receivables, Side::Customer)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AllPartiesStatement, payables, Side::Supplier)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -28,12 +28,6 @@ StatementTime dayOf(const StatementTime &date)
     return StatementTime::dayStart(date.date);
 }
 
-// Statements of the build that run once per party.
-std::unique_ptr<Statement> prepared(Connection &connection, const QString &sql)
-{
-    return std::make_unique<Statement>(connection, sql);
-}
-
 std::optional<QDateTime> readDate(const QString &text, const QString &emptyMessage,
                                   const QString &badMessage, QString *problem)
 {
@@ -71,39 +65,14 @@ std::optional<StatementPeriod> StatementPeriod::read(const QString &start, const
 
 StatementBuild::StatementBuild(Side side, Connection &server, Connection &local, const QDate &today)
     : m_side(StatementSide::of(side)), m_server(server), m_local(local), m_today(today),
-      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))),
-      m_salesBefore(prepared(server, QStringLiteral("select sum(je) as expr1001 from %1 where "
-                                                    "khbh= :khbh and drq< :rq0 ")
-                                         .arg(m_side.headerTable))),
-      m_returnsBefore(prepared(server, QStringLiteral("select sum(je) as expr1001 from %1 where "
-                                                      "khbh= :khbh and drq< :rq0 ")
-                                           .arg(m_side.returnHeaderTable))),
-      m_receivedBefore(prepared(
-          server, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and "
-                                 "djrq< :rq0 and bz= :bz "))),
-      m_lineRead(prepared(server, QStringLiteral("select * from %1 where khbh= :khbh and drq>= "
-                                                 ":rq0 and drq<= :rq1 order by drq,%2,iid")
-                                      .arg(m_side.lineTable, m_side.numberColumn))),
-      m_returnRead(prepared(server, QStringLiteral("select * from %1 where khbh= :khbh and drq>= "
-                                                   ":rq0 and drq<= :rq1 order by drq,%2")
-                                        .arg(m_side.returnLineTable, m_side.numberColumn))),
-      m_ledgerRead(prepared(
-          server, QStringLiteral("select iid,zddh,djrq,hkje,zy from dd_hkb where khbh= :khbh and "
-                                 "bz= :bz and djrq>= :rq0 and djrq<= :rq1 order by zddh"))),
-      m_summary(prepared(
-          local, QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,"
-                                "bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm) values(:khbh,:khmc,:lxr,"
-                                ":lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,"
-                                ":zdjh,:bzsm)"))),
-      m_lines(local)
-{
-    // Of the lines' many columns, the statement takes these.
-    const QStringList columns{QStringLiteral("drq"),  m_side.numberColumn,  QStringLiteral("spmc"),
-                              QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("sl"),
-                              QStringLiteral("dj"),   QStringLiteral("je")};
-    m_lineRead->keepColumns(columns);
-    m_returnRead->keepColumns(columns);
-}
+      m_read(std::make_unique<Dataset>(&server, QStringLiteral("qsum"))), m_lines(local),
+      m_summaryInsert(local, QStringLiteral("x_cwhzb"),
+                      {QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("lxr"),
+                       QStringLiteral("lxdh"), QStringLiteral("czhm"), QStringLiteral("ksrq"),
+                       QStringLiteral("jsrq"), QStringLiteral("sqje"), QStringLiteral("bqxsje"),
+                       QStringLiteral("bqfkje"), QStringLiteral("bqjyje"), QStringLiteral("dzrq"),
+                       QStringLiteral("zdr"), QStringLiteral("zdjh"), QStringLiteral("bzsm")})
+{}
 
 StatementBuild::~StatementBuild() = default;
 
@@ -123,11 +92,14 @@ void StatementBuild::buildOne(const QString &code, const QString &name,
         party.phone = m_read->field(QStringLiteral("lxdh")).asString();
     }
     m_read->close();
+    const StatementSource source =
+        StatementReads::readOne(m_server, m_side, code, m_period.start, m_until);
 
     Transaction transaction(m_local);
     emptyTables();
     report(100, 20);
-    buildParty(party, false, nullptr);
+    buildParty(party, source, false);
+    finish();
     transaction.commit();
     report(100, 0);
 }
@@ -146,14 +118,19 @@ void StatementBuild::buildAll(const StatementPeriod &period)
                            m_read->field(QStringLiteral("lxr")).asString(),
                            m_read->field(QStringLiteral("lxdh")).asString()});
     m_read->close();
+    const StatementSources sources =
+        StatementReads::readAll(m_server, m_side, m_period.start, m_until);
 
     Transaction transaction(m_local);
     emptyTables();
     report(100, 0);
-    for (size_t i = 0; i < parties.size(); ++i) {
+    const StatementSource none;
+    for (const StatementParty &party : parties) {
         report(100, 20);
-        buildParty(parties[i], true, i + 1 < parties.size() ? &parties[i + 1] : nullptr);
+        const auto found = sources.find(party.code);
+        buildParty(party, found == sources.end() ? none : found->second, true);
     }
+    finish();
     transaction.commit();
     report(100, 0);
 }
@@ -169,51 +146,39 @@ void StatementBuild::setPeriod(const StatementPeriod &period)
 void StatementBuild::emptyTables()
 {
     m_lines.clear();
+    m_summaries.clear();
+    m_openingSurplus = m_totalSurplus = m_closingSurplus = false;
     Statement(m_local, QStringLiteral("delete from x_cwmxb ")).exec();
     Statement(m_local, QStringLiteral("delete from x_cwhzb ")).exec();
 }
 
-void StatementBuild::buildParty(const StatementParty &party, bool allParties,
-                                const StatementParty *next)
+void StatementBuild::buildParty(const StatementParty &party, const StatementSource &source,
+                                bool allParties)
 {
-    m_party = party;
     m_lines.setParty(party.code, party.name, m_period.start, m_period.end);
+    m_ledger = &source.receipts;
+    m_placed.assign(source.receipts.size(), false);
     m_amounts.clear();
     m_monthFirst = 0;
     m_subtotals = 0;
     m_received = 0;
 
-    // The lines first: they may be on their way already.
-    const std::vector<LineRow> lines = readLines();
-
-    // Balance brought forward.
-    const double sales = cents(serverSum(*m_salesBefore)) - cents(serverSum(*m_returnsBefore));
-    report(100, 70);
-    m_receivedBefore->bind(QStringLiteral("bz"), m_side.ledgerKind);
-    const double received = cents(serverSum(*m_receivedBefore));
-    report(100, 90);
-    // Rounded, so that a settled party never counts as owing a residue.
-    const double opening = cents(sales - received);
+    // Balance brought forward, rounded so that a settled party never counts as owing a residue.
+    const double opening = cents(source.sales - source.received);
     m_lines.add({.strdrq = StatementText::Opening,
-                 .je = sales,
-                 .yfkje = received,
+                 .je = source.sales,
+                 .yfkje = source.received,
                  .qkje = opening,
                  .pxdrq = fromToday(OpeningDays)});
     report(100, 100);
-    if (opening < 0)
-        moveSurplus(StatementText::Opening);
+    m_openingSurplus = m_openingSurplus || opening < 0;
     const double openingSurplus = opening < 0 ? -opening : 0;
-
-    readLedger();
-    // The server reads the next party's lines while this party's are written.
-    if (next)
-        askLines(next->code);
 
     // Document and return lines in date order, each month closed by the first row of a later
     // month. Returns walk with the lines, so that each counts in its own month's subtotal.
-    report(static_cast<int>(lines.size()), 0);
+    report(static_cast<int>(source.lines.size()), 0);
     StatementTime last;
-    for (const LineRow &line : lines) {
+    for (const StatementSourceLine &line : source.lines) {
         step();
         if (last.isValid() && (last.date.year() != line.drq.date.year() ||
                                last.date.month() != line.drq.date.month()))
@@ -250,118 +215,11 @@ void StatementBuild::buildParty(const StatementParty &party, bool allParties,
                  .yfkje = paid,
                  .qkje = owing,
                  .pxdrq = fromToday(TotalDays)});
-    if (owing < 0)
-        moveSurplus(StatementText::Total);
-    m_lines.flush();
+    m_totalSurplus = m_totalSurplus || owing < 0;
 
     const double closing = cents(opening + sold - paid);
-    m_summary->bind(QStringLiteral("khbh"), m_party.code)
-        .bind(QStringLiteral("khmc"), m_party.name)
-        .bind(QStringLiteral("lxr"), m_party.contact)
-        .bind(QStringLiteral("lxdh"), m_party.phone)
-        .bind(QStringLiteral("czhm"), QString())
-        .bind(QStringLiteral("ksrq"), m_period.start)
-        .bind(QStringLiteral("jsrq"), m_period.end)
-        .bind(QStringLiteral("sqje"), opening)
-        .bind(QStringLiteral("bqxsje"), sold)
-        .bind(QStringLiteral("bqfkje"), paid)
-        .bind(QStringLiteral("bqjyje"), closing)
-        .bind(QStringLiteral("dzrq"), QDateTime(m_today, QTime(0, 0)))
-        .bind(QStringLiteral("zdr"), OperatorName)
-        .bind(QStringLiteral("zdjh"), QString())
-        .bind(QStringLiteral("bzsm"), QString())
-        .exec();
-    // A negative balance shows as a surplus; the moves find nothing to move otherwise.
-    const std::pair<bool, const char *> moves[] = {
-        {opening < 0, "update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 and khbh= :khbh "},
-        {closing < 0, "update x_cwhzb set ye=-bqjyje,bqjyje=0 where bqjyje< :t1 and khbh= :khbh "}};
-    for (const auto &[needed, move] : moves)
-        if (needed)
-            Statement(m_local, QString::fromUtf8(move))
-                .bind(QStringLiteral("t1"), 0)
-                .bind(QStringLiteral("khbh"), m_party.code)
-                .exec();
-}
-
-double StatementBuild::serverSum(Statement &sum)
-{
-    sum.bind(QStringLiteral("khbh"), m_party.code).bind(QStringLiteral("rq0"), m_period.start);
-    return sum.scalar().toDouble();
-}
-
-void StatementBuild::bindLines(Statement &read, const QString &code)
-{
-    read.bind(QStringLiteral("khbh"), code)
-        .bind(QStringLiteral("rq0"), m_period.start)
-        .bind(QStringLiteral("rq1"), m_until);
-}
-
-void StatementBuild::askLines(const QString &code)
-{
-    bindLines(*m_lineRead, code);
-    m_lineRead->send();
-    m_linesAsked = code;
-}
-
-void StatementBuild::readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows)
-{
-    read.exec();
-    const int drq = read.column(QStringLiteral("drq"));
-    const int number = read.column(m_side.numberColumn);
-    const int spmc = read.column(QStringLiteral("spmc"));
-    const int xhgg = read.column(QStringLiteral("xhgg"));
-    const int dw = read.column(QStringLiteral("dw"));
-    const int sl = read.column(QStringLiteral("sl"));
-    const int dj = read.column(QStringLiteral("dj"));
-    const int je = read.column(QStringLiteral("je"));
-    auto amount = [&read](int column) {
-        return read.isNull(column) ? std::nullopt : std::optional<double>(read.number(column));
-    };
-    while (read.next()) {
-        LineRow row{{},         read.text(number), read.text(spmc), read.text(xhgg), read.text(dw),
-                    amount(sl), amount(dj),        amount(je),      isReturn};
-        read.dateTime(drq, &row.drq.date, &row.drq.time);
-        rows->push_back(std::move(row));
-    }
-}
-
-std::vector<StatementBuild::LineRow> StatementBuild::readLines()
-{
-    if (m_linesAsked != m_party.code)
-        askLines(m_party.code);
-    m_linesAsked.clear();
-    std::vector<LineRow> lines;
-    readLines(*m_lineRead, false, &lines);
-    bindLines(*m_returnRead, m_party.code);
-    std::vector<LineRow> returns;
-    readLines(*m_returnRead, true, &returns);
-    // On one day the document lines come before the returns.
-    std::vector<LineRow> merged;
-    merged.reserve(lines.size() + returns.size());
-    std::merge(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()),
-               std::make_move_iterator(returns.begin()), std::make_move_iterator(returns.end()),
-               std::back_inserter(merged),
-               [](const LineRow &a, const LineRow &b) { return a.drq < b.drq; });
-    return merged;
-}
-
-void StatementBuild::readLedger()
-{
-    m_ledger.clear();
-    Statement &ledger = *m_ledgerRead;
-    ledger.bind(QStringLiteral("khbh"), m_party.code)
-        .bind(QStringLiteral("bz"), m_side.ledgerKind)
-        .bind(QStringLiteral("rq0"), m_period.start)
-        .bind(QStringLiteral("rq1"), m_until)
-        .exec();
-    const int djrq = ledger.column(QStringLiteral("djrq"));
-    const int hkje = ledger.column(QStringLiteral("hkje"));
-    const int zy = ledger.column(QStringLiteral("zy"));
-    while (ledger.next()) {
-        LedgerRow row{{}, ledger.number(hkje), ledger.text(zy), false};
-        ledger.dateTime(djrq, &row.djrq.date, &row.djrq.time);
-        m_ledger.push_back(std::move(row));
-    }
+    m_summaries.push_back({party, opening, sold, paid, closing});
+    m_closingSurplus = m_closingSurplus || closing < 0;
 }
 
 void StatementBuild::closeMonth(const StatementTime &d)
@@ -375,28 +233,32 @@ void StatementBuild::placeReceipts(const StatementTime &from, const StatementTim
                                    bool toIncluded, const StatementTime &sortKey, bool orphans,
                                    bool stepEach)
 {
-    std::vector<LedgerRow *> rows;
-    for (LedgerRow &row : m_ledger)
-        if (!row.placed && row.djrq >= from && (toIncluded ? row.djrq <= to : row.djrq < to))
-            rows.push_back(&row);
+    const std::vector<StatementSourceReceipt> &ledger = *m_ledger;
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < ledger.size(); ++i) {
+        const StatementTime &djrq = ledger[i].djrq;
+        if (!m_placed[i] && djrq >= from && (toIncluded ? djrq <= to : djrq < to))
+            rows.push_back(i);
+    }
     if (orphans)
         std::stable_sort(rows.begin(), rows.end(),
-                         [](const LedgerRow *a, const LedgerRow *b) { return a->djrq < b->djrq; });
+                         [&ledger](size_t a, size_t b) { return ledger[a].djrq < ledger[b].djrq; });
     if (stepEach)
         report(static_cast<int>(rows.size()), 0);
-    for (LedgerRow *row : rows) {
+    for (size_t i : rows) {
+        const StatementSourceReceipt &row = ledger[i];
         if (stepEach)
             step();
-        const double amount = cents(row->hkje);
-        m_lines.add({.drq = row->djrq,
-                     .strdrq = ValueText::dateTime(row->djrq.date, row->djrq.time),
+        const double amount = cents(row.hkje);
+        m_lines.add({.drq = row.djrq,
+                     .strdrq = ValueText::dateTime(row.djrq.date, row.djrq.time),
                      .spmc = orphans ? m_side.orphanLabel : m_side.receiptLabel,
                      .yfkje = amount,
-                     .bzsm = orphans ? row->zy + QLatin1Char('(') + StatementText::OrphanRemark +
+                     .bzsm = orphans ? row.zy + QLatin1Char('(') + StatementText::OrphanRemark +
                                            QLatin1Char(')')
-                                     : row->zy,
-                     .pxdrq = sortKey.isValid() ? sortKey : dayOf(row->djrq)});
-        row->placed = true;
+                                     : row.zy,
+                     .pxdrq = sortKey.isValid() ? sortKey : dayOf(row.djrq)});
+        m_placed[i] = true;
         m_received += amount;
     }
 }
@@ -411,7 +273,7 @@ double StatementBuild::insertSubtotal(const StatementMonth &month, const Stateme
     m_monthFirst = m_amounts.size();
     report(100, 30);
     // Every ledger row of the month, placed in it or not.
-    for (const LedgerRow &row : m_ledger)
+    for (const StatementSourceReceipt &row : *m_ledger)
         subtotal.addReceived(row.djrq, row.hkje);
     m_lines.add({.strdrq = StatementText::Subtotal,
                  .je = subtotal.sold(),
@@ -420,15 +282,47 @@ double StatementBuild::insertSubtotal(const StatementMonth &month, const Stateme
     return subtotal.sold();
 }
 
-void StatementBuild::moveSurplus(const QString &label)
+void StatementBuild::finish()
 {
     m_lines.flush();
-    Statement(m_local, QStringLiteral("update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and "
-                                      "qkje< :t1 and khbh= :khbh "))
-        .bind(QStringLiteral("t0"), label)
-        .bind(QStringLiteral("t1"), 0)
-        .bind(QStringLiteral("khbh"), m_party.code)
-        .exec();
+    const QDateTime today(m_today, QTime(0, 0));
+    m_summaryInsert.write(m_summaries.size(), [&](Statement &insert, int at, size_t i) {
+        const Summary &s = m_summaries[i];
+        insert.bindText(at, s.party.code)
+            .bindText(at + 1, s.party.name)
+            .bindText(at + 2, s.party.contact)
+            .bindText(at + 3, s.party.phone)
+            .bindText(at + 4, QString())
+            .bind(at + 5, m_period.start)
+            .bind(at + 6, m_period.end)
+            .bindNumber(at + 7, s.opening)
+            .bindNumber(at + 8, s.sold)
+            .bindNumber(at + 9, s.paid)
+            .bindNumber(at + 10, s.closing)
+            .bind(at + 11, today)
+            .bindText(at + 12, OperatorName)
+            .bindText(at + 13, QString())
+            .bindText(at + 14, QString());
+    });
+    // A negative balance shows as a surplus; each move takes every party's rows at once.
+    const struct
+    {
+        bool needed;
+        const char *sql;
+        QString label;
+    } moves[] = {
+        {m_openingSurplus, "update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and qkje< :t1 ",
+         StatementText::Opening},
+        {m_totalSurplus, "update x_cwmxb set ye=-qkje,qkje=0 where strdrq= :t0 and qkje< :t1 ",
+         StatementText::Total},
+        {m_openingSurplus, "update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 ", QString()},
+        {m_closingSurplus, "update x_cwhzb set ye=-bqjyje,bqjyje=0 where bqjyje< :t1 ", QString()}};
+    for (const auto &move : moves)
+        if (move.needed)
+            Statement(m_local, QString::fromUtf8(move.sql))
+                .bind(QStringLiteral("t0"), move.label)
+                .bind(QStringLiteral("t1"), 0)
+                .exec();
 }
 
 StatementTime StatementBuild::fromToday(int days) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "chunkedinsert.h"
 #include "statementlinewriter.h"
+#include "statementreads.h"
 #include "statementside.h"
 
 #include <QDate>
@@ -13,7 +15,6 @@
 
 class Connection;
 class Dataset;
-class Statement;
 
 // The account period of a statement, both ends included, each at the start of its day.
 struct StatementPeriod
@@ -38,7 +39,8 @@ struct StatementParty
 // Builds account-period statements from the server's documents, returns and ledger into the
 // workstation's tables x_cwmxb (lines) and x_cwhzb (one summary per party). A build replaces
 // whatever the tables held and is one local transaction: when it fails, the previous statement
-// stays. The server is only read; which ledger rows a build has placed is kept here.
+// stays. The server is only read, in the same few statements for one party or for all of them;
+// which ledger rows a build has placed is kept here.
 class StatementBuild
 {
 public:
@@ -54,37 +56,24 @@ public:
     void buildAll(const StatementPeriod &period);
 
 private:
-    struct LedgerRow
+    struct Summary
     {
-        StatementTime djrq;
-        double hkje;
-        QString zy;
-        bool placed;
-    };
-    struct LineRow
-    {
-        StatementTime drq;
-        QString number;
-        QString spmc, xhgg, dw;
-        std::optional<double> sl, dj, je;
-        bool isReturn;
+        StatementParty party;
+        double opening;
+        double sold;
+        double paid;
+        double closing;
     };
 
     void setPeriod(const StatementPeriod &period);
     void emptyTables();
-    // `next` is the party built after this one, if any.
-    void buildParty(const StatementParty &party, bool allParties, const StatementParty *next);
-    double serverSum(Statement &sum);
-    void bindLines(Statement &read, const QString &code);
-    void askLines(const QString &code);
-    void readLines(Statement &read, bool isReturn, std::vector<LineRow> *rows);
-    std::vector<LineRow> readLines();
-    void readLedger();
+    void buildParty(const StatementParty &party, const StatementSource &source, bool allParties);
     void closeMonth(const StatementTime &d);
     void placeReceipts(const StatementTime &from, const StatementTime &to, bool toIncluded,
                        const StatementTime &sortKey, bool orphans, bool stepEach);
     double insertSubtotal(const StatementMonth &month, const StatementTime &sortKey);
-    void moveSurplus(const QString &label);
+    // Writes what is left, then moves the negative balances of every party to the surplus.
+    void finish();
     StatementTime fromToday(int days) const;
     void report(int maximum, int position);
     void step();
@@ -94,24 +83,21 @@ private:
     Connection &m_local;
     QDate m_today;
     std::unique_ptr<Dataset> m_read; // the parties
-    // Run for every party, so prepared once.
-    std::unique_ptr<Statement> m_salesBefore;
-    std::unique_ptr<Statement> m_returnsBefore;
-    std::unique_ptr<Statement> m_receivedBefore;
-    std::unique_ptr<Statement> m_lineRead;
-    std::unique_ptr<Statement> m_returnRead;
-    std::unique_ptr<Statement> m_ledgerRead;
-    std::unique_ptr<Statement> m_summary; // x_cwhzb
-    StatementLineWriter m_lines;          // x_cwmxb
+    StatementLineWriter m_lines;     // x_cwmxb
+    ChunkedInsert m_summaryInsert;   // x_cwhzb
+    std::vector<Summary> m_summaries;
+    // Which balances came out negative, in lines and summaries of any party.
+    bool m_openingSurplus = false;
+    bool m_totalSurplus = false;
+    bool m_closingSurplus = false;
 
     // The party being built.
-    StatementParty m_party;
     StatementPeriod m_period;
     StatementTime m_start; // the period's ends
     StatementTime m_end;
-    QDateTime m_until;               // the end as the reads bind it
-    QString m_linesAsked;            // the party whose lines m_lineRead was sent for, not read yet
-    std::vector<LedgerRow> m_ledger; // the party's rows of the kind in the period, by zddh
+    QDateTime m_until;                                       // the end as the reads bind it
+    const std::vector<StatementSourceReceipt> *m_ledger;     // the party's, by zddh
+    std::vector<bool> m_placed;                              // of m_ledger
     std::vector<std::pair<StatementTime, double>> m_amounts; // drq and je of the lines written
     size_t m_monthFirst = 0; // the first of m_amounts in the month not closed yet
     double m_subtotals = 0;

@@ -1,27 +1,22 @@
 #pragma once
 
+#include "chunkedinsert.h"
 #include "statementtime.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QVariant>
-#include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class Connection;
-class Statement;
 
-// Writes statement lines into x_cwmxb in the order they are added, many rows to a statement:
-// a build writes a few hundred rows per party, and one statement per row costs more than
-// reading everything the rows come from.
+// Writes statement lines into x_cwmxb in the order they are added, many rows to a statement,
+// those of several parties in one.
 class StatementLineWriter
 {
 public:
-    static constexpr int PartyValues = 4; // khbh,khmc,ksrq,jsrq
-    static constexpr int Columns = 13;
-    // The columns after the party's, in the order written; a number without a value is null.
+    // The columns after the party's (khbh, khmc, ksrq, jsrq), in the order written; a number
+    // without a value is null.
     struct Row
     {
         StatementTime drq;
@@ -40,10 +35,8 @@ public:
     };
 
     explicit StatementLineWriter(Connection &local);
-    ~StatementLineWriter();
 
-    // The party (khbh, khmc) and period (ksrq, jsrq) of the rows added from now on, bound once
-    // per statement instead of once per row; the rows of the previous party are written first.
+    // The party (khbh, khmc) and period (ksrq, jsrq) of the rows added from now on.
     void setParty(const QString &code, const QString &name, const QDateTime &start,
                   const QDateTime &end);
     void add(Row row);
@@ -53,11 +46,15 @@ public:
     void clear();
 
 private:
-    Statement &statementFor(int sizeIndex);
-    void bindParty(Statement &statement) const;
+    struct Party
+    {
+        QString code;
+        QString name;
+        StatementTime start;
+        StatementTime end;
+    };
 
-    Connection &m_local;
-    std::array<QVariant, PartyValues> m_party;
-    std::vector<Row> m_pending;
-    std::vector<std::unique_ptr<Statement>> m_statements; // by chunk size, largest first
+    ChunkedInsert m_insert;
+    std::vector<Party> m_parties; // of the rows not written yet, the current one last
+    std::vector<std::pair<size_t, Row>> m_pending; // by party
 };

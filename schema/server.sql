@@ -287,6 +287,8 @@ create table dd_rkhzb (
 );
 create index dd_rkhzb_khbh on dd_rkhzb (khbh, ddbh);
 create index dd_rkhzb_drq on dd_rkhzb (drq);
+-- A party's balance brought forward sums amounts before a date from the index alone.
+create index dd_rkhzb_khbh_drq on dd_rkhzb (khbh, drq, je);
 
 create table dd_rkmxb (
     iid {ID},
@@ -354,7 +356,7 @@ create table dd_rkhzbth (
     ddzt {T} default '',
     ckmc {T} default ''
 );
-create index dd_rkhzbth_khbh on dd_rkhzbth (khbh, drq);
+create index dd_rkhzbth_khbh on dd_rkhzbth (khbh, drq, je);
 
 create table dd_rkmxbth (
     iid {ID},
@@ -427,6 +429,8 @@ create table dd_ckhzb (
 );
 create index dd_ckhzb_khbh on dd_ckhzb (khbh, xsdh);
 create index dd_ckhzb_drq on dd_ckhzb (drq);
+-- A party's balance brought forward sums amounts before a date from the index alone.
+create index dd_ckhzb_khbh_drq on dd_ckhzb (khbh, drq, je);
 
 -- The summaries net out returns as sl-thsl and je-thje, so both must read 0, not NULL.
 create table dd_ckmxb (
@@ -565,7 +569,7 @@ create table dd_ckhzbth (
     ddzt {T} default '',
     ckmc {T} default ''
 );
-create index dd_ckhzbth_khbh on dd_ckhzbth (khbh, drq);
+create index dd_ckhzbth_khbh on dd_ckhzbth (khbh, drq, je);
 
 create table dd_ckmxbth (
     iid {ID},
@@ -647,7 +651,7 @@ create table dd_hkb (
     chainseq {I}
 );
 create index dd_hkb_qkdh on dd_hkb (qkdh, xh);
-create index dd_hkb_khbh on dd_hkb (khbh, bz, djrq);
+create index dd_hkb_khbh on dd_hkb (khbh, bz, djrq, hkje);
 create index dd_hkb_djrq on dd_hkb (djrq);
 
 -- The order in which documents and free ledger rows were first saved (their chainseq).

@@ -1,0 +1,166 @@
+#include "statementreads.h"
+
+#include "platform/db/statement.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+enum Read { Balances, Lines, Returns, Receipts };
+enum BalanceKind { Sales, Returned, Received };
+
+using SourceOf = std::function<StatementSource &(const QString &party)>;
+using LinesOf = std::function<std::vector<StatementSourceLine> &(const QString &party)>;
+
+void readLines(Statement &read, bool isReturn, const LinesOf &linesOf)
+{
+    const int party = read.column(QStringLiteral("party"));
+    const int drq = read.column(QStringLiteral("drq"));
+    const int number = read.column(QStringLiteral("number"));
+    const int spmc = read.column(QStringLiteral("spmc"));
+    const int xhgg = read.column(QStringLiteral("xhgg"));
+    const int dw = read.column(QStringLiteral("dw"));
+    const int sl = read.column(QStringLiteral("sl"));
+    const int dj = read.column(QStringLiteral("dj"));
+    const int je = read.column(QStringLiteral("je"));
+    auto amount = [&read](int column) {
+        return read.isNull(column) ? std::nullopt : std::optional<double>(read.number(column));
+    };
+    while (read.next()) {
+        StatementSourceLine line{
+            {},         read.text(number), read.text(spmc), read.text(xhgg), read.text(dw),
+            amount(sl), amount(dj),        amount(je),      isReturn};
+        read.dateTime(drq, &line.drq.date, &line.drq.time);
+        linesOf(read.text(party)).push_back(std::move(line));
+    }
+}
+
+void read(Connection &server, const StatementSide &side, bool allParties, const QString &code,
+          const QDateTime &start, const QDateTime &until, const SourceOf &sourceOf)
+{
+    const QStringList texts = StatementReads::sql(side, allParties);
+    auto run = [&](Read which) {
+        auto statement = std::make_unique<Statement>(server, texts[which]);
+        statement->bind(QStringLiteral("khbh"), code)
+            .bind(QStringLiteral("rq0"), start)
+            .bind(QStringLiteral("rq1"), until)
+            .bind(QStringLiteral("bz"), side.ledgerKind)
+            .exec();
+        return statement;
+    };
+
+    std::unordered_map<QString, std::array<double, 3>> sums;
+    {
+        const auto read = run(Balances);
+        const int party = read->column(QStringLiteral("party"));
+        const int kind = read->column(QStringLiteral("kind"));
+        const int amount = read->column(QStringLiteral("amount"));
+        while (read->next())
+            sums[read->text(party)][static_cast<size_t>(read->number(kind))] = read->number(amount);
+    }
+    for (const auto &[party, sum] : sums) {
+        // Each sum in cents, so that a balance never carries a residue of binary fractions.
+        const double sales = cents(sum[Sales]) - cents(sum[Returned]);
+        const double received = cents(sum[Received]);
+        if (sales != 0 || received != 0) {
+            StatementSource &source = sourceOf(party);
+            source.sales = sales;
+            source.received = received;
+        }
+    }
+
+    readLines(*run(Lines), false, [&](const QString &party) -> std::vector<StatementSourceLine> & {
+        return sourceOf(party).lines;
+    });
+    std::unordered_map<StatementSource *, std::vector<StatementSourceLine>> returns;
+    readLines(*run(Returns), true, [&](const QString &party) -> std::vector<StatementSourceLine> & {
+        return returns[&sourceOf(party)];
+    });
+    for (auto &[source, returned] : returns) {
+        std::vector<StatementSourceLine> merged;
+        merged.reserve(source->lines.size() + returned.size());
+        // On one day the documents come before the returns.
+        std::merge(std::make_move_iterator(source->lines.begin()),
+                   std::make_move_iterator(source->lines.end()),
+                   std::make_move_iterator(returned.begin()),
+                   std::make_move_iterator(returned.end()), std::back_inserter(merged),
+                   [](const StatementSourceLine &a, const StatementSourceLine &b) {
+                       return a.drq < b.drq;
+                   });
+        source->lines = std::move(merged);
+    }
+
+    const auto receipts = run(Receipts);
+    const int party = receipts->column(QStringLiteral("party"));
+    const int djrq = receipts->column(QStringLiteral("djrq"));
+    const int hkje = receipts->column(QStringLiteral("hkje"));
+    const int zy = receipts->column(QStringLiteral("zy"));
+    while (receipts->next()) {
+        StatementSourceReceipt receipt{{}, receipts->number(hkje), receipts->text(zy)};
+        receipts->dateTime(djrq, &receipt.djrq.date, &receipt.djrq.time);
+        sourceOf(receipts->text(party)).receipts.push_back(std::move(receipt));
+    }
+}
+
+} // namespace
+
+QStringList StatementReads::sql(const StatementSide &side, bool allParties)
+{
+    // h is the table read; p the party table, when every party is read.
+    const QString party = allParties ? QStringLiteral("p.") + side.partyCode : QStringLiteral("''");
+    const auto from = [&](const QString &table) {
+        return allParties ? QStringLiteral("%1 p,%2 h").arg(side.partyTable, table)
+                          : table + QStringLiteral(" h");
+    };
+    const QString match =
+        allParties ? QStringLiteral("h.khbh=p.") + side.partyCode : QStringLiteral("h.khbh= :khbh");
+    const QString group = allParties ? QStringLiteral(" group by p.") + side.partyCode : QString();
+    const auto before = [&](BalanceKind kind, const QString &amount, const QString &table,
+                            const QString &condition) {
+        return QStringLiteral("select %1 as party,%2 as kind,sum(h.%3) as amount from %4 where "
+                              "%5 and %6%7")
+            .arg(party, QString::number(kind), amount, from(table), match, condition, group);
+    };
+    const QString balances =
+        before(Sales, QStringLiteral("je"), side.headerTable, QStringLiteral("h.drq< :rq0")) +
+        QStringLiteral(" union all ") +
+        before(Returned, QStringLiteral("je"), side.returnHeaderTable,
+               QStringLiteral("h.drq< :rq0")) +
+        QStringLiteral(" union all ") +
+        before(Received, QStringLiteral("hkje"), QStringLiteral("dd_hkb"),
+               QStringLiteral("h.djrq< :rq0 and h.bz= :bz"));
+    const auto lines = [&](const QString &table) {
+        return QStringLiteral("select %1 as party,h.drq,h.%2 as number,h.spmc,h.xhgg,h.dw,h.sl,"
+                              "h.dj,h.je from %3 where %4 and h.drq>= :rq0 and h.drq<= :rq1 "
+                              "order by h.drq,h.%2,h.iid")
+            .arg(party, side.numberColumn, from(table), match);
+    };
+    const QString receipts =
+        QStringLiteral("select %1 as party,h.djrq,h.hkje,h.zy from %2 where %3 and h.bz= :bz and "
+                       "h.djrq>= :rq0 and h.djrq<= :rq1 order by h.zddh")
+            .arg(party, from(QStringLiteral("dd_hkb")), match);
+    return {balances, lines(side.lineTable), lines(side.returnLineTable), receipts};
+}
+
+StatementSource StatementReads::readOne(Connection &server, const StatementSide &side,
+                                        const QString &code, const QDateTime &start,
+                                        const QDateTime &until)
+{
+    StatementSource source;
+    read(server, side, false, code, start, until,
+         [&source](const QString &) -> StatementSource & { return source; });
+    return source;
+}
+
+StatementSources StatementReads::readAll(Connection &server, const StatementSide &side,
+                                         const QDateTime &start, const QDateTime &until)
+{
+    StatementSources sources;
+    read(server, side, true, QString(), start, until,
+         [&sources](const QString &party) -> StatementSource & { return sources[party]; });
+    return sources;
+}
