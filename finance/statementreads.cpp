@@ -3,7 +3,6 @@
 #include "platform/db/statement.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -11,7 +10,6 @@
 namespace {
 
 enum Read { Balances, Lines, Returns, Receipts };
-enum BalanceKind { Sales, Returned, Received };
 
 using SourceOf = std::function<StatementSource &(const QString &party)>;
 using LinesOf = std::function<std::vector<StatementSourceLine> &(const QString &party)>;
@@ -53,23 +51,21 @@ void read(Connection &server, const StatementSide &side, bool allParties, const 
         return statement;
     };
 
-    std::unordered_map<QString, std::array<double, 3>> sums;
     {
-        const auto read = run(Balances);
-        const int party = read->column(QStringLiteral("party"));
-        const int kind = read->column(QStringLiteral("kind"));
-        const int amount = read->column(QStringLiteral("amount"));
-        while (read->next())
-            sums[read->text(party)][static_cast<size_t>(read->number(kind))] = read->number(amount);
-    }
-    for (const auto &[party, sum] : sums) {
-        // Each sum in cents, so that a balance never carries a residue of binary fractions.
-        const double sales = cents(sum[Sales]) - cents(sum[Returned]);
-        const double received = cents(sum[Received]);
-        if (sales != 0 || received != 0) {
-            StatementSource &source = sourceOf(party);
-            source.sales = sales;
-            source.received = received;
+        const auto balances = run(Balances);
+        const int party = balances->column(QStringLiteral("party"));
+        const int sold = balances->column(QStringLiteral("sales"));
+        const int returned = balances->column(QStringLiteral("returned"));
+        const int received = balances->column(QStringLiteral("received"));
+        while (balances->next()) {
+            // Each sum in cents, so that a balance never carries a residue of binary fractions.
+            const double sales = cents(balances->number(sold)) - cents(balances->number(returned));
+            const double paid = cents(balances->number(received));
+            if (sales != 0 || paid != 0) {
+                StatementSource &source = sourceOf(balances->text(party));
+                source.sales = sales;
+                source.received = paid;
+            }
         }
     }
 
@@ -118,21 +114,20 @@ QStringList StatementReads::sql(const StatementSide &side, bool allParties)
     };
     const QString match =
         allParties ? QStringLiteral("h.khbh=p.") + side.partyCode : QStringLiteral("h.khbh= :khbh");
-    const QString group = allParties ? QStringLiteral(" group by p.") + side.partyCode : QString();
-    const auto before = [&](BalanceKind kind, const QString &amount, const QString &table,
-                            const QString &condition) {
-        return QStringLiteral("select %1 as party,%2 as kind,sum(h.%3) as amount from %4 where "
-                              "%5 and %6%7")
-            .arg(party, QString::number(kind), amount, from(table), match, condition, group);
+    // Each party's sums before the period, from the indexes that hold code, date and amount.
+    const auto before = [&](const QString &amount, const QString &table, const QString &condition) {
+        return QStringLiteral("(select sum(h.%1) from %2 h where %3 and %4)")
+            .arg(amount, table, match, condition);
     };
     const QString balances =
-        before(Sales, QStringLiteral("je"), side.headerTable, QStringLiteral("h.drq< :rq0")) +
-        QStringLiteral(" union all ") +
-        before(Returned, QStringLiteral("je"), side.returnHeaderTable,
-               QStringLiteral("h.drq< :rq0")) +
-        QStringLiteral(" union all ") +
-        before(Received, QStringLiteral("hkje"), QStringLiteral("dd_hkb"),
-               QStringLiteral("h.djrq< :rq0 and h.bz= :bz"));
+        QStringLiteral("select %1 as party,%2 as sales,%3 as returned,%4 as received%5")
+            .arg(
+                party,
+                before(QStringLiteral("je"), side.headerTable, QStringLiteral("h.drq< :rq0")),
+                before(QStringLiteral("je"), side.returnHeaderTable, QStringLiteral("h.drq< :rq0")),
+                before(QStringLiteral("hkje"), QStringLiteral("dd_hkb"),
+                       QStringLiteral("h.djrq< :rq0 and h.bz= :bz")),
+                allParties ? QStringLiteral(" from %1 p").arg(side.partyTable) : QString());
     const auto lines = [&](const QString &table) {
         return QStringLiteral("select %1 as party,h.drq,h.%2 as number,h.spmc,h.xhgg,h.dw,h.sl,"
                               "h.dj,h.je from %3 where %4 and h.drq>= :rq0 and h.drq<= :rq1 "
