@@ -8,12 +8,13 @@
 namespace SaveBench {
 
 // The statements the service runs for one save, each prepared once on its connection through
-// the C library, with the values the service binds.
+// the C library, with the values the service binds. `setBased`: a re-save moves the debts of
+// the partner's later documents by its difference in one statement instead of reading the run.
 class BareStockIn
 {
 public:
-    BareStockIn(const Connection &server, const Connection &local)
-        : m_server(server),
+    BareStockIn(const Connection &server, const Connection &local, bool setBased = false)
+        : m_server(server), m_setBased(setBased),
           lock(server, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :code")),
           byToken(server,
                   QStringLiteral(
@@ -63,9 +64,10 @@ public:
               server,
               QStringLiteral("insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,"
                              "czy,bzsm,htbh,ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,yfkje,"
-                             "wfkje,savetoken) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,:pyzjh,:lxr,"
-                             ":lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:ddzt,"
-                             ":yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken)")),
+                             "wfkje,savetoken,chainseq) values(:ddbh,:cgdh,:khbh,:khmc,:khdz,"
+                             ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,"
+                             ":je,:ddzt,:yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken,"
+                             ":chainseq)")),
           ownLedger(server,
                     QStringLiteral(
                         "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh ")),
@@ -98,7 +100,9 @@ public:
                                "khpyzjh= :khpyzjh,lxr= :lxr,lxdh= :lxdh,ywy= :ywy,htbh= "
                                ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc ")),
           chain(server, QStringLiteral("dd_gysmcb"), QStringLiteral("gysbh"),
-                QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje"))
+                QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje")),
+          shift(server, QStringLiteral("update dd_rkhzb set yqqzje=yqqzje+ :d,ljqkje=ljqkje+ :d "
+                                       "where khbh= :k and chainseq> :s"))
     {}
 
     // `known`: the token the re-saved document was last saved with; the saved one's.
@@ -140,10 +144,19 @@ public:
         }
         const double after = before + amount - 10;
         if (resave)
-            insertKeptHeader.run({number, "",        "G1",        "甲",   "",       "j",    "",
-                                  "",     "",        when,        "所有", "",       "",     "",
-                                  0.0,    "现金",    quantity,    amount, "未打印", before, 10.0,
-                                  after,  kept.paid, kept.unpaid, saved});
+            insertKeptHeader.run({number,    "",
+                                  "G1",      "甲",
+                                  "",        "j",
+                                  "",        "",
+                                  "",        when,
+                                  "所有",    "",
+                                  "",        "",
+                                  0.0,       "现金",
+                                  quantity,  amount,
+                                  "未打印",  before,
+                                  10.0,      after,
+                                  kept.paid, kept.unpaid,
+                                  saved,     kept.stamp.isEmpty() ? RawDb::Value() : kept.stamp});
         else
             insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",   "",   "",
                               "",       when,   "所有",   "",     "",   "",    0.0,  "现金",
@@ -157,7 +170,11 @@ public:
             insertLedger.run({next, "", number, "货款", 10.0, when, "甲", "", "应付款", "所有", "",
                               "G1", "现金", 1});
         }
-        settle();
+        settleTotals();
+        if (m_setBased && resave && !kept.stamp.isEmpty())
+            shift.run({after - kept.after, "G1", kept.stamp});
+        else
+            chain.rechain("G1", "应付款");
         RawDb::commit(m_server);
 
         stamp.run({"G1", "甲", "", "j", "", "", "", "", when, number, "", "所有", ""});
@@ -176,7 +193,8 @@ public:
         stored.finish();
         ledgerRows.run({number});
         undoStored(number);
-        settle();
+        settleTotals();
+        chain.rechain("G1", "应付款");
         RawDb::commit(m_server);
     }
 
@@ -192,22 +210,23 @@ private:
         deleteHeader.run({number});
     }
 
-    void settle()
+    void settleTotals()
     {
         totalPurchases.run({"G1", "Y"});
         const double total = totalPurchases.real(0);
         totalPaid.run({"G1", "应付款"});
         const double paid = totalPaid.real(0);
         updateTotals.run({total, paid, "G1"});
-        chain.rechain("G1", "应付款");
     }
 
     const Connection &m_server;
+    const bool m_setBased;
     RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, giveBack, deleteLines,
         deleteHeader, insertLine, ensureStock, raise, insertHeader, insertKeptHeader, ownLedger,
         updateLedger, paymentNumber, ledgerRows, insertLedger, totalPurchases, totalPaid,
         updateTotals, workLines, stamp;
     BareChain chain;
+    RawDb::Prepared shift;
 };
 
 } // namespace SaveBench

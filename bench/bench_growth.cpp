@@ -8,8 +8,19 @@
 // serves every benchmark of its size; at the end the table of the times and their growth from
 // the smallest size is printed. Runs on the database the environment names (SQLite, or
 // PostgreSQL with QUORIN_TEST_PGHOST); each name ends in its size, so --benchmark_filter=/1000/
-// runs one size.
+// runs one size. With QUORIN_GROWTH_DENSE=1 the lists' period holds 20 documents a day of each
+// kind instead of one, as far as a size holds them.
+//
+// Then the saves for partners with history: supplier G1 and customer K1 each with 20, 2,000 and
+// 20,000 earlier documents in one run of debts, a free ledger row after every tenth, in a
+// database of their own per count: a 50-line save, new and re-save of the newest, and the
+// re-save of the oldest of 20,000 stock-in documents, which moves every later debt, against the
+// bare statements of the same save that move them in one statement, the two in turns. Their
+// names end in the count of earlier documents, as "history save new/sales/h2000".
+#include "bench/barestockin.h"
 #include "bench/benchsupport.h"
+#include "bench/rawdb.h"
+#include "bench/rawstatement.h"
 #include "bench/savebench.h"
 #include "bench/serverseries.h"
 #include "core/Global.h"
@@ -47,6 +58,8 @@ constexpr int PerDay = 20;
 constexpr int RecentDays = 180;
 constexpr int StatementDocuments = 40;
 const int Sizes[] = {1000, 100000, 1000000};
+const int Histories[] = {20, 2000, 20000};
+constexpr int OldestOf = 20000;
 
 // A kind of document as the benchmarks use it: its data, its editor, its list, its partner.
 struct Kind
@@ -74,11 +87,17 @@ const std::vector<Kind> &kinds()
 }
 
 std::unique_ptr<ProgramFixture> current;
+// The size of the database open, or minus the count of a partner's earlier documents.
 int currentSize = 0;
 
 ServerSeries sql()
 {
     return {current->database().isPostgres()};
+}
+
+bool dense()
+{
+    return qEnvironmentVariableIntValue("QUORIN_GROWTH_DENSE") == 1;
 }
 
 // `count` documents of a kind with two lines each, `perDay` a day back from `firstBack` days ago,
@@ -123,7 +142,54 @@ void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint6
                .arg(receipt, number(g), sql().dayBack(back(g)), party(g), sql().series(count, g)));
 }
 
-// The program over a database of `size` documents, made when a benchmark of another size asks.
+void readyForSaves(QSqlQuery &q)
+{
+    ServerSeries::run(q, QStringLiteral("analyze"));
+    for (const Kind &k : kinds())
+        SaveBench::fillWorkLines(k.kind(), Lines);
+    SaveBench::commitWithoutDiskWaits();
+    RawDb::watch(*dbhouse->adoconn);
+}
+
+// `earlier` documents of 10 of the partner of kind `k`, paid nothing, in one run of debts from
+// an opening debt of 100, with a free ledger row of 5 after every tenth, stamped in their order
+// with the debts they carry, and the partner's totals to match.
+void fillHistory(QSqlQuery &q, const Kind &k, int earlier)
+{
+    const DocKind &kind = k.kind();
+    const int entries = earlier + earlier / 10;
+    const QString e = QStringLiteral("e");
+    // The debt after the first n entries.
+    const auto debtAfter = [](const QString &n) {
+        return QStringLiteral("(100+10*(%1)-15*((%1)/11))").arg(n);
+    };
+    const QString when =
+        sql().dayBack(QStringLiteral("%1+(%2-e)/%3").arg(RecentDays + 1).arg(entries).arg(PerDay));
+    const QString number =
+        QStringLiteral("'%1'||'000101'||'009'||%2").arg(kind.prefix, sql().padded(e, 5));
+    const QString partner = QStringLiteral("'%1'").arg(QLatin1String(k.partner));
+    ServerSeries::run(q, QStringLiteral(
+               "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
+               "select %4,%5,'甲',1,10,0,%6,%7,e,%8,'张三' from (%9) t where e-11*(e/11)<>0")
+               .arg(kind.headerTable, kind.keyColumn, kind.paidHeaderColumn, number, partner,
+                    debtAfter(QStringLiteral("e-1")), debtAfter(e), when, sql().series(entries, e)));
+    ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
+                          "'甲','W0','物料',1,10,10,%5,'张三' from (%6) t where e-11*(e/11)<>0")
+               .arg(kind.lineTable, kind.keyColumn, number, partner, when, sql().series(entries, e)));
+    ServerSeries::run(q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy,chainseq) "
+                          "select 'CW'||'%1'||'0101009'||%2,'',1,'货款',5,%3,%4,'甲','%5','张三',e "
+                          "from (%6) t where e-11*(e/11)=0")
+               .arg(kind.prefix, sql().padded(e, 5), when, partner, kind.ledgerKind, sql().series(entries, e)));
+    ServerSeries::run(q, QStringLiteral("update %1 set %2=%3,%4=%5 where %6=%7")
+               .arg(kind.partnerTable, kind.partnerTotalColumn)
+               .arg(10 * earlier)
+               .arg(kind.partnerPaidColumn)
+               .arg(5 * (entries / 11))
+               .arg(kind.partnerKey, partner));
+}
+
+// The program over a database of `size` documents, or with a history of `-size` documents for
+// each partner with debts, made when a benchmark of another size asks.
 void fixture(int size)
 {
     if (current && currentSize == size)
@@ -135,23 +201,30 @@ void fixture(int size)
     OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
     const std::unique_ptr<Connection> c = current->database().openServer();
     QSqlQuery q(c->database());
-    ServerSeries::run(
-        q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
-    ServerSeries::run(
-        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
-    ServerSeries::run(
-        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
+    ServerSeries::run(q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
+    ServerSeries::run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
+    ServerSeries::run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
     ServerSeries::run(q, QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
-    ServerSeries::run(
-        q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
+    ServerSeries::run(q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
                .arg(sql().series(Lines, QStringLiteral("g"))));
+    if (size < 0) {
+        for (const Kind &k : kinds())
+            if (k.kind().hasDebt())
+                fillHistory(q, k, -size);
+        ServerSeries::run(q, current->database().isPostgres()
+                   ? QStringLiteral("select setval('dd_chainseq',%1)").arg(-size * 2)
+                   : QStringLiteral("insert into dd_chainseq(seq) values(%1)").arg(-size * 2));
+        readyForSaves(q);
+        return;
+    }
     const auto bulkParty = [](const QString &g) {
         return QStringLiteral("'L'||(%1").arg(g) + QLatin1Char('%') + QStringLiteral("500)");
     };
+    const int perDay = dense() ? PerDay : 1;
     for (const Kind &k : kinds()) {
         const QString lineTable = QLatin1String(k.lineTable);
-        const int recent = std::min(size / 3, RecentDays);
-        fillKind(q, k.kind(), lineTable, recent, QStringLiteral("001"), bulkParty, 1, 1);
+        const int recent = std::min(size / 3, RecentDays * perDay);
+        fillKind(q, k.kind(), lineTable, recent, QStringLiteral("001"), bulkParty, 1, perDay);
         if (size / 3 > recent)
             fillKind(q, k.kind(), lineTable, size / 3 - recent, QStringLiteral("001"), bulkParty,
                      RecentDays + 1);
@@ -160,10 +233,7 @@ void fixture(int size)
     fillKind(
         q, SalesKind(), QStringLiteral("dd_ckmxb"), StatementDocuments, QStringLiteral("009"),
         [](const QString &) { return QStringLiteral("'K9'"); }, 0);
-    ServerSeries::run(q, QStringLiteral("analyze"));
-    for (const Kind &k : kinds())
-        SaveBench::fillWorkLines(k.kind(), Lines);
-    SaveBench::commitWithoutDiskWaits();
+    readyForSaves(q);
 }
 
 // Milliseconds per run of each case at each size, one entry per repetition.
@@ -282,24 +352,99 @@ void registerSize(int size)
     });
 }
 
+// The stock-in document that is entry `entry` of a partner's history.
+QString historyNumber(int entry)
+{
+    return QStringLiteral("RK000101009") +
+           QString::number(entry).rightJustified(5, QLatin1Char('0'));
+}
+
+void registerHistory(int earlier)
+{
+    const auto add = [earlier](const QString &name, std::function<void(benchmark::State &)> body) {
+        const std::string full = QStringLiteral("%1/h%2").arg(name).arg(earlier).toStdString();
+        return benchmark::RegisterBenchmark(full.c_str(),
+                                            [earlier, body](benchmark::State &state) {
+                                                fixture(-earlier);
+                                                body(state);
+                                            })
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (const Kind &k : kinds()) {
+        if (!k.kind().hasDebt())
+            continue;
+        const QString kindName = QString::fromLatin1(k.name);
+        const QString saveNew = QStringLiteral("history save new/") + kindName;
+        add(saveNew,
+            [&k, saveNew, earlier](benchmark::State &state) {
+                SaveBench::fillWorkLines(k.kind(), Lines);
+                DocHeader h = header(k, QString());
+                timeRuns(
+                    state, saveNew, -earlier, [&] { SaveDocument(k.kind(), h, false); },
+                    [&] { h.number = drawNumber(k.kind()); });
+            })
+            ->MinTime(0.3)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+        const QString resave = QStringLiteral("history re-save newest/") + kindName;
+        add(resave,
+            [&k, resave, earlier](benchmark::State &state) {
+                SaveBench::fillWorkLines(k.kind(), Lines);
+                DocHeader h = header(k, drawNumber(k.kind()));
+                h.version = SaveDocument(k.kind(), h, false).version;
+                timeRuns(state, resave, -earlier,
+                         [&] { h.version = SaveDocument(k.kind(), h, true).version; });
+            })
+            ->MinTime(0.3)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    }
+    if (earlier != OldestOf)
+        return;
+    // Each round changes the amount of both documents, by a line more or less, so that every
+    // later debt moves at each save of either side.
+    add(QStringLiteral("history re-save oldest/stock-in"),
+        [](benchmark::State &state) {
+            const Kind &k = kinds().front();
+            SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd, true);
+            DocHeader h = header(k, historyNumber(1));
+            QByteArray version;
+            bool shorter = false;
+            SaveBench::inTurns(
+                state,
+                [&] {
+                    shorter = !shorter;
+                    SaveBench::fillWorkLines(k.kind(), shorter ? Lines - 1 : Lines);
+                },
+                [&] { h.version = SaveDocument(k.kind(), h, true).version; },
+                [&] { version = bare.run(historyNumber(2), true, version); });
+        })
+        ->UseManualTime()
+        ->Iterations(6);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Each case's median and spread (lowest to highest repetition) at each size, and the growth of
-// the median from the smallest size run.
-void printGrowth()
+// Each case's median and spread (lowest to highest repetition) at each of `columns` (sizes, or
+// counts of earlier documents given as -count), and the growth of the median from the first
+// one run.
+void printGrowth(const char *title, const std::vector<int> &columns)
 {
-    std::printf("\n%-34s", "growth (ms: median [low-high])");
-    for (int size : Sizes)
-        std::printf(" %26d", size);
+    std::printf("\n%-34s", title);
+    for (int size : columns)
+        std::printf(" %26d", std::abs(size));
     std::printf("   growth\n");
     for (const auto &[name, bySize] : results()) {
+        if (std::none_of(columns.cbegin(), columns.cend(),
+                         [&bySize](int size) { return bySize.contains(size); }))
+            continue;
         std::printf("%-34s", qPrintable(name));
         double first = 0, last = 0;
-        for (int size : Sizes) {
+        for (int size : columns) {
             const auto found = bySize.find(size);
             if (found == bySize.end()) {
                 std::printf(" %26s", "-");
@@ -323,8 +468,15 @@ int main(int argc, char **argv)
 {
     for (int size : Sizes)
         registerSize(size);
+    for (int earlier : Histories)
+        registerHistory(earlier);
     return runBenchmarks<QApplication>(argc, argv, [] {
-        printGrowth();
+        printGrowth(dense() ? "growth, dense period (ms)" : "growth (ms: median [low-high])",
+                    std::vector<int>(std::cbegin(Sizes), std::cend(Sizes)));
+        std::vector<int> histories;
+        for (int earlier : Histories)
+            histories.push_back(-earlier);
+        printGrowth("partner's history (ms)", histories);
         current.reset();
     });
 }

@@ -124,8 +124,8 @@ inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QBy
 // under `known`: its debt before and the kept paid columns, when it has debts.
 struct StoredHeader
 {
-    double before = 0;
-    QByteArray paid, unpaid;
+    double before = 0, after = 0;
+    QByteArray paid, unpaid, stamp;
 };
 
 inline StoredHeader readStored(RawDb::Prepared &stored, const QByteArray &number,
@@ -135,8 +135,9 @@ inline StoredHeader readStored(RawDb::Prepared &stored, const QByteArray &number
         throw std::runtime_error("stored document changed");
     StoredHeader header;
     if (debts)
-        header = {stored.real(stored.column("yqqzje")), stored.text(stored.column("yfkje")),
-                  stored.text(stored.column("wfkje"))};
+        header = {stored.real(stored.column("yqqzje")), stored.real(stored.column("ljqkje")),
+                  stored.text(stored.column("yfkje")), stored.text(stored.column("wfkje")),
+                  stored.text(stored.column("chainseq"))};
     stored.finish();
     return header;
 }
