@@ -2,6 +2,7 @@
 // bare statements of the same sequence in one transaction, each prepared once per connection,
 // the two in turns; and the stock-in list over 100,000 documents and 1,000,000 lines with its
 // default filter to the first page, against its bare statements.
+// QUORIN_BENCH_DELAY_US=250 puts 0.25 ms each way between both sides and the PostgreSQL server.
 #include "bench/barestockin.h"
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"

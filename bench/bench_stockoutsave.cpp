@@ -2,6 +2,7 @@
 // then re-save) against the bare statements of the same sequence in one transaction, each
 // prepared once per connection, the two in turns. On PostgreSQL the round trips per save are
 // counted.
+// QUORIN_BENCH_DELAY_US=250 puts 0.25 ms each way between both sides and the PostgreSQL server.
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
 #include "bench/rawstatement.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/delayrelay.h"
 #include "platform/os/os.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
@@ -37,11 +38,13 @@ inline Connection &benchDatabase(const QString &script)
 
 // The main of a benchmark: the time zone settled as the program settles it, then every
 // benchmark; the fixtures end before the application. Windows need App = QApplication and are
-// drawn offscreen.
+// drawn offscreen. With QUORIN_BENCH_DELAY_US, every connection to PostgreSQL goes through a
+// relay that delays it by so many microseconds each way.
 template <class App = QCoreApplication, class Cleanup>
 int runBenchmarks(int argc, char **argv, Cleanup cleanup)
 {
     Os::settleTimeZone();
+    const std::unique_ptr<DelayRelay> relay = DelayRelay::fromEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);
