@@ -431,16 +431,22 @@ double median(std::vector<double> values)
 
 // Each case's median and spread (lowest to highest repetition) at each of `columns` (sizes, or
 // counts of earlier documents given as -count), and the growth of the median from the first
-// one run.
+// one run; nothing when none of them was run.
 void printGrowth(const char *title, const std::vector<int> &columns)
 {
+    const auto measured = [&columns](const std::map<int, std::vector<double>> &bySize) {
+        return std::any_of(columns.cbegin(), columns.cend(),
+                           [&bySize](int size) { return bySize.contains(size); });
+    };
+    if (std::none_of(results().cbegin(), results().cend(),
+                     [&measured](const auto &entry) { return measured(entry.second); }))
+        return;
     std::printf("\n%-34s", title);
     for (int size : columns)
         std::printf(" %26d", std::abs(size));
     std::printf("   growth\n");
     for (const auto &[name, bySize] : results()) {
-        if (std::none_of(columns.cbegin(), columns.cend(),
-                         [&bySize](int size) { return bySize.contains(size); }))
+        if (!measured(bySize))
             continue;
         std::printf("%-34s", qPrintable(name));
         double first = 0, last = 0;
