@@ -28,7 +28,7 @@ public:
           hadLedger(server,
                     QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")),
           oldLines(server, QStringLiteral("select spbh,sl from dd_rkmxb where ddbh= :number ")),
-          giveBack(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
+          moveStock(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
           deleteLines(server, QStringLiteral("delete from dd_rkmxb where ddbh= :number ")),
           deleteHeader(server, QStringLiteral("delete from dd_rkhzb where ddbh= :number ")),
           insertLine(server,
@@ -50,7 +50,6 @@ public:
                   " values( "
                   ":spbh,:spmc,:xhgg,:sppyzjh,:dw,:kcsl,:dj,:kcje,:scrq,:yxrq,:ph,:pzwh,:cd,"
                   ":ckmc ) on conflict (spbh) do nothing")),
-          raise(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  ")),
           insertHeader(server,
                        QStringLiteral(
                            "insert into "
@@ -132,16 +131,20 @@ public:
         const bool had = hadLedger.run({number}) && hadLedger.real(0) > 0;
         if (resave)
             undoStored(number);
+        std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
         for (const WorkLine &l : lines) {
-            insertLine.run({number,     "",       "G1",     "甲",   "",   "j",   "",
-                            "",         "",       l.code,   l.name, "",   "",    "",
-                            l.quantity, l.price,  l.amount, "所有", when, "",    0.0,
-                            "",         "未打印", 0,        none,   0,    "",    none,
-                            "",         "",       "",       0.0,    0.0,  "现金"});
-            ensureStock.run(
+            lineRows.push_back({number,     "",       "G1",     "甲",   "",   "j",   "",
+                                "",         "",       l.code,   l.name, "",   "",    "",
+                                l.quantity, l.price,  l.amount, "所有", when, "",    0.0,
+                                "",         "未打印", 0,        none,   0,    "",    none,
+                                "",         "",       "",       0.0,    0.0,  "现金"});
+            stockRows.push_back(
                 {l.code, l.name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
-            raise.run({l.quantity, l.code});
+            moves.push_back({l.quantity, l.code});
         }
+        insertLine.runAll(lineRows);
+        ensureStock.runAll(stockRows);
+        moveStock.runAll(moves);
         const double after = before + amount - 10;
         if (resave)
             insertKeptHeader.run({number,    "",
@@ -201,11 +204,14 @@ public:
 private:
     void undoStored(const QByteArray &number)
     {
-        std::vector<std::pair<QByteArray, double>> moves;
+        // The codes are kept here: a value only points to its text.
+        std::vector<std::pair<QByteArray, double>> earlier;
         for (bool row = oldLines.run({number}); row; row = oldLines.next())
-            moves.emplace_back(oldLines.text(0), oldLines.real(1));
-        for (const auto &[code, sl] : moves)
-            giveBack.run({-sl, code});
+            earlier.emplace_back(oldLines.text(0), oldLines.real(1));
+        std::vector<std::vector<RawDb::Value>> moves;
+        for (const auto &[code, sl] : earlier)
+            moves.push_back({-sl, code});
+        moveStock.runAll(moves);
         deleteLines.run({number});
         deleteHeader.run({number});
     }
@@ -221,8 +227,8 @@ private:
 
     const Connection &m_server;
     const bool m_setBased;
-    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, giveBack, deleteLines,
-        deleteHeader, insertLine, ensureStock, raise, insertHeader, insertKeptHeader, ownLedger,
+    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, moveStock, deleteLines,
+        deleteHeader, insertLine, ensureStock, insertHeader, insertKeptHeader, ownLedger,
         updateLedger, paymentNumber, ledgerRows, insertLedger, totalPurchases, totalPaid,
         updateTotals, workLines, stamp;
     BareChain chain;

@@ -95,7 +95,6 @@ public:
               server,
               QStringLiteral("select spbh,sl from %1 where xsdh= :number ").arg(kind.lineTable)),
           moveStock(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
-          raise(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  ")),
           deleteLines(server,
                       QStringLiteral("delete from %1 where xsdh= :number ").arg(kind.lineTable)),
           deleteHeader(server,
@@ -159,27 +158,36 @@ public:
         const bool had = m_sales && hadLedger.run({number}) && hadLedger.real(0) > 0;
         if (resave) {
             if (!m_sales) {
-                std::vector<std::pair<QByteArray, double>> moves;
+                // The codes are kept here: a value only points to its text.
+                std::vector<std::pair<QByteArray, double>> earlier;
                 for (bool row = oldLines.run({number}); row; row = oldLines.next())
-                    moves.emplace_back(oldLines.text(0), oldLines.real(1));
-                for (const auto &[spbh, sl] : moves)
-                    moveStock.run({sl, spbh});
+                    earlier.emplace_back(oldLines.text(0), oldLines.real(1));
+                std::vector<std::vector<RawDb::Value>> moves;
+                for (const auto &[code, sl] : earlier)
+                    moves.push_back({sl, code});
+                moveStock.runAll(moves);
             }
             deleteLines.run({number});
             deleteHeader.run({number});
         }
+        std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
         for (const SaveBench::WorkLine &l : lines) {
-            insertLine.run({"",         number,   code,     name,   "",   initials, "",
-                            "",         "",       l.code,   l.name, "",   "",       "",
-                            l.quantity, l.price,  l.amount, "张三", when, "",       0.0,
-                            "",         "未打印", 0,        none,   0,    "",       "",
-                            "批发",     none,     "",       "",     ""});
+            lineRows.push_back({"",         number,   code,     name,   "",   initials, "",
+                                "",         "",       l.code,   l.name, "",   "",       "",
+                                l.quantity, l.price,  l.amount, "张三", when, "",       0.0,
+                                "",         "未打印", 0,        none,   0,    "",       "",
+                                "批发",     none,     "",       "",     ""});
             if (m_sales)
                 continue;
             const QByteArray goodsInitials = GetPinyinInitials(QString::fromUtf8(l.name)).toUtf8();
-            stockRow.run(
+            stockRows.push_back(
                 {l.code, l.name, "", goodsInitials, "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
-            raise.run({-l.quantity, l.code});
+            moves.push_back({-l.quantity, l.code});
+        }
+        insertLine.runAll(lineRows);
+        if (!m_sales) {
+            stockRow.runAll(stockRows);
+            moveStock.runAll(moves);
         }
         const double after = before + amount - Received;
         if (!m_sales)
@@ -253,10 +261,9 @@ private:
 
     bool m_sales;
     const Connection &m_server;
-    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, moveStock, raise,
-        deleteLines, deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger,
-        updateLedger, lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines,
-        stamp;
+    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, moveStock, deleteLines,
+        deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger, updateLedger,
+        lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines, stamp;
     SaveBench::BareChain chain;
 };
 

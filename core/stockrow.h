@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/db/statement.h"
-
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class Connection;
@@ -42,13 +41,6 @@ struct StockRow
 // Throws DbError when the statement fails.
 bool EnsureStockRow(Connection &server, const StockRow &row);
 
-// EnsureStockRow for the rows of one save, its statement set up once for all of them.
-class StockRowWriter
-{
-public:
-    explicit StockRowWriter(Connection &server);
-    bool ensure(const StockRow &row);
-
-private:
-    Statement m_insert;
-};
+// EnsureStockRow for the rows of one save, all of them in one batch (one round trip on
+// PostgreSQL). A goods code given twice gets one row.
+void EnsureStockRows(Connection &server, const QList<StockRow> &rows);

@@ -9,7 +9,9 @@
 #include "core/partnerbook.h"
 #include "core/pinyin.h"
 #include "core/stockrow.h"
+#include "platform/db/parameterlist.h"
 #include "platform/db/retry.h"
+#include "platform/db/rowsource.h"
 #include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 
@@ -60,6 +62,14 @@ StoredHeader readStored(const DocKind &kind, const QString &number)
     return stored;
 }
 
+// Each move's quantity (t0) added to its goods' (spbh) stock, in one batch.
+void moveStock(const QList<QVariantList> &moves)
+{
+    RowSource::runBatch(server(),
+                        QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "), {},
+                        {QStringLiteral("t0"), QStringLiteral("spbh")}, moves);
+}
+
 // A stored line's stock taken back (re-save, delete): the opposite of what its save did.
 void undoStoredLines(const DocKind &kind, const QString &number)
 {
@@ -67,13 +77,11 @@ void undoStoredLines(const DocKind &kind, const QString &number)
         Statement lines(server(), QStringLiteral("select spbh,sl from %1 where %2= :number ")
                                       .arg(kind.lineTable, kind.keyColumn));
         lines.bind(QStringLiteral("number"), number).exec();
-        QList<std::pair<QString, double>> moves;
+        QList<QVariantList> moves;
         while (lines.next())
-            moves.append({lines.text(QStringLiteral("spbh")), lines.number(QStringLiteral("sl"))});
-        Statement update(server(),
-                         QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "));
-        for (const auto &[code, quantity] : moves)
-            update.bind(0, -kind.stockSign * quantity).bind(1, code).exec();
+            moves.append({-kind.stockSign * lines.number(QStringLiteral("sl")),
+                          lines.text(QStringLiteral("spbh"))});
+        moveStock(moves);
     }
     Statement(
         server(),
@@ -92,23 +100,23 @@ QVariant nullDate(const QVariant &value)
     return value.isNull() ? QVariant(QMetaType(QMetaType::QDateTime)) : value;
 }
 
-// The goods' stock row, created empty when the goods has none.
-void ensureStockRow(StockRowWriter &writer, const QVariantHash &line, const QString &warehouse)
+// The goods' stock row as a line creates it when the goods has none: empty.
+StockRow stockRow(const QVariantHash &line, const QString &warehouse)
 {
     const auto text = [&line](const char *column) {
         return line.value(QLatin1String(column)).toString();
     };
-    writer.ensure({.spbh = text("spbh"),
-                   .spmc = text("spmc"),
-                   .xhgg = text("xhgg"),
-                   .sppyzjh = GetPinyinInitials(text("spmc")),
-                   .dw = text("dw"),
-                   .scrq = line.value(QStringLiteral("scrq")).toDateTime(),
-                   .yxrq = line.value(QStringLiteral("yxrq")).toDateTime(),
-                   .ph = text("ph"),
-                   .pzwh = text("pzwh"),
-                   .cd = text("bzsm"),
-                   .ckmc = warehouse});
+    return {.spbh = text("spbh"),
+            .spmc = text("spmc"),
+            .xhgg = text("xhgg"),
+            .sppyzjh = GetPinyinInitials(text("spmc")),
+            .dw = text("dw"),
+            .scrq = line.value(QStringLiteral("scrq")).toDateTime(),
+            .yxrq = line.value(QStringLiteral("yxrq")).toDateTime(),
+            .ph = text("ph"),
+            .pzwh = text("pzwh"),
+            .cd = text("bzsm"),
+            .ckmc = warehouse};
 }
 
 QString insertSql(const QString &table, const QStringList &columns)
@@ -124,7 +132,6 @@ QString insertSql(const QString &table, const QStringList &columns)
 struct LineColumn
 {
     enum class Form { AsIs, Flag, Whole, Date };
-    int position; // in the insert, which lists the kind's line columns in order
     QString name;
     Form form;
 };
@@ -156,34 +163,46 @@ LineColumn::Form lineForm(const QString &column)
     return LineColumn::Form::AsIs;
 }
 
+// The lines, their goods' stock rows and stock moves, each in one batch.
 void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVariantHash> &lines)
 {
-    Statement insert(server(), insertSql(kind.lineTable, kind.lineColumns));
-    // What the header gives is the same on every line: bound once, it stays bound. The rest is
-    // bound by position, its form settled once per save.
+    // What the header gives is the same on every line: shared by all runs. The rest is taken
+    // from each line, its form settled once per save.
+    ParameterList shared;
+    QStringList names;
     std::vector<LineColumn> fromLine;
-    for (int i = 0; i < kind.lineColumns.size(); ++i) {
-        const QString &column = kind.lineColumns.at(i);
+    for (const QString &column : kind.lineColumns) {
         if (kind.stampColumns.contains(column) || column == QLatin1String("skfs") ||
-            column == QLatin1String("xslx"))
-            insert.bind(i, HeaderColumnValue(kind, header, column, OperatorName));
-        else
-            fromLine.push_back({i, column, lineForm(column)});
+            column == QLatin1String("xslx")) {
+            shared.set(column, HeaderColumnValue(kind, header, column, OperatorName));
+        } else {
+            fromLine.push_back({column, lineForm(column)});
+            names << column;
+        }
     }
-    Statement raise(server(),
-                    QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where  spbh= :spbh  "));
-    StockRowWriter stock(server());
+    QList<QVariantList> rows;
+    rows.reserve(lines.size());
     for (const QVariantHash &line : lines) {
+        QVariantList row;
+        row.reserve(static_cast<qsizetype>(fromLine.size()));
         for (const LineColumn &column : fromLine)
-            insert.bind(column.position, lineValue(line, column));
-        insert.exec();
-        if (kind.stockSign == 0)
-            continue;
-        ensureStockRow(stock, line, header.warehouse);
-        raise.bind(0, kind.stockSign * line.value(QStringLiteral("sl")).toDouble())
-            .bind(1, line.value(QStringLiteral("spbh")).toString())
-            .exec();
+            row.append(lineValue(line, column));
+        rows.append(row);
     }
+    RowSource::runBatch(server(), insertSql(kind.lineTable, kind.lineColumns), shared, names, rows);
+    if (kind.stockSign == 0)
+        return;
+    QList<StockRow> stockRows;
+    QList<QVariantList> moves;
+    stockRows.reserve(lines.size());
+    moves.reserve(lines.size());
+    for (const QVariantHash &line : lines) {
+        stockRows.append(stockRow(line, header.warehouse));
+        moves.append({kind.stockSign * line.value(QStringLiteral("sl")).toDouble(),
+                      line.value(QStringLiteral("spbh")).toString()});
+    }
+    EnsureStockRows(server(), stockRows);
+    moveStock(moves);
 }
 
 void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome &outcome,

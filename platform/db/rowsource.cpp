@@ -573,8 +573,9 @@ std::unique_ptr<RowSource> RowSource::send(Connection &connection, const QString
 
 namespace {
 
-// Results of a pipeline up to its sync: the rows each statement affected, and the first error.
-void readPipeline(PGconn *db, QList<qint64> *counts, QString *error)
+// Results of a pipeline up to its sync: the rows each statement affected, and the first error
+// with its code, so that a conflict met in a batch starts its transaction again as any other.
+void readPipeline(PGconn *db, QList<qint64> *counts, QString *error, QString *code)
 {
     int nulls = 0; // one null ends each statement's results; two in a row, nothing is left
     while (nulls < 2) {
@@ -588,8 +589,10 @@ void readPipeline(PGconn *db, QList<qint64> *counts, QString *error)
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             counts->append(QByteArrayView(PQcmdTuples(result)).toLongLong());
         else if (status != PGRES_PIPELINE_SYNC && status != PGRES_PIPELINE_ABORTED &&
-                 error->isEmpty())
+                 error->isEmpty()) {
             *error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            *code = sqlState(result);
+        }
         PQclear(result);
         if (status == PGRES_PIPELINE_SYNC)
             return;
@@ -656,7 +659,7 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
     PgStatement &statement = statements.pg(sql);
     const auto sources = batchSources(statement.parameters, names, shared);
     ParameterValues &values = statement.values;
-    QString error;
+    QString error, code;
     if (!PQenterPipelineMode(db))
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
     for (qsizetype first = 0; error.isEmpty() && first < rows.size(); first += PipelineChunk) {
@@ -670,12 +673,12 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
         }
         if (!PQpipelineSync(db) && error.isEmpty())
             error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
-        readPipeline(db, &counts, &error);
+        readPipeline(db, &counts, &error, &code);
     }
     PQexitPipelineMode(db);
     if (error.isEmpty() && counts.size() != rows.size())
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
     if (!error.isEmpty())
-        throw DbError(error, PQstatus(db) != CONNECTION_OK);
+        throw DbError(error, PQstatus(db) != CONNECTION_OK, code);
     return counts;
 }

@@ -580,10 +580,23 @@ private slots:
         QCOMPARE(count(QStringLiteral("(code='AB01' and qty=3.5) or (code='ab02' and qty=14)")), 2);
 
         b.setSql(QStringLiteral("insert into t (code, n) values (:c, :n)"));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, b.executeBatch(
-                         {QStringLiteral("c"), QStringLiteral("n")},
-                         {{QStringLiteral("B1"), 1}, {QVariant(), 2}, {QStringLiteral("B3"), 3}}));
+        // The failure carries the code the statement run alone gives: a transaction decides
+        // on it whether to start again.
+        QString alone, batched;
+        try {
+            b.setParameter(QStringLiteral("n"), 2);
+            b.execute();
+        } catch (const DbError &error) {
+            alone = error.code();
+        }
+        try {
+            b.executeBatch({QStringLiteral("c"), QStringLiteral("n")},
+                           {{QStringLiteral("B1"), 1}, {QVariant(), 2}, {QStringLiteral("B3"), 3}});
+        } catch (const DbError &error) {
+            batched = error.code();
+        }
+        QVERIFY(!alone.isEmpty());
+        QCOMPARE(batched, alone);
         QCOMPARE(count(QStringLiteral("n=1 or n=3")), 1); // the fixture's own row with n=1
         exec(QStringLiteral("insert into t (code) values ('after')")); // the connection works on
     }
