@@ -407,7 +407,7 @@ private slots:
             check(Formmain);
         } else {
             const QString first = m_steps.takeFirst();
-            if (QAction *item = Formmain->menuItem(first))
+            if (auto *item = Formmain->menuBar()->findChild<QAction *>(first))
                 item->trigger();
             else
                 Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"))
