@@ -171,6 +171,9 @@ public:
             deleteHeader.run({number});
         }
         std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
+        // The values point into the texts, which must last until the batch has run.
+        std::vector<QByteArray> goodsInitials;
+        goodsInitials.reserve(lines.size());
         for (const SaveBench::WorkLine &l : lines) {
             lineRows.push_back({"",         number,   code,     name,   "",   initials, "",
                                 "",         "",       l.code,   l.name, "",   "",       "",
@@ -179,9 +182,9 @@ public:
                                 "批发",     none,     "",       "",     ""});
             if (m_sales)
                 continue;
-            const QByteArray goodsInitials = GetPinyinInitials(QString::fromUtf8(l.name)).toUtf8();
-            stockRows.push_back(
-                {l.code, l.name, "", goodsInitials, "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
+            goodsInitials.push_back(GetPinyinInitials(QString::fromUtf8(l.name)).toUtf8());
+            stockRows.push_back({l.code, l.name, "", goodsInitials.back(), "", 0.0, 0.0, 0.0, none,
+                                 none, "", "", "", ""});
             moves.push_back({-l.quantity, l.code});
         }
         insertLine.runAll(lineRows);
