@@ -103,6 +103,7 @@ private slots:
         QFETCH(int, result);
         TBrDateForm form;
         form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QWidget *view = form.focusWidget();
         QTest::keyClick(view, Qt::Key_Right);
         QDate expected = QDate::currentDate().addDays(1);

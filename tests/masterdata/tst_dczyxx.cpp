@@ -51,6 +51,7 @@ private slots:
         TFormdczyxx picker(nullptr);
         QCOMPARE(Formdczyxx, &picker);
         picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
         QCOMPARE(listed(), (QStringList{"搬运费", "运费"}));
         picker.Edit1->setText(QStringLiteral("费"));
         picker.spSkinButton1->click();
@@ -77,6 +78,7 @@ private slots:
         SearchSummaryPhrases(QStringLiteral("没有"));
         TFormdczyxx picker(nullptr);
         picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
         QTest::keyClick(picker.DBGrid1->view(), Qt::Key_Return);
         picker.BitBtn3->click();
         QCOMPARE(picker.result(), 0);

@@ -149,6 +149,7 @@ private slots:
         Tloginfm dialog(Formmain);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.close());
@@ -171,6 +172,7 @@ private slots:
         for (QDialog *dialog :
              std::initializer_list<QDialog *>{&login, &password, &change, &name}) {
             dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
             const Qt::WindowFlags flags = dialog->windowFlags();
             QVERIFY2(flags & Qt::CustomizeWindowHint, qPrintable(dialog->objectName()));
             QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
@@ -189,6 +191,7 @@ private slots:
         Tloginfm dialog(Formmain);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.Edit1->clear();
         dialog.Edit1->setFocus();
         QTest::keyClick(dialog.Edit1, Qt::Key_Return);

@@ -83,6 +83,7 @@ private slots:
             TFormdckcxx picker;
             picker.show();
             QApplication::setActiveWindow(&picker);
+            QVERIFY(QTest::qWaitForWindowActive(&picker));
             QCOMPARE(QApplication::focusWidget(), picker.dbgrid1->view());
             QCOMPARE(q->recordCount(), 7);
             QTest::keyClick(picker.dbgrid1->view(), Qt::Key_Return);

@@ -77,6 +77,10 @@ private slots:
             auto *editor = qobject_cast<TFormxzrk *>(dialog);
             if (!editor)
                 return 0;
+            // Keys behave as the operator meets them only on a shown window.
+            editor->show();
+            if (!QTest::qWaitForWindowExposed(editor))
+                return 0;
             type(*editor, "Edit21", QStringLiteral("G001"));
             QTest::keyClick(editor->findChild<QLineEdit *>(QStringLiteral("Edit21")),
                             Qt::Key_Return);
