@@ -4,18 +4,17 @@
 // fixed delay each way, as a network between a workstation and its server does, so that the
 // cost of a round trip shows on one machine. Data keeps its order and its pace: each piece
 // leaves one delay after it came.
+#include "tests/support/loopback.h"
+
 #include <QByteArray>
 #include <QString>
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -27,18 +26,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     DelayRelay(const QString &serverHost, int serverPort, std::chrono::microseconds delay)
-        : m_serverHost(serverHost.toLatin1()), m_serverPort(serverPort), m_delay(delay)
+        : m_serverHost(serverHost), m_serverPort(serverPort), m_delay(delay)
     {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-            listen(m_listener, 16) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-            throw std::runtime_error("the delay relay cannot listen");
-        m_port = ntohs(address.sin_port);
+        m_listener = Loopback::listenAnywhere(16, &m_port);
         m_acceptor = std::thread([this] { accept(); });
     }
 
@@ -117,13 +107,8 @@ private:
                 m_pieces.pop_front();
                 lock.unlock();
                 std::this_thread::sleep_until(due);
-                for (qsizetype sent = 0; sent < data.size();) {
-                    const ssize_t n = send(m_to, data.constData() + sent,
-                                           size_t(data.size() - sent), MSG_NOSIGNAL);
-                    if (n <= 0)
-                        return;
-                    sent += n;
-                }
+                if (!Loopback::sendAll(m_to, data.constData(), data.size()))
+                    return;
             }
         }
 
@@ -166,23 +151,6 @@ private:
         std::unique_ptr<Pipe> m_up, m_down;
     };
 
-    int connectToServer() const
-    {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo *found = nullptr;
-        if (getaddrinfo(m_serverHost.constData(), QByteArray::number(m_serverPort).constData(),
-                        &hints, &found) != 0)
-            return -1;
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        const bool ok = fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) == 0;
-        freeaddrinfo(found);
-        if (!ok && fd >= 0)
-            close(fd);
-        return ok ? fd : -1;
-    }
-
     static void noDelay(int fd)
     {
         const int on = 1;
@@ -195,7 +163,7 @@ private:
             const int client = ::accept(m_listener, nullptr, nullptr);
             if (client < 0)
                 return;
-            const int server = connectToServer();
+            const int server = Loopback::connectTo(m_serverHost, m_serverPort);
             if (server < 0) {
                 close(client);
                 continue;
@@ -206,7 +174,7 @@ private:
         }
     }
 
-    const QByteArray m_serverHost;
+    const QString m_serverHost;
     const int m_serverPort;
     const std::chrono::microseconds m_delay;
     int m_listener = -1;

@@ -1,6 +1,7 @@
 #include "partnerbook.h"
 
 #include "core/dbware.h"
+#include "platform/db/dberror.h"
 #include "platform/db/rowsource.h"
 #include "platform/db/sequence.h"
 #include "platform/db/statement.h"
@@ -145,6 +146,12 @@ void lock(const PartnerAccount &account, QStringList codes)
         lock(account, code);
         previous = code;
     }
+}
+
+void checkHeld(const QString &code, const QStringList &held)
+{
+    if (!held.contains(code, Qt::CaseInsensitive))
+        throw DbError::movedMeanwhile();
 }
 
 double currentDebt(const PartnerAccount &account, const QString &code)

@@ -36,6 +36,10 @@ void lock(const PartnerAccount &account, const QString &code);
 // Locks several partners in ascending code order, the one order every transaction keeps, so
 // that two never wait on each other; empty codes and repeats are passed over.
 void lock(const PartnerAccount &account, QStringList codes);
+// A transaction reads which partner a row belongs to, locks that partner, and reads the row
+// again: when it belongs to none of the partners `held` now, it moved meanwhile, and the
+// transaction starts again (a conflict, DbError::movedMeanwhile()).
+void checkHeld(const QString &code, const QStringList &held);
 
 // The partner's current debt as the look-ups show it, in cents; 0 for an unknown partner.
 double currentDebt(const PartnerAccount &account, const QString &code);

@@ -33,7 +33,10 @@ struct StoredHeader
 {
     bool found = false;
     QString partner;
+    double quantity = 0;
+    double amount = 0;
     double debtBefore = 0;
+    double debtAfter = 0;
     bool opening = false;
     QString token;
     QVariantHash kept;
@@ -50,8 +53,11 @@ StoredHeader readStored(const DocKind &kind, const QString &number)
     stored.found = true;
     stored.partner = select.text(QStringLiteral("khbh"));
     stored.token = select.text(QStringLiteral("savetoken"));
+    stored.quantity = select.number(QStringLiteral("sl"));
+    stored.amount = select.number(QStringLiteral("je"));
     if (kind.hasDebt()) {
         stored.debtBefore = select.number(QStringLiteral("yqqzje"));
+        stored.debtAfter = select.number(QStringLiteral("ljqkje"));
         stored.opening = select.text(QStringLiteral("sfqc")) == QLatin1String("Y");
         stored.kept.insert(QStringLiteral("chainseq"), select.value(QStringLiteral("chainseq")));
     }
@@ -395,9 +401,8 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         PartnerBook::lock(kind.account(), {header.partnerCode, readFirst});
         const Target target = findTarget(kind, header, ownVersion, attempts);
         StoredHeader stored = target.stored;
-        if (stored.found && stored.partner.compare(readFirst, Qt::CaseInsensitive) != 0 &&
-            stored.partner.compare(header.partnerCode, Qt::CaseInsensitive) != 0)
-            throw DbError::movedMeanwhile();
+        if (stored.found)
+            PartnerBook::checkHeld(stored.partner, {readFirst, header.partnerCode});
         if (target.own && (!stored.found || stored.token != target.expected))
             throw StaleDocument();
         outcome.number = ConfirmDocumentNumber(kind.numbering, target.number, target.own);
@@ -457,20 +462,14 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
             return;
         SaveOutcome outcome;
         std::tie(outcome.number, outcome.version) = *earlier;
-        Statement select(server(), QStringLiteral("select * from %1 where %2= :number ")
-                                       .arg(kind.headerTable, kind.keyColumn));
-        select.bind(QStringLiteral("number"), outcome.number).exec();
-        if (select.next() && select.text(QStringLiteral("savetoken")) == outcome.version) {
-            outcome.quantity = select.number(QStringLiteral("sl"));
-            outcome.amount = select.number(QStringLiteral("je"));
-            if (kind.hasDebt()) {
-                outcome.debtBefore = select.number(QStringLiteral("yqqzje"));
-                outcome.debtAfter = select.number(QStringLiteral("ljqkje"));
-            }
+        const StoredHeader stored = readStored(kind, outcome.number);
+        if (stored.found && stored.token == outcome.version) {
+            outcome.quantity = stored.quantity;
+            outcome.amount = stored.amount;
+            outcome.debtBefore = stored.debtBefore;
+            outcome.debtAfter = stored.debtAfter;
         } else {
             outcome.unfinished = StaleDocument::message();
-        }
-        while (select.next()) {
         }
         found = outcome;
     });
@@ -494,8 +493,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         stored = readStored(kind, number);
         if (!stored.found)
             return false;
-        if (stored.partner.compare(readFirst, Qt::CaseInsensitive) != 0)
-            throw DbError::movedMeanwhile();
+        PartnerBook::checkHeld(stored.partner, {readFirst});
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         if (!kind.ledgerKind.isEmpty())

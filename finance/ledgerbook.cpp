@@ -6,7 +6,6 @@
 #include "core/docnumbers.h"
 #include "core/partnerbook.h"
 #include "documents/docsave.h"
-#include "platform/db/dberror.h"
 #include "platform/db/retry.h"
 #include "platform/text/valuerange.h"
 
@@ -98,8 +97,7 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         const Row row = read();
         if (!row.found)
             return false;
-        if (row.khbh.compare(readFirst, Qt::CaseInsensitive) != 0)
-            throw DbError::movedMeanwhile();
+        PartnerBook::checkHeld(row.khbh, {readFirst});
 
         // The delete comes first: a second workstation deleting the same row waits for it and
         // then finds nothing to give back.

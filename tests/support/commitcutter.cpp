@@ -1,46 +1,15 @@
 #include "commitcutter.h"
 
+#include "loopback.h"
+
 #include <QByteArray>
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int PollMs = 100;
-
-int connectTo(const QString &host, int port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    if (getaddrinfo(host.toLatin1().constData(), QByteArray::number(port).constData(), &hints,
-                    &found) != 0)
-        return -1;
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const bool ok = fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) == 0;
-    freeaddrinfo(found);
-    if (!ok && fd >= 0)
-        close(fd);
-    return ok ? fd : -1;
-}
-
-bool sendAll(int fd, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t sent = send(fd, data, size_t(size), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        data += sent;
-        size -= sent;
-    }
-    return true;
-}
 
 // A simple-query message whose text is COMMIT, as the driver sends it.
 bool isCommit(const QByteArray &data)
@@ -53,16 +22,7 @@ bool isCommit(const QByteArray &data)
 CommitCutter::CommitCutter(const QString &serverHost, int serverPort, bool passCommit)
     : m_serverHost(serverHost), m_serverPort(serverPort), m_passCommit(passCommit)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-        listen(m_listener, 8) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-        throw std::runtime_error("cannot listen");
-    m_port = ntohs(address.sin_port);
+    m_listener = Loopback::listenAnywhere(8, &m_port);
     m_acceptor = std::thread([this] { accept(); });
 }
 
@@ -89,7 +49,7 @@ void CommitCutter::accept()
 
 void CommitCutter::relay(int client)
 {
-    const int server = connectTo(m_serverHost, m_serverPort);
+    const int server = Loopback::connectTo(m_serverHost, m_serverPort);
     pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     char buffer[65536];
     bool cutting = false;
@@ -112,7 +72,7 @@ void CommitCutter::relay(int client)
                 break;
             }
         }
-        if (!sendAll(ends[1 - from].fd, buffer, size))
+        if (!Loopback::sendAll(ends[1 - from].fd, buffer, size))
             break;
     }
     close(client);
