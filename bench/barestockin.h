@@ -8,13 +8,12 @@
 namespace SaveBench {
 
 // The statements the service runs for one save, each prepared once on its connection through
-// the C library, with the values the service binds. `setBased`: a re-save moves the debts of
-// the partner's later documents by its difference in one statement instead of reading the run.
+// the C library, with the values the service binds.
 class BareStockIn
 {
 public:
-    BareStockIn(const Connection &server, const Connection &local, bool setBased = false)
-        : m_server(server), m_setBased(setBased),
+    BareStockIn(const Connection &server, const Connection &local)
+        : m_server(server),
           lock(server, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :code")),
           byToken(server,
                   QStringLiteral(
@@ -25,8 +24,6 @@ public:
           debt(server,
                QStringLiteral(
                    "select (zjhje-zfkje+qcqkje) as ljqkje from dd_gysmcb where gysbh= :code")),
-          hadLedger(server,
-                    QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")),
           oldLines(server, QStringLiteral("select spbh,sl from dd_rkmxb where ddbh= :number ")),
           moveStock(server, QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  ")),
           deleteLines(server, QStringLiteral("delete from dd_rkmxb where ddbh= :number ")),
@@ -54,11 +51,11 @@ public:
                        QStringLiteral(
                            "insert into "
                            "dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,czy,bzsm,htbh,"
-                           "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,savetoken) "
+                           "ckmc,se,skfs,sl,je,ddzt,yqqzje,bcfkje,ljqkje,savetoken,chainseq) "
                            "values(:ddbh,:cgdh,:khbh,:khmc,:khdz,"
                            ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,:je,:"
                            "ddzt,:yqqzje,"
-                           ":bcfkje,:ljqkje,:savetoken)")),
+                           ":bcfkje,:ljqkje,:savetoken,:chainseq)")),
           insertKeptHeader(
               server,
               QStringLiteral("insert into dd_rkhzb(ddbh,cgdh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,drq,"
@@ -67,9 +64,8 @@ public:
                              ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,"
                              ":je,:ddzt,:yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken,"
                              ":chainseq)")),
-          ownLedger(server,
-                    QStringLiteral(
-                        "select zddh from dd_hkb where qkdh= :qkdh and xh= :xh order by zddh ")),
+          ownLedger(server, QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= "
+                                           ":qkdh order by zddh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
           paymentNumber(
               server,
@@ -83,25 +79,16 @@ public:
                           "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:"
                           "khbh,:skfs,:"
                           "xh)")),
-          totalPurchases(
-              server,
-              QStringLiteral("select sum(je) as expr1001 from dd_rkhzb where khbh= :khbh and "
-                             "coalesce(sfqc,'')<> :sfqc ")),
-          totalPaid(server,
-                    QStringLiteral(
-                        "select sum(hkje) as expr1001 from dd_hkb where khbh= :khbh and bz= :bz ")),
-          updateTotals(server,
-                       QStringLiteral(
-                           "update dd_gysmcb set zjhje= :total,zfkje= :paid where gysbh= :code ")),
+          paidGone(server, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where qkdh= "
+                                          ":qkdh and khbh= :khbh and bz= :bz ")),
           workLines(local, QStringLiteral("select * from dd_rkmxbls order by iid ")),
           stamp(local,
                 QStringLiteral("update dd_rkmxbls set khbh= :khbh,khmc= :khmc,khdz= :khdz,"
                                "khpyzjh= :khpyzjh,lxr= :lxr,lxdh= :lxdh,ywy= :ywy,htbh= "
                                ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc ")),
           chain(server, QStringLiteral("dd_gysmcb"), QStringLiteral("gysbh"),
-                QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje")),
-          shift(server, QStringLiteral("update dd_rkhzb set yqqzje=yqqzje+ :d,ljqkje=ljqkje+ :d "
-                                       "where khbh= :k and chainseq> :s"))
+                QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje"),
+                QStringLiteral("zjhje"), QStringLiteral("zfkje"))
     {}
 
     // `known`: the token the re-saved document was last saved with; the saved one's.
@@ -118,17 +105,24 @@ public:
         const QByteArray saved = NewSaveToken().toUtf8();
         beginSave(m_server, lock, "G1", byToken, saved);
         StoredHeader kept;
+        double drawn = 0;
+        std::optional<double> from;
         if (resave) {
             kept = readStored(stored, number, known, true);
+            from = cents(kept.before);
         } else {
             held.run({number});
-            debt.run({"G1"});
-            kept.before = debt.real(0);
+            drawn = chain.stamp();
+            from = chain.before("G1", "应付款", drawn);
         }
-        const double before = kept.before;
-        if (!resave)
-            chain.stamp();
-        const bool had = hadLedger.run({number}) && hadLedger.real(0) > 0;
+        // Where the service rechains whole: a first document, or one without a stamp.
+        const bool whole = resave ? kept.stamp.isEmpty() : !from.has_value();
+        if (!from) {
+            debt.run({"G1"});
+            from = debt.real(0);
+            debt.finish();
+        }
+        const double before = *from;
         if (resave)
             undoStored(number);
         std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
@@ -145,7 +139,7 @@ public:
         insertLine.runAll(lineRows);
         ensureStock.runAll(stockRows);
         moveStock.runAll(moves);
-        const double after = before + amount - 10;
+        const double after = cents(before + amount - 10);
         if (resave)
             insertKeptHeader.run({number,    "",
                                   "G1",      "甲",
@@ -161,31 +155,35 @@ public:
                                   kept.paid, kept.unpaid,
                                   saved,     kept.stamp.isEmpty() ? RawDb::Value() : kept.stamp});
         else
-            insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",   "",   "",
-                              "",       when,   "所有",   "",     "",   "",    0.0,  "现金",
-                              quantity, amount, "未打印", before, 10.0, after, saved});
-        const QByteArray zddh = ownLedger.run({number, 1}) ? ownLedger.text(0) : QByteArray();
-        ownLedger.finish();
+            insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",   "",    "",
+                              "",       when,   "所有",   "",     "",   "",    0.0,   "现金",
+                              quantity, amount, "未打印", before, 10.0, after, saved, drawn});
+        const auto [had, zddh, earlier] = readLedgerRows(ownLedger, number);
+        double paidMoved = 0;
         if (!zddh.isEmpty()) {
-            updateLedger.run({10.0, zddh});
+            if (earlier != 10.0)
+                updateLedger.run({10.0, zddh});
+            paidMoved = 10 - earlier;
         } else if (!had) {
             const QByteArray next = nextPaymentNumber(paymentNumber);
             insertLedger.run({next, "", number, "货款", 10.0, when, "甲", "", "应付款", "所有", "",
                               "G1", "现金", 1});
+            paidMoved = 10;
         }
-        settleTotals();
-        if (m_setBased && resave && !kept.stamp.isEmpty())
-            shift.run({after - kept.after, "G1", kept.stamp});
-        else
+        chain.moveTotals("G1", amount - kept.amount, paidMoved);
+        if (whole)
             chain.rechain("G1", "应付款");
+        else if (resave)
+            chain.shift("G1", kept.stamp, after - kept.after);
         RawDb::commit(m_server);
 
         stamp.run({"G1", "甲", "", "j", "", "", "", "", when, number, "", "所有", ""});
         return saved;
     }
 
-    // The delete of a stored document: read before and after the partner's lock, its ledger
-    // rows, stock, lines and header, then the partner's totals and run of debts.
+    // The delete of a stored document: read before and after the partner's lock, what its
+    // ledger rows paid, its ledger rows, stock, lines and header, then the partner's totals and
+    // the debts after it.
     void remove(const QByteArray &number)
     {
         RawDb::begin(m_server);
@@ -193,11 +191,21 @@ public:
         stored.finish();
         lock.run({"G1"});
         stored.run({number});
+        const double amount = stored.real(stored.column("je"));
+        const double before = stored.real(stored.column("yqqzje"));
+        const double after = stored.real(stored.column("ljqkje"));
+        const QByteArray stampText = stored.text(stored.column("chainseq"));
         stored.finish();
+        paidGone.run({number, "G1", "应付款"});
+        const double paid = paidGone.real(0);
+        paidGone.finish();
         ledgerRows.run({number});
         undoStored(number);
-        settleTotals();
-        chain.rechain("G1", "应付款");
+        chain.moveTotals("G1", -amount, -paid);
+        if (stampText.isEmpty())
+            chain.rechain("G1", "应付款");
+        else
+            chain.shift("G1", stampText, before - after);
         RawDb::commit(m_server);
     }
 
@@ -216,23 +224,11 @@ private:
         deleteHeader.run({number});
     }
 
-    void settleTotals()
-    {
-        totalPurchases.run({"G1", "Y"});
-        const double total = totalPurchases.real(0);
-        totalPaid.run({"G1", "应付款"});
-        const double paid = totalPaid.real(0);
-        updateTotals.run({total, paid, "G1"});
-    }
-
     const Connection &m_server;
-    const bool m_setBased;
-    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, moveStock, deleteLines,
+    RawDb::Prepared lock, byToken, held, stored, debt, oldLines, moveStock, deleteLines,
         deleteHeader, insertLine, ensureStock, insertHeader, insertKeptHeader, ownLedger,
-        updateLedger, paymentNumber, ledgerRows, insertLedger, totalPurchases, totalPaid,
-        updateTotals, workLines, stamp;
+        updateLedger, paymentNumber, ledgerRows, insertLedger, paidGone, workLines, stamp;
     BareChain chain;
-    RawDb::Prepared shift;
 };
 
 } // namespace SaveBench

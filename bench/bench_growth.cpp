@@ -406,7 +406,7 @@ void registerHistory(int earlier)
     add(QStringLiteral("history re-save oldest/stock-in"),
         [](benchmark::State &state) {
             const Kind &k = kinds().front();
-            SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd, true);
+            SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
             DocHeader h = header(k, historyNumber(1));
             QByteArray version;
             bool shorter = false;

@@ -89,8 +89,6 @@ public:
                  QStringLiteral("select * from %1 where xsdh= :number ").arg(kind.headerTable)),
           debt(server, QStringLiteral("select (zxsje-zskje+qcqkje) as ljqkje from dd_khmcb where "
                                       "khbh= :code")),
-          hadLedger(server,
-                    QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= :qkdh ")),
           oldLines(
               server,
               QStringLiteral("select spbh,sl from %1 where xsdh= :number ").arg(kind.lineTable)),
@@ -107,8 +105,8 @@ public:
                                   "(spbh) do nothing")),
           insertHeader(server, insertSql(kind.headerTable, headerColumns(kind, false))),
           insertKeptHeader(server, insertSql(kind.headerTable, headerColumns(kind, true))),
-          ownLedger(server, QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
-                                           "order by zddh ")),
+          ownLedger(server, QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= "
+                                           ":qkdh order by zddh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
           lastLedger(server, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh>= "
                                             ":lo and zddh<= :hi")),
@@ -116,16 +114,11 @@ public:
                                               "lxdh,bz,czy,bzsm,khbh,skfs,xh ) values(:zddh,:sgdh,"
                                               ":qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,"
                                               ":khbh,:skfs,:xh)")),
-          totalSales(server, QStringLiteral("select sum(je) as expr1001 from dd_ckhzb where khbh= "
-                                            ":khbh and coalesce(sfqc,'')<> :sfqc ")),
-          totalReceived(server, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where "
-                                               "khbh= :khbh and bz= :bz ")),
-          updateTotals(server, QStringLiteral("update dd_khmcb set zxsje= :total,zskje= :paid "
-                                              "where khbh= :code ")),
           workLines(local, QStringLiteral("select * from %1 order by iid ").arg(kind.workTable)),
           stamp(local, stampSql(kind)),
           chain(server, QStringLiteral("dd_khmcb"), QStringLiteral("khbh"),
-                QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh"), QStringLiteral("bcskje"))
+                QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh"), QStringLiteral("bcskje"),
+                QStringLiteral("zxsje"), QStringLiteral("zskje"))
     {}
 
     // `known`: the token the re-saved document was last saved with; the saved one's.
@@ -145,17 +138,25 @@ public:
         const QByteArray saved = NewSaveToken().toUtf8();
         SaveBench::beginSave(m_server, lock, code, byToken, saved);
         SaveBench::StoredHeader kept;
+        double drawn = 0;
+        std::optional<double> from;
         if (resave) {
             kept = SaveBench::readStored(stored, number, known, m_sales);
+            from = SaveBench::cents(kept.before);
         } else {
             held.run({number});
-            if (m_sales)
-                kept.before = debt.run({code}) ? debt.real(0) : 0;
+            if (m_sales) {
+                drawn = chain.stamp();
+                from = chain.before(code, "应收款", drawn);
+            }
         }
-        const double before = kept.before;
-        if (m_sales && !resave)
-            chain.stamp();
-        const bool had = m_sales && hadLedger.run({number}) && hadLedger.real(0) > 0;
+        // Where the service rechains whole: a first document, or one without a stamp.
+        const bool whole = m_sales && (resave ? kept.stamp.isEmpty() : !from.has_value());
+        if (m_sales && !from) {
+            from = debt.run({code}) ? debt.real(0) : 0;
+            debt.finish();
+        }
+        const double before = from.value_or(0);
         if (resave) {
             if (!m_sales) {
                 // The codes are kept here: a value only points to its text.
@@ -192,7 +193,7 @@ public:
             stockRow.runAll(stockRows);
             moveStock.runAll(moves);
         }
-        const double after = before + amount - Received;
+        const double after = SaveBench::cents(before + amount - Received);
         if (!m_sales)
             insertHeader.run({number, "",   code,     name,   "",       initials, "", "",
                               "",     when, "张三",   "",     "",       0.0,      "", "批发",
@@ -201,15 +202,28 @@ public:
             insertHeader.run({number, "",       code,  name,   "",       initials, "",
                               "",     "",       when,  "张三", "",       "",       0.0,
                               "",     "批发",   0,     "",     quantity, amount,   "未打印",
-                              before, Received, after, saved});
+                              before, Received, after, saved,  drawn});
         else
-            insertKeptHeader.run({number,    "",          code,     name,   "",       initials,
-                                  "",        "",          "",       when,   "张三",   "",
-                                  "",        0.0,         "",       "批发", 0,        "",
-                                  quantity,  amount,      "未打印", before, Received, after,
-                                  kept.paid, kept.unpaid, saved});
+            insertKeptHeader.run({number,    "",
+                                  code,      name,
+                                  "",        initials,
+                                  "",        "",
+                                  "",        when,
+                                  "张三",    "",
+                                  "",        0.0,
+                                  "",        "批发",
+                                  0,         "",
+                                  quantity,  amount,
+                                  "未打印",  before,
+                                  Received,  after,
+                                  kept.paid, kept.unpaid,
+                                  saved,     kept.stamp.isEmpty() ? RawDb::Value() : kept.stamp});
         if (m_sales)
-            saleLedgerAndTotals(number, code, name, had, when);
+            saleLedgerAndTotals(number, code, name, when, amount - kept.amount);
+        if (whole)
+            chain.rechain(code, "应收款");
+        else if (m_sales && resave)
+            chain.shift(code, kept.stamp, after - kept.after);
         RawDb::commit(m_server);
 
         stamp.run({code, name, "", initials, "", "", "", "", when, number, "", "张三", ""});
@@ -227,7 +241,10 @@ private:
                     << QStringLiteral("ljqkje");
         if (kept)
             columns << kind.keptHeaderColumns;
-        return columns << QStringLiteral("savetoken");
+        columns << QStringLiteral("savetoken");
+        if (kind.hasDebt())
+            columns << QStringLiteral("chainseq");
+        return columns;
     }
     static QString insertSql(const QString &table, const QStringList &columns)
     {
@@ -242,31 +259,29 @@ private:
         return QStringLiteral("update %1 set %2 ").arg(kind.workTable, sets.join(QLatin1Char(',')));
     }
 
-    void saleLedgerAndTotals(const QByteArray &number, const char *code, const char *name, bool had,
-                             const QByteArray &when)
+    void saleLedgerAndTotals(const QByteArray &number, const char *code, const char *name,
+                             const QByteArray &when, double amountMoved)
     {
-        const QByteArray zddh = ownLedger.run({number, 1}) ? ownLedger.text(0) : QByteArray();
-        ownLedger.finish();
+        const auto [had, zddh, earlier] = SaveBench::readLedgerRows(ownLedger, number);
+        double paidMoved = 0;
         if (!zddh.isEmpty()) {
-            updateLedger.run({Received, zddh});
+            if (earlier != Received)
+                updateLedger.run({Received, zddh});
+            paidMoved = Received - earlier;
         } else if (!had) {
             const QByteArray next = SaveBench::nextPaymentNumber(lastLedger);
             insertLedger.run({next, "货款", number, "", Received, when, name, "", "应收款", "张三",
                               "", code, "", 1});
+            paidMoved = Received;
         }
-        totalSales.run({code, "Y"});
-        const double total = totalSales.real(0);
-        totalReceived.run({code, "应收款"});
-        const double received = totalReceived.real(0);
-        updateTotals.run({total, received, code});
-        chain.rechain(code, "应收款");
+        chain.moveTotals(code, amountMoved, paidMoved);
     }
 
     bool m_sales;
     const Connection &m_server;
-    RawDb::Prepared lock, byToken, held, stored, debt, hadLedger, oldLines, moveStock, deleteLines,
+    RawDb::Prepared lock, byToken, held, stored, debt, oldLines, moveStock, deleteLines,
         deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger, updateLedger,
-        lastLedger, insertLedger, totalSales, totalReceived, updateTotals, workLines, stamp;
+        lastLedger, insertLedger, workLines, stamp;
     SaveBench::BareChain chain;
 };
 

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -124,7 +125,7 @@ inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QBy
 // under `known`: its debt before and the kept paid columns, when it has debts.
 struct StoredHeader
 {
-    double before = 0, after = 0;
+    double before = 0, after = 0, amount = 0;
     QByteArray paid, unpaid, stamp;
 };
 
@@ -136,8 +137,8 @@ inline StoredHeader readStored(RawDb::Prepared &stored, const QByteArray &number
     StoredHeader header;
     if (debts)
         header = {stored.real(stored.column("yqqzje")), stored.real(stored.column("ljqkje")),
-                  stored.text(stored.column("yfkje")), stored.text(stored.column("wfkje")),
-                  stored.text(stored.column("chainseq"))};
+                  stored.real(stored.column("je")),     stored.text(stored.column("yfkje")),
+                  stored.text(stored.column("wfkje")),  stored.text(stored.column("chainseq"))};
     stored.finish();
     return header;
 }
@@ -236,14 +237,45 @@ inline QByteArray nextPaymentNumber(RawDb::Prepared &highest)
     return prefix + QByteArray::number(last.mid(prefix.size()).toInt() + 1).rightJustified(5, '0');
 }
 
-// The statements the save sends for the run of a partner's debts: a new document's stamp
-// drawn from the sequence; then the opening amount, the documents and the free ledger rows read
-// whole, the run put in save order and the debts that changed written in one batch.
+// A document's ledger rows as the save reads them: whether it has any, and its own (xh 1)
+// with what it paid.
+struct LedgerRows
+{
+    bool any = false;
+    QByteArray own;
+    double ownPaid = 0;
+};
+
+inline LedgerRows readLedgerRows(RawDb::Prepared &select, const QByteArray &number)
+{
+    LedgerRows rows;
+    for (bool row = select.run({number}); row; row = select.next()) {
+        rows.any = true;
+        if (rows.own.isEmpty() && select.real(1) == 1) {
+            rows.own = select.text(0);
+            rows.ownPaid = select.real(2);
+        }
+    }
+    return rows;
+}
+
+inline double cents(double v)
+{
+    return static_cast<double>(std::llround(v * 100)) / 100;
+}
+
+// The statements the save sends for the run of a partner's debts and its totals: a new
+// document's stamp drawn from the sequence and its debt before read from the document stamped
+// before it (the free ledger rows between read only when there are any); a re-saved or deleted
+// one's difference moved onto the later documents in one statement; the totals moved by the
+// change. The whole run (opening amount, documents and free ledger rows read, put in save order
+// and the changed debts written in one batch) only where the service rechains whole.
 class BareChain
 {
 public:
     BareChain(const Connection &c, const QString &partnerTable, const QString &partnerKey,
-              const QString &headerTable, const QString &headerKey, const QString &paidColumn)
+              const QString &headerTable, const QString &headerKey, const QString &paidColumn,
+              const QString &totalColumn, const QString &paidTotalColumn)
         : m_draw(c, RawDb::sqlite(c) ? QStringLiteral("insert into dd_chainseq default values "
                                                       "returning seq")
                                      : QStringLiteral("select nextval('dd_chainseq')")),
@@ -252,6 +284,27 @@ public:
                      ? std::make_unique<RawDb::Prepared>(
                            c, QStringLiteral("delete from dd_chainseq where seq< :seq"))
                      : nullptr),
+          m_last(c, QStringLiteral("select ljqkje,chainseq,(select count(*) from dd_hkb r where "
+                                   "r.khbh= :khbh and r.bz= :bz and r.chainseq>h.chainseq and "
+                                   "r.chainseq< :stamp) as expr1001 from %1 h where h.khbh= :khbh "
+                                   "and h.chainseq< :stamp and coalesce(h.sfqc,'')<> :sfqc order "
+                                   "by h.chainseq desc limit 1")
+                        .arg(headerTable)),
+          m_between(c, QStringLiteral("select hkje from dd_hkb r where khbh= :khbh and bz= :bz and "
+                                      "chainseq> :from and chainseq< :stamp and not exists (select "
+                                      "1 from %1 d where d.%2=r.qkdh and d.khbh=r.khbh) order by "
+                                      "chainseq")
+                           .arg(headerTable, headerKey)),
+          m_shift(c, QStringLiteral("update %1 set yqqzje=round(cast(yqqzje+ :by as numeric),2),"
+                                    "ljqkje=round(cast(ljqkje+ :by as numeric),2) where %1.khbh= "
+                                    ":khbh and %1.chainseq> :stamp and coalesce(%1.sfqc,'')<> "
+                                    ":sfqc and not exists (select 1 from %1 h where h.khbh= :khbh "
+                                    "and h.chainseq> :stamp and coalesce(h.sfqc,'')<> :sfqc and "
+                                    "abs(abs(h.je*100-round(h.je*100))-0.5)<0.000001)")
+                         .arg(headerTable)),
+          m_totals(c, QStringLiteral("update %1 set %2=round(cast(%2+ :total as numeric),6),%3="
+                                     "round(cast(%3+ :paid as numeric),6) where %4= :code ")
+                          .arg(partnerTable, totalColumn, paidTotalColumn, partnerKey)),
           m_opening(c, QStringLiteral("select qcqkje from %1 where %2= :code")
                            .arg(partnerTable, partnerKey)),
           m_documents(c, QStringLiteral("select %1,je,%2,drq,chainseq,yqqzje,ljqkje from %3 where "
@@ -266,13 +319,43 @@ public:
                          .arg(headerTable, headerKey))
     {}
 
-    void stamp()
+    double stamp()
     {
         m_draw.run({});
         const double seq = m_draw.real(0);
         m_draw.finish();
         if (m_trim)
             m_trim->run({seq});
+        return seq;
+    }
+
+    // The debt a new document stamped `stamp` starts from; nothing when no document is stamped
+    // before it.
+    std::optional<double> before(const QByteArray &code, const char *ledgerKind, double stamp)
+    {
+        if (!m_last.run({code, ledgerKind, stamp, "Y"}))
+            return std::nullopt;
+        double debt = cents(m_last.real(0));
+        const double from = m_last.real(1);
+        const bool between = m_last.real(2) > 0;
+        m_last.finish();
+        if (between)
+            for (bool row = m_between.run({code, ledgerKind, from, stamp}); row;
+                 row = m_between.next())
+                debt = cents(debt - m_between.real(0));
+        return debt;
+    }
+
+    void shift(const QByteArray &code, const QByteArray &stamp, double by)
+    {
+        if (std::llround(by * 100) != 0)
+            m_shift.run({cents(by), code, stamp, "Y"});
+    }
+
+    void moveTotals(const QByteArray &code, double total, double paid)
+    {
+        if (total != 0 || paid != 0)
+            m_totals.run({total, paid, code});
     }
 
     void rechain(const QByteArray &code, const char *ledgerKind)
@@ -300,14 +383,14 @@ public:
                 return a.stamp < b.stamp;
             return a.when != b.when ? a.when < b.when : a.number < b.number;
         });
-        const auto cents = [](double v) { return std::llround(v * 100); };
         m_opening.run({code});
-        double debt = static_cast<double>(cents(m_opening.real(0))) / 100;
+        double debt = cents(m_opening.real(0));
         m_opening.finish();
         std::vector<std::vector<RawDb::Value>> changed;
         for (const Entry &e : run) {
-            const double after = static_cast<double>(cents(debt + e.amount - e.paid)) / 100;
-            if (e.document && (cents(e.before) != cents(debt) || cents(e.after) != cents(after)))
+            const double after = cents(debt + e.amount - e.paid);
+            if (e.document && (std::llround(e.before * 100) != std::llround(debt * 100) ||
+                               std::llround(e.after * 100) != std::llround(after * 100)))
                 changed.push_back({debt, after, e.number});
             debt = after;
         }
@@ -317,7 +400,7 @@ public:
 private:
     RawDb::Prepared m_draw;
     std::unique_ptr<RawDb::Prepared> m_trim;
-    RawDb::Prepared m_opening, m_documents, m_free, m_debts;
+    RawDb::Prepared m_last, m_between, m_shift, m_totals, m_opening, m_documents, m_free, m_debts;
 };
 
 } // namespace SaveBench

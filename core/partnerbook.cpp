@@ -162,7 +162,8 @@ double currentDebt(const PartnerAccount &account, const QString &code)
                                                        account.partnerTable, account.partnerKey))
                               .bind(QStringLiteral("code"), code)
                               .scalar();
-    return cents(debt.toDouble());
+    // The sum's residues taken off first: a debt of half a cent reads as one.
+    return cents(std::round(debt.toDouble() * 1e6) / 1e6);
 }
 
 void recomputeTotals(const PartnerAccount &account, const QString &code)
@@ -185,6 +186,22 @@ void recomputeTotals(const PartnerAccount &account, const QString &code)
     Statement(server(), QStringLiteral("update %1 set %2= :total,%3= :paid where %4= :code ")
                             .arg(account.partnerTable, account.totalColumn, account.paidColumn,
                                  account.partnerKey))
+        .bind(QStringLiteral("total"), total)
+        .bind(QStringLiteral("paid"), paid)
+        .bind(QStringLiteral("code"), code)
+        .exec();
+}
+
+void moveTotals(const PartnerAccount &account, const QString &code, double total, double paid)
+{
+    if (total == 0 && paid == 0)
+        return;
+    // Rounded far below a cent, so that the residues of many additions never show.
+    Statement(
+        server(),
+        QStringLiteral("update %1 set %2=round(cast(%2+ :total as numeric),6),%3=round(cast("
+                       "%3+ :paid as numeric),6) where %4= :code ")
+            .arg(account.partnerTable, account.totalColumn, account.paidColumn, account.partnerKey))
         .bind(QStringLiteral("total"), total)
         .bind(QStringLiteral("paid"), paid)
         .bind(QStringLiteral("code"), code)
@@ -232,6 +249,69 @@ Debts rechain(const PartnerAccount &account, const QString &code, const QString 
         {}, {QStringLiteral("yqqzje"), QStringLiteral("ljqkje"), QStringLiteral("number")},
         changed);
     return asked;
+}
+
+std::optional<double> debtBefore(const PartnerAccount &account, const QString &code, qint64 stamp)
+{
+    Statement last(server(),
+                   QStringLiteral("select ljqkje,chainseq,(select count(*) from dd_hkb r where "
+                                  "r.khbh= :khbh and r.bz= :bz and r.chainseq>h.chainseq and "
+                                  "r.chainseq< :stamp) as expr1001 from %1 h where h.khbh= :khbh "
+                                  "and h.chainseq< :stamp and coalesce(h.sfqc,'')<> :sfqc order "
+                                  "by h.chainseq desc limit 1")
+                       .arg(account.headerTable));
+    last.bind(QStringLiteral("khbh"), code)
+        .bind(QStringLiteral("bz"), account.ledgerKind)
+        .bind(QStringLiteral("stamp"), stamp)
+        .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+        .exec();
+    if (!last.next())
+        return std::nullopt;
+    double debt = cents(last.number(0));
+    const qint64 from = static_cast<qint64>(last.number(1));
+    if (last.number(2) == 0)
+        return debt;
+    Statement free(server(),
+                   QStringLiteral("select hkje from dd_hkb r where khbh= :khbh and bz= :bz and "
+                                  "chainseq> :from and chainseq< :stamp and not exists (select 1 "
+                                  "from %1 d where d.%2=r.qkdh and d.khbh=r.khbh) order by "
+                                  "chainseq")
+                       .arg(account.headerTable, account.headerKey));
+    free.bind(QStringLiteral("khbh"), code)
+        .bind(QStringLiteral("bz"), account.ledgerKind)
+        .bind(QStringLiteral("from"), from)
+        .bind(QStringLiteral("stamp"), stamp)
+        .exec();
+    while (free.next())
+        debt = cents(debt - free.number(0));
+    return debt;
+}
+
+bool shiftLater(const PartnerAccount &account, const QString &code, qint64 stamp, double by)
+{
+    if (std::llround(by * 100) == 0)
+        return true;
+    const QString later =
+        QStringLiteral("%1.khbh= :khbh and %1.chainseq> :stamp and coalesce(%1.sfqc,'')<> :sfqc");
+    const QString halfCent = QStringLiteral(" and abs(abs(h.je*100-round(h.je*100))-0.5)<0.000001");
+    const auto bindAll = [&](Statement &statement) -> Statement & {
+        return statement.bind(QStringLiteral("khbh"), code)
+            .bind(QStringLiteral("stamp"), stamp)
+            .bind(QStringLiteral("sfqc"), QStringLiteral("Y"));
+    };
+    Statement shift(server(),
+                    QStringLiteral("update %1 set yqqzje=round(cast(yqqzje+ :by as numeric),2),"
+                                   "ljqkje=round(cast(ljqkje+ :by as numeric),2) where %2 and not "
+                                   "exists (select 1 from %1 h where %3)")
+                        .arg(account.headerTable, later.arg(account.headerTable),
+                             later.arg(QStringLiteral("h")) + halfCent));
+    if (bindAll(shift).bind(QStringLiteral("by"), cents(by)).exec() > 0)
+        return true;
+    // Nothing moved: no document after it, or one with half a cent.
+    Statement half(server(),
+                   QStringLiteral("select count(*) as expr1001 from %1 h where %2")
+                       .arg(account.headerTable, later.arg(QStringLiteral("h")) + halfCent));
+    return bindAll(half).scalar().toInt() == 0;
 }
 
 } // namespace PartnerBook

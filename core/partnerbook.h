@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Where a partner's debt is kept: the partner row with its totals, the ledger rows of its kind
 // and the document headers that carry the running debt (each header's partner in khbh, its
@@ -48,6 +49,9 @@ double currentDebt(const PartnerAccount &account, const QString &code);
 // total (the ledger rows of the kind only).
 void recomputeTotals(const PartnerAccount &account, const QString &code);
 
+// Adds one change to those totals, without reading the partner's history.
+void moveTotals(const PartnerAccount &account, const QString &code, double total, double paid);
+
 // The next stamp of the save order.
 qint64 nextStamp();
 
@@ -61,6 +65,18 @@ struct Debts
 // the run from its opening balance, and returns those of document `number`.
 Debts rechain(const PartnerAccount &account, const QString &code,
               const QString &number = QString());
+
+// A change settled where it lies, so that a save costs the same for a partner of ten years as
+// for a new one. Both rely on the run as every save leaves it; a caller rechains whole where
+// they give nothing back.
+//
+// The debt an entry stamped `stamp` starts from: that after the last document stamped before
+// it, less the free ledger rows between. Nothing when no document is stamped before it.
+std::optional<double> debtBefore(const PartnerAccount &account, const QString &code, qint64 stamp);
+// Moves the debts of every document after `stamp` by `by` (whole cents) in one statement.
+// False, with nothing moved, when a later amount ends in half a cent: its debt after rounds
+// away from zero, and a move across zero would round it the other way.
+bool shiftLater(const PartnerAccount &account, const QString &code, qint64 stamp, double by);
 
 // An amount rounded to cents as the operator reads it, halves away from zero.
 double cents(double amount);

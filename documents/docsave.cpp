@@ -238,21 +238,36 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
 }
 
 // The document's own ledger row (xh 1): its amount follows the document; it is created only
-// for a document that had no ledger row at all and pays something.
-void writeLedger(const DocKind &kind, const DocHeader &header, const QString &number,
-                 bool hadLedger, bool partnerChanged)
+// for a document that had no ledger row at all and pays something. Returns how much the
+// partner's paid total moves; nothing when the row it changed counts elsewhere (another
+// partner or kind, as older data may have it).
+std::optional<double> writeLedger(const DocKind &kind, const DocHeader &header,
+                                  const QString &number, bool partnerChanged)
 {
-    Statement own(server(), QStringLiteral("select zddh from dd_hkb where qkdh= :qkdh and xh= :xh "
-                                           "order by zddh "));
-    own.bind(QStringLiteral("qkdh"), number).bind(QStringLiteral("xh"), 1).exec();
-    const QString zddh = own.next() ? own.text(QStringLiteral("zddh")) : QString();
-    while (own.next()) {
+    Statement rows(server(), QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= "
+                                            ":qkdh order by zddh "));
+    rows.bind(QStringLiteral("qkdh"), number).exec();
+    bool hadLedger = false;
+    QString zddh;
+    bool counted = false;
+    double earlier = 0;
+    while (rows.next()) {
+        hadLedger = true;
+        if (!zddh.isEmpty() || rows.number(QStringLiteral("xh")) != 1)
+            continue;
+        zddh = rows.text(QStringLiteral("zddh"));
+        counted =
+            rows.text(QStringLiteral("khbh")).compare(header.partnerCode, Qt::CaseInsensitive) ==
+                0 &&
+            rows.text(QStringLiteral("bz")) == kind.ledgerKind;
+        earlier = rows.number(QStringLiteral("hkje"));
     }
     if (!zddh.isEmpty()) {
-        Statement(server(), QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh "))
-            .bind(QStringLiteral("hkje"), header.paid)
-            .bind(QStringLiteral("zddh"), zddh)
-            .exec();
+        if (earlier != header.paid)
+            Statement(server(), QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh "))
+                .bind(QStringLiteral("hkje"), header.paid)
+                .bind(QStringLiteral("zddh"), zddh)
+                .exec();
         if (partnerChanged)
             Statement(server(), QStringLiteral("update dd_hkb set khbh= :khbh,khmc= :khmc,lxdh= "
                                                ":lxdh where zddh= :zddh "))
@@ -261,10 +276,12 @@ void writeLedger(const DocKind &kind, const DocHeader &header, const QString &nu
                 .bind(QStringLiteral("lxdh"), header.phone)
                 .bind(QStringLiteral("zddh"), zddh)
                 .exec();
-        return;
+        if (!counted)
+            return std::nullopt;
+        return header.paid - earlier;
     }
     if (hadLedger || header.paid == 0)
-        return;
+        return 0.0;
     Statement(server(),
               QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,"
                              "khbh,skfs,xh ) values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,"
@@ -284,15 +301,7 @@ void writeLedger(const DocKind &kind, const DocHeader &header, const QString &nu
         .bind(QStringLiteral("skfs"), header.settlement)
         .bind(QStringLiteral("xh"), 1)
         .exec();
-}
-
-bool hasLedgerRow(const QString &number)
-{
-    return Statement(server(), QStringLiteral("select count(*) as expr1001 from dd_hkb where qkdh= "
-                                              ":qkdh "))
-               .bind(QStringLiteral("qkdh"), number)
-               .scalar()
-               .toInt() > 0;
+    return header.paid;
 }
 
 // The number that an earlier save of the editor stored its document under, with that save's
@@ -410,17 +419,29 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
         QVariantHash kept = stored.kept;
+        const PartnerAccount account = kind.account();
+        // The document's place in its partner's run; without one the debts below are a first
+        // guess and the run is rechained whole.
+        qint64 stamp = 0;
+        bool placed = false;
         if (kind.hasDebt()) {
-            // Right unless earlier documents changed; the run below settles it.
-            outcome.debtBefore = stored.found && !partnerChanged
-                                     ? stored.debtBefore
-                                     : PartnerBook::currentDebt(kind.account(), saved.partnerCode);
+            std::optional<double> before;
+            if (!stored.found) {
+                stamp = PartnerBook::nextStamp();
+                kept.insert(QStringLiteral("chainseq"), stamp);
+                before = PartnerBook::debtBefore(account, saved.partnerCode, stamp);
+                placed = before.has_value();
+            } else if (!partnerChanged) {
+                const QVariant storedStamp = stored.kept.value(QStringLiteral("chainseq"));
+                placed = !storedStamp.isNull();
+                stamp = storedStamp.toLongLong();
+                before = PartnerBook::cents(stored.debtBefore);
+            }
+            outcome.debtBefore =
+                before ? *before : PartnerBook::currentDebt(account, saved.partnerCode);
             outcome.debtAfter =
                 PartnerBook::cents(outcome.debtBefore + outcome.amount - saved.paid);
-            if (!stored.found)
-                kept.insert(QStringLiteral("chainseq"), PartnerBook::nextStamp());
         }
-        const bool hadLedger = !kind.ledgerKind.isEmpty() && hasLedgerRow(outcome.number);
         if (stored.found)
             undoStoredLines(kind, outcome.number);
 
@@ -429,15 +450,25 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
                     kept);
         recordToken(outcome.version, outcome.number);
+        std::optional<double> paidMoved = 0.0;
         if (!kind.ledgerKind.isEmpty())
-            writeLedger(kind, saved, outcome.number, hadLedger, partnerChanged);
+            paidMoved = writeLedger(kind, saved, outcome.number, partnerChanged);
         if (kind.hasDebt()) {
-            const PartnerAccount account = kind.account();
-            PartnerBook::recomputeTotals(account, saved.partnerCode);
-            const PartnerBook::Debts debts =
-                PartnerBook::rechain(account, saved.partnerCode, outcome.number);
-            outcome.debtBefore = debts.before;
-            outcome.debtAfter = debts.after;
+            if (partnerChanged || !paidMoved)
+                PartnerBook::recomputeTotals(account, saved.partnerCode);
+            else
+                PartnerBook::moveTotals(account, saved.partnerCode,
+                                        outcome.amount - (stored.found ? stored.amount : 0),
+                                        *paidMoved);
+            // A new document comes last in its run; a re-saved one moves the debts after it.
+            if (!placed ||
+                (stored.found && !PartnerBook::shiftLater(account, saved.partnerCode, stamp,
+                                                          outcome.debtAfter - stored.debtAfter))) {
+                const PartnerBook::Debts debts =
+                    PartnerBook::rechain(account, saved.partnerCode, outcome.number);
+                outcome.debtBefore = debts.before;
+                outcome.debtAfter = debts.after;
+            }
             if (partnerChanged) {
                 PartnerBook::recomputeTotals(account, stored.partner);
                 PartnerBook::rechain(account, stored.partner);
@@ -496,6 +527,17 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         PartnerBook::checkHeld(stored.partner, {readFirst});
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
+        // What the partner's ledger rows that go with the document paid.
+        double paidGone = 0;
+        if (kind.hasDebt())
+            paidGone = Statement(server(), QStringLiteral("select sum(hkje) as expr1001 from "
+                                                          "dd_hkb where qkdh= :qkdh and khbh= "
+                                                          ":khbh and bz= :bz "))
+                           .bind(QStringLiteral("qkdh"), number)
+                           .bind(QStringLiteral("khbh"), stored.partner)
+                           .bind(QStringLiteral("bz"), kind.ledgerKind)
+                           .scalar()
+                           .toDouble();
         if (!kind.ledgerKind.isEmpty())
             Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
                 .bind(QStringLiteral("qkdh"), number)
@@ -507,8 +549,13 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .exec();
         undoStoredLines(kind, number);
         if (kind.hasDebt()) {
-            PartnerBook::recomputeTotals(kind.account(), stored.partner);
-            PartnerBook::rechain(kind.account(), stored.partner);
+            const PartnerAccount account = kind.account();
+            PartnerBook::moveTotals(account, stored.partner, -stored.amount, -paidGone);
+            const QVariant stamp = stored.kept.value(QStringLiteral("chainseq"));
+            if (stamp.isNull() ||
+                !PartnerBook::shiftLater(account, stored.partner, stamp.toLongLong(),
+                                         stored.debtBefore - stored.debtAfter))
+                PartnerBook::rechain(account, stored.partner);
         }
         return true;
     });

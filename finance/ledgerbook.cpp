@@ -21,6 +21,43 @@ Dataset *prepared(Dataset *q, const QString &sql)
     return q;
 }
 
+// The partner's run settled where a deleted ledger row lay: at its document, whose paid went
+// down, or at the row itself when it was free. False where the run must be rechained whole.
+bool settleWithout(const StatementSide &side, const QString &partner, const QString &qkdh,
+                   const QVariant &rowStamp, double hkje)
+{
+    const PartnerAccount account = side.account();
+    Dataset *document = prepared(
+        dbhouse->qsum, QStringLiteral("select chainseq,yqqzje,ljqkje,je,%1 from %2 where %3= :%3 "
+                                      "and khbh= :khbh ")
+                           .arg(side.documentPaid, side.headerTable, side.numberColumn));
+    document->setParameter(side.numberColumn, qkdh);
+    document->setParameter(QStringLiteral("khbh"), partner);
+    document->open();
+    if (document->isEmpty()) {
+        document->close();
+        // A free row: the documents after it owe as much more.
+        return !rowStamp.isNull() && PartnerBook::cents(hkje) == hkje &&
+               PartnerBook::shiftLater(account, partner, rowStamp.toLongLong(), hkje);
+    }
+    const QVariant stamp = document->field(QStringLiteral("chainseq")).value();
+    const double before = document->field(QStringLiteral("yqqzje")).asFloat();
+    const double after = document->field(QStringLiteral("ljqkje")).asFloat();
+    const double now = PartnerBook::cents(before + document->field(QStringLiteral("je")).asFloat() -
+                                          document->field(side.documentPaid).asFloat());
+    document->close();
+    if (stamp.isNull() ||
+        !PartnerBook::shiftLater(account, partner, stamp.toLongLong(), now - after))
+        return false;
+    Dataset *up = prepared(dbhouse->qup, QStringLiteral("update %1 set ljqkje= :ljqkje where %2= "
+                                                        ":%2 ")
+                                             .arg(side.headerTable, side.numberColumn));
+    up->setParameter(QStringLiteral("ljqkje"), now);
+    up->setParameter(side.numberColumn, qkdh);
+    up->execute();
+    return true;
+}
+
 } // namespace
 
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
@@ -55,9 +92,9 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         ins->setParameter(QStringLiteral("skfs"), entry.skfs);
         ins->setParameter(QStringLiteral("chainseq"), PartnerBook::nextStamp());
         ins->execute();
-        // The partner's paid total and the debts of its documents count the new row at once.
-        PartnerBook::recomputeTotals(account, entry.khbh);
-        PartnerBook::rechain(account, entry.khbh);
+        // The partner's paid total counts the new row at once; its stamp puts it after every
+        // document, whose debts stay.
+        PartnerBook::moveTotals(account, entry.khbh, 0, PartnerBook::cents(entry.hkje));
         return zddh;
     });
 }
@@ -71,17 +108,22 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
             QString qkdh;
             QString khbh;
             double hkje;
+            QString bz;
+            QVariant stamp;
         };
         const auto read = [iid] {
             Dataset *row =
                 prepared(dbhouse->qsum, QStringLiteral("select * from dd_hkb where iid= :iid "));
             row->setParameter(QStringLiteral("iid"), iid);
             row->open();
-            Row r{false, {}, {}, 0};
+            Row r{false, {}, {}, 0, {}, {}};
             if (!row->isEmpty())
-                r = {true, row->field(QStringLiteral("qkdh")).asString(),
+                r = {true,
+                     row->field(QStringLiteral("qkdh")).asString(),
                      row->field(QStringLiteral("khbh")).asString(),
-                     row->field(QStringLiteral("hkje")).asFloat()};
+                     row->field(QStringLiteral("hkje")).asFloat(),
+                     row->field(QStringLiteral("bz")).asString(),
+                     row->field(QStringLiteral("chainseq")).value()};
             row->close();
             return r;
         };
@@ -122,8 +164,10 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         up->setParameter(side.numberColumn, row.qkdh);
         up->execute();
 
-        PartnerBook::recomputeTotals(account, row.khbh);
-        PartnerBook::rechain(account, row.khbh);
+        if (row.bz == side.ledgerKind)
+            PartnerBook::moveTotals(account, row.khbh, 0, -row.hkje);
+        if (!settleWithout(side, row.khbh, row.qkdh, row.stamp, row.hkje))
+            PartnerBook::rechain(account, row.khbh);
         return true;
     });
 }

@@ -289,6 +289,8 @@ create index dd_rkhzb_khbh on dd_rkhzb (khbh, ddbh);
 create index dd_rkhzb_drq on dd_rkhzb (drq);
 -- A party's balance brought forward sums amounts before a date from the index alone.
 create index dd_rkhzb_khbh_drq on dd_rkhzb (khbh, drq, je);
+-- A save finds its neighbours in the partner's run, and moves the debts after it, by these.
+create index dd_rkhzb_chain on dd_rkhzb (khbh, chainseq);
 
 create table dd_rkmxb (
     iid {ID},
@@ -431,6 +433,8 @@ create index dd_ckhzb_khbh on dd_ckhzb (khbh, xsdh);
 create index dd_ckhzb_drq on dd_ckhzb (drq);
 -- A party's balance brought forward sums amounts before a date from the index alone.
 create index dd_ckhzb_khbh_drq on dd_ckhzb (khbh, drq, je);
+-- A save finds its neighbours in the partner's run, and moves the debts after it, by these.
+create index dd_ckhzb_chain on dd_ckhzb (khbh, chainseq);
 
 -- The summaries net out returns as sl-thsl and je-thje, so both must read 0, not NULL.
 create table dd_ckmxb (
@@ -653,6 +657,7 @@ create table dd_hkb (
 create index dd_hkb_qkdh on dd_hkb (qkdh, xh);
 create index dd_hkb_khbh on dd_hkb (khbh, bz, djrq, hkje);
 create index dd_hkb_djrq on dd_hkb (djrq);
+create index dd_hkb_chain on dd_hkb (khbh, chainseq);
 
 -- The order in which documents and free ledger rows were first saved (their chainseq).
 create {SEQUENCE} dd_chainseq {SEQUENCECOLUMNS};

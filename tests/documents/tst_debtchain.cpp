@@ -114,7 +114,7 @@ struct Model
         for (const Entry &entry : run)
             if (entry.partner == partner)
                 d += entry.amount - entry.paid;
-        return PartnerBook::cents(d);
+        return PartnerBook::cents(std::round(d * 1e6) / 1e6);
     }
 };
 
@@ -138,16 +138,18 @@ private:
     QDate m_today;
 
     // The work lines and header of a save of `a`: three lines whose amounts add up with a
-    // residue as doubles.
+    // residue as doubles, to `a.amount` (which may end in half a cent).
     DocHeader prepare(const Action &a, const Model::Entry *stored, double *amount) const
     {
         const Book &side = sideOf(a.side);
         WorkTable work(side.kind);
         work.clear();
-        const double price = a.amount / 3;
-        for (int i = 0; i < 3; ++i)
-            work.insertLine(goodsLine(QStringLiteral("A"), 1, PartnerBook::cents(price)));
-        *amount = PartnerBook::cents(PartnerBook::cents(price) * 3);
+        const auto thousandths = [](double value) { return std::round(value * 1000) / 1000; };
+        const double price = PartnerBook::cents(a.amount / 3);
+        const double last = thousandths(a.amount - 2 * price);
+        for (double p : {price, price, last})
+            work.insertLine(goodsLine(QStringLiteral("A"), 1, p));
+        *amount = thousandths(price + price + last);
         DocHeader h;
         h.date = stored ? stored->date : m_today;
         h.number = stored   ? stored->number
@@ -361,7 +363,7 @@ private:
         a.partner = codes.at(random.bounded(codes.size()));
         a.operatorId = random.bounded(2) ? QStringLiteral("001") : QStringLiteral("002");
         a.days = random.bounded(4) == 0 ? 1 : 0;
-        a.amount = 1 + random.bounded(30000) / 100.0;
+        a.amount = 1 + money(random, 300);
         a.paid = random.bounded(3) == 0 ? 0 : money(random, 200);
         const QList<int> documents = m_model.indexes(true);
         const QList<int> free = m_model.indexes(false);

@@ -80,6 +80,13 @@ private:
                                {"a", debtBefore + amount - paid},
                                {"q", sfqc},
                                {"d", QDateTime(Day, QTime(0, 0))}});
+        // The partner's total counts it, as a save would have made it.
+        const PartnerAccount account = kind.account();
+        if (sfqc.isEmpty())
+            m_fixture->serverExec(
+                QStringLiteral("update %1 set %2=%2+ :je where %3= :k")
+                    .arg(account.partnerTable, account.totalColumn, account.partnerKey),
+                {{"je", amount}, {"k", partner}});
     }
 
 private slots:
@@ -354,6 +361,8 @@ private slots:
         m_fixture->serverExec(QStringLiteral("insert into dd_hkb(zddh,qkdh,khbh,bz,hkje,xh) "
                                              "values('CWX',:n,'G1','应付款',4,2)"),
                               {{"n", number}});
+        m_fixture->serverExec(
+            QStringLiteral("update dd_gysmcb set zfkje=zfkje+4 where gysbh='G1'"));
         QVERIFY(DeleteDocument(StockInKind(), number));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
         QCOMPARE(
@@ -380,10 +389,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb")), 0);
-        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 0.0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 1.0);
         QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
         // The connection is usable again afterwards.
-        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")), 100.0);
+        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")), 101.0);
     }
 
     void salesSaveAndDeleteLeaveStockAlone()

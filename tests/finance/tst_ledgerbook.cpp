@@ -41,6 +41,8 @@ private:
                             "('CW2','','P1','甲印务',50,:bz,0),"
                             "('CW3','','P1','甲印务',999,:other,0)"),
              {{QStringLiteral("bz"), side.ledgerKind}, {QStringLiteral("other"), other}});
+        exec(QStringLiteral("update %1 set %2=500,%3=350 where %4='P1'")
+                 .arg(side.partyTable, side.documentTotal, side.paidTotal, side.partyCode));
     }
 
     qint64 iidOf(const QString &zddh)
@@ -205,7 +207,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
         QCOMPARE(ledgerRows(), 3);
         QVERIFY(iidOf(QStringLiteral("CW1")) > 0);
-        QCOMPARE(paidTotal(*side), 0.0);
+        QCOMPARE(paidTotal(*side), 350.0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "invariants.h"
 
+#include "core/partnerbook.h"
 #include "platform/db/statement.h"
 
 #include <QDateTime>
@@ -14,6 +15,12 @@ namespace {
 bool same(double a, double b)
 {
     return std::llround(a * 100) == std::llround(b * 100);
+}
+
+// Sums of amounts of three decimals, added in whatever order.
+bool close(double a, double b)
+{
+    return std::fabs(a - b) < 1e-6;
 }
 
 // Each row of a select as its first column's text and second column's number.
@@ -130,12 +137,12 @@ void partnerTotals(Connection &server, Result &result)
                                      .arg(side.table, it.key())
                                      .arg(balances.value(it.key()))
                                      .arg(openings.value(it.key()));
-            if (!same(it.value(), documents.value(it.key())))
+            if (!close(it.value(), documents.value(it.key())))
                 result.faults << QStringLiteral("%1 %2: total %3, documents %4")
                                      .arg(side.table, it.key())
                                      .arg(it.value())
                                      .arg(documents.value(it.key()));
-            if (!same(paid.value(it.key()), ledger.value(it.key())))
+            if (!close(paid.value(it.key()), ledger.value(it.key())))
                 result.faults << QStringLiteral("%1 %2: paid %3, ledger %4")
                                      .arg(side.table, it.key())
                                      .arg(paid.value(it.key()))
@@ -153,8 +160,10 @@ void debts(Connection &server, Result &result)
         ++result.checks;
         const QHash<QString, double> gaps =
             pairs(server, QStringLiteral("select %1 from %2").arg(columns, table));
+        // Amounts of three decimals leave up to half a cent to the rounding; the run below
+        // checks its way.
         for (auto it = gaps.cbegin(); it != gaps.cend(); ++it)
-            if (!same(it.value(), 0))
+            if (std::fabs(it.value()) > 0.005 + 1e-9)
                 result.faults << QStringLiteral("%1 %2: debt after is off by %3")
                                      .arg(table, it.key())
                                      .arg(it.value());
@@ -199,8 +208,8 @@ void chainOf(Connection &server, const QString &sql, bool document, QList<ChainE
 }
 
 // Each document's debt before = the partner's opening balance + (amount - paid) of its earlier
-// documents - its earlier free ledger rows; the last debt after, less the later free rows, is
-// the partner's debt.
+// documents - its earlier free ledger rows, each step rounded to cents as the operator reads
+// them; the partner's debt is the same sum unrounded.
 void chain(Connection &server, Result &result)
 {
     for (const Partners &side : Sides) {
@@ -220,26 +229,29 @@ void chain(Connection &server, Result &result)
         std::stable_sort(entries.begin(), entries.end());
         QHash<QString, double> debt = pairs(
             server, QStringLiteral("select %1 as k,qcqkje as v from %2").arg(side.key, side.table));
+        QHash<QString, double> sum = debt;
         for (const ChainEntry &entry : entries) {
             double &d = debt[entry.partner];
-            if (entry.document && (!same(entry.before, d) || !same(entry.after, d + entry.change)))
+            const double after = PartnerBook::cents(d + entry.change);
+            if (entry.document && (!same(entry.before, d) || !same(entry.after, after)))
                 result.faults << QStringLiteral("%1 %2: debts %3 -> %4, its run gives %5 -> %6")
                                      .arg(side.documents, entry.number)
                                      .arg(entry.before)
                                      .arg(entry.after)
                                      .arg(d)
-                                     .arg(d + entry.change);
-            d = std::round((d + entry.change) * 100) / 100;
+                                     .arg(after);
+            d = after;
+            sum[entry.partner] += entry.change;
         }
         const QHash<QString, double> owed =
             pairs(server, QStringLiteral("select %1 as k,%2-%3+qcqkje as v from %4")
                               .arg(side.key, side.total, side.paid, side.table));
         for (auto it = owed.cbegin(); it != owed.cend(); ++it)
-            if (!same(it.value(), debt.value(it.key())))
-                result.faults << QStringLiteral("%1 %2: owes %3, its run ends at %4")
+            if (!close(it.value(), sum.value(it.key())))
+                result.faults << QStringLiteral("%1 %2: owes %3, its run adds up to %4")
                                      .arg(side.table, it.key())
                                      .arg(it.value())
-                                     .arg(debt.value(it.key()));
+                                     .arg(sum.value(it.key()));
     }
 }
 
