@@ -106,22 +106,35 @@ QVariant nullDate(const QVariant &value)
     return value.isNull() ? QVariant(QMetaType(QMetaType::QDateTime)) : value;
 }
 
-// The goods' stock row as a line creates it when the goods has none: empty.
-StockRow stockRow(const QVariantHash &line, const QString &warehouse)
+// Where a line holds the values of the goods' stock row it creates when the goods has none
+// (empty), and of its stock move.
+struct StockColumns
 {
-    const auto text = [&line](const char *column) {
-        return line.value(QLatin1String(column)).toString();
-    };
-    return {.spbh = text("spbh"),
-            .spmc = text("spmc"),
-            .xhgg = text("xhgg"),
-            .sppyzjh = GetPinyinInitials(text("spmc")),
-            .dw = text("dw"),
-            .scrq = line.value(QStringLiteral("scrq")).toDateTime(),
-            .yxrq = line.value(QStringLiteral("yxrq")).toDateTime(),
-            .ph = text("ph"),
-            .pzwh = text("pzwh"),
-            .cd = text("bzsm"),
+    explicit StockColumns(const WorkLines &lines)
+        : spbh(lines.column(QStringLiteral("spbh"))), spmc(lines.column(QStringLiteral("spmc"))),
+          xhgg(lines.column(QStringLiteral("xhgg"))), dw(lines.column(QStringLiteral("dw"))),
+          scrq(lines.column(QStringLiteral("scrq"))), yxrq(lines.column(QStringLiteral("yxrq"))),
+          ph(lines.column(QStringLiteral("ph"))), pzwh(lines.column(QStringLiteral("pzwh"))),
+          bzsm(lines.column(QStringLiteral("bzsm"))), sl(lines.column(QStringLiteral("sl")))
+    {}
+    qsizetype spbh, spmc, xhgg, dw, scrq, yxrq, ph, pzwh, bzsm, sl;
+};
+
+StockRow stockRow(const WorkLines &lines, qsizetype line, const StockColumns &at,
+                  const QString &warehouse)
+{
+    const auto text = [&](qsizetype column) { return lines.value(line, column).toString(); };
+    const QString name = text(at.spmc);
+    return {.spbh = text(at.spbh),
+            .spmc = name,
+            .xhgg = text(at.xhgg),
+            .sppyzjh = GetPinyinInitials(name),
+            .dw = text(at.dw),
+            .scrq = lines.value(line, at.scrq).toDateTime(),
+            .yxrq = lines.value(line, at.yxrq).toDateTime(),
+            .ph = text(at.ph),
+            .pzwh = text(at.pzwh),
+            .cd = text(at.bzsm),
             .ckmc = warehouse};
 }
 
@@ -134,18 +147,18 @@ QString insertSql(const QString &table, const QStringList &columns)
         .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-// A line column written from the work line, and the form its value is stored in.
+// A line column written from the work line: where the line holds it, and the form its value
+// is stored in.
 struct LineColumn
 {
     enum class Form { AsIs, Flag, Whole, Date };
-    QString name;
+    qsizetype position;
     Form form;
 };
 
-QVariant lineValue(const QVariantHash &line, const LineColumn &column)
+QVariant lineValue(const QVariant &value, LineColumn::Form form)
 {
-    const QVariant value = line.value(column.name);
-    switch (column.form) {
+    switch (form) {
     case LineColumn::Form::Flag:
         return value.toBool();
     case LineColumn::Form::Whole:
@@ -170,10 +183,10 @@ LineColumn::Form lineForm(const QString &column)
 }
 
 // The lines, their goods' stock rows and stock moves, each in one batch.
-void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVariantHash> &lines)
+void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &lines)
 {
     // What the header gives is the same on every line: shared by all runs. The rest is taken
-    // from each line, its form settled once per save.
+    // from each line, its place and form settled once per save.
     ParameterList shared;
     QStringList names;
     std::vector<LineColumn> fromLine;
@@ -182,30 +195,31 @@ void writeLines(const DocKind &kind, const DocHeader &header, const QList<QVaria
             column == QLatin1String("xslx")) {
             shared.set(column, HeaderColumnValue(kind, header, column, OperatorName));
         } else {
-            fromLine.push_back({column, lineForm(column)});
+            fromLine.push_back({lines.column(column), lineForm(column)});
             names << column;
         }
     }
     QList<QVariantList> rows;
     rows.reserve(lines.size());
-    for (const QVariantHash &line : lines) {
-        QVariantList row;
-        row.reserve(static_cast<qsizetype>(fromLine.size()));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        QVariantList row(static_cast<qsizetype>(fromLine.size()));
+        QVariant *cell = row.data();
         for (const LineColumn &column : fromLine)
-            row.append(lineValue(line, column));
-        rows.append(row);
+            *cell++ = lineValue(lines.value(line, column.position), column.form);
+        rows.append(std::move(row));
     }
     RowSource::runBatch(server(), insertSql(kind.lineTable, kind.lineColumns), shared, names, rows);
     if (kind.stockSign == 0)
         return;
+    const StockColumns at(lines);
     QList<StockRow> stockRows;
     QList<QVariantList> moves;
     stockRows.reserve(lines.size());
     moves.reserve(lines.size());
-    for (const QVariantHash &line : lines) {
-        stockRows.append(stockRow(line, header.warehouse));
-        moves.append({kind.stockSign * line.value(QStringLiteral("sl")).toDouble(),
-                      line.value(QStringLiteral("spbh")).toString()});
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        stockRows.append(stockRow(lines, line, at, header.warehouse));
+        moves.append({kind.stockSign * lines.value(line, at.sl).toDouble(),
+                      lines.value(line, at.spbh).toString()});
     }
     EnsureStockRows(server(), stockRows);
     moveStock(moves);
@@ -384,7 +398,7 @@ QString NewSaveToken()
 SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion,
                          const QStringList &tokens)
 {
-    const QList<QVariantHash> lines = WorkTable(kind).lines();
+    const WorkLines lines = WorkTable(kind).values();
     if (lines.isEmpty())
         throw std::runtime_error("单据没有明细");
     if (!header.date.isValid())
@@ -447,8 +461,8 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
 
         saved.number = outcome.number;
         writeLines(kind, saved, lines);
-        writeHeader(kind, saved, outcome, lines.first().value(QStringLiteral("ddzt")).toString(),
-                    kept);
+        writeHeader(kind, saved, outcome,
+                    lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), kept);
         recordToken(outcome.version, outcome.number);
         std::optional<double> paidMoved = 0.0;
         if (!kind.ledgerKind.isEmpty())

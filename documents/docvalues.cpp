@@ -1,6 +1,7 @@
 #include "docvalues.h"
 
 #include "docheader.h"
+#include "worktable.h"
 
 #include "platform/text/valuerange.h"
 
@@ -16,22 +17,25 @@ void refuse(const QString &refusal)
 
 } // namespace
 
-void CheckDocumentValues(const DocHeader &header, const QList<QVariantHash> &lines)
+void CheckDocumentValues(const DocHeader &header, const WorkLines &lines)
 {
     refuse(ValueRange::checkDate(header.date, QStringLiteral("日期")));
     refuse(ValueRange::checkNumber(header.paid, QStringLiteral("收付款金额")));
-    const std::pair<QString, QString> numbers[] = {{QStringLiteral("sl"), QStringLiteral("数量")},
-                                                   {QStringLiteral("dj"), QStringLiteral("单价")},
-                                                   {QStringLiteral("je"), QStringLiteral("金额")}};
+    const qsizetype sl = lines.column(QStringLiteral("sl"));
+    const qsizetype je = lines.column(QStringLiteral("je"));
+    const std::pair<qsizetype, QString> numbers[] = {
+        {sl, QStringLiteral("数量")},
+        {lines.column(QStringLiteral("dj")), QStringLiteral("单价")},
+        {je, QStringLiteral("金额")}};
     double quantity = 0, amount = 0;
-    for (int i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         for (const auto &[column, title] : numbers)
-            if (const double value = lines.at(i).value(column).toDouble();
+            if (const double value = lines.value(i, column).toDouble();
                 !ValueRange::isNumber(value))
                 refuse(
                     ValueRange::numberRefused(QStringLiteral("第%1行的%2").arg(i + 1).arg(title)));
-        quantity += lines.at(i).value(QStringLiteral("sl")).toDouble();
-        amount += lines.at(i).value(QStringLiteral("je")).toDouble();
+        quantity += lines.value(i, sl).toDouble();
+        amount += lines.value(i, je).toDouble();
     }
     refuse(ValueRange::checkNumber(quantity, QStringLiteral("总数量")));
     refuse(ValueRange::checkNumber(amount, QStringLiteral("总金额")));

@@ -54,22 +54,37 @@ WorkTable::Totals WorkTable::totals() const
 
 QList<QVariantHash> WorkTable::lines() const
 {
+    const WorkLines work = values();
+    QList<QVariantHash> lines;
+    lines.reserve(work.size());
+    for (const QVariantList &row : work.rows) {
+        QVariantHash line;
+        line.reserve(work.columns.size());
+        for (qsizetype c = 0; c < work.columns.size(); ++c)
+            line.insert(work.columns.at(c), row.at(c));
+        lines << line;
+    }
+    return lines;
+}
+
+WorkLines WorkTable::values() const
+{
     Dataset &q = prepareQuery(dbhouse->qcxbd, QStringLiteral("select * from ") + m_kind.workTable +
                                                   QStringLiteral(" order by iid "));
     q.open();
-    QStringList names;
-    for (int c = 0; c < q.fieldCount(); ++c)
-        names << q.fieldName(c).toLower();
-    QList<QVariantHash> lines;
+    WorkLines work;
+    const int columns = q.fieldCount();
+    for (int c = 0; c < columns; ++c)
+        work.columns << q.fieldName(c).toLower();
     for (q.first(); !q.eof(); q.next()) {
-        QVariantHash line;
-        line.reserve(names.size());
-        for (int c = 0; c < names.size(); ++c)
-            line.insert(names.at(c), q.value(c));
-        lines << line;
+        QVariantList row(columns);
+        QVariant *cell = row.data();
+        for (int c = 0; c < columns; ++c)
+            cell[c] = q.value(c);
+        work.rows.append(std::move(row));
     }
     q.close();
-    return lines;
+    return work;
 }
 
 void WorkTable::stamp(const DocHeader &header, const QString &operatorName)

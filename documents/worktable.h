@@ -2,10 +2,31 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantHash>
 
 struct DocHeader;
 struct DocKind;
+
+// The work lines as a save reads them: the columns' names (lower case) once, and each line's
+// values in their order, so that a column is found once per save instead of once per line.
+struct WorkLines
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    bool isEmpty() const { return rows.isEmpty(); }
+    qsizetype size() const { return rows.size(); }
+    // The position of a column; -1 when the table has none.
+    qsizetype column(const QString &name) const { return columns.indexOf(name); }
+    // A line's value at a position; null for -1.
+    const QVariant &value(qsizetype line, qsizetype position) const
+    {
+        static const QVariant none;
+        return position < 0 ? none : rows.at(line).at(position);
+    }
+};
 
 // The work lines of the one document an editor holds, in the workstation's local file.
 class WorkTable
@@ -26,6 +47,8 @@ public:
     Totals totals() const;
     // Every line, in entry order, each as its columns by name.
     QList<QVariantHash> lines() const;
+    // The same by position.
+    WorkLines values() const;
     // The header into every line, as the save and the printouts do.
     void stamp(const DocHeader &header, const QString &operatorName);
 

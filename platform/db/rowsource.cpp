@@ -622,15 +622,23 @@ std::vector<BatchSource> batchSources(const QStringList &parameters, const QStri
     return sources;
 }
 
+// The shared values, converted once for all the runs of a batch.
+void setShared(ParameterValues &values, const std::vector<BatchSource> &sources)
+{
+    values.resize(static_cast<qsizetype>(sources.size()));
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].column < 0)
+            values.set(static_cast<qsizetype>(i), *sources[i].shared);
+}
+
 void setRun(ParameterValues &values, const std::vector<BatchSource> &sources,
             const QVariantList &row)
 {
-    values.resize(static_cast<qsizetype>(sources.size()));
     for (size_t i = 0; i < sources.size(); ++i) {
         const BatchSource &from = sources[i];
-        values.set(static_cast<qsizetype>(i), from.column >= 0 && from.column < row.size()
-                                                  ? row.at(from.column)
-                                                  : *from.shared);
+        if (from.column >= 0)
+            values.set(static_cast<qsizetype>(i),
+                       from.column < row.size() ? row.at(from.column) : *from.shared);
     }
 }
 
@@ -648,6 +656,7 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
         // Each run's values go straight into the statement's own, bound from there.
         const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
         const auto sources = batchSources(statement->parameters, names, shared);
+        setShared(statement->values, sources);
         for (const QVariantList &row : rows) {
             setRun(statement->values, sources, row);
             SqliteRowSource source(sqliteDb, statement, statement->parameters, statement->values);
@@ -659,6 +668,7 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
     PgStatement &statement = statements.pg(sql);
     const auto sources = batchSources(statement.parameters, names, shared);
     ParameterValues &values = statement.values;
+    setShared(values, sources);
     QString error, code;
     if (!PQenterPipelineMode(db))
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
