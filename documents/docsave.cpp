@@ -182,6 +182,28 @@ LineColumn::Form lineForm(const QString &column)
     return LineColumn::Form::AsIs;
 }
 
+// Whether a line column takes the header's value, the same on every line.
+bool fromHeader(const DocKind &kind, const QString &column)
+{
+    return kind.stampColumns.contains(column) || column == QLatin1String("skfs") ||
+           column == QLatin1String("xslx");
+}
+
+// The work line columns a save reads: those of the lines it writes that the header does not
+// give, those of the stock rows and moves, the checked numbers and the state.
+QStringList readColumns(const DocKind &kind)
+{
+    QStringList columns{QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("xhgg"),
+                        QStringLiteral("dw"),   QStringLiteral("scrq"), QStringLiteral("yxrq"),
+                        QStringLiteral("ph"),   QStringLiteral("pzwh"), QStringLiteral("bzsm"),
+                        QStringLiteral("sl"),   QStringLiteral("dj"),   QStringLiteral("je"),
+                        QStringLiteral("ddzt")};
+    for (const QString &column : kind.lineColumns)
+        if (!fromHeader(kind, column))
+            columns << column;
+    return columns;
+}
+
 // The lines, their goods' stock rows and stock moves, each in one batch.
 void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &lines)
 {
@@ -191,8 +213,7 @@ void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &l
     QStringList names;
     std::vector<LineColumn> fromLine;
     for (const QString &column : kind.lineColumns) {
-        if (kind.stampColumns.contains(column) || column == QLatin1String("skfs") ||
-            column == QLatin1String("xslx")) {
+        if (fromHeader(kind, column)) {
             shared.set(column, HeaderColumnValue(kind, header, column, OperatorName));
         } else {
             fromLine.push_back({lines.column(column), lineForm(column)});
@@ -398,7 +419,7 @@ QString NewSaveToken()
 SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion,
                          const QStringList &tokens)
 {
-    const WorkLines lines = WorkTable(kind).values();
+    const WorkLines lines = WorkTable(kind).values(readColumns(kind));
     if (lines.isEmpty())
         throw std::runtime_error("单据没有明细");
     if (!header.date.isValid())

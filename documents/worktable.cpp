@@ -6,7 +6,12 @@
 
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
+#include "platform/db/rowsource.h"
+#include "platform/db/rowstore.h"
 #include "platform/db/valuetext.h"
+
+#include <memory>
+#include <vector>
 
 void WorkTable::clear()
 {
@@ -67,23 +72,39 @@ QList<QVariantHash> WorkTable::lines() const
     return lines;
 }
 
-WorkLines WorkTable::values() const
+WorkLines WorkTable::values(const QStringList &named) const
 {
-    Dataset &q = prepareQuery(dbhouse->qcxbd, QStringLiteral("select * from ") + m_kind.workTable +
-                                                  QStringLiteral(" order by iid "));
-    q.open();
+    // Read straight from the statement: only the columns asked for are converted.
+    const std::unique_ptr<RowSource> source = RowSource::open(
+        *dbhouse->adobd,
+        QStringLiteral("select * from ") + m_kind.workTable + QStringLiteral(" order by iid "), {},
+        true);
+    source->receive();
     WorkLines work;
-    const int columns = q.fieldCount();
-    for (int c = 0; c < columns; ++c)
-        work.columns << q.fieldName(c).toLower();
-    for (q.first(); !q.eof(); q.next()) {
-        QVariantList row(columns);
+    std::vector<int> kept;
+    const QStringList names = source->columnNames();
+    for (int c = 0; c < names.size(); ++c) {
+        const QString name = names.at(c).toLower();
+        if (named.isEmpty() || named.contains(name)) {
+            work.columns << name;
+            kept.push_back(c);
+        }
+    }
+    source->select(kept);
+    RowStore store(static_cast<int>(kept.size()));
+    // An empty selection would store every column: then only the lines are counted.
+    int count = 0;
+    for (; source->next(); ++count)
+        if (!kept.empty())
+            source->store(store, store.appendRow());
+    work.rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        QVariantList row(store.columns());
         QVariant *cell = row.data();
-        for (int c = 0; c < columns; ++c)
-            cell[c] = q.value(c);
+        for (int c = 0; c < store.columns(); ++c)
+            cell[c] = store.get(r, c);
         work.rows.append(std::move(row));
     }
-    q.close();
     return work;
 }
 

@@ -47,8 +47,9 @@ public:
     Totals totals() const;
     // Every line, in entry order, each as its columns by name.
     QList<QVariantHash> lines() const;
-    // The same by position.
-    WorkLines values() const;
+    // The same by position: only the columns named that the table has, or every column when
+    // none are named.
+    WorkLines values(const QStringList &named = {}) const;
     // The header into every line, as the save and the printouts do.
     void stamp(const DocHeader &header, const QString &operatorName);
 

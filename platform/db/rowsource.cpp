@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -145,6 +146,22 @@ public:
         sqlite3_clear_bindings(m_statement);
     }
 
+    // Runs the statement again with the values at these positions (counted from 0, in the
+    // order of the statement's parameters) bound anew; the others stay as they were bound.
+    void runAgain(const std::vector<qsizetype> &positions, const ParameterValues &values)
+    {
+        sqlite3_reset(m_statement);
+        m_done = false;
+        m_changes = 0;
+        for (const qsizetype i : positions) {
+            const ParameterValues::Value &value = values.at(i);
+            if (value.kind == ParameterValues::Kind::Null)
+                check(sqlite3_bind_null(m_statement, static_cast<int>(i + 1)));
+            else
+                bind(static_cast<int>(i + 1), value);
+        }
+    }
+
     QStringList columnNames() const override
     {
         QStringList names;
@@ -257,6 +274,11 @@ private:
                                    static_cast<int>(value.bytes.size()), SQLITE_STATIC);
             break;
         }
+        check(rc);
+    }
+
+    void check(int rc) const
+    {
         if (rc != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), false,
                           QString::number(sqlite3_extended_errcode(m_db)));
@@ -653,14 +675,23 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
         return counts;
     PreparedStatements &statements = openStatements(connection, sql);
     if (sqlite3 *sqliteDb = statements.sqliteDb()) {
-        // Each run's values go straight into the statement's own, bound from there.
+        // Each run's values go straight into the statement's own, bound from there: the shared
+        // ones once for all runs, a row's own anew for each.
         const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
         const auto sources = batchSources(statement->parameters, names, shared);
         setShared(statement->values, sources);
+        std::vector<qsizetype> own;
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].column >= 0)
+                own.push_back(static_cast<qsizetype>(i));
+        std::optional<SqliteRowSource> source;
         for (const QVariantList &row : rows) {
             setRun(statement->values, sources, row);
-            SqliteRowSource source(sqliteDb, statement, statement->parameters, statement->values);
-            counts << runOut(source);
+            if (source)
+                source->runAgain(own, statement->values);
+            else
+                source.emplace(sqliteDb, statement, statement->parameters, statement->values);
+            counts << runOut(*source);
         }
         return counts;
     }
