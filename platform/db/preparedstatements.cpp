@@ -12,6 +12,44 @@ namespace {
 // past that the cache starts again rather than grow without end.
 constexpr qsizetype MaxStatements = 256;
 
+// Each ":name" of the text outside quotes (not "::", a cast), from its colon to its end.
+template <class Placeholder> void forEachPlaceholder(const QString &sql, Placeholder placeholder)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+            continue;
+        }
+        const bool starts = ch == u':' && i + 1 < sql.size() &&
+                            (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
+                            (i == 0 || sql.at(i - 1) != u':');
+        if (!starts)
+            continue;
+        qsizetype end = i + 1;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+            ++end;
+        placeholder(i, end);
+        i = end - 1;
+    }
+}
+
+// The position of the name among those met before, added when it is new.
+qsizetype positionOf(QStringList *order, const QString &name)
+{
+    const qsizetype index = order->indexOf(name);
+    if (index >= 0)
+        return index;
+    order->append(name);
+    return order->size() - 1;
+}
+
 } // namespace
 
 SqliteStatement::SqliteStatement(sqlite3_stmt *handle)
@@ -121,38 +159,20 @@ QString PreparedStatements::numberPlaceholders(const QString &sql, QStringList *
 {
     QString out;
     out.reserve(sql.size());
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql.at(i);
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            out += ch;
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"') {
-            quote = ch;
-            out += ch;
-            continue;
-        }
-        const bool starts = ch == u':' && i + 1 < sql.size() &&
-                            (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
-                            (i == 0 || sql.at(i - 1) != u':');
-        if (!starts) {
-            out += ch;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
-            ++end;
-        const QString name = sql.mid(i + 1, end - i - 1);
-        qsizetype index = order->indexOf(name);
-        if (index < 0) {
-            order->append(name);
-            index = order->size() - 1;
-        }
-        out += QLatin1Char('$') + QString::number(index + 1);
-        i = end - 1;
-    }
+    qsizetype copied = 0;
+    forEachPlaceholder(sql, [&](qsizetype from, qsizetype end) {
+        out += QStringView(sql).sliced(copied, from - copied);
+        out += QLatin1Char('$') +
+               QString::number(positionOf(order, sql.mid(from + 1, end - from - 1)) + 1);
+        copied = end;
+    });
+    out += QStringView(sql).sliced(copied);
     return out;
+}
+
+void PreparedStatements::placeholderNames(const QString &sql, QStringList *order)
+{
+    forEachPlaceholder(sql, [&](qsizetype from, qsizetype end) {
+        positionOf(order, sql.mid(from + 1, end - from - 1));
+    });
 }

@@ -67,6 +67,8 @@ public:
 
     // ":name" becomes "$n"; one name is one parameter however often it occurs.
     static QString numberPlaceholders(const QString &sql, QStringList *order);
+    // Only the names, in the same order, without the text.
+    static void placeholderNames(const QString &sql, QStringList *order);
 
 private:
     void makeRoom();

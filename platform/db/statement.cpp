@@ -8,7 +8,7 @@
 Statement::Statement(Connection &connection, const QString &sql)
     : m_connection(connection), m_sql(sql), m_values(connection.dialect())
 {
-    PreparedStatements::numberPlaceholders(sql, &m_names);
+    PreparedStatements::placeholderNames(sql, &m_names);
     m_values.resize(m_names.size());
 }
 
