@@ -64,8 +64,8 @@ public:
                              ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,"
                              ":je,:ddzt,:yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken,"
                              ":chainseq)")),
-          ownLedger(server, QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= "
-                                           ":qkdh order by zddh ")),
+          ownLedger(server,
+                    QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= :qkdh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
           paymentNumber(
               server,

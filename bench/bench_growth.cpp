@@ -144,7 +144,10 @@ void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint6
 
 void readyForSaves(QSqlQuery &q)
 {
-    ServerSeries::run(q, QStringLiteral("analyze"));
+    // PostgreSQL's autovacuum gathers statistics after a bulk load; the program never has a
+    // SQLite file analyzed, whose statistics would skew plans on a column of few values.
+    if (current->database().isPostgres())
+        ServerSeries::run(q, QStringLiteral("analyze"));
     for (const Kind &k : kinds())
         SaveBench::fillWorkLines(k.kind(), Lines);
     SaveBench::commitWithoutDiskWaits();

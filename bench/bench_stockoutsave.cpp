@@ -105,8 +105,8 @@ public:
                                   "(spbh) do nothing")),
           insertHeader(server, insertSql(kind.headerTable, headerColumns(kind, false))),
           insertKeptHeader(server, insertSql(kind.headerTable, headerColumns(kind, true))),
-          ownLedger(server, QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= "
-                                           ":qkdh order by zddh ")),
+          ownLedger(server,
+                    QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= :qkdh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
           lastLedger(server, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh>= "
                                             ":lo and zddh<= :hi")),

@@ -251,8 +251,9 @@ inline LedgerRows readLedgerRows(RawDb::Prepared &select, const QByteArray &numb
     LedgerRows rows;
     for (bool row = select.run({number}); row; row = select.next()) {
         rows.any = true;
-        if (rows.own.isEmpty() && select.real(1) == 1) {
-            rows.own = select.text(0);
+        const QByteArray zddh = select.text(0);
+        if (select.real(1) == 1 && (rows.own.isEmpty() || zddh < rows.own)) {
+            rows.own = zddh;
             rows.ownPaid = select.real(2);
         }
     }

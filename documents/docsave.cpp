@@ -279,8 +279,10 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
 std::optional<double> writeLedger(const DocKind &kind, const DocHeader &header,
                                   const QString &number, bool partnerChanged)
 {
-    Statement rows(server(), QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= "
-                                            ":qkdh order by zddh "));
+    // Unordered, so that the planner keeps to the index on qkdh: the own row is the first
+    // by number of the few a document has.
+    Statement rows(server(),
+                   QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= :qkdh "));
     rows.bind(QStringLiteral("qkdh"), number).exec();
     bool hadLedger = false;
     QString zddh;
@@ -288,9 +290,10 @@ std::optional<double> writeLedger(const DocKind &kind, const DocHeader &header,
     double earlier = 0;
     while (rows.next()) {
         hadLedger = true;
-        if (!zddh.isEmpty() || rows.number(QStringLiteral("xh")) != 1)
+        const QString candidate = rows.text(QStringLiteral("zddh"));
+        if (rows.number(QStringLiteral("xh")) != 1 || (!zddh.isEmpty() && zddh <= candidate))
             continue;
-        zddh = rows.text(QStringLiteral("zddh"));
+        zddh = candidate;
         counted =
             rows.text(QStringLiteral("khbh")).compare(header.partnerCode, Qt::CaseInsensitive) ==
                 0 &&
