@@ -6,15 +6,14 @@
 #include "operators/login.h"
 #include "platform/ui/application.h"
 #include "platform/ui/programstyle.h"
+#include "tests/support/imagebytes.h"
 #include "tests/support/programfixture.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -202,17 +201,6 @@ QStringList misfitsOnEveryPage(QWidget *window)
     return faults;
 }
 
-QByteArray smallJpeg()
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 // How the program opens a window: a menu item or navigation button of the main frame, then
 // the buttons or menu items pressed in each window that opens, in turn; or, for the windows
 // the program opens from its own code, the same construction.
@@ -248,7 +236,12 @@ const QList<Opening> &openings()
         {"goods editor", "TFormxzsp", {"s_spsz", "BitBtn1"}},
         {"goods search", "TFormspcxts", {"s_spsz", "BitBtn8"}},
         {"camera", "TFormxpp", {"s_spsz", "BitBtn1", "BitBtn8"}},
-        {"picture edit", "TFormtpbj", {}, [] { return new TFormtpbj(Formmain, smallJpeg()); }},
+        {"picture edit",
+         "TFormtpbj",
+         {},
+         [] {
+             return new TFormtpbj(Formmain, imageBytes({64, 48}, Qt::gray, "JPG"));
+         }},
         {"employees", "TFormywygl", {"s_ywygl"}},
         {"employee editor", "TFormxzywy", {"s_ywygl", "BitBtn2"}},
         {"settings", "TFormcssz", {"s_jcsz"}},

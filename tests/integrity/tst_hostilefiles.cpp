@@ -8,14 +8,13 @@
 #include "platform/report/templatefile.h"
 #include "platform/xls/xlsreader.h"
 #include "stockin/stockinkind.h"
+#include "tests/support/imagebytes.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/spreadsheetreaders.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -72,17 +71,6 @@ private:
         return cases;
     }
 
-    static QByteArray png()
-    {
-        QImage image(32, 32, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
-
     // Files of the wrong kind, common to every reader.
     static Cases wrongFormats()
     {
@@ -90,7 +78,7 @@ private:
         ole += QByteArray(504, '\0');
         return {
             {QStringLiteral("empty"), QByteArray()},
-            {QStringLiteral("png"), png()},
+            {QStringLiteral("png"), imageBytes({32, 32}, Qt::red, "PNG")},
             {QStringLiteral("zip"),
              QByteArray::fromHex("504b0304140000000800") + QByteArray(200, 'x')},
             {QStringLiteral("compound file header only"), ole},

@@ -7,8 +7,8 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
+#include "tests/support/imagebytes.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDate>
 #include <QImage>
@@ -25,13 +25,7 @@ namespace {
 
 QByteArray jpeg(Qt::GlobalColor color)
 {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return imageBytes({8, 6}, color, "JPEG");
 }
 
 } // namespace
