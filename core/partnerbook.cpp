@@ -87,12 +87,18 @@ void readDocuments(const PartnerAccount &account, const QString &code, std::vect
                        .after = select.number(6)});
 }
 
+// The partner's ledger rows `r` of its kind that are tied to none of its documents.
+QString freeRows(const PartnerAccount &account)
+{
+    return QStringLiteral("from dd_hkb r where khbh= :khbh and bz= :bz and not exists (select 1 "
+                          "from %1 d where d.%2=r.qkdh and d.khbh=r.khbh)")
+        .arg(account.headerTable, account.headerKey);
+}
+
 void readFreeRows(const PartnerAccount &account, const QString &code, std::vector<Entry> &run)
 {
-    Statement select(server(), QStringLiteral("select zddh,hkje,djrq,chainseq from dd_hkb r where "
-                                              "khbh= :khbh and bz= :bz and not exists (select 1 "
-                                              "from %1 d where d.%2=r.qkdh and d.khbh=r.khbh)")
-                                   .arg(account.headerTable, account.headerKey));
+    Statement select(server(),
+                     QStringLiteral("select zddh,hkje,djrq,chainseq ") + freeRows(account));
     select.bind(0, code).bind(1, account.ledgerKind).exec();
     while (select.next())
         run.push_back({.stamped = !select.isNull(3),
@@ -271,12 +277,9 @@ std::optional<double> debtBefore(const PartnerAccount &account, const QString &c
     const qint64 from = static_cast<qint64>(last.number(1));
     if (last.number(2) == 0)
         return debt;
-    Statement free(server(),
-                   QStringLiteral("select hkje from dd_hkb r where khbh= :khbh and bz= :bz and "
-                                  "chainseq> :from and chainseq< :stamp and not exists (select 1 "
-                                  "from %1 d where d.%2=r.qkdh and d.khbh=r.khbh) order by "
-                                  "chainseq")
-                       .arg(account.headerTable, account.headerKey));
+    Statement free(server(), QStringLiteral("select hkje ") + freeRows(account) +
+                                 QStringLiteral(" and chainseq> :from and chainseq< :stamp order "
+                                                "by chainseq"));
     free.bind(QStringLiteral("khbh"), code)
         .bind(QStringLiteral("bz"), account.ledgerKind)
         .bind(QStringLiteral("from"), from)
