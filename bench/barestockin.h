@@ -79,8 +79,9 @@ public:
                           "values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,:"
                           "khbh,:skfs,:"
                           "xh)")),
-          paidGone(server, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where qkdh= "
-                                          ":qkdh and khbh= :khbh and bz= :bz ")),
+          paidGone(server,
+                   QStringLiteral("select sum(cents(hkje)) as expr1001 from dd_hkb where qkdh= "
+                                  ":qkdh and khbh= :khbh and bz= :bz ")),
           workLines(local, QStringLiteral("select * from dd_rkmxbls order by iid ")),
           stamp(local,
                 QStringLiteral("update dd_rkmxbls set khbh= :khbh,khmc= :khmc,khdz= :khdz,"
@@ -98,6 +99,7 @@ public:
         double amount = 0, quantity = 0;
         for (const WorkLine &l : lines)
             amount += l.amount, quantity += l.quantity;
+        amount = cents(amount);
         const QByteArray number = documentNumber.toUtf8();
         const QByteArray when = todayText();
         const RawDb::Value none;
@@ -197,7 +199,7 @@ public:
         const QByteArray stampText = stored.text(stored.column("chainseq"));
         stored.finish();
         paidGone.run({number, "G1", "应付款"});
-        const double paid = paidGone.real(0);
+        const double paid = Money::amount(std::llround(paidGone.real(0)));
         paidGone.finish();
         ledgerRows.run({number});
         undoStored(number);

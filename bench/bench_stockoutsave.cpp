@@ -128,6 +128,7 @@ public:
         double amount = 0, quantity = 0;
         for (const SaveBench::WorkLine &l : lines)
             amount += l.amount, quantity += l.quantity;
+        amount = SaveBench::cents(amount);
         const QByteArray number = documentNumber.toUtf8();
         const char *code = m_sales ? "K1" : "001";
         const char *name = m_sales ? "甲" : "乙";

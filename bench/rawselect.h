@@ -25,7 +25,7 @@ public:
                 SQLITE_OK)
                 throw std::runtime_error(sqlite3_errmsg(m_sqlite));
         } else {
-            m_text = PreparedStatements::numberPlaceholders(sql, &m_order).toUtf8();
+            m_text = PreparedStatements::postgresText(sql, &m_order).toUtf8();
         }
     }
     ~Select() { sqlite3_finalize(m_statement); }

@@ -29,6 +29,7 @@ struct Value
     Value(const QByteArray &utf8) : kind(Kind::Text), text(utf8.constData(), utf8.size()) {}
     Value(double number) : kind(Kind::Real), real(number) {}
     Value(int number) : kind(Kind::Integer), integer(number) {}
+    Value(long long number) : kind(Kind::Integer), integer(number) {}
 
     Kind kind = Kind::Null;
     std::string_view text;
@@ -51,7 +52,7 @@ public:
         }
         static int serial = 0;
         QStringList order;
-        const QByteArray text = PreparedStatements::numberPlaceholders(sql, &order).toUtf8();
+        const QByteArray text = PreparedStatements::postgresText(sql, &order).toUtf8();
         m_name = "bench_raw_" + QByteArray::number(++serial);
         m_count = static_cast<int>(order.size());
         check(PQprepare(m_pg, m_name.constData(), text.constData(), m_count, nullptr));

@@ -10,6 +10,7 @@
 #include "core/dbware.h"
 #include "documents/worktable.h"
 #include "platform/db/connection.h"
+#include "platform/text/money.h"
 #include "tests/support/sql.h"
 
 #include <QDateTime>
@@ -262,7 +263,7 @@ inline LedgerRows readLedgerRows(RawDb::Prepared &select, const QByteArray &numb
 
 inline double cents(double v)
 {
-    return static_cast<double>(std::llround(v * 100)) / 100;
+    return Money::rounded(v);
 }
 
 // The statements the save sends for the run of a partner's debts and its totals: a new
@@ -285,35 +286,36 @@ public:
                      ? std::make_unique<RawDb::Prepared>(
                            c, QStringLiteral("delete from dd_chainseq where seq< :seq"))
                      : nullptr),
-          m_last(c, QStringLiteral("select ljqkje,chainseq,(select count(*) from dd_hkb r where "
-                                   "r.khbh= :khbh and r.bz= :bz and r.chainseq>h.chainseq and "
-                                   "r.chainseq< :stamp) as expr1001 from %1 h where h.khbh= :khbh "
-                                   "and h.chainseq< :stamp and coalesce(h.sfqc,'')<> :sfqc order "
-                                   "by h.chainseq desc limit 1")
-                        .arg(headerTable)),
-          m_between(c, QStringLiteral("select hkje from dd_hkb r where khbh= :khbh and bz= :bz and "
-                                      "chainseq> :from and chainseq< :stamp and not exists (select "
-                                      "1 from %1 d where d.%2=r.qkdh and d.khbh=r.khbh) order by "
-                                      "chainseq")
-                           .arg(headerTable, headerKey)),
-          m_shift(c, QStringLiteral("update %1 set yqqzje=round(cast(yqqzje+ :by as numeric),2),"
-                                    "ljqkje=round(cast(ljqkje+ :by as numeric),2) where %1.khbh= "
-                                    ":khbh and %1.chainseq> :stamp and coalesce(%1.sfqc,'')<> "
-                                    ":sfqc and not exists (select 1 from %1 h where h.khbh= :khbh "
-                                    "and h.chainseq> :stamp and coalesce(h.sfqc,'')<> :sfqc and "
-                                    "abs(abs(h.je*100-round(h.je*100))-0.5)<0.000001)")
-                         .arg(headerTable)),
-          m_totals(c, QStringLiteral("update %1 set %2=round(cast(%2+ :total as numeric),6),%3="
-                                     "round(cast(%3+ :paid as numeric),6) where %4= :code ")
+          m_last(c,
+                 QStringLiteral("select cents(ljqkje),chainseq,(select count(*) from dd_hkb r "
+                                "where r.khbh= :khbh and r.bz= :bz and r.chainseq>h.chainseq and "
+                                "r.chainseq< :stamp) as expr1001 from %1 h where h.khbh= :khbh "
+                                "and h.chainseq< :stamp and coalesce(h.sfqc,'')<> :sfqc order "
+                                "by h.chainseq desc limit 1")
+                     .arg(headerTable)),
+          m_between(c,
+                    QStringLiteral("select sum(cents(hkje)) as expr1001 from dd_hkb r where "
+                                   "khbh= :khbh and bz= :bz and not exists (select 1 from %1 d "
+                                   "where d.%2=r.qkdh and d.khbh=r.khbh) and chainseq> :from and "
+                                   "chainseq< :stamp")
+                        .arg(headerTable, headerKey)),
+          m_shift(c,
+                  QStringLiteral("update %1 set yqqzje=(cents(yqqzje)+ :by)/100.0,ljqkje=(cents("
+                                 "ljqkje)+ :by)/100.0 where khbh= :khbh and chainseq> :stamp and "
+                                 "coalesce(sfqc,'')<> :sfqc")
+                      .arg(headerTable)),
+          m_totals(c, QStringLiteral("update %1 set %2=(cents(%2)+ :total)/100.0,%3=(cents(%3)+ "
+                                     ":paid)/100.0 where %4= :code ")
                           .arg(partnerTable, totalColumn, paidTotalColumn, partnerKey)),
-          m_opening(c, QStringLiteral("select qcqkje from %1 where %2= :code")
+          m_opening(c, QStringLiteral("select cents(qcqkje) from %1 where %2= :code")
                            .arg(partnerTable, partnerKey)),
-          m_documents(c, QStringLiteral("select %1,je,%2,drq,chainseq,yqqzje,ljqkje from %3 where "
-                                        "khbh= :khbh and coalesce(sfqc,'')<> :sfqc ")
+          m_documents(c, QStringLiteral("select %1,cents(je),cents(%2),drq,chainseq,cents(yqqzje),"
+                                        "cents(ljqkje) from %3 where khbh= :khbh and "
+                                        "coalesce(sfqc,'')<> :sfqc ")
                              .arg(headerKey, paidColumn, headerTable)),
-          m_free(c, QStringLiteral("select zddh,hkje,djrq,chainseq from dd_hkb r where khbh= "
-                                   ":khbh and bz= :bz and not exists (select 1 from %1 d where "
-                                   "d.%2=r.qkdh and d.khbh=r.khbh)")
+          m_free(c, QStringLiteral("select zddh,cents(hkje),djrq,chainseq from dd_hkb r where "
+                                   "khbh= :khbh and bz= :bz and not exists (select 1 from %1 d "
+                                   "where d.%2=r.qkdh and d.khbh=r.khbh)")
                         .arg(headerTable, headerKey)),
           m_debts(c, QStringLiteral("update %1 set yqqzje= :yqqzje,ljqkje= :ljqkje where %2= "
                                     ":number ")
@@ -336,27 +338,28 @@ public:
     {
         if (!m_last.run({code, ledgerKind, stamp, "Y"}))
             return std::nullopt;
-        double debt = cents(m_last.real(0));
+        auto debt = std::llround(m_last.real(0));
         const double from = m_last.real(1);
         const bool between = m_last.real(2) > 0;
         m_last.finish();
-        if (between)
-            for (bool row = m_between.run({code, ledgerKind, from, stamp}); row;
-                 row = m_between.next())
-                debt = cents(debt - m_between.real(0));
-        return debt;
+        if (between) {
+            m_between.run({code, ledgerKind, from, stamp});
+            debt -= std::llround(m_between.real(0));
+            m_between.finish();
+        }
+        return Money::amount(debt);
     }
 
     void shift(const QByteArray &code, const QByteArray &stamp, double by)
     {
-        if (std::llround(by * 100) != 0)
-            m_shift.run({cents(by), code, stamp, "Y"});
+        if (Money::cents(by) != 0)
+            m_shift.run({Money::cents(by), code, stamp, "Y"});
     }
 
     void moveTotals(const QByteArray &code, double total, double paid)
     {
         if (total != 0 || paid != 0)
-            m_totals.run({total, paid, code});
+            m_totals.run({Money::cents(total), Money::cents(paid), code});
     }
 
     void rechain(const QByteArray &code, const char *ledgerKind)
@@ -367,16 +370,17 @@ public:
             double stamp;
             QByteArray when, number;
             bool document;
-            double amount, paid, before, after;
+            long long amount, paid, before, after;
         };
         std::vector<Entry> run;
         for (bool row = m_documents.run({code, "Y"}); row; row = m_documents.next())
             run.push_back({!m_documents.text(4).isEmpty(), m_documents.real(4), m_documents.text(3),
-                           m_documents.text(0), true, m_documents.real(1), m_documents.real(2),
-                           m_documents.real(5), m_documents.real(6)});
+                           m_documents.text(0), true, std::llround(m_documents.real(1)),
+                           std::llround(m_documents.real(2)), std::llround(m_documents.real(5)),
+                           std::llround(m_documents.real(6))});
         for (bool row = m_free.run({code, ledgerKind}); row; row = m_free.next())
             run.push_back({!m_free.text(3).isEmpty(), m_free.real(3), m_free.text(2),
-                           m_free.text(0), false, 0, m_free.real(1), 0, 0});
+                           m_free.text(0), false, 0, std::llround(m_free.real(1)), 0, 0});
         std::sort(run.begin(), run.end(), [](const Entry &a, const Entry &b) {
             if (a.stamped != b.stamped)
                 return !a.stamped;
@@ -385,14 +389,17 @@ public:
             return a.when != b.when ? a.when < b.when : a.number < b.number;
         });
         m_opening.run({code});
-        double debt = cents(m_opening.real(0));
+        auto debt = std::llround(m_opening.real(0));
         m_opening.finish();
         std::vector<std::vector<RawDb::Value>> changed;
         for (const Entry &e : run) {
-            const double after = cents(debt + e.amount - e.paid);
-            if (e.document && (std::llround(e.before * 100) != std::llround(debt * 100) ||
-                               std::llround(e.after * 100) != std::llround(after * 100)))
-                changed.push_back({debt, after, e.number});
+            if (!e.document) {
+                debt -= e.paid;
+                continue;
+            }
+            const auto after = debt + e.amount - e.paid;
+            if (e.before != debt || e.after != after)
+                changed.push_back({Money::amount(debt), Money::amount(after), e.number});
             debt = after;
         }
         m_debts.runAll(changed);

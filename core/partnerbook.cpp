@@ -5,17 +5,16 @@
 #include "platform/db/rowsource.h"
 #include "platform/db/sequence.h"
 #include "platform/db/statement.h"
-#include "platform/text/decimaltext.h"
+#include "platform/text/money.h"
 
 #include <QDateTime>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 
 QString PartnerAccount::debtExpression() const
 {
-    return QStringLiteral("(%1-%2+qcqkje)").arg(totalColumn, paidColumn);
+    return QStringLiteral("(cents(%1)-cents(%2)+cents(qcqkje))/100.0").arg(totalColumn, paidColumn);
 }
 
 namespace PartnerBook {
@@ -27,11 +26,6 @@ Connection &server()
     return *dbhouse->adoconn;
 }
 
-bool sameCents(double a, double b)
-{
-    return std::llround(a * 100) == std::llround(b * 100);
-}
-
 // A document or a free ledger row in the partner's run.
 struct Entry
 {
@@ -40,10 +34,10 @@ struct Entry
     qint64 when; // milliseconds from the start of the Julian calendar
     QString number;
     bool document;
-    double amount; // 0 for a ledger row
-    double paid;
-    double before; // stored, documents only
-    double after;
+    qint64 amount; // cents; 0 for a ledger row
+    qint64 paid;
+    qint64 before; // stored, documents only
+    qint64 after;
 };
 
 bool earlier(const Entry &a, const Entry &b)
@@ -71,7 +65,8 @@ qint64 whenOf(const Statement &select, int column)
 void readDocuments(const PartnerAccount &account, const QString &code, std::vector<Entry> &run)
 {
     Statement select(server(),
-                     QStringLiteral("select %1,je,%2,drq,chainseq,yqqzje,ljqkje from %3 where "
+                     QStringLiteral("select %1,cents(je),cents(%2),drq,chainseq,cents(yqqzje),"
+                                    "cents(ljqkje) from %3 where "
                                     "khbh= :khbh and coalesce(sfqc,'')<> :sfqc ")
                          .arg(account.headerKey, account.paidHeaderColumn, account.headerTable));
     select.bind(0, code).bind(1, QStringLiteral("Y")).exec();
@@ -81,10 +76,10 @@ void readDocuments(const PartnerAccount &account, const QString &code, std::vect
                        .when = whenOf(select, 3),
                        .number = select.text(0),
                        .document = true,
-                       .amount = select.number(1),
-                       .paid = select.number(2),
-                       .before = select.number(5),
-                       .after = select.number(6)});
+                       .amount = select.integer(1),
+                       .paid = select.integer(2),
+                       .before = select.integer(5),
+                       .after = select.integer(6)});
 }
 
 // The partner's ledger rows `r` of its kind that are tied to none of its documents.
@@ -98,7 +93,7 @@ QString freeRows(const PartnerAccount &account)
 void readFreeRows(const PartnerAccount &account, const QString &code, std::vector<Entry> &run)
 {
     Statement select(server(),
-                     QStringLiteral("select zddh,hkje,djrq,chainseq ") + freeRows(account));
+                     QStringLiteral("select zddh,cents(hkje),djrq,chainseq ") + freeRows(account));
     select.bind(0, code).bind(1, account.ledgerKind).exec();
     while (select.next())
         run.push_back({.stamped = !select.isNull(3),
@@ -107,29 +102,12 @@ void readFreeRows(const PartnerAccount &account, const QString &code, std::vecto
                        .number = select.text(0),
                        .document = false,
                        .amount = 0,
-                       .paid = select.number(1),
+                       .paid = select.integer(1),
                        .before = 0,
                        .after = 0});
 }
 
 } // namespace
-
-double cents(double amount)
-{
-    // Most amounts lie well away from a half cent, where the binary product rounds as the
-    // decimal text would; only those near one take the text's way.
-    const double hundredths = std::fabs(amount) * 100;
-    const double whole = std::floor(hundredths);
-    if (hundredths < 1e13 && std::fabs(hundredths - whole - 0.5) > 1e-9 + hundredths * 1e-14) {
-        const double value = (hundredths - whole > 0.5 ? whole + 1 : whole) / 100;
-        return amount < 0 ? -value : value;
-    }
-    QString integer, fraction;
-    DecimalText::digitsOf(amount < 0 ? -amount : amount, integer, fraction);
-    DecimalText::roundHalfUp(integer, fraction, 2);
-    const double value = (integer + QLatin1Char('.') + fraction + QLatin1Char('0')).toDouble();
-    return amount < 0 ? -value : value;
-}
 
 void lock(const PartnerAccount &account, const QString &code)
 {
@@ -160,53 +138,53 @@ void checkHeld(const QString &code, const QStringList &held)
         throw DbError::movedMeanwhile();
 }
 
-double currentDebt(const PartnerAccount &account, const QString &code)
+qint64 currentDebt(const PartnerAccount &account, const QString &code)
 {
-    const QVariant debt = Statement(server(), QStringLiteral("select %1 as ljqkje from %2 where "
-                                                             "%3= :code")
-                                                  .arg(account.debtExpression(),
-                                                       account.partnerTable, account.partnerKey))
-                              .bind(QStringLiteral("code"), code)
-                              .scalar();
-    // The sum's residues taken off first: a debt of half a cent reads as one.
-    return cents(std::round(debt.toDouble() * 1e6) / 1e6);
+    return Statement(server(), QStringLiteral("select cents(%1)-cents(%2)+cents(qcqkje) as ljqkje "
+                                              "from %3 where %4= :code")
+                                   .arg(account.totalColumn, account.paidColumn,
+                                        account.partnerTable, account.partnerKey))
+        .bind(QStringLiteral("code"), code)
+        .scalar()
+        .toLongLong();
 }
 
 void recomputeTotals(const PartnerAccount &account, const QString &code)
 {
-    const double total =
-        Statement(server(), QStringLiteral("select sum(je) as expr1001 from %1 where khbh= :khbh "
-                                           "and coalesce(sfqc,'')<> :sfqc ")
-                                .arg(account.headerTable))
+    const qint64 total =
+        Statement(server(),
+                  QStringLiteral("select sum(cents(je)) as expr1001 from %1 where khbh= :khbh "
+                                 "and coalesce(sfqc,'')<> :sfqc ")
+                      .arg(account.headerTable))
             .bind(QStringLiteral("khbh"), code)
             .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
             .scalar()
-            .toDouble();
-    const double paid =
-        Statement(server(), QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where khbh= "
-                                           ":khbh and bz= :bz "))
+            .toLongLong();
+    const qint64 paid =
+        Statement(server(),
+                  QStringLiteral("select sum(cents(hkje)) as expr1001 from dd_hkb where khbh= "
+                                 ":khbh and bz= :bz "))
             .bind(QStringLiteral("khbh"), code)
             .bind(QStringLiteral("bz"), account.ledgerKind)
             .scalar()
-            .toDouble();
+            .toLongLong();
     Statement(server(), QStringLiteral("update %1 set %2= :total,%3= :paid where %4= :code ")
                             .arg(account.partnerTable, account.totalColumn, account.paidColumn,
                                  account.partnerKey))
-        .bind(QStringLiteral("total"), total)
-        .bind(QStringLiteral("paid"), paid)
+        .bind(QStringLiteral("total"), Money::amount(total))
+        .bind(QStringLiteral("paid"), Money::amount(paid))
         .bind(QStringLiteral("code"), code)
         .exec();
 }
 
-void moveTotals(const PartnerAccount &account, const QString &code, double total, double paid)
+void moveTotals(const PartnerAccount &account, const QString &code, qint64 total, qint64 paid)
 {
     if (total == 0 && paid == 0)
         return;
-    // Rounded far below a cent, so that the residues of many additions never show.
     Statement(
         server(),
-        QStringLiteral("update %1 set %2=round(cast(%2+ :total as numeric),6),%3=round(cast("
-                       "%3+ :paid as numeric),6) where %4= :code ")
+        QStringLiteral("update %1 set %2=(cents(%2)+ :total)/100.0,%3=(cents(%3)+ :paid)/100.0 "
+                       "where %4= :code ")
             .arg(account.partnerTable, account.totalColumn, account.paidColumn, account.partnerKey))
         .bind(QStringLiteral("total"), total)
         .bind(QStringLiteral("paid"), paid)
@@ -226,21 +204,21 @@ Debts rechain(const PartnerAccount &account, const QString &code, const QString 
     readFreeRows(account, code, run);
     std::sort(run.begin(), run.end(), earlier);
 
-    double debt = cents(Statement(server(), QStringLiteral("select qcqkje from %1 where %2= :code")
-                                                .arg(account.partnerTable, account.partnerKey))
-                            .bind(0, code)
-                            .scalar()
-                            .toDouble());
+    qint64 debt = Statement(server(), QStringLiteral("select cents(qcqkje) from %1 where %2= :code")
+                                          .arg(account.partnerTable, account.partnerKey))
+                      .bind(0, code)
+                      .scalar()
+                      .toLongLong();
     Debts asked;
     QList<QVariantList> changed;
     for (const Entry &entry : run) {
         if (!entry.document) {
-            debt = cents(debt - entry.paid);
+            debt -= entry.paid;
             continue;
         }
-        const double after = cents(debt + entry.amount - entry.paid);
-        if (!sameCents(entry.before, debt) || !sameCents(entry.after, after))
-            changed.append({debt, after, entry.number});
+        const qint64 after = debt + entry.amount - entry.paid;
+        if (entry.before != debt || entry.after != after)
+            changed.append({Money::amount(debt), Money::amount(after), entry.number});
         if (entry.number == number)
             asked = {debt, after};
         debt = after;
@@ -257,11 +235,11 @@ Debts rechain(const PartnerAccount &account, const QString &code, const QString 
     return asked;
 }
 
-std::optional<double> debtBefore(const PartnerAccount &account, const QString &code, qint64 stamp)
+std::optional<qint64> debtBefore(const PartnerAccount &account, const QString &code, qint64 stamp)
 {
     Statement last(server(),
-                   QStringLiteral("select ljqkje,chainseq,(select count(*) from dd_hkb r where "
-                                  "r.khbh= :khbh and r.bz= :bz and r.chainseq>h.chainseq and "
+                   QStringLiteral("select cents(ljqkje),chainseq,(select count(*) from dd_hkb r "
+                                  "where r.khbh= :khbh and r.bz= :bz and r.chainseq>h.chainseq and "
                                   "r.chainseq< :stamp) as expr1001 from %1 h where h.khbh= :khbh "
                                   "and h.chainseq< :stamp and coalesce(h.sfqc,'')<> :sfqc order "
                                   "by h.chainseq desc limit 1")
@@ -273,48 +251,35 @@ std::optional<double> debtBefore(const PartnerAccount &account, const QString &c
         .exec();
     if (!last.next())
         return std::nullopt;
-    double debt = cents(last.number(0));
-    const qint64 from = static_cast<qint64>(last.number(1));
-    if (last.number(2) == 0)
+    const qint64 debt = last.integer(0);
+    const qint64 from = last.integer(1);
+    if (last.integer(2) == 0)
         return debt;
-    Statement free(server(), QStringLiteral("select hkje ") + freeRows(account) +
-                                 QStringLiteral(" and chainseq> :from and chainseq< :stamp order "
-                                                "by chainseq"));
-    free.bind(QStringLiteral("khbh"), code)
-        .bind(QStringLiteral("bz"), account.ledgerKind)
-        .bind(QStringLiteral("from"), from)
-        .bind(QStringLiteral("stamp"), stamp)
-        .exec();
-    while (free.next())
-        debt = cents(debt - free.number(0));
-    return debt;
+    Statement free(server(), QStringLiteral("select sum(cents(hkje)) as expr1001 ") +
+                                 freeRows(account) +
+                                 QStringLiteral(" and chainseq> :from and chainseq< :stamp"));
+    return debt - free.bind(QStringLiteral("khbh"), code)
+                      .bind(QStringLiteral("bz"), account.ledgerKind)
+                      .bind(QStringLiteral("from"), from)
+                      .bind(QStringLiteral("stamp"), stamp)
+                      .scalar()
+                      .toLongLong();
 }
 
-bool shiftLater(const PartnerAccount &account, const QString &code, qint64 stamp, double by)
+void shiftLater(const PartnerAccount &account, const QString &code, qint64 stamp, qint64 by)
 {
-    if (std::llround(by * 100) == 0)
-        return true;
-    const QString later =
-        QStringLiteral("%1.khbh= :khbh and %1.chainseq> :stamp and coalesce(%1.sfqc,'')<> :sfqc");
-    const QString halfCent = QStringLiteral(" and abs(abs(h.je*100-round(h.je*100))-0.5)<0.000001");
-    const auto bindAll = [&](Statement &statement) -> Statement & {
-        return statement.bind(QStringLiteral("khbh"), code)
-            .bind(QStringLiteral("stamp"), stamp)
-            .bind(QStringLiteral("sfqc"), QStringLiteral("Y"));
-    };
-    Statement shift(server(),
-                    QStringLiteral("update %1 set yqqzje=round(cast(yqqzje+ :by as numeric),2),"
-                                   "ljqkje=round(cast(ljqkje+ :by as numeric),2) where %2 and not "
-                                   "exists (select 1 from %1 h where %3)")
-                        .arg(account.headerTable, later.arg(account.headerTable),
-                             later.arg(QStringLiteral("h")) + halfCent));
-    if (bindAll(shift).bind(QStringLiteral("by"), cents(by)).exec() > 0)
-        return true;
-    // Nothing moved: no document after it, or one with half a cent.
-    Statement half(server(),
-                   QStringLiteral("select count(*) as expr1001 from %1 h where %2")
-                       .arg(account.headerTable, later.arg(QStringLiteral("h")) + halfCent));
-    return bindAll(half).scalar().toInt() == 0;
+    if (by == 0)
+        return;
+    Statement(server(),
+              QStringLiteral("update %1 set yqqzje=(cents(yqqzje)+ :by)/100.0,ljqkje=(cents("
+                             "ljqkje)+ :by)/100.0 where khbh= :khbh and chainseq> :stamp and "
+                             "coalesce(sfqc,'')<> :sfqc")
+                  .arg(account.headerTable))
+        .bind(QStringLiteral("by"), by)
+        .bind(QStringLiteral("khbh"), code)
+        .bind(QStringLiteral("stamp"), stamp)
+        .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+        .exec();
 }
 
 } // namespace PartnerBook

@@ -18,12 +18,12 @@ struct PartnerAccount
     QString headerKey;        // ddbh, xsdh
     QString paidHeaderColumn; // bcfkje, bcskje: what a document itself paid or received
 
-    // The partner's current debt: "(total-paid+qcqkje)".
+    // The partner's current debt, total - paid + qcqkje, each counted in whole cents.
     QString debtExpression() const;
 };
 
-// What a partner owes, kept on the server. Every function runs inside the caller's server
-// transaction; database errors throw DbError.
+// What a partner owes, kept on the server, in whole cents (Money). Every function runs inside the
+// caller's server transaction; database errors throw DbError.
 //
 // The documents' debts run in the order the partner's documents and free ledger rows (those
 // tied to none of its documents) were first saved: each carries a stamp from one server-side
@@ -43,22 +43,22 @@ void lock(const PartnerAccount &account, QStringList codes);
 void checkHeld(const QString &code, const QStringList &held);
 
 // The partner's current debt as the look-ups show it, in cents; 0 for an unknown partner.
-double currentDebt(const PartnerAccount &account, const QString &code);
+qint64 currentDebt(const PartnerAccount &account, const QString &code);
 
 // Recomputes the purchase or sales total (the opening-balance document left out) and the paid
 // total (the ledger rows of the kind only).
 void recomputeTotals(const PartnerAccount &account, const QString &code);
 
-// Adds one change to those totals, without reading the partner's history.
-void moveTotals(const PartnerAccount &account, const QString &code, double total, double paid);
+// Adds one change, in cents, to those totals, without reading the partner's history.
+void moveTotals(const PartnerAccount &account, const QString &code, qint64 total, qint64 paid);
 
 // The next stamp of the save order.
 qint64 nextStamp();
 
 struct Debts
 {
-    double before = 0;
-    double after = 0;
+    qint64 before = 0; // cents
+    qint64 after = 0;
 };
 
 // Rewrites the debt before and after of every document of the partner whose debts differ from
@@ -67,18 +67,13 @@ Debts rechain(const PartnerAccount &account, const QString &code,
               const QString &number = QString());
 
 // A change settled where it lies, so that a save costs the same for a partner of ten years as
-// for a new one. Both rely on the run as every save leaves it; a caller rechains whole where
-// they give nothing back.
+// for a new one. Both rely on the run as every save leaves it.
 //
-// The debt an entry stamped `stamp` starts from: that after the last document stamped before
-// it, less the free ledger rows between. Nothing when no document is stamped before it.
-std::optional<double> debtBefore(const PartnerAccount &account, const QString &code, qint64 stamp);
-// Moves the debts of every document after `stamp` by `by` (whole cents) in one statement.
-// False, with nothing moved, when a later amount ends in half a cent: its debt after rounds
-// away from zero, and a move across zero would round it the other way.
-bool shiftLater(const PartnerAccount &account, const QString &code, qint64 stamp, double by);
-
-// An amount rounded to cents as the operator reads it, halves away from zero.
-double cents(double amount);
+// The debt in cents an entry stamped `stamp` starts from: that after the last document stamped
+// before it, less the free ledger rows between. Nothing when no document is stamped before it:
+// the caller rechains whole.
+std::optional<qint64> debtBefore(const PartnerAccount &account, const QString &code, qint64 stamp);
+// Moves the debts of every document after `stamp` by `by` cents in one statement.
+void shiftLater(const PartnerAccount &account, const QString &code, qint64 stamp, qint64 by);
 
 } // namespace PartnerBook

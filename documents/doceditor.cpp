@@ -16,7 +16,6 @@
 #include "core/docnumbers.h"
 #include "core/keyfilter.h"
 #include "core/listexport.h"
-#include "core/partnerbook.h"
 #include "core/pinyin.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -26,6 +25,7 @@
 #include "platform/grid/listgrid.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
+#include "platform/text/money.h"
 #include "platform/text/valuerange.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
@@ -522,9 +522,9 @@ void DocEditorBase::showHeader(const DocHeader &stored)
     QComboBox *warehouse = combo(QStringLiteral("ComboBox1"));
     warehouse->setCurrentIndex(warehouse->findText(stored.warehouse));
     combo(QStringLiteral("ComboBox5"))->setCurrentText(stored.settlement);
-    edit(QStringLiteral("Edit17"))->setText(ValueText::number(stored.debtBefore));
+    edit(QStringLiteral("Edit17"))->setText(ValueText::number(Money::rounded(stored.debtBefore)));
     edit(QStringLiteral("Edit22"))->setText(ValueText::number(stored.amount));
-    edit(QStringLiteral("Edit23"))->setText(ValueText::number(stored.debtAfter));
+    edit(QStringLiteral("Edit23"))->setText(ValueText::number(Money::rounded(stored.debtAfter)));
 }
 
 void DocEditorBase::reopenGrid()
@@ -544,7 +544,7 @@ void DocEditorBase::retotal(bool intoAmountBox)
 {
     const WorkTable::Totals totals = WorkTable(m_kind).totals();
     m_status->setPanelText(1, ValueText::number(totals.quantity));
-    m_status->setPanelText(3, ValueText::number(totals.amount));
+    m_status->setPanelText(3, ValueText::number(Money::rounded(totals.amount)));
     if (intoAmountBox)
         edit(QStringLiteral("Edit22"))->setText(m_status->panelText(3));
 }
@@ -722,7 +722,14 @@ void DocEditorBase::refreshDebt(bool fillPaid)
     const double amount = ValueText::toNumber(edit(QStringLiteral("Edit22"))->text(), &okAmount);
     const double paidNow = ValueText::toNumber(paid->text(), &okPaid);
     if (okBefore && okAmount && okPaid)
-        edit(QStringLiteral("Edit23"))->setText(ValueText::number(before + amount - paidNow));
+        edit(QStringLiteral("Edit23"))->setText(debtAfterText(before, amount, paidNow));
+}
+
+QString DocEditorBase::debtAfterText(double before, double amount, double paid)
+{
+    // As the save counts it: each in cents, the payment as it will be kept.
+    return ValueText::number(
+        Money::amount(Money::cents(before) + Money::cents(amount) - Money::cents(paid)));
 }
 
 void DocEditorBase::fillCombo(QComboBox *box, const QString &sql, const QString &bz,
@@ -1022,10 +1029,8 @@ void DocEditorBase::afterSave(const DocHeader &shown, const SaveOutcome &saved)
     if (saved.number != shown.number)
         Prompt::hint(
             QStringLiteral("单号%1已被占用，本单已保存为%2").arg(shown.number, saved.number));
-    // The save keeps the paid money in cents, so the debt shown counts from the rounded payment.
-    const double paidRounding = shown.paid - PartnerBook::cents(shown.paid);
-    if (m_kind.hasDebt() && (PartnerBook::cents(shown.debtBefore) != saved.debtBefore ||
-                             PartnerBook::cents(shown.debtAfter + paidRounding) != saved.debtAfter))
+    if (m_kind.hasDebt() && (!Money::sameCents(shown.debtBefore, saved.debtBefore) ||
+                             !Money::sameCents(shown.debtAfter, saved.debtAfter)))
         Prompt::message(
             QStringLiteral("欠款在保存时已有变动，已按保存的数据显示：以往欠款%1"
                            "（原显示%2），累计欠款%3（原显示%4）")

@@ -98,6 +98,8 @@ protected:
     virtual QVariantHash entryLine();
     // "以往欠款总额" and the other debt boxes after a change; only with the paid box filled.
     virtual void refreshDebt(bool fillPaid);
+    // The debt after as the box shows it: the debt before plus the amount less the payment.
+    static QString debtAfterText(double before, double amount, double paid);
     // The previous or next document has no stored header: the boxes keep what they hold.
     virtual void showMissingHeader(const QString &number);
 

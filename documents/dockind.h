@@ -38,7 +38,7 @@ struct DocKind
     bool hasDebt() const { return !partnerTotalColumn.isEmpty(); }
     // Where the partner's debt is kept, for the partner book.
     PartnerAccount account() const;
-    // The partner's current debt: "(total-paid+qcqkje)".
+    // The partner's current debt, in whole cents: "(total-paid+qcqkje)".
     QString debtExpression() const { return account().debtExpression(); }
 
     // Ledger row of the money taken on the document; empty ledgerKind: none.

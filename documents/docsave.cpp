@@ -14,6 +14,7 @@
 #include "platform/db/rowsource.h"
 #include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -274,9 +275,9 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
 
 // The document's own ledger row (xh 1): its amount follows the document; it is created only
 // for a document that had no ledger row at all and pays something. Returns how much the
-// partner's paid total moves; nothing when the row it changed counts elsewhere (another
-// partner or kind, as older data may have it).
-std::optional<double> writeLedger(const DocKind &kind, const DocHeader &header,
+// partner's paid total moves, in cents; nothing when the row it changed counts elsewhere
+// (another partner or kind, as older data may have it).
+std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
                                   const QString &number, bool partnerChanged)
 {
     // Unordered, so that the planner keeps to the index on qkdh: the own row is the first
@@ -316,10 +317,10 @@ std::optional<double> writeLedger(const DocKind &kind, const DocHeader &header,
                 .exec();
         if (!counted)
             return std::nullopt;
-        return header.paid - earlier;
+        return Money::cents(header.paid) - Money::cents(earlier);
     }
     if (hadLedger || header.paid == 0)
-        return 0.0;
+        return 0;
     Statement(server(),
               QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,"
                              "khbh,skfs,xh ) values(:zddh,:sgdh,:qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,"
@@ -339,7 +340,7 @@ std::optional<double> writeLedger(const DocKind &kind, const DocHeader &header,
         .bind(QStringLiteral("skfs"), header.settlement)
         .bind(QStringLiteral("xh"), 1)
         .exec();
-    return header.paid;
+    return Money::cents(header.paid);
 }
 
 // The number that an earlier save of the editor stored its document under, with that save's
@@ -429,16 +430,16 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         throw std::runtime_error("日期不正确");
     CheckDocumentValues(header, lines);
     // The totals as the editor's status bar shows them, read back: a sum of doubles carries
-    // residues that no operator sees.
+    // residues that no operator sees, and money is kept in cents.
     SaveOutcome outcome;
     const WorkTable::Totals totals = WorkTable(kind).totals();
     outcome.quantity = ValueText::number(totals.quantity).toDouble();
-    outcome.amount = ValueText::number(totals.amount).toDouble();
+    outcome.amount = Money::rounded(totals.amount);
 
     // A conflict with another workstation starts the save again from the partner's lock, so
     // a number taken meanwhile is drawn anew.
     DocHeader saved = header;
-    saved.paid = PartnerBook::cents(header.paid);
+    saved.paid = Money::rounded(header.paid);
     const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
     outcome.version = attempts.last();
     RunTransaction(server(), [&] {
@@ -462,8 +463,9 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         // guess and the run is rechained whole.
         qint64 stamp = 0;
         bool placed = false;
+        qint64 debtAfter = 0;
         if (kind.hasDebt()) {
-            std::optional<double> before;
+            std::optional<qint64> before;
             if (!stored.found) {
                 stamp = PartnerBook::nextStamp();
                 kept.insert(QStringLiteral("chainseq"), stamp);
@@ -473,12 +475,13 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
                 const QVariant storedStamp = stored.kept.value(QStringLiteral("chainseq"));
                 placed = !storedStamp.isNull();
                 stamp = storedStamp.toLongLong();
-                before = PartnerBook::cents(stored.debtBefore);
+                before = Money::cents(stored.debtBefore);
             }
-            outcome.debtBefore =
+            const qint64 debtBefore =
                 before ? *before : PartnerBook::currentDebt(account, saved.partnerCode);
-            outcome.debtAfter =
-                PartnerBook::cents(outcome.debtBefore + outcome.amount - saved.paid);
+            debtAfter = debtBefore + Money::cents(outcome.amount) - Money::cents(saved.paid);
+            outcome.debtBefore = Money::amount(debtBefore);
+            outcome.debtAfter = Money::amount(debtAfter);
         }
         if (stored.found)
             undoStoredLines(kind, outcome.number);
@@ -488,7 +491,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         writeHeader(kind, saved, outcome,
                     lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), kept);
         recordToken(outcome.version, outcome.number);
-        std::optional<double> paidMoved = 0.0;
+        std::optional<qint64> paidMoved = 0;
         if (!kind.ledgerKind.isEmpty())
             paidMoved = writeLedger(kind, saved, outcome.number, partnerChanged);
         if (kind.hasDebt()) {
@@ -496,16 +499,18 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
                 PartnerBook::recomputeTotals(account, saved.partnerCode);
             else
                 PartnerBook::moveTotals(account, saved.partnerCode,
-                                        outcome.amount - (stored.found ? stored.amount : 0),
+                                        Money::cents(outcome.amount) -
+                                            (stored.found ? Money::cents(stored.amount) : 0),
                                         *paidMoved);
             // A new document comes last in its run; a re-saved one moves the debts after it.
-            if (!placed ||
-                (stored.found && !PartnerBook::shiftLater(account, saved.partnerCode, stamp,
-                                                          outcome.debtAfter - stored.debtAfter))) {
+            if (!placed) {
                 const PartnerBook::Debts debts =
                     PartnerBook::rechain(account, saved.partnerCode, outcome.number);
-                outcome.debtBefore = debts.before;
-                outcome.debtAfter = debts.after;
+                outcome.debtBefore = Money::amount(debts.before);
+                outcome.debtAfter = Money::amount(debts.after);
+            } else if (stored.found) {
+                PartnerBook::shiftLater(account, saved.partnerCode, stamp,
+                                        debtAfter - Money::cents(stored.debtAfter));
             }
             if (partnerChanged) {
                 PartnerBook::recomputeTotals(account, stored.partner);
@@ -545,7 +550,7 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
     if (found && found->unfinished.isEmpty()) {
         DocHeader saved = header;
         saved.number = found->number;
-        saved.paid = PartnerBook::cents(header.paid);
+        saved.paid = Money::rounded(header.paid);
         stampWorkLines(kind, saved, *found);
     }
     return found;
@@ -566,16 +571,17 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         // What the partner's ledger rows that go with the document paid.
-        double paidGone = 0;
+        qint64 paidGone = 0;
         if (kind.hasDebt())
-            paidGone = Statement(server(), QStringLiteral("select sum(hkje) as expr1001 from "
-                                                          "dd_hkb where qkdh= :qkdh and khbh= "
-                                                          ":khbh and bz= :bz "))
-                           .bind(QStringLiteral("qkdh"), number)
-                           .bind(QStringLiteral("khbh"), stored.partner)
-                           .bind(QStringLiteral("bz"), kind.ledgerKind)
-                           .scalar()
-                           .toDouble();
+            paidGone =
+                Statement(server(), QStringLiteral("select sum(cents(hkje)) as expr1001 from "
+                                                   "dd_hkb where qkdh= :qkdh and khbh= "
+                                                   ":khbh and bz= :bz "))
+                    .bind(QStringLiteral("qkdh"), number)
+                    .bind(QStringLiteral("khbh"), stored.partner)
+                    .bind(QStringLiteral("bz"), kind.ledgerKind)
+                    .scalar()
+                    .toLongLong();
         if (!kind.ledgerKind.isEmpty())
             Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
                 .bind(QStringLiteral("qkdh"), number)
@@ -588,12 +594,15 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         undoStoredLines(kind, number);
         if (kind.hasDebt()) {
             const PartnerAccount account = kind.account();
-            PartnerBook::moveTotals(account, stored.partner, -stored.amount, -paidGone);
+            PartnerBook::moveTotals(account, stored.partner, -Money::cents(stored.amount),
+                                    -paidGone);
             const QVariant stamp = stored.kept.value(QStringLiteral("chainseq"));
-            if (stamp.isNull() ||
-                !PartnerBook::shiftLater(account, stored.partner, stamp.toLongLong(),
-                                         stored.debtBefore - stored.debtAfter))
+            if (stamp.isNull())
                 PartnerBook::rechain(account, stored.partner);
+            else
+                PartnerBook::shiftLater(account, stored.partner, stamp.toLongLong(),
+                                        Money::cents(stored.debtBefore) -
+                                            Money::cents(stored.debtAfter));
         }
         return true;
     });

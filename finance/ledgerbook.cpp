@@ -7,6 +7,7 @@
 #include "core/partnerbook.h"
 #include "documents/docsave.h"
 #include "platform/db/retry.h"
+#include "platform/text/money.h"
 #include "platform/text/valuerange.h"
 
 #include <stdexcept>
@@ -24,7 +25,7 @@ Dataset *prepared(Dataset *q, const QString &sql)
 // The partner's run settled where a deleted ledger row lay: at its document, whose paid went
 // down, or at the row itself when it was free. False where the run must be rechained whole.
 bool settleWithout(const StatementSide &side, const QString &partner, const QString &qkdh,
-                   const QVariant &rowStamp, double hkje)
+                   const QVariant &rowStamp, qint64 hkje)
 {
     const PartnerAccount account = side.account();
     Dataset *document = prepared(
@@ -37,22 +38,26 @@ bool settleWithout(const StatementSide &side, const QString &partner, const QStr
     if (document->isEmpty()) {
         document->close();
         // A free row: the documents after it owe as much more.
-        return !rowStamp.isNull() && PartnerBook::cents(hkje) == hkje &&
-               PartnerBook::shiftLater(account, partner, rowStamp.toLongLong(), hkje);
+        if (rowStamp.isNull())
+            return false;
+        PartnerBook::shiftLater(account, partner, rowStamp.toLongLong(), hkje);
+        return true;
     }
+    const auto cents = [document](const QString &column) {
+        return Money::cents(document->field(column).asFloat());
+    };
     const QVariant stamp = document->field(QStringLiteral("chainseq")).value();
-    const double before = document->field(QStringLiteral("yqqzje")).asFloat();
-    const double after = document->field(QStringLiteral("ljqkje")).asFloat();
-    const double now = PartnerBook::cents(before + document->field(QStringLiteral("je")).asFloat() -
-                                          document->field(side.documentPaid).asFloat());
+    const qint64 now =
+        cents(QStringLiteral("yqqzje")) + cents(QStringLiteral("je")) - cents(side.documentPaid);
+    const qint64 moved = now - cents(QStringLiteral("ljqkje"));
     document->close();
-    if (stamp.isNull() ||
-        !PartnerBook::shiftLater(account, partner, stamp.toLongLong(), now - after))
+    if (stamp.isNull())
         return false;
+    PartnerBook::shiftLater(account, partner, stamp.toLongLong(), moved);
     Dataset *up = prepared(dbhouse->qup, QStringLiteral("update %1 set ljqkje= :ljqkje where %2= "
                                                         ":%2 ")
                                              .arg(side.headerTable, side.numberColumn));
-    up->setParameter(QStringLiteral("ljqkje"), now);
+    up->setParameter(QStringLiteral("ljqkje"), Money::amount(now));
     up->setParameter(side.numberColumn, qkdh);
     up->execute();
     return true;
@@ -81,7 +86,7 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         ins->setParameter(QStringLiteral("sgdh"), entry.sgdh);
         ins->setParameter(QStringLiteral("qkdh"), QString());
         ins->setParameter(QStringLiteral("zy"), entry.zy);
-        ins->setParameter(QStringLiteral("hkje"), PartnerBook::cents(entry.hkje));
+        ins->setParameter(QStringLiteral("hkje"), Money::rounded(entry.hkje));
         ins->setParameter(QStringLiteral("djrq"), entry.djrq);
         ins->setParameter(QStringLiteral("czy"), entry.czy);
         ins->setParameter(QStringLiteral("lxdh"), entry.lxdh);
@@ -94,7 +99,7 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         ins->execute();
         // The partner's paid total counts the new row at once; its stamp puts it after every
         // document, whose debts stay.
-        PartnerBook::moveTotals(account, entry.khbh, 0, PartnerBook::cents(entry.hkje));
+        PartnerBook::moveTotals(account, entry.khbh, 0, Money::cents(entry.hkje));
         return zddh;
     });
 }
@@ -165,8 +170,8 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         up->execute();
 
         if (row.bz == side.ledgerKind)
-            PartnerBook::moveTotals(account, row.khbh, 0, -row.hkje);
-        if (!settleWithout(side, row.khbh, row.qkdh, row.stamp, row.hkje))
+            PartnerBook::moveTotals(account, row.khbh, 0, -Money::cents(row.hkje));
+        if (!settleWithout(side, row.khbh, row.qkdh, row.stamp, Money::cents(row.hkje)))
             PartnerBook::rechain(account, row.khbh);
         return true;
     });

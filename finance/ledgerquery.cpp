@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 #include "platform/ui/prompt.h"
 
 #include <QLineEdit>
@@ -66,10 +67,11 @@ void LedgerQuery::openList(Dataset *list, const QString &orderBy) const
 
 double LedgerQuery::total(Dataset *sum) const
 {
-    bind(sum, QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where ") + m_condition,
+    bind(sum,
+         QStringLiteral("select sum(cents(hkje)) as expr1001 from dd_hkb where ") + m_condition,
          m_params);
     sum->open();
-    const double value = sum->field(QStringLiteral("expr1001")).asFloat();
+    const qint64 value = sum->field(QStringLiteral("expr1001")).asLargeInt();
     sum->close();
-    return value;
+    return Money::amount(value);
 }

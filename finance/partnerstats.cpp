@@ -6,7 +6,6 @@
 #include "core/datahub.h"
 #include "core/dbware.h"
 #include "core/listexport.h"
-#include "core/rounding.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/dialoglayout.h"
@@ -26,15 +25,15 @@ void PartnerStatsForm::buildControls()
     rows = DataHub::own(customers ? QStringLiteral("qkhcx") : QStringLiteral("qgyscx"), this);
     // The documents leave the opening-balance document out, since the opening arrears are
     // counted apart, and their returns come off them as in the statements; the ledger counts
-    // the rows of this side's kind only.
+    // the rows of this side's kind only. Every sum is in whole cents, as the statements count.
     rows->setSql(
         QStringLiteral("select p.%1,p.%2,p.lxr,p.lxdh,p.qcqkje,d.je as expr1001,h.hkje as expr1002,"
-                       "r.je as expr1003 from %3 p left join (select khbh,sum(je) as je from %4 "
-                       "where coalesce(sfqc,'')<> :sfqc group by khbh) d on d.khbh=p.%1 left join "
-                       "(select khbh,sum(hkje) as hkje from dd_hkb where bz= :bz group by khbh) h "
-                       "on h.khbh=p.%1 left join (select khbh,sum(je) as je from %5 group by "
-                       "khbh) r on r.khbh=p.%1 where p.%1 like :%1 or p.%2 like :%2 or p.lxdh "
-                       "like :lxdh order by p.%1 ")
+                       "r.je as expr1003 from %3 p left join (select khbh,sum(cents(je)) as je "
+                       "from %4 where coalesce(sfqc,'')<> :sfqc group by khbh) d on d.khbh=p.%1 "
+                       "left join (select khbh,sum(cents(hkje)) as hkje from dd_hkb where bz= :bz "
+                       "group by khbh) h on h.khbh=p.%1 left join (select khbh,sum(cents(je)) as "
+                       "je from %5 group by khbh) r on r.khbh=p.%1 where p.%1 like :%1 or p.%2 "
+                       "like :%2 or p.lxdh like :lxdh order by p.%1 ")
             .arg(m_side.partyCode, m_side.partyName, m_side.partyTable, m_side.headerTable,
                  m_side.returnHeaderTable));
     rows->addCalculatedField(m_side.documentTotal);
@@ -95,14 +94,16 @@ void PartnerStatsForm::buildControls()
 
 void PartnerStatsForm::calculate(Dataset &row)
 {
-    const double documents = RoundToDecimals(2, row.field(QStringLiteral("expr1001")).asFloat()) -
-                             RoundToDecimals(2, row.field(QStringLiteral("expr1003")).asFloat());
-    const double paid = RoundToDecimals(2, row.field(QStringLiteral("expr1002")).asFloat());
-    row.setValue(m_side.documentTotal, documents);
-    row.setValue(m_side.paidTotal, paid);
-    row.setValue(
-        QStringLiteral("zqkje"),
-        RoundToDecimals(2, row.field(QStringLiteral("qcqkje")).asFloat() + documents - paid));
+    const auto cents = [&row](const char *field) {
+        return row.field(QLatin1String(field)).asLargeInt();
+    };
+    const qint64 documents = cents("expr1001") - cents("expr1003");
+    const qint64 paid = cents("expr1002");
+    row.setValue(m_side.documentTotal, Money::amount(documents));
+    row.setValue(m_side.paidTotal, Money::amount(paid));
+    row.setValue(QStringLiteral("zqkje"),
+                 Money::amount(Money::cents(row.field(QStringLiteral("qcqkje")).asFloat()) +
+                               documents - paid));
 }
 
 void PartnerStatsForm::BitBtn1Click()

@@ -194,7 +194,8 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
                      .dj = line.dj,
                      .je = line.isReturn ? negated(line.je) : line.je,
                      .pxdrq = dayOf(line.drq)});
-        m_amounts.emplace_back(line.drq, line.je ? (line.isReturn ? -*line.je : *line.je) : 0.0);
+        m_amounts.push_back({line.drq, line.number, line.isReturn,
+                             line.je ? (line.isReturn ? -*line.je : *line.je) : 0.0});
         last = line.drq;
     }
     report(100, 0);
@@ -207,8 +208,8 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
     m_subtotals += insertSubtotal(lastMonth, StatementTime::dayStart(m_end.date));
     report(100, 70);
 
-    const double sold = cents(m_subtotals);
-    const double paid = cents(m_received);
+    const double sold = Money::amount(m_subtotals);
+    const double paid = Money::amount(m_received);
     const double owing = cents(std::max(opening, 0.0) + sold - paid - openingSurplus);
     m_lines.add({.strdrq = StatementText::Total,
                  .je = sold,
@@ -249,11 +250,11 @@ void StatementBuild::placeReceipts(const StatementTime &from, const StatementTim
         const StatementSourceReceipt &row = ledger[i];
         if (stepEach)
             step();
-        const double amount = cents(row.hkje);
+        const qint64 amount = Money::cents(row.hkje);
         m_lines.add({.drq = row.djrq,
                      .strdrq = ValueText::dateTime(row.djrq.date, row.djrq.time),
                      .spmc = orphans ? m_side.orphanLabel : m_side.receiptLabel,
-                     .yfkje = amount,
+                     .yfkje = Money::amount(amount),
                      .bzsm = orphans ? row.zy + QLatin1Char('(') + StatementText::OrphanRemark +
                                            QLatin1Char(')')
                                      : row.zy,
@@ -263,13 +264,14 @@ void StatementBuild::placeReceipts(const StatementTime &from, const StatementTim
     }
 }
 
-double StatementBuild::insertSubtotal(const StatementMonth &month, const StatementTime &sortKey)
+qint64 StatementBuild::insertSubtotal(const StatementMonth &month, const StatementTime &sortKey)
 {
     MonthSubtotal subtotal(month);
     // The lines come in date order and each month is closed once, so the earlier months' lines
     // all lie before the month.
     for (size_t i = m_monthFirst; i < m_amounts.size(); ++i)
-        subtotal.addSold(m_amounts[i].first, m_amounts[i].second);
+        subtotal.addSold(m_amounts[i].drq, m_amounts[i].number, m_amounts[i].isReturn,
+                         m_amounts[i].je);
     m_monthFirst = m_amounts.size();
     report(100, 30);
     // Every ledger row of the month, placed in it or not.
@@ -279,7 +281,7 @@ double StatementBuild::insertSubtotal(const StatementMonth &month, const Stateme
                  .je = subtotal.sold(),
                  .yfkje = subtotal.received(),
                  .pxdrq = sortKey});
-    return subtotal.sold();
+    return subtotal.soldCents();
 }
 
 void StatementBuild::finish()

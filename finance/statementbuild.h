@@ -71,7 +71,7 @@ private:
     void closeMonth(const StatementTime &d);
     void placeReceipts(const StatementTime &from, const StatementTime &to, bool toIncluded,
                        const StatementTime &sortKey, bool orphans, bool stepEach);
-    double insertSubtotal(const StatementMonth &month, const StatementTime &sortKey);
+    qint64 insertSubtotal(const StatementMonth &month, const StatementTime &sortKey);
     // Writes what is left, then moves the negative balances of every party to the surplus.
     void finish();
     StatementTime fromToday(int days) const;
@@ -95,13 +95,20 @@ private:
     StatementPeriod m_period;
     StatementTime m_start; // the period's ends
     StatementTime m_end;
-    QDateTime m_until;                                       // the end as the reads bind it
-    const std::vector<StatementSourceReceipt> *m_ledger;     // the party's, by zddh
-    std::vector<bool> m_placed;                              // of m_ledger
-    std::vector<std::pair<StatementTime, double>> m_amounts; // drq and je of the lines written
-    size_t m_monthFirst = 0; // the first of m_amounts in the month not closed yet
-    double m_subtotals = 0;
-    double m_received = 0;
+    QDateTime m_until;                                   // the end as the reads bind it
+    const std::vector<StatementSourceReceipt> *m_ledger; // the party's, by zddh
+    std::vector<bool> m_placed;                          // of m_ledger
+    struct Amount
+    {
+        StatementTime drq;
+        QString number;
+        bool isReturn;
+        double je;
+    };
+    std::vector<Amount> m_amounts; // of the lines written
+    size_t m_monthFirst = 0;       // the first of m_amounts in the month not closed yet
+    qint64 m_subtotals = 0;        // cents
+    qint64 m_received = 0;
     int m_maximum = 100;
     int m_position = 0;
 };

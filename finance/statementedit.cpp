@@ -15,7 +15,7 @@ struct Row
     qint64 iid;
     StatementTime drq;
     QString strdrq;
-    bool isLine; // a document or return line
+    QString djh; // a document or return line's number, empty for other rows
     double je;
     double yfkje;
 };
@@ -32,8 +32,8 @@ public:
     {
         readRows();
         double opening = 0;
-        double sold = 0;
-        double received = 0;
+        qint64 sold = 0;
+        qint64 received = 0;
         const std::vector<StatementMonth> months = lineMonths();
         size_t month = 0;
         for (const Row &row : m_rows) {
@@ -46,34 +46,33 @@ public:
                                            ? months[month++]
                                            : StatementMonth::of(QDate(), m_start, m_end));
                 for (const Row &dated : m_rows) {
-                    subtotal.addSold(dated.drq, dated.je);
+                    subtotal.addSold(dated.drq, dated.djh,
+                                     dated.strdrq.endsWith(StatementText::ReturnSuffix), dated.je);
                     subtotal.addReceived(dated.drq, dated.yfkje);
                 }
                 update(QStringLiteral("update x_cwmxb set je= :je,yfkje= :yfkje where iid= :iid "),
                        {{QStringLiteral("je"), subtotal.sold()},
                         {QStringLiteral("yfkje"), subtotal.received()},
                         {QStringLiteral("iid"), row.iid}});
-                sold += subtotal.sold();
+                sold += subtotal.soldCents();
             } else if (row.strdrq != StatementText::Total) {
-                received += row.yfkje;
+                received += Money::cents(row.yfkje);
             }
         }
-        sold = cents(sold);
-        received = cents(received);
-        const double closing = cents(opening + sold - received);
+        const double closing = Money::amount(Money::cents(opening) + sold - received);
         for (const Row &row : m_rows)
             if (row.strdrq == StatementText::Total) {
                 update(QStringLiteral("update x_cwmxb set je= :je,yfkje= :yfkje where iid= :iid "),
-                       {{QStringLiteral("je"), sold},
-                        {QStringLiteral("yfkje"), received},
+                       {{QStringLiteral("je"), Money::amount(sold)},
+                        {QStringLiteral("yfkje"), Money::amount(received)},
                         {QStringLiteral("iid"), row.iid}});
                 setBalance(row.iid, closing);
             }
         update(QStringLiteral("update x_cwhzb set sqje= :sqje,sqye=null,bqxsje= :bqxsje,bqfkje= "
                               ":bqfkje,bqjyje= :bqjyje,ye=null where khbh= :khbh "),
                {{QStringLiteral("sqje"), opening},
-                {QStringLiteral("bqxsje"), sold},
-                {QStringLiteral("bqfkje"), received},
+                {QStringLiteral("bqxsje"), Money::amount(sold)},
+                {QStringLiteral("bqfkje"), Money::amount(received)},
                 {QStringLiteral("bqjyje"), closing},
                 {QStringLiteral("khbh"), m_khbh}});
         update(QStringLiteral("update x_cwhzb set  sqye=-sqje,sqje=0 where sqje< :t1 and khbh= "
@@ -96,7 +95,7 @@ private:
             m_rows.push_back({m_read.field(QStringLiteral("iid")).asLargeInt(),
                               StatementTime::of(m_read.field(QStringLiteral("drq")).asDateTime()),
                               m_read.field(QStringLiteral("strdrq")).asString(),
-                              !m_read.field(QStringLiteral("djh")).asString().isEmpty(),
+                              m_read.field(QStringLiteral("djh")).asString(),
                               m_read.field(QStringLiteral("je")).asFloat(),
                               m_read.field(QStringLiteral("yfkje")).asFloat()});
         m_read.close();
@@ -107,7 +106,7 @@ private:
     {
         std::vector<StatementMonth> months;
         for (const Row &row : m_rows) {
-            if (!row.isLine || !row.drq.isValid())
+            if (row.djh.isEmpty() || !row.drq.isValid())
                 continue;
             const StatementMonth month = StatementMonth::of(row.drq.date, m_start, m_end);
             if (months.empty() || months.back().first != month.first)

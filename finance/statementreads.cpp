@@ -58,13 +58,12 @@ void read(Connection &server, const StatementSide &side, bool allParties, const 
         const int returned = balances->column(QStringLiteral("returned"));
         const int received = balances->column(QStringLiteral("received"));
         while (balances->next()) {
-            // Each sum in cents, so that a balance never carries a residue of binary fractions.
-            const double sales = cents(balances->number(sold)) - cents(balances->number(returned));
-            const double paid = cents(balances->number(received));
+            const qint64 sales = balances->integer(sold) - balances->integer(returned);
+            const qint64 paid = balances->integer(received);
             if (sales != 0 || paid != 0) {
                 StatementSource &source = sourceOf(balances->text(party));
-                source.sales = sales;
-                source.received = paid;
+                source.sales = Money::amount(sales);
+                source.received = Money::amount(paid);
             }
         }
     }
@@ -114,9 +113,10 @@ QStringList StatementReads::sql(const StatementSide &side, bool allParties)
     };
     const QString match =
         allParties ? QStringLiteral("h.khbh=p.") + side.partyCode : QStringLiteral("h.khbh= :khbh");
-    // Each party's sums before the period, from the indexes that hold code, date and amount.
+    // Each party's sums before the period in whole cents, from the indexes that hold code, date
+    // and amount.
     const auto before = [&](const QString &amount, const QString &table, const QString &condition) {
-        return QStringLiteral("(select sum(h.%1) from %2 h where %3 and %4)")
+        return QStringLiteral("(select sum(cents(h.%1)) from %2 h where %3 and %4)")
             .arg(amount, table, match, condition);
     };
     const QString balances =

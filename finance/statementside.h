@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/partnerbook.h"
-#include "core/rounding.h"
+#include "platform/text/money.h"
 
 #include <QString>
 
@@ -62,5 +62,5 @@ inline const QString NegativeHint = QStringLiteral("如欠款为负数的话，�
 // Money of the statements in cents; a residue that rounds to nothing is a plain 0, never -0.
 inline double cents(double value)
 {
-    return RoundToDecimals(2, value) + 0.0;
+    return Money::rounded(value);
 }

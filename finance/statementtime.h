@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTime>
 #include <compare>
+#include <map>
+#include <utility>
 
 // A date-time of the statements as the server stores it: ordered, and split into days, without
 // a time zone to look up. An invalid date is none.
@@ -51,28 +53,37 @@ struct StatementMonth
     bool contains(const StatementTime &t) const { return t.isValid() && first <= t && t <= last; }
 };
 
-// A month's subtotal: what its rows sold and received, each summed over the month and then
-// rounded to cents. The build and a changed line work it out alike.
+// A month's subtotal: what its documents sold, each document counted in cents (its lines of
+// the month summed first), and what its ledger rows received, each in cents. The build and a
+// changed line work it out alike.
 class MonthSubtotal
 {
 public:
     explicit MonthSubtotal(const StatementMonth &month) : m_month(month) {}
 
-    void addSold(const StatementTime &date, double amount)
+    void addSold(const StatementTime &date, const QString &number, bool isReturn, double amount)
     {
         if (m_month.contains(date))
-            m_sold += amount;
+            m_sold[{number, isReturn}] += amount;
     }
     void addReceived(const StatementTime &date, double amount)
     {
         if (m_month.contains(date))
-            m_received += amount;
+            m_received += Money::cents(amount);
     }
-    double sold() const { return cents(m_sold); }
-    double received() const { return cents(m_received); }
+    qint64 soldCents() const
+    {
+        qint64 sold = 0;
+        for (const auto &[document, amount] : m_sold)
+            sold += Money::cents(amount);
+        return sold;
+    }
+    qint64 receivedCents() const { return m_received; }
+    double sold() const { return Money::amount(soldCents()); }
+    double received() const { return Money::amount(m_received); }
 
 private:
     StatementMonth m_month;
-    double m_sold = 0;
-    double m_received = 0;
+    std::map<std::pair<QString, bool>, double> m_sold; // by document number, returns apart
+    qint64 m_received = 0;
 };

@@ -5,12 +5,12 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/pinyin.h"
+#include "platform/text/money.h"
 #include "platform/text/valuerange.h"
 
 #include <QList>
 #include <QPair>
 #include <QVariant>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -150,11 +150,6 @@ Columns newLine(const PartnerSide &side, const OpeningPartner &partner, double a
     return row;
 }
 
-bool sameCents(double a, double b)
-{
-    return std::llround(a * 100) == std::llround(b * 100);
-}
-
 } // namespace
 
 namespace OpeningBalance {
@@ -165,7 +160,7 @@ void write(const PartnerSide &side, const OpeningPartner &partner, double amount
     if (const QString refusal = ValueRange::checkNumber(amount, side.balanceLabel);
         !refusal.isEmpty())
         throw std::runtime_error(refusal.toStdString());
-    if (sameCents(amount, 0)) {
+    if (Money::sameCents(amount, 0)) {
         remove(side, partner.code);
         return;
     }
@@ -185,7 +180,7 @@ void write(const PartnerSide &side, const OpeningPartner &partner, double amount
             side.isCustomer() ? NewStockOutNumber(today) : NewStockInNumber(today);
         insertRow(side.documentLines, newLine(side, partner, amount, number, today));
         insertRow(side.documentHeader, newHeader(side, partner, amount, number, today));
-    } else if (!sameCents(amount, storedAmount)) {
+    } else if (!Money::sameCents(amount, storedAmount)) {
         updateRows(side.documentLines, lineRewrite(partner, amount), partner.code);
         updateRows(side.documentHeader, headerRewrite(partner, amount), partner.code);
     }

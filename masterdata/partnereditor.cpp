@@ -12,6 +12,7 @@
 #include "core/treeutils.h"
 #include "platform/db/retry.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/enternavigator.h"
 #include "platform/ui/guard.h"
@@ -191,7 +192,8 @@ void PartnerEditor::prepareModify(Dataset &row)
     for (const auto &[edit, field] : fields)
         edit->setText(row.field(field).asString());
     Memo1->setPlainText(row.field(QStringLiteral("bzsm")).asString());
-    Edit11->setText(ValueText::number(row.field(QStringLiteral("qcqkje")).asFloat()));
+    Edit11->setText(
+        ValueText::number(Money::rounded(row.field(QStringLiteral("qcqkje")).asFloat())));
     if (m_side.hasPoints)
         Edit10->setText(ValueText::number(row.field(QStringLiteral("jf")).asFloat()));
 }
@@ -235,6 +237,8 @@ void PartnerEditor::BitBtn1Click()
     if ((m_side.hasPoints && !readNumber(Edit10, QStringLiteral("当前积分"), &points)) ||
         !readNumber(Edit11, m_side.balanceLabel, &balance))
         return;
+    // An opening debt is money owed: kept in whole cents, as every debt counts it.
+    balance = Money::rounded(balance);
 
     // A partner another workstation deleted meanwhile stays deleted.
     const QString gone = QStringLiteral("记录已被其他用户修改或删除，请重新打开！");

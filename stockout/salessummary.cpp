@@ -5,12 +5,12 @@
 
 #include "core/dbware.h"
 #include "core/listexport.h"
-#include "core/partnerbook.h"
 #include "documents/listfilter.h"
 #include "documents/pickerbutton.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
+#include "platform/text/money.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/pickerbutton.h"
@@ -129,10 +129,10 @@ void SalesSummaryBase::BitBtn1Click()
     filter.prepare(sums, QStringLiteral("select %1from dd_ckmxb%2").arg(Measures, filter.where()));
     sums->open();
     // Money shown from sums is rounded to cents.
-    sb1->setPanelText(1, ValueText::number(PartnerBook::cents(
-                             sums->field(QStringLiteral("expr1002")).asFloat())));
-    sb1->setPanelText(3, ValueText::number(PartnerBook::cents(
-                             sums->field(QStringLiteral("expr1003")).asFloat())));
+    sb1->setPanelText(
+        1, ValueText::number(Money::rounded(sums->field(QStringLiteral("expr1002")).asFloat())));
+    sb1->setPanelText(
+        3, ValueText::number(Money::rounded(sums->field(QStringLiteral("expr1003")).asFloat())));
     sums->close();
 }
 

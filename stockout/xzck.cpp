@@ -81,7 +81,7 @@ void TFormxzck::refreshDebt(bool fillPaid)
     const double amount = ValueText::toNumber(edit(QStringLiteral("Edit22"))->text(), &okAmount);
     const double received = paid->text().isEmpty() ? 0 : ValueText::toNumber(paid->text(), &okPaid);
     if (okBefore && okAmount && okPaid)
-        after->setText(ValueText::number(before + amount - received));
+        after->setText(debtAfterText(before, amount, received));
 }
 
 void TFormxzck::takeCustomer(Dataset &row, bool focusName)

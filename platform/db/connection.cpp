@@ -4,6 +4,8 @@
 #include "preparedstatements.h"
 #include "valuetext.h"
 
+#include "platform/text/money.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -29,6 +31,14 @@ void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
     while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
         --end;
     sqlite3_result_int(context, static_cast<int>(value.left(end).toUcs4().size()));
+}
+
+void sqliteCents(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int64(context, Money::cents(sqlite3_value_double(argv[0])));
 }
 
 // Qt names the handle's type after the typedef or after the struct, as its version has it.
@@ -139,7 +149,9 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
     if (!checkSqliteFile(sqlite))
         return false;
     if (sqlite3_create_function(sqlite, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                sqliteLen, nullptr, nullptr) != SQLITE_OK) {
+                                sqliteLen, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(sqlite, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                sqliteCents, nullptr, nullptr) != SQLITE_OK) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(sqlite));
         return false;
     }

@@ -22,9 +22,11 @@ class PreparedStatements;
 // - opening: a SQLite file must exist and is checked whole, a PostgreSQL server is given its
 //   host, port and user; the busy and connect time-outs (connection.cpp open(), prepareSqlite);
 // - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
+// - money in whole cents, cents(x): a function of the SQLite connection (prepareSqlite), spelt
+//   out in numeric arithmetic for PostgreSQL (preparedstatements.cpp postgresText);
 // - a sequence's next number: nextval() on PostgreSQL, a row of a table on SQLite (sequence.cpp);
 // - parameter forms: ":name" kept for SQLite, numbered "$1" for PostgreSQL
-//   (preparedstatements.cpp numberPlaceholders); values in each one's form, dates and booleans
+//   (preparedstatements.cpp postgresText); values in each one's form, dates and booleans
 //   included (parametervalues.cpp, Connection::toDb);
 // - statements prepared on each driver's handle (preparedstatements.cpp), and the rows read
 //   from it by one of two readers (rowsource.cpp): SqliteRowSource takes SQLite's typed values

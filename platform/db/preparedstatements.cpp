@@ -12,32 +12,86 @@ namespace {
 // past that the cache starts again rather than grow without end.
 constexpr qsizetype MaxStatements = 256;
 
-// Each ":name" of the text outside quotes (not "::", a cast), from its colon to its end.
-template <class Placeholder> void forEachPlaceholder(const QString &sql, Placeholder placeholder)
+// Walks the text from `from` on, passing each position outside quotes to `at`, which returns
+// where to go on from (past what it took), or -1 to stop.
+template <class At> void outsideQuotes(const QString &sql, qsizetype from, At at)
 {
     QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
+    for (qsizetype i = from; i < sql.size();) {
         const QChar ch = sql.at(i);
         if (!quote.isNull()) {
             if (ch == quote)
                 quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"') {
+            ++i;
+        } else if (ch == u'\'' || ch == u'"') {
             quote = ch;
-            continue;
+            ++i;
+        } else {
+            i = at(i);
+            if (i < 0)
+                return;
         }
-        const bool starts = ch == u':' && i + 1 < sql.size() &&
+    }
+}
+
+// Each ":name" of the text outside quotes (not "::", a cast), from its colon to its end.
+template <class Placeholder> void forEachPlaceholder(const QString &sql, Placeholder placeholder)
+{
+    outsideQuotes(sql, 0, [&](qsizetype i) {
+        const bool starts = sql.at(i) == u':' && i + 1 < sql.size() &&
                             (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
                             (i == 0 || sql.at(i - 1) != u':');
         if (!starts)
-            continue;
+            return i + 1;
         qsizetype end = i + 1;
         while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
             ++end;
         placeholder(i, end);
-        i = end - 1;
-    }
+        return end;
+    });
+}
+
+// The end of the parenthesis opened before `from`, quotes skipped; -1 when it is never closed.
+qsizetype closingParen(const QString &sql, qsizetype from)
+{
+    int depth = 1;
+    qsizetype found = -1;
+    outsideQuotes(sql, from, [&](qsizetype i) -> qsizetype {
+        if (sql.at(i) == u'(')
+            ++depth;
+        else if (sql.at(i) == u')' && --depth == 0)
+            found = i;
+        return found < 0 ? i + 1 : -1;
+    });
+    return found;
+}
+
+// cents(x) as PostgreSQL works it out: x as a float, its 15 significant digits as a numeric,
+// rounded half away from zero, as SQLite's registered cents() and Money::cents() do.
+QString spellCents(const QString &sql)
+{
+    static const QString name = QStringLiteral("cents(");
+    QString out;
+    qsizetype copied = 0;
+    outsideQuotes(sql, 0, [&](qsizetype i) -> qsizetype {
+        const bool word = i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_' ||
+                                    sql.at(i - 1) == u'.');
+        if (word || !QStringView(sql).sliced(i).startsWith(name, Qt::CaseInsensitive))
+            return i + 1;
+        const qsizetype end = closingParen(sql, i + name.size());
+        if (end < 0)
+            return -1;
+        out += QStringView(sql).sliced(copied, i - copied);
+        out += QStringLiteral("cast(round(cast(cast((%1) as double precision) as numeric),2)*100 "
+                              "as bigint)")
+                   .arg(spellCents(sql.mid(i + name.size(), end - i - name.size())));
+        copied = end + 1;
+        return end + 1;
+    });
+    if (copied == 0)
+        return sql;
+    out += QStringView(sql).sliced(copied);
+    return out;
 }
 
 // The position of the name among those met before, added when it is new.
@@ -119,7 +173,7 @@ PgStatement &PreparedStatements::pg(const QString &sql)
     makeRoom();
     pg_conn *db = m_pgDb;
     PgStatement statement;
-    const QByteArray text = numberPlaceholders(sql, &statement.parameters).toUtf8();
+    const QByteArray text = postgresText(sql, &statement.parameters).toUtf8();
     statement.name = "q" + QByteArray::number(++m_named);
     PGresult *result = PQprepare(db, statement.name.constData(), text.constData(),
                                  static_cast<int>(statement.parameters.size()), nullptr);
@@ -155,8 +209,9 @@ void PreparedStatements::clear()
     m_pgDb = nullptr;
 }
 
-QString PreparedStatements::numberPlaceholders(const QString &sql, QStringList *order)
+QString PreparedStatements::postgresText(const QString &text, QStringList *order)
 {
+    const QString sql = spellCents(text);
     QString out;
     out.reserve(sql.size());
     qsizetype copied = 0;

@@ -65,8 +65,9 @@ public:
 
     void clear();
 
-    // ":name" becomes "$n"; one name is one parameter however often it occurs.
-    static QString numberPlaceholders(const QString &sql, QStringList *order);
+    // The text as PostgreSQL takes it: ":name" becomes "$n" (one name is one parameter however
+    // often it occurs) and cents(x) is spelt out.
+    static QString postgresText(const QString &sql, QStringList *order);
     // Only the names, in the same order, without the text.
     static void placeholderNames(const QString &sql, QStringList *order);
 

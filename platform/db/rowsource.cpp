@@ -17,6 +17,13 @@
 
 namespace {
 
+// A statement without parameters, sent as text: it may be anything the server cannot prepare.
+QByteArray plainPgText(const QString &sql)
+{
+    QStringList none;
+    return PreparedStatements::postgresText(sql, &none).toUtf8();
+}
+
 QString sqlState(const PGresult *result)
 {
     return QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
@@ -515,7 +522,7 @@ std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
     ParameterValues values(DbDialect::Postgres);
     // A statement without parameters runs as it stands: the server cannot prepare some.
     if (prepared && parameters.isEmpty())
-        return std::make_unique<PgRowSource>(db, Send::Text, sql.toUtf8(), values, false);
+        return std::make_unique<PgRowSource>(db, Send::Text, plainPgText(sql), values, false);
     if (prepared) {
         PgStatement &statement = statements.pg(sql);
         statement.values.setAll(statement.parameters, parameters);
@@ -524,7 +531,7 @@ std::unique_ptr<RowSource> start(Connection &connection, const QString &sql,
     }
     // A select is not kept prepared: the columns of "select *" change with the table.
     QStringList order;
-    const QByteArray text = PreparedStatements::numberPlaceholders(sql, &order).toUtf8();
+    const QByteArray text = PreparedStatements::postgresText(sql, &order).toUtf8();
     values.setAll(order, parameters);
     return std::make_unique<PgRowSource>(db, Send::Unnamed, text, values, forwardOnly);
 }
@@ -565,8 +572,8 @@ std::unique_ptr<RowSource> runPg(PreparedStatements &statements, const QString &
 {
     using Send = PgRowSource::Send;
     if (names.isEmpty())
-        return std::make_unique<PgRowSource>(statements.pgDb(), Send::Text, sql.toUtf8(), values,
-                                             false, receiveNow);
+        return std::make_unique<PgRowSource>(statements.pgDb(), Send::Text, plainPgText(sql),
+                                             values, false, receiveNow);
     const PgStatement &statement = statements.pg(sql);
     Q_ASSERT(statement.parameters == names);
     return std::make_unique<PgRowSource>(statements.pgDb(), Send::Prepared, statement.name, values,

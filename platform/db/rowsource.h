@@ -40,7 +40,7 @@ public:
     static qint64 execute(Connection &connection, const QString &sql,
                           const ParameterList &parameters);
     // The same as run() with values converted already, given in the order of `names`: each distinct
-    // ":name" of the text in the order it first occurs (PreparedStatements::numberPlaceholders).
+    // ":name" of the text in the order it first occurs (PreparedStatements::postgresText).
     // The values stay bound until the row source ends.
     static std::unique_ptr<RowSource> run(Connection &connection, const QString &sql,
                                           const QStringList &names, const ParameterValues &values);

@@ -5,6 +5,8 @@
 #include "preparedstatements.h"
 #include "rowsource.h"
 
+#include <cmath>
+
 Statement::Statement(Connection &connection, const QString &sql)
     : m_connection(connection), m_sql(sql), m_values(connection.dialect())
 {
@@ -173,6 +175,11 @@ double Statement::number(int column) const
     if (m_rows.number(m_row, column, &n))
         return n;
     return m_rows.get(m_row, column).toDouble();
+}
+
+qint64 Statement::integer(int column) const
+{
+    return std::llround(number(column));
 }
 
 QString Statement::text(int column) const

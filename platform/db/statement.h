@@ -65,7 +65,8 @@ public:
     // position; throws DbError for a column the rows lack.
     int column(const QString &name) const;
     bool isNull(int column) const;
-    double number(int column) const; // null reads 0
+    double number(int column) const;  // null reads 0
+    qint64 integer(int column) const; // null reads 0
     QString text(int column) const;
     // A date-time as stored, with no time zone looked up; an invalid date for null.
     void dateTime(int column, QDate *date, QTime *time) const;

@@ -6,18 +6,23 @@
 #include "documents/docloader.h"
 #include "documents/docsave.h"
 #include "documents/worktable.h"
+#include "finance/gystj.h"
+#include "finance/khtj.h"
 #include "finance/ledgerbook.h"
+#include "finance/statementbuild.h"
 #include "finance/statementside.h"
 #include "masterdata/partnereditor.h"
 #include "masterdata/partnerside.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/text/decimaltext.h"
+#include "platform/text/money.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/invariants.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/randommoney.h"
 #include "tests/support/secondworkstation.h"
 
 #include <QLineEdit>
@@ -80,7 +85,7 @@ struct Model
         QString version;      // a document's, as last saved
         QString staleVersion; // the one before its last change, if any
     };
-    QHash<QString, double> opening;
+    QHash<QString, qint64> opening; // cents
     QList<Entry> run;
 
     QList<int> indexes(bool documents) const
@@ -91,37 +96,33 @@ struct Model
                 found << i;
         return found;
     }
-    // Debt before and after of every document, by number.
-    QHash<QString, std::pair<double, double>> debts() const
+    // Debt before and after of every document in cents, by number: each amount counts for its
+    // cents, with no other rounding.
+    QHash<QString, std::pair<qint64, qint64>> debts() const
     {
-        QHash<QString, double> debt = opening;
-        QHash<QString, std::pair<double, double>> result;
+        QHash<QString, qint64> debt = opening;
+        QHash<QString, std::pair<qint64, qint64>> result;
         for (const Entry &entry : run) {
-            double &d = debt[entry.partner];
+            qint64 &d = debt[entry.partner];
             if (!entry.document) {
-                d = PartnerBook::cents(d - entry.paid);
+                d -= Money::cents(entry.paid);
                 continue;
             }
-            const double after = PartnerBook::cents(d + entry.amount - entry.paid);
+            const qint64 after = d + Money::cents(entry.amount) - Money::cents(entry.paid);
             result.insert(entry.number, {d, after});
             d = after;
         }
         return result;
     }
-    double owed(const QString &partner) const
+    qint64 owed(const QString &partner) const
     {
-        double d = opening.value(partner);
+        qint64 d = opening.value(partner);
         for (const Entry &entry : run)
             if (entry.partner == partner)
-                d += entry.amount - entry.paid;
-        return PartnerBook::cents(std::round(d * 1e6) / 1e6);
+                d += Money::cents(entry.amount) - Money::cents(entry.paid);
+        return d;
     }
 };
-
-bool sameCents(double a, double b)
-{
-    return std::llround(a * 100) == std::llround(b * 100);
-}
 
 } // namespace
 
@@ -137,21 +138,29 @@ private:
     Model m_model;
     QDate m_today;
 
-    // The work lines and header of a save of `a`: three lines whose amounts add up with a
-    // residue as doubles, to `a.amount` (which may end in half a cent).
+    // The work lines and header of a save of `a`: three lines of quantities and prices of three
+    // decimals near `a.amount` in all, whose amounts go finer than a cent; `amount` is the total
+    // the editor shows, in cents, as the document counts.
     DocHeader prepare(const Action &a, const Model::Entry *stored, double *amount) const
     {
         const Book &side = sideOf(a.side);
         WorkTable work(side.kind);
         work.clear();
         const auto thousandths = [](double value) { return std::round(value * 1000) / 1000; };
-        const double price = PartnerBook::cents(a.amount / 3);
-        const double last = thousandths(a.amount - 2 * price);
-        for (double p : {price, price, last})
-            work.insertLine(goodsLine(QStringLiteral("A"), 1, p));
-        *amount = thousandths(price + price + last);
+        const double third = thousandths(a.amount / 3);
+        const std::pair<double, double> lines[] = {{1.5, thousandths(third / 1.5)},
+                                                   {0.875, thousandths(third / 0.875)},
+                                                   {1, thousandths(a.amount - 2 * third)}};
         DocHeader h;
         h.date = stored ? stored->date : m_today;
+        double total = 0;
+        for (const auto &[quantity, price] : lines) {
+            QVariantHash line = goodsLine(QStringLiteral("A"), quantity, price);
+            line.insert(QStringLiteral("drq"), QDateTime(h.date, QTime(0, 0)));
+            work.insertLine(line);
+            total += quantity * price;
+        }
+        *amount = Money::rounded(total);
         h.number = stored   ? stored->number
                    : a.side ? NewStockOutNumber(m_today)
                             : NewStockInNumber(m_today);
@@ -175,7 +184,7 @@ private:
                            h.partnerCode,
                            h.date,
                            amount,
-                           PartnerBook::cents(h.paid),
+                           Money::rounded(h.paid),
                            out.version,
                            stored ? stored->version : QString()};
         if (stored)
@@ -184,8 +193,9 @@ private:
             m_model.run.append(saved);
         // The editor shows what was stored.
         const auto expected = m_model.debts().value(out.number);
-        QVERIFY2(sameCents(out.debtBefore, expected.first) &&
-                     sameCents(out.debtAfter, expected.second),
+        QCOMPARE(out.amount, amount);
+        QVERIFY2(Money::cents(out.debtBefore) == expected.first &&
+                     Money::cents(out.debtAfter) == expected.second,
                  qPrintable(QStringLiteral("%1 shown %2 -> %3")
                                 .arg(out.number)
                                 .arg(out.debtBefore)
@@ -232,10 +242,10 @@ private:
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         editor->Edit11->selectAll();
-        QTest::keyClicks(editor->Edit11, QString::number(a.amount, 'f', 2));
+        QTest::keyClicks(editor->Edit11, QString::number(a.amount, 'f', 3));
         QTest::mouseClick(editor->BitBtn1, Qt::LeftButton);
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("修改成功！"));
-        m_model.opening[a.partner] = a.amount;
+        m_model.opening[a.partner] = Money::cents(a.amount);
     }
 
     void perform(const Action &a)
@@ -263,7 +273,7 @@ private:
             entry.khmc = QStringLiteral("名称") + a.partner;
             const QString zddh = SaveFreeLedgerEntry(sideOf(a.side).statement, entry, m_today);
             m_model.run.append(
-                {false, a.side, zddh, a.partner, m_today, 0, PartnerBook::cents(a.paid)});
+                {false, a.side, zddh, a.partner, m_today, 0, Money::rounded(a.paid)});
             break;
         }
         case Action::ReceiptDelete: {
@@ -294,10 +304,50 @@ private:
         }
     }
 
-    // Every document's stored debts are the model's, and so is each partner's debt.
+    // What every window that shows a partner's debt shows, by partner code, in cents: the
+    // look-up, the statistics and the closing of a statement over every date.
+    QHash<QString, qint64> shownDebts(int s) const
+    {
+        const Book &book = sideOf(s);
+        QHash<QString, qint64> shown;
+        Statement lookUp(
+            *dbhouse->adoconn,
+            QStringLiteral("select %1,%2 as ljqkje from %3")
+                .arg(book.partner.codeField, book.kind.debtExpression(), book.partner.table));
+        lookUp.exec();
+        while (lookUp.next())
+            shown.insert(QStringLiteral("look-up ") + lookUp.text(0),
+                         Money::cents(lookUp.number(1)));
+
+        std::unique_ptr<PartnerStatsForm> stats;
+        if (s)
+            stats.reset(Formkhtj = new TFormkhtj);
+        else
+            stats.reset(Formgystj = new TFormgystj);
+        for (stats->rows->first(); !stats->rows->eof(); stats->rows->next())
+            shown.insert(QStringLiteral("statistics ") +
+                             stats->rows->field(book.partner.codeField).asString(),
+                         Money::cents(stats->rows->field(QStringLiteral("zqkje")).asFloat()));
+        stats.reset();
+
+        StatementBuild(book.statement.side, *dbhouse->adoconn, *dbhouse->adobd, m_today)
+            .buildAll({QDateTime(QDate(1900, 1, 1), QTime(0, 0)),
+                       QDateTime(QDate(2999, 12, 31), QTime(0, 0))});
+        Statement closing(*dbhouse->adobd,
+                          QStringLiteral("select khbh,coalesce(bqjyje,0)-coalesce(ye,0) from "
+                                         "x_cwhzb"));
+        closing.exec();
+        while (closing.next())
+            shown.insert(QStringLiteral("statement ") + closing.text(0),
+                         Money::cents(closing.number(1)));
+        return shown;
+    }
+
+    // Every document's stored debts are the model's, and so is each partner's debt wherever it
+    // is shown.
     void verifyStored(int step)
     {
-        const QHash<QString, std::pair<double, double>> expected = m_model.debts();
+        const QHash<QString, std::pair<qint64, qint64>> expected = m_model.debts();
         int documents = 0;
         for (int s = 0; s < 2; ++s) {
             const DocKind &kind = sideOf(s).kind;
@@ -310,24 +360,30 @@ private:
                 ++documents;
                 const QString number = select.text(0);
                 const auto want = expected.value(number);
-                QVERIFY2(sameCents(select.number(1), want.first) &&
-                             sameCents(select.number(3), want.second),
+                QVERIFY2(Money::amount(want.first) == select.number(1) &&
+                             Money::amount(want.second) == select.number(3),
                          qPrintable(QStringLiteral("step %1, %2: %3 -> %4, expected %5 -> %6")
                                         .arg(step)
                                         .arg(number)
                                         .arg(select.number(1))
                                         .arg(select.number(3))
-                                        .arg(want.first)
-                                        .arg(want.second)));
+                                        .arg(Money::amount(want.first))
+                                        .arg(Money::amount(want.second))));
             }
-            for (const QString &code : sideOf(s).codes)
-                QVERIFY2(
-                    sameCents(PartnerBook::currentDebt(kind.account(), code), m_model.owed(code)),
-                    qPrintable(QStringLiteral("step %1, %2 owes %3, expected %4")
-                                   .arg(step)
-                                   .arg(code)
-                                   .arg(PartnerBook::currentDebt(kind.account(), code))
-                                   .arg(m_model.owed(code))));
+            const QHash<QString, qint64> shown = shownDebts(s);
+            for (const QString &code : sideOf(s).codes) {
+                const qint64 owed = m_model.owed(code);
+                QCOMPARE(PartnerBook::currentDebt(kind.account(), code), owed);
+                for (const char *where : {"look-up ", "statistics ", "statement "}) {
+                    const QString key = QLatin1String(where) + code;
+                    QVERIFY2(shown.value(key, -1) == owed,
+                             qPrintable(QStringLiteral("step %1, %2 shows %3, expected %4")
+                                            .arg(step)
+                                            .arg(key)
+                                            .arg(shown.value(key, -1))
+                                            .arg(owed)));
+                }
+            }
         }
         QCOMPARE(documents, expected.size());
         const Invariants::Result result =
@@ -347,13 +403,6 @@ private:
         }
     }
 
-    // An amount of cents, now and then with a third decimal that a paid box may hold.
-    static double money(QRandomGenerator &random, int most)
-    {
-        const double amount = random.bounded(most * 100) / 100.0;
-        return random.bounded(5) == 0 ? amount + 0.005 : amount;
-    }
-
     // The next action of the generator, from what the model holds now.
     Action next(QRandomGenerator &random) const
     {
@@ -363,8 +412,8 @@ private:
         a.partner = codes.at(random.bounded(codes.size()));
         a.operatorId = random.bounded(2) ? QStringLiteral("001") : QStringLiteral("002");
         a.days = random.bounded(4) == 0 ? 1 : 0;
-        a.amount = 1 + money(random, 300);
-        a.paid = random.bounded(3) == 0 ? 0 : money(random, 200);
+        a.amount = 1 + randomMoney(random, 300);
+        a.paid = random.bounded(3) == 0 ? 0 : randomMoney(random, 200);
         const QList<int> documents = m_model.indexes(true);
         const QList<int> free = m_model.indexes(false);
         const int roll = random.bounded(100);
@@ -386,7 +435,7 @@ private:
         } else if (roll < 80) {
             a.type = Action::Receipt;
             a.partner = sameSide.at(random.bounded(sameSide.size()));
-            a.paid = money(random, 150);
+            a.paid = randomMoney(random, 150);
         } else if (roll < 88 && !free.isEmpty()) {
             a.type = Action::ReceiptDelete;
             a.target = free.at(random.bounded(free.size()));
@@ -398,7 +447,7 @@ private:
         } else {
             a.type = Action::Opening;
             a.partner = sameSide.at(random.bounded(sameSide.size()));
-            a.amount = random.bounded(4) == 0 ? 0 : random.bounded(50000) / 100.0;
+            a.amount = random.bounded(4) == 0 ? 0 : randomMoney(random, 500);
         }
         return a;
     }
@@ -467,7 +516,7 @@ private slots:
 
     // Cents as the operator reads the amount's decimal text, whichever way they are computed:
     // halves (as the text shows them) away from zero, on amounts of three decimals and on
-    // binary residues.
+    // binary residues; the database's cents() counts the same.
     void centsAsRead()
     {
         const auto asRead = [](double amount) {
@@ -488,8 +537,13 @@ private slots:
                     << (thousandths / 100 + 0.001) - 0.001;
         }
         for (double amount : amounts)
-            QVERIFY2(PartnerBook::cents(amount) == asRead(amount),
+            QVERIFY2(Money::rounded(amount) == asRead(amount),
                      qPrintable(QString::number(amount, 'g', 17)));
+        Statement server(*dbhouse->adoconn, QStringLiteral("select cents(:a)"));
+        for (qsizetype i = 0; i < amounts.size(); i += 13)
+            QVERIFY2(server.bind(QStringLiteral("a"), amounts.at(i)).scalar().toLongLong() ==
+                         Money::cents(amounts.at(i)),
+                     qPrintable(QString::number(amounts.at(i), 'g', 17)));
     }
 
     void randomWork_data()

@@ -10,6 +10,7 @@
 #include "documents/worktable.h"
 #include "platform/db/statement.h"
 #include "platform/grid/xlswriter.h"
+#include "platform/text/money.h"
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
 #include "tests/documents/servicecase.h"
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 16.0);
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), paid);
         QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")),
-                 116.0 - paid);
+                 Money::cents(116.0 - paid));
         // The work lines carry the header after the save.
         const QList<QVariantHash> stamped = WorkTable(StockInKind()).lines();
         QCOMPARE(stamped.first().value("khbh").toString(), QStringLiteral("G1"));
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("select sl from %1 where %2= :n")), exactly(0.3));
         QCOMPARE(stored(QStringLiteral("select %3 from %1 where %2= :n")), exactly(kept));
         QCOMPARE(stored(QStringLiteral("select hkje from dd_hkb where qkdh= :n")), exactly(kept));
-        QCOMPARE(exactly(out.debtAfter), exactly(PartnerBook::cents(100.3 - kept)));
+        QCOMPARE(exactly(out.debtAfter), exactly(Money::rounded(100.3 - kept)));
     }
 
     void resaveMovesStockByTheDifference()
@@ -392,7 +393,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 1.0);
         QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
         // The connection is usable again afterwards.
-        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")), 101.0);
+        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")), 10100);
     }
 
     void salesSaveAndDeleteLeaveStockAlone()

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(child<QLineEdit>("Edit2")->text(), ValueText::date(m_first));
         QCOMPARE(child<QLineEdit>("Edit6")->text(), ValueText::date(m_last));
         QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002"}));
-        QCOMPARE(panels(), (QStringList{"88.155", "30.25", "57.905"}));
+        QCOMPARE(panels(), (QStringList{"88.15", "30.25", "57.9"}));
         QCOMPARE(Formcwszgl->sb1->panelText(0), QStringLiteral("合计收入"));
         QVERIFY(script().shown.isEmpty());
     }
@@ -122,7 +122,7 @@ private slots:
         child<QLineEdit>("Edit1")->setText(QStringLiteral("乙"));
         child<QPushButton>("BitBtn1")->click();
         QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
-        QCOMPARE(panels(), (QStringList{"-12.345", "0", "-12.345"}));
+        QCOMPARE(panels(), (QStringList{"-12.35", "0", "-12.35"}));
 
         // "按年" only fills the boxes.
         child<QRadioButton>("rbsr2")->click();
@@ -144,7 +144,7 @@ private slots:
         Formcwszgl->pgg1->setCurrentIndex(1);
         QVERIFY(!dbhouse->qsrcx->isActive());
         QCOMPARE(listed(dbhouse->qzccx), QStringList{"CW005"});
-        QCOMPARE(panels(), (QStringList{"88.155", "30.25", "57.905"}));
+        QCOMPARE(panels(), (QStringList{"88.15", "30.25", "57.9"}));
     }
 
     void deleteAsksAndGivesTheAmountBack()
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
         QCOMPARE(value(QStringLiteral("select yfkje from dd_ckhzb")).toDouble(), 0.0);
         QCOMPARE(value(QStringLiteral("select wfkje from dd_ckhzb")).toDouble(), 300.0);
-        QCOMPARE(panels(), (QStringList{"-12.345", "30.25", "-42.595"}));
+        QCOMPARE(panels(), (QStringList{"-12.35", "30.25", "-42.6"}));
     }
 
     void reprintStagesTheSlipAndMarksNothing()

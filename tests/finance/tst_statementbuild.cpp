@@ -1,9 +1,13 @@
 #include "core/dbware.h"
 #include "finance/statementbuild.h"
 #include "platform/db/dberror.h"
+#include "platform/db/statement.h"
+#include "platform/text/money.h"
 #include "statementfixture.h"
+#include "tests/support/randommoney.h"
 #include "tests/support/testdatabase.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace StatementFixture;
@@ -354,6 +358,153 @@ private slots:
             buildOne(Side::Supplier, code, name, p);
             QCOMPARE(statement(*m_local, code), lines.value(code));
             QCOMPARE(summary(code), summaries.value(code));
+        }
+    }
+
+    // What every party owes, in cents, at the close of a statement that ends on `last` and at
+    // the opening of the one that starts the next day.
+    QHash<QString, std::pair<qint64, qint64>> splitAt(Side side, const QDate &last)
+    {
+        QHash<QString, std::pair<qint64, qint64>> owed;
+        const auto read = [&](const QDate &from, const QDate &to, const char *balance,
+                              qint64 std::pair<qint64, qint64>::*into) {
+            buildAll(side, {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))});
+            Statement select(
+                *m_local,
+                QStringLiteral("select khbh,%1 from x_cwhzb").arg(QLatin1String(balance)));
+            select.exec();
+            while (select.next())
+                owed[select.text(0)].*into = Money::cents(select.number(1));
+        };
+        read(QDate(2023, 1, 1), last, "coalesce(bqjyje,0)-coalesce(ye,0)",
+             &std::pair<qint64, qint64>::first);
+        read(last.addDays(1), QDate(2024, 12, 31), "coalesce(sqje,0)-coalesce(sqye,0)",
+             &std::pair<qint64, qint64>::second);
+        return owed;
+    }
+
+    // Rows given as "D 2024-01-10 0.005" (a document of one line), "R" (a return), "P" (a
+    // payment) or "O" (an opening document), separated by commas.
+    void addRows(Side side, const QString &rows)
+    {
+        int n = 0;
+        for (const QString &row : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList parts = row.trimmed().split(QLatin1Char(' '));
+            const QByteArray date = parts.at(1).toLatin1();
+            const double amount = parts.at(2).toDouble();
+            const QString number =
+                QStringLiteral("%1%2").arg(side == Side::Customer ? u'C' : u'S').arg(++n);
+            if (parts.at(0) == QLatin1String("P"))
+                addLedger(*m_server, side, number, K1, QString(), QString(), amount,
+                          date.constData(), QStringLiteral("admin"));
+            else
+                addDocument(*m_server, side, parts.at(0) == QLatin1String("R"), number, K1,
+                            date.constData(),
+                            {{QStringLiteral("纸"), QString(), QString(), 1, amount, amount}},
+                            parts.at(0) == QLatin1String("O"));
+        }
+    }
+
+    // Money owed counts each document, return and payment for its cents, so that where one
+    // statement closes the next opens, whatever the order the rows were entered in.
+    void owedInCents_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("owed");
+        const QDate february(2024, 2, 29);
+        QTest::newRow("half cents across a month end")
+            << "D 2024-01-10 0.005, D 2024-02-10 0.005" << february << "0.02";
+        QTest::newRow("two halves and a later half")
+            << "D 2024-01-10 10.125, D 2024-02-10 20.125, D 2024-03-10 0.005" << february
+            << "30.26";
+        QTest::newRow("entered latest first")
+            << "D 2024-03-10 62.136, D 2024-02-10 82.015, D 2024-01-10 76.134" << QDate(2024, 3, 31)
+            << "220.29";
+        QTest::newRow("an opening debt of three decimals")
+            << "O 2023-12-01 12.345, D 2024-01-10 0.005" << QDate(2024, 1, 31) << "12.36";
+        QTest::newRow("a payment of half a cent")
+            << "D 2024-01-10 100, P 2024-01-10 10.005, D 2024-02-10 0.245" << QDate(2024, 1, 31)
+            << "89.99";
+        QTest::newRow("a return of half a cent")
+            << "D 2024-01-10 10.005, R 2024-01-20 0.005, D 2024-02-01 1" << QDate(2024, 1, 31)
+            << "10";
+    }
+    void owedInCents()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QDate, last);
+        QFETCH(QString, owed);
+        for (Side side : {Side::Customer, Side::Supplier}) {
+            addParty(*m_server, side, K1, QStringLiteral("甲印务"));
+            addRows(side, rows);
+            const auto split = splitAt(side, last).value(K1);
+            QCOMPARE(ValueText::number(Money::amount(split.first)), owed);
+            QCOMPARE(ValueText::number(Money::amount(split.second)), owed);
+        }
+    }
+
+    void closingIsNextOpening_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {5u, 23u, 77u})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    // Random documents, returns and payments of two and three decimals, entered in no order of
+    // date: for every party and every split date, the closing up to the date is the opening
+    // from the next day, and both are what the rows owe in whole cents.
+    void closingIsNextOpening()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList parties{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
+        for (Side side : {Side::Customer, Side::Supplier}) {
+            for (const QString &code : parties)
+                addParty(*m_server, side, code, code);
+            // Each party's changes of debt in cents, by day.
+            QHash<QString, QMap<QDate, qint64>> changes;
+            for (int i = 0; i < 50; ++i) {
+                const QString code = parties.at(random.bounded(parties.size()));
+                const QDate date = QDate(2024, 1, 1).addDays(random.bounded(182));
+                const QByteArray day = date.toString(Qt::ISODate).toLatin1();
+                const QString number =
+                    QStringLiteral("%1%2").arg(side == Side::Customer ? u'C' : u'S').arg(i);
+                const int kind = random.bounded(10);
+                if (kind < 3) {
+                    const double paid = randomMoney(random, 300);
+                    addLedger(*m_server, side, number, code, QString(), QString(), paid,
+                              day.constData(), QStringLiteral("admin"));
+                    changes[code][date] -= Money::cents(paid);
+                    continue;
+                }
+                QList<Line> lines;
+                double total = 0;
+                for (int l = random.bounded(1, 4); l > 0; --l) {
+                    const double sl = random.bounded(1, 5000) / 1000.0;
+                    const double dj = randomMoney(random, 100);
+                    lines.append({QStringLiteral("纸"), QString(), QString(), sl, dj, sl * dj});
+                    total += sl * dj;
+                }
+                const bool isReturn = kind == 3;
+                addDocument(*m_server, side, isReturn, number, code, day.constData(), lines);
+                changes[code][date] += isReturn ? -Money::cents(total) : Money::cents(total);
+            }
+            for (QDate last(2023, 12, 31); last <= QDate(2024, 7, 1); last = last.addDays(9)) {
+                const auto owed = splitAt(side, last);
+                for (const QString &code : parties) {
+                    qint64 expected = 0;
+                    const QMap<QDate, qint64> &byDay = changes.value(code);
+                    for (auto it = byDay.cbegin(); it != byDay.cend() && it.key() <= last; ++it)
+                        expected += it.value();
+                    const auto split = owed.value(code);
+                    QVERIFY2(split.first == expected && split.second == expected,
+                             qPrintable(QStringLiteral("%1 up to %2: closes %3, opens %4, owes %5")
+                                            .arg(code, last.toString(Qt::ISODate))
+                                            .arg(split.first)
+                                            .arg(split.second)
+                                            .arg(expected)));
+                }
+            }
         }
     }
 

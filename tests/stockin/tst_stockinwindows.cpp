@@ -429,7 +429,7 @@ private slots:
         paid->setFocus();
         paid->selectAll();
         QTest::keyClicks(paid, QStringLiteral("10.005"));
-        QCOMPARE(text(editor, "Edit23"), QStringLiteral("97.745"));
+        QCOMPARE(text(editor, "Edit23"), QStringLiteral("97.74"));
         const QString number = text(editor, "Edit2");
         press(editor, "BitBtn6");
         QCOMPARE(m_fixture->script.texts(), QStringList());

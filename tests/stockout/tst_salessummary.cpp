@@ -2,6 +2,7 @@
 #include "core/partnerbook.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
 #include "stockout/khsphz.h"
@@ -42,7 +43,7 @@ private:
     }
     static QString money(Dataset *rows, const char *field)
     {
-        return ValueText::number(PartnerBook::cents(rows->field(QLatin1String(field)).asFloat()));
+        return ValueText::number(Money::rounded(rows->field(QLatin1String(field)).asFloat()));
     }
 
 private slots:

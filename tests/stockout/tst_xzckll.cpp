@@ -231,7 +231,7 @@ private slots:
                      ->serverValue(QStringLiteral("select je from dd_ckhzbll where xsdh= :n"),
                                    {{"n", number}})
                      .toDouble(),
-                 0.875);
+                 0.88);
         QCOMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from dd_hkb")).toInt(), 0);
 
         editor().BitBtn16Click();

@@ -1,6 +1,5 @@
 #include "invariants.h"
 
-#include "core/partnerbook.h"
 #include "platform/db/statement.h"
 
 #include <QDateTime>
@@ -15,12 +14,6 @@ namespace {
 bool same(double a, double b)
 {
     return std::llround(a * 100) == std::llround(b * 100);
-}
-
-// Sums of amounts of three decimals, added in whatever order.
-bool close(double a, double b)
-{
-    return std::fabs(a - b) < 1e-6;
 }
 
 // Each row of a select as its first column's text and second column's number.
@@ -117,14 +110,14 @@ void partnerTotals(Connection &server, Result &result)
             server,
             QStringLiteral("select %1 as k,%2 as v from %3").arg(side.key, side.paid, side.table));
         const QHash<QString, double> documents =
-            pairs(server, QStringLiteral("select khbh as k,sum(je) as v from %1 where "
+            pairs(server, QStringLiteral("select khbh as k,sum(cents(je))/100.0 as v from %1 where "
                                          "coalesce(sfqc,'')<>'Y' group by khbh")
                               .arg(side.documents));
-        const QHash<QString, double> ledger =
-            pairs(server,
-                  QStringLiteral(
-                      "select khbh as k,sum(hkje) as v from dd_hkb where bz= :bz group by khbh"),
-                  side.ledgerKind);
+        const QHash<QString, double> ledger = pairs(
+            server,
+            QStringLiteral("select khbh as k,sum(cents(hkje))/100.0 as v from dd_hkb where bz= :bz "
+                           "group by khbh"),
+            side.ledgerKind);
         const QHash<QString, double> balances = pairs(
             server, QStringLiteral("select %1 as k,qcqkje as v from %2").arg(side.key, side.table));
         const QHash<QString, double> openings =
@@ -137,12 +130,12 @@ void partnerTotals(Connection &server, Result &result)
                                      .arg(side.table, it.key())
                                      .arg(balances.value(it.key()))
                                      .arg(openings.value(it.key()));
-            if (!close(it.value(), documents.value(it.key())))
+            if (!same(it.value(), documents.value(it.key())))
                 result.faults << QStringLiteral("%1 %2: total %3, documents %4")
                                      .arg(side.table, it.key())
                                      .arg(it.value())
                                      .arg(documents.value(it.key()));
-            if (!close(paid.value(it.key()), ledger.value(it.key())))
+            if (!same(paid.value(it.key()), ledger.value(it.key())))
                 result.faults << QStringLiteral("%1 %2: paid %3, ledger %4")
                                      .arg(side.table, it.key())
                                      .arg(paid.value(it.key()))
@@ -154,16 +147,17 @@ void partnerTotals(Connection &server, Result &result)
 void debts(Connection &server, Result &result)
 {
     const std::pair<QString, QString> sides[] = {
-        {QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh as k,yqqzje+je-bcfkje-ljqkje as v")},
-        {QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh as k,yqqzje+je-bcskje-ljqkje as v")}};
+        {QStringLiteral("dd_rkhzb"),
+         QStringLiteral("ddbh as k,cents(yqqzje)+cents(je)-cents(bcfkje)-cents(ljqkje) as v")},
+        {QStringLiteral("dd_ckhzb"),
+         QStringLiteral("xsdh as k,cents(yqqzje)+cents(je)-cents(bcskje)-cents(ljqkje) as v")}};
     for (const auto &[table, columns] : sides) {
         ++result.checks;
         const QHash<QString, double> gaps =
             pairs(server, QStringLiteral("select %1 from %2").arg(columns, table));
-        // Amounts of three decimals leave up to half a cent to the rounding; the run below
-        // checks its way.
+        // Whole cents: the document's amount counts for its cents, with no further rounding.
         for (auto it = gaps.cbegin(); it != gaps.cend(); ++it)
-            if (std::fabs(it.value()) > 0.005 + 1e-9)
+            if (it.value() != 0)
                 result.faults << QStringLiteral("%1 %2: debt after is off by %3")
                                      .arg(table, it.key())
                                      .arg(it.value());
@@ -180,9 +174,9 @@ struct ChainEntry
     QDateTime date;
     QString number;
     bool document;
-    double change; // amount - paid
-    double before;
-    double after;
+    qint64 change; // cents of amount - cents of paid
+    qint64 before;
+    qint64 after;
 
     bool operator<(const ChainEntry &o) const
     {
@@ -202,38 +196,45 @@ void chainOf(Connection &server, const QString &sql, bool document, QList<ChainE
         select.dateTime(select.column(QStringLiteral("d")), &date, &time);
         entries.append({select.text(QStringLiteral("khbh")), !stamp.isNull(), stamp.toLongLong(),
                         QDateTime(date, time), select.text(QStringLiteral("k")), document,
-                        select.number(QStringLiteral("v")), select.number(QStringLiteral("b")),
-                        select.number(QStringLiteral("a"))});
+                        select.integer(select.column(QStringLiteral("v"))),
+                        select.integer(select.column(QStringLiteral("b"))),
+                        select.integer(select.column(QStringLiteral("a")))});
     }
 }
 
 // Each document's debt before = the partner's opening balance + (amount - paid) of its earlier
-// documents - its earlier free ledger rows, each step rounded to cents as the operator reads
-// them; the partner's debt is the same sum unrounded.
+// documents - its earlier free ledger rows, each counted in whole cents; the partner's debt is
+// the same sum.
 void chain(Connection &server, Result &result)
 {
     for (const Partners &side : Sides) {
         ++result.checks;
         QList<ChainEntry> entries;
         chainOf(server,
-                QStringLiteral("select khbh,chainseq,drq as d,%1 as k,je-%2 as v,yqqzje as b,"
-                               "ljqkje as a from %3 where coalesce(sfqc,'')<>'Y'")
+                QStringLiteral("select khbh,chainseq,drq as d,%1 as k,cents(je)-cents(%2) as v,"
+                               "cents(yqqzje) as b,cents(ljqkje) as a from %3 where "
+                               "coalesce(sfqc,'')<>'Y'")
                     .arg(side.documentKey, side.documentPaid, side.documents),
                 true, entries);
         chainOf(server,
-                QStringLiteral("select khbh,chainseq,djrq as d,zddh as k,-hkje as v,0 as b,0 as a "
+                QStringLiteral("select khbh,chainseq,djrq as d,zddh as k,-cents(hkje) as v,0 as b,"
+                               "0 as a "
                                "from dd_hkb r where bz='%1' and not exists (select 1 from %2 d "
                                "where d.%3=r.qkdh and d.khbh=r.khbh)")
                     .arg(side.ledgerKind, side.documents, side.documentKey),
                 false, entries);
         std::stable_sort(entries.begin(), entries.end());
-        QHash<QString, double> debt = pairs(
-            server, QStringLiteral("select %1 as k,qcqkje as v from %2").arg(side.key, side.table));
-        QHash<QString, double> sum = debt;
+        QHash<QString, qint64> debt;
+        const QHash<QString, double> opening = pairs(
+            server,
+            QStringLiteral("select %1 as k,cents(qcqkje) as v from %2").arg(side.key, side.table));
+        for (auto it = opening.cbegin(); it != opening.cend(); ++it)
+            debt.insert(it.key(), std::llround(it.value()));
+        QHash<QString, qint64> sum = debt;
         for (const ChainEntry &entry : entries) {
-            double &d = debt[entry.partner];
-            const double after = PartnerBook::cents(d + entry.change);
-            if (entry.document && (!same(entry.before, d) || !same(entry.after, after)))
+            qint64 &d = debt[entry.partner];
+            const qint64 after = d + entry.change;
+            if (entry.document && (entry.before != d || entry.after != after))
                 result.faults << QStringLiteral("%1 %2: debts %3 -> %4, its run gives %5 -> %6")
                                      .arg(side.documents, entry.number)
                                      .arg(entry.before)
@@ -244,10 +245,11 @@ void chain(Connection &server, Result &result)
             sum[entry.partner] += entry.change;
         }
         const QHash<QString, double> owed =
-            pairs(server, QStringLiteral("select %1 as k,%2-%3+qcqkje as v from %4")
+            pairs(server, QStringLiteral("select %1 as k,cents(%2)-cents(%3)+cents(qcqkje) as v "
+                                         "from %4")
                               .arg(side.key, side.total, side.paid, side.table));
         for (auto it = owed.cbegin(); it != owed.cend(); ++it)
-            if (!close(it.value(), sum.value(it.key())))
+            if (std::llround(it.value()) != sum.value(it.key()))
                 result.faults << QStringLiteral("%1 %2: owes %3, its run adds up to %4")
                                      .arg(side.table, it.key())
                                      .arg(it.value())

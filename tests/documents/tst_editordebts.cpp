@@ -1,0 +1,178 @@
+// The debt boxes of the document editors, worked by keyboard on shown windows, for amounts finer
+// than a cent: what the boxes show before a save is what the save stores, to the cent, and a
+// save that no other workstation disturbed says nothing about changed debts.
+#include "core/Global.h"
+#include "core/dbware.h"
+#include "core/partnerbook.h"
+#include "documents/doceditor.h"
+#include "documents/dockind.h"
+#include "platform/db/valuetext.h"
+#include "platform/grid/gridview.h"
+#include "platform/text/money.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/statuspanels.h"
+#include "stockin/stockinkind.h"
+#include "stockin/xzrk.h"
+#include "stockout/stockoutkinds.h"
+#include "stockout/xzck.h"
+#include "tests/support/programfixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+class TestEditorDebts : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFixture> m_program;
+    std::unique_ptr<DocEditorBase> m_editor;
+
+    QLineEdit *box(const char *name) const
+    {
+        return m_editor->findChild<QLineEdit *>(QLatin1String(name));
+    }
+
+    // The box's text replaced by keys, as a clerk selects it and types over it.
+    void typeOver(const char *name, const QString &text)
+    {
+        QLineEdit *edit = box(name);
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+
+    void enter(const char *name, const QString &text)
+    {
+        typeOver(name, text);
+        QTest::keyClick(box(name), Qt::Key_Return);
+    }
+
+    void press(const char *button)
+    {
+        auto *b = m_editor->findChild<QPushButton *>(QLatin1String(button));
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+
+    // One line typed in and added: goods code, quantity and price.
+    void addLine(const QString &goods, const QString &quantity, const QString &price)
+    {
+        enter("Edit6", goods);
+        typeOver("Edit12", quantity);
+        typeOver("Edit13", price);
+        press("BitBtn1");
+    }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<ProgramFixture>();
+        Prompt::setScript(&m_program->script);
+        OperatorId = QStringLiteral("001");
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        GlobalSettings->str_savedy = QStringLiteral("否");
+        // Opening debts as older data may hold them, finer than a cent.
+        for (const char *sql : {"insert into dd_gysmcb(gysbh,gysmc,qcqkje,zjhje,zfkje) "
+                                "values('G1','东方纸业',100.004,0,0)",
+                                "insert into dd_khmcb(khbh,khmc,qcqkje,zxsje,zskje) "
+                                "values('K1','华光印务',100.004,0,0)",
+                                "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+                                "values('M1','铜版纸',0.035,0,'张','物料')",
+                                "insert into dd_spmcb(spbh,spmc,jhdj,xsdj,dw,wlorcp) "
+                                "values('P1','名片',0,2.5,'盒','产品')",
+                                "insert into dd_kcb(spbh,kcsl) values('P1',1000)"})
+            m_program->serverExec(QString::fromUtf8(sql));
+        // A picker is worked as the clerk does: Enter on its current row.
+        m_program->script.runModal = [](QDialog *picker) {
+            picker->show();
+            if (!QTest::qWaitForWindowActive(picker))
+                return 0;
+            auto *grid = picker->findChild<GridView *>();
+            if (!grid)
+                return 0;
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Return);
+            picker->hide();
+            return picker->result();
+        };
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_program->errors.isEmpty(), qPrintable(m_program->errors.join('\n')));
+        m_editor.reset();
+        Prompt::setScript(nullptr);
+        m_program.reset();
+    }
+
+    void boxesShowWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("amount"); // the total the editor shows and stores
+        // 7 x 0.035 = 0.245 counts as 0.25; the 10.005 paid is kept as 10.01.
+        QTest::newRow("stock-in, a line of half a cent") << "rk"
+                                                         << "7"
+                                                         << "0.035" << 0.25;
+        QTest::newRow("sales") << "ck"
+                               << "3"
+                               << "2.5" << 7.5;
+    }
+    void boxesShowWhatIsStored()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(double, amount);
+        const bool stockIn = kind == QLatin1String("rk");
+        const DocKind &docKind = stockIn ? StockInKind() : SalesKind();
+        const QString partner = stockIn ? QStringLiteral("G1") : QStringLiteral("K1");
+        const auto shown = [](qint64 cents) { return ValueText::number(Money::amount(cents)); };
+        // Two documents in a row: the second starts from the first one's debt after.
+        qint64 before = 10000;
+        for (int round = 0; round < 2; ++round) {
+            if (stockIn)
+                m_editor = std::make_unique<TFormxzrk>(nullptr);
+            else
+                m_editor = std::make_unique<TFormxzck>(nullptr);
+            m_editor->iniClick();
+            m_editor->show();
+            QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+            enter("Edit21", partner);
+            QCOMPARE(box("Edit17")->text(), shown(before));
+            addLine(stockIn ? QStringLiteral("M1") : QStringLiteral("P1"), quantity, price);
+            typeOver("Edit57", QStringLiteral("10.005"));
+            const qint64 after = before + Money::cents(amount) - 1001;
+            QCOMPARE(m_editor->findChild<StatusPanels *>(QStringLiteral("sb1"))->panelText(3),
+                     ValueText::number(amount));
+            QCOMPARE(box("Edit22")->text(), ValueText::number(amount));
+            QCOMPARE(box("Edit23")->text(), shown(after));
+
+            const QString number = box("Edit2")->text();
+            m_program->script.shown.clear();
+            press("BitBtn6");
+            QCOMPARE(m_program->script.texts(), QStringList());
+            const auto stored = [&](const char *column) {
+                return m_program
+                    ->serverValue(
+                        QStringLiteral("select %1 from %2 where %3= :n")
+                            .arg(QLatin1String(column), docKind.headerTable, docKind.keyColumn),
+                        {{QStringLiteral("n"), number}})
+                    .toDouble();
+            };
+            QCOMPARE(stored("je"), amount);
+            QCOMPARE(stored("yqqzje"), Money::amount(before));
+            QCOMPARE(stored("ljqkje"), Money::amount(after));
+            // The newest debt after is the partner's debt, to the cent.
+            QCOMPARE(PartnerBook::currentDebt(docKind.account(), partner), after);
+            before = after;
+            m_editor.reset();
+        }
+    }
+};
+
+QTEST_MAIN(TestEditorDebts)
+#include "tst_editordebts.moc"
