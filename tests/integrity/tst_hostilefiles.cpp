@@ -35,6 +35,10 @@ private:
     QRandomGenerator m_random{2026};
 
     static constexpr qint64 Limit = 5000; // milliseconds a file may take
+    // Milliseconds a crafted workbook of up to 1 MB may take to import, loosely: a second
+    // alone, several under the sanitizers on a busy machine, where a format parsed per cell
+    // took tens of seconds.
+    static constexpr qint64 CraftedLimit = 20000;
     // Megabytes by which a crafted workbook may grow the program's peak, loosely: the
     // sanitizers keep freed memory aside for a while.
     static constexpr long MemoryLimit = 300;
@@ -605,7 +609,7 @@ private slots:
         const qint64 elapsed = clock.elapsed();
         const long grown = (memoryKilobytes("VmHWM") - before) / 1024;
         qInfo("%d KB: %lld ms, peak grown by %ld MB", int(workbook.size() / 1024), elapsed, grown);
-        QVERIFY2(elapsed < Limit, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < CraftedLimit, qPrintable(QString::number(elapsed)));
         QVERIFY2(grown < MemoryLimit, qPrintable(QString::number(grown)));
         QCOMPARE(message, lines < 0 ? QStringLiteral("Excel文件已损坏：") + path : QString());
         QCOMPARE(imported, std::max(lines, 0));
