@@ -24,13 +24,20 @@ void refuse(const QString &message)
     throw std::runtime_error(message.toStdString());
 }
 
-// A number column: empty counts 0; an error, a formula without a result, text, a date or a
-// number the program does not store is refused by row and column, never read as 0.
-double cellNumber(const XlsSheet &sheet, int row, int column, const QString &title)
+// An error or a formula without a result is refused by row and column in any column read,
+// never read as an empty text.
+QString cellText(const XlsSheet &sheet, int row, int column, const QString &title)
 {
     if (const QString fault = sheet.fault(row, column); !fault.isEmpty())
         refuse(QStringLiteral("%1（%2）是%3").arg(cellName(row, column), title, fault));
-    const QString text = sheet.text(row, column);
+    return sheet.text(row, column);
+}
+
+// A number column: empty counts 0; text, a date or a number the program does not store is
+// refused by row and column, never read as 0.
+double cellNumber(const XlsSheet &sheet, int row, int column, const QString &title)
+{
+    const QString text = cellText(sheet, row, column, title);
     if (text.isEmpty())
         return 0;
     double value = 0;
@@ -64,15 +71,16 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
     };
     QList<Row> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        if (const QString fault = sheet.fault(r, 0); !fault.isEmpty())
-            refuse(QStringLiteral("%1（编号）是%2").arg(cellName(r, 0), fault));
-        const QString code = sheet.text(r, 0);
+        const QString code = cellText(sheet, r, 0, QStringLiteral("编号"));
         if (code.isEmpty())
             continue;
         // Rows, not the sheet's last row: a stray cell far below costs nothing.
         if (rows.size() == MaxImportRows)
             refuse(QStringLiteral("Excel文件超过%1行，请分成几个文件导入！").arg(MaxImportRows));
-        rows.append({code, sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 7),
+        rows.append({code, cellText(sheet, r, 1, QStringLiteral("名称")),
+                     cellText(sheet, r, 2, QStringLiteral("型号规格")),
+                     cellText(sheet, r, 3, QStringLiteral("单位")),
+                     cellText(sheet, r, 7, QStringLiteral("备注")),
                      cellNumber(sheet, r, 4, QStringLiteral("数量")),
                      cellNumber(sheet, r, 5, QStringLiteral("单价")),
                      cellNumber(sheet, r, 6, QStringLiteral("金额"))});

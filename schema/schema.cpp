@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
+#include "platform/db/sqlitetypes.h"
 #include "platform/security/passwordhash.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ QHash<QString, QString> tokens(DbDialect dialect)
             {QStringLiteral("T"), QStringLiteral("text collate nocase")},
             {QStringLiteral("I"), QStringLiteral("integer")},
             {QStringLiteral("F"), QStringLiteral("real")},
-            {QStringLiteral("DT"), QStringLiteral("text")},
+            {QStringLiteral("DT"), QString::fromLatin1(SqliteDateTimeType)},
             {QStringLiteral("B"), QStringLiteral("integer")},
             {QStringLiteral("BLOB"), QStringLiteral("blob")},
             {QStringLiteral("FALSE"), QStringLiteral("0")},

@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "preparedstatements.h"
 #include "rowstore.h"
+#include "sqlitetypes.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -146,6 +147,9 @@ public:
                     bind(static_cast<int>(i + 1), values.at(mapping[i]));
         }
         m_columns = sqlite3_column_count(m_statement);
+        m_kinds.reserve(static_cast<size_t>(m_columns));
+        for (int c = 0; c < m_columns; ++c)
+            m_kinds.push_back(columnKind(sqlite3_column_decltype(m_statement, c)));
     }
     ~SqliteRowSource() override
     {
@@ -218,8 +222,10 @@ public:
                 const qsizetype length = sqlite3_value_bytes(value);
                 QDate date;
                 QTime time;
-                // Date-times are stored as text in exactly this form.
-                if (length == 19 && readDateTime(text, length, &date, &time))
+                // Date-times are stored as text in exactly this form; a text column gives back
+                // its text whatever its shape.
+                if (m_kinds[static_cast<size_t>(c)] != ColumnKind::Text && length == 19 &&
+                    readDateTime(text, length, &date, &time))
                     store.setDateTime(row, k, date, time);
                 else
                     store.setUtf8Text(row, k, text, length);
@@ -237,6 +243,17 @@ public:
     }
 
 private:
+    // A column of a table is read by its declared type. A computed value (max(drq), say) has
+    // none: a date-time among them comes in the stored form.
+    enum class ColumnKind { Text, DateTime, Computed };
+    static ColumnKind columnKind(const char *declared)
+    {
+        if (!declared)
+            return ColumnKind::Computed;
+        return qstricmp(declared, SqliteDateTimeType) == 0 ? ColumnKind::DateTime
+                                                           : ColumnKind::Text;
+    }
+
     // Where each parameter's value stands among `names`; -1 for none.
     const std::vector<qsizetype> &mapNames(const QStringList &names)
     {
@@ -295,6 +312,7 @@ private:
     std::shared_ptr<SqliteStatement> m_prepared;
     sqlite3_stmt *m_statement;
     int m_columns = 0;
+    std::vector<ColumnKind> m_kinds;
     bool m_done = false;
     qint64 m_changes = 0;
 };

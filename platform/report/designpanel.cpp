@@ -1,5 +1,7 @@
 #include "designpanel.h"
 
+#include "templatefile.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -71,7 +73,8 @@ void DesignPanel::buildItemGroup()
     m_family =
         choices(QStringLiteral("fontFamily"),
                 {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")}, true);
-    m_size = number(QStringLiteral("fontSize"), 1, 200, 0.5, QStringLiteral(" 磅"));
+    m_size = number(QStringLiteral("fontSize"), TemplateFile::MinFontSize,
+                    TemplateFile::MaxFontSize, 0.5, QStringLiteral(" 磅"));
     m_bold = new QCheckBox(QStringLiteral("粗体"));
     m_bold->setObjectName(QStringLiteral("fontBold"));
     m_italic = new QCheckBox(QStringLiteral("斜体"));

@@ -62,10 +62,9 @@ double number(const QJsonObject &o, const char *key, double fallback)
     return v.toDouble();
 }
 
-// The largest length and font size a template may give, the designer's own limits: larger
-// ones come from damage and cannot be drawn on any page.
+// The largest length a template may give, the designer's own limit: larger ones come from
+// damage and cannot be drawn on any page.
 constexpr double MaxLength = 2000;
-constexpr double MaxFontSize = 200;
 
 void checkLength(double value, const char *key)
 {
@@ -124,9 +123,13 @@ ReportFont readFont(const QJsonObject &o, const ReportFont &defaultFont)
     if (o.contains(QLatin1String("family")))
         font.family = text(o, "family");
     font.size = number(o, "size", defaultFont.size);
-    if (!(font.size > 0 && font.size <= MaxFontSize))
-        throw Malformed{
-            QStringLiteral("字号应大于0且不超过%1磅：%2").arg(MaxFontSize).arg(font.size)};
+    // A size below the designer's smallest is damage too: such text costs a layout of its
+    // own for every glyph and shows nothing.
+    if (!(font.size >= MinFontSize && font.size <= MaxFontSize))
+        throw Malformed{QStringLiteral("字号应在%1到%2磅之间：%3")
+                            .arg(MinFontSize)
+                            .arg(MaxFontSize)
+                            .arg(font.size)};
     font.bold = o.value(QLatin1String("bold")).toBool(defaultFont.bold);
     font.italic = o.value(QLatin1String("italic")).toBool(defaultFont.italic);
     font.underline = o.value(QLatin1String("underline")).toBool(defaultFont.underline);

@@ -10,6 +10,10 @@
 // so that a hand-written template stays short.
 namespace TemplateFile {
 
+// The font sizes the designer offers, in points; a template outside them is refused.
+constexpr double MinFontSize = 1;
+constexpr double MaxFontSize = 200;
+
 QByteArray toJson(const ReportTemplate &report);
 // False with the reason when the text is no template.
 bool fromJson(const QByteArray &json, ReportTemplate *report, QString *error);

@@ -1,5 +1,7 @@
 #include "gbk.h"
 
+#include "codepage.h"
+
 #include <QSysInfo>
 #include <QtGlobal>
 #include <algorithm>
@@ -114,25 +116,7 @@ QByteArray encode(QStringView text, char replacement)
 
 QString decode(QByteArrayView gbk)
 {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == iconv_t(-1))
-        return QString::fromLatin1(gbk.data(), gbk.size());
-    QByteArray utf8(gbk.size() * 3 + 4, '\0');
-    char *in = const_cast<char *>(gbk.data());
-    std::size_t inLeft = std::size_t(gbk.size());
-    char *out = utf8.data();
-    std::size_t outLeft = std::size_t(utf8.size());
-    while (inLeft > 0 && iconv(cd, &in, &inLeft, &out, &outLeft) == std::size_t(-1) &&
-           (errno == EILSEQ || errno == EINVAL) && outLeft >= 3) {
-        ++in; // U+FFFD in place of a byte that starts no GBK character
-        --inLeft;
-        std::memcpy(out, "\xEF\xBF\xBD", 3);
-        out += 3;
-        outLeft -= 3;
-    }
-    iconv_close(cd);
-    utf8.truncate(out - utf8.data());
-    return QString::fromUtf8(utf8);
+    return CodePage::Decoder("GBK").decode(gbk);
 }
 
 } // namespace Gbk

@@ -4,8 +4,11 @@
 #include "cellformat.h"
 #include "compoundfile.h"
 
+#include "platform/text/codepage.h"
+
 #include <QtEndian>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -17,12 +20,13 @@ enum Record : int {
     Number2 = 0x0003,
     Label2 = 0x0004,
     BoolErr2 = 0x0005,
-    Formula = 0x0006, // in every version
+    Formula = 0x0006, // BIFF2, and from BIFF5 on
     String2 = 0x0007,
     Bof2 = 0x0009,
+    Format2 = 0x001E, // BIFF2 and BIFF3
     Eof = 0x000A,
     DateMode = 0x0022,
-    CodePage = 0x0042,
+    CodePageId = 0x0042,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
     MulBlank = 0x00BE,
@@ -36,10 +40,14 @@ enum Record : int {
     Label = 0x0204,
     BoolErr = 0x0205,
     String = 0x0207,
+    Formula3 = 0x0206,
     Bof3 = 0x0209,
+    Xf3 = 0x0243,
+    Formula4 = 0x0406,
+    Xf4 = 0x0443,
     Rk = 0x027E,
     Bof4 = 0x0409,
-    Format = 0x041E,
+    Format = 0x041E, // from BIFF4 on
     Bof = 0x0809,
 };
 
@@ -100,6 +108,9 @@ BiffCell boolOrError(int value, bool isError)
     return {BiffCell::Kind::Value, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
 }
 
+// A format longer than the 255 characters a spreadsheet program allows comes from damage.
+constexpr int MaxFormatLength = 255;
+
 class SheetReader
 {
 public:
@@ -110,8 +121,10 @@ public:
         BiffRecords first(m_stream, 0);
         if (!first.next())
             throw XlsDamaged{};
-        if (first.type() == Bof2) {
-            m_version = 2;
+        // The versions before BIFF5 are a single sheet in a bare stream, its workbook records
+        // among its cells.
+        if (first.type() == Bof2 || first.type() == Bof3 || first.type() == Bof4) {
+            m_version = first.type() == Bof2 ? 2 : first.type() == Bof3 ? 3 : 4;
             readCells(0);
             return m_cells;
         }
@@ -142,26 +155,46 @@ private:
         while (records.next() && records.type() != Eof) {
             const char *body = records.body();
             const int length = records.length();
-            if (records.type() == CodePage && length >= 2) {
-                m_codePage = u16(body);
-            } else if (records.type() == DateMode && length >= 2) {
-                m_from1904 = u16(body) == 1;
-            } else if (records.type() == Format && length >= 2) {
-                m_formats.insert(u16(body), m_version == 8
-                                                ? BiffUnicodeString(body + 2, length - 2, 2)
-                                                : byteString(body + 2, length - 2, 1));
-            } else if (records.type() == Xf && length >= 4) {
-                m_xfFormats << u16(body + 2);
-            } else if (records.type() == Sst && m_version == 8) {
+            if (records.type() == Sst && m_version == 8) {
                 QList<QByteArrayView> parts{QByteArrayView(body, length)};
                 while (records.nextType() == Continue && records.next())
                     parts << QByteArrayView(records.body(), records.length());
                 m_sst = BiffSharedStrings(parts);
             } else if (records.type() == BoundSheet && length >= 6 && sheet < 0 && body[5] == 0) {
                 sheet = qFromLittleEndian<quint32>(body);
+            } else {
+                readWorkbookRecord(records.type(), body, length);
             }
         }
         return sheet;
+    }
+
+    // A record that describes the workbook rather than a cell. Before BIFF5 formats and cell
+    // formats are numbered by their order; from BIFF5 on a format names its number.
+    void readWorkbookRecord(int type, const char *body, int length)
+    {
+        // A workbook names its code page once; a converter is opened once at most.
+        if (type == CodePageId && length >= 2 && !m_codePageNamed) {
+            m_decoder = std::make_unique<CodePage::Decoder>(u16(body));
+            m_codePageNamed = true;
+        } else if (type == DateMode && length >= 2) {
+            m_from1904 = u16(body) == 1;
+        } else if ((type == Format2 && m_version <= 3) || (type == Format && m_version >= 4)) {
+            const int skip = m_version >= 4 ? 2 : 0;
+            if (length < skip)
+                return;
+            const QString format = m_version == 8 ? BiffUnicodeString(body + 2, length - 2, 2)
+                                                  : byteString(body + skip, length - skip, 1);
+            if (format.size() > MaxFormatLength)
+                throw XlsDamaged{};
+            m_formats.insert(m_version >= 5 ? u16(body) : m_formatCount, XlsFormatOf(format));
+            ++m_formatCount;
+        } else if ((type == Xf3 || type == Xf4) && m_version == (type == Xf3 ? 3 : 4) &&
+                   length >= 2) {
+            m_xfFormats << quint8(body[1]);
+        } else if (type == Xf && m_version >= 5 && length >= 4) {
+            m_xfFormats << u16(body + 2);
+        }
     }
 
     // The cell records of the sheet's own level, not those of charts embedded in it.
@@ -176,31 +209,43 @@ private:
             } else if (type == Eof) {
                 if (--depth <= 0)
                     return;
-            } else if (depth == 1 && records.length() >= 4) {
-                if (m_version == 2)
-                    readCell2(type, records.body(), records.length());
-                else
-                    readCell(type, records.body(), records.length());
+            } else if (depth == 1) {
+                readSheetRecord(type, records.body(), records.length());
             }
         }
     }
 
+    void readSheetRecord(int type, const char *body, int length)
+    {
+        if (m_version <= 4)
+            readWorkbookRecord(type, body, length);
+        // A formula's text may be shorter than any cell record.
+        if (type == String2 && m_version == 2)
+            takeFormulaText(byteString(body, length, 1));
+        else if (type == String && m_version >= 3)
+            takeFormulaText(cellString(body, length));
+        else if (length >= 4 && m_version == 2)
+            readCell2(type, body, length);
+        else if (length >= 4)
+            readCell(type, body, length);
+    }
+
+    // BIFF2's three attribute bytes name the cell's format directly.
     void readCell2(int type, const char *body, int length)
     {
         const int row = u16(body);
         const int column = u16(body + 2);
+        const int format = length >= 6 ? quint8(body[5]) & 0x3F : 0;
         if (type == Integer2 && length >= 9)
-            setNumber(row, column, -1, u16(body + 7));
+            setNumber(row, column, format, u16(body + 7));
         else if (type == Number2 && length >= 15)
-            setNumber(row, column, -1, readDouble(body + 7));
+            setNumber(row, column, format, readDouble(body + 7));
         else if (type == Label2 && length >= 8)
             setText(row, column, byteString(body + 7, length - 7, 1));
         else if (type == BoolErr2 && length >= 9)
             set(row, column, boolOrError(quint8(body[7]), body[8] != 0));
         else if (type == Formula && length >= 15)
-            setFormula(row, column, -1, body + 7);
-        else if (type == String2)
-            takeFormulaText(byteString(body, length, 1));
+            setFormula(row, column, format, body + 7);
         else if (type == Blank2)
             m_cells.remove(XlsCellKey(row, column));
     }
@@ -211,12 +256,12 @@ private:
         const int column = u16(body + 2);
         const int xf = length >= 6 ? u16(body + 4) : -1;
         if (type == Number && length >= 14) {
-            setNumber(row, column, xf, readDouble(body + 6));
+            setNumber(row, column, formatOfXf(xf), readDouble(body + 6));
         } else if (type == Rk && length >= 10) {
-            setNumber(row, column, xf, rkNumber(qFromLittleEndian<quint32>(body + 6)));
+            setNumber(row, column, formatOfXf(xf), rkNumber(qFromLittleEndian<quint32>(body + 6)));
         } else if (type == MulRk) {
             for (int i = 0; 4 + 6 * i + 6 <= length - 2; ++i)
-                setNumber(row, column + i, u16(body + 4 + 6 * i),
+                setNumber(row, column + i, formatOfXf(u16(body + 4 + 6 * i)),
                           rkNumber(qFromLittleEndian<quint32>(body + 6 + 6 * i)));
         } else if ((type == Label || type == RString) && length >= 8) {
             setText(row, column, cellString(body + 6, length - 6));
@@ -227,10 +272,8 @@ private:
             setText(row, column, m_sst.at(index));
         } else if (type == BoolErr && length >= 8) {
             set(row, column, boolOrError(quint8(body[6]), body[7] != 0));
-        } else if (type == Formula && length >= 20) {
-            setFormula(row, column, xf, body + 6);
-        } else if (type == String) {
-            takeFormulaText(cellString(body, length));
+        } else if ((type == Formula || type == Formula3 || type == Formula4) && length >= 14) {
+            setFormula(row, column, formatOfXf(xf), body + 6);
         } else if (type == Blank) {
             m_cells.remove(XlsCellKey(row, column));
         } else if (type == MulBlank) {
@@ -244,9 +287,8 @@ private:
         if (available < countBytes)
             return {};
         const int count = countBytes == 2 ? u16(at) : quint8(at[0]);
-        return BiffCodePageText(
-            QByteArrayView(at + countBytes, std::min<qsizetype>(count, available - countBytes)),
-            m_codePage);
+        return m_decoder->decode(
+            QByteArrayView(at + countBytes, std::min<qsizetype>(count, available - countBytes)));
     }
     QString cellString(const char *at, qsizetype available) const
     {
@@ -260,20 +302,21 @@ private:
     }
     void setText(int row, int column, const QString &text)
     {
-        set(row, column, {BiffCell::Kind::Value, text.trimmed()});
+        set(row, column, {BiffCell::Kind::Value, BiffTrimmed(text)});
     }
-    void setNumber(int row, int column, int xf, double value)
+    void setNumber(int row, int column, int format, double value)
     {
-        set(row, column, {BiffCell::Kind::Value, numberText(value, xf)});
+        if (column < m_columns)
+            set(row, column, {BiffCell::Kind::Number, QString(), value, formatOf(format)});
     }
 
     // The 8 bytes a formula record keeps its last result in: a number, or a marker for a
-    // text (in the record that follows), a truth value, an error or nothing.
-    void setFormula(int row, int column, int xf, const char *result)
+    // text (in the record that follows), a truth value, an error or an empty text.
+    void setFormula(int row, int column, int format, const char *result)
     {
         m_pendingText.reset();
         if (u16(result + 6) != 0xFFFF) {
-            setNumber(row, column, xf, readDouble(result));
+            setNumber(row, column, format, readDouble(result));
             return;
         }
         switch (quint8(result[0])) {
@@ -287,43 +330,51 @@ private:
         case 2:
             set(row, column, boolOrError(quint8(result[2]), true));
             break;
+        case 3:
+            m_cells.remove(XlsCellKey(row, column));
+            break;
         default:
             set(row, column, {BiffCell::Kind::NoResult, QString()});
             break;
         }
     }
+    // An empty text is an empty cell, as the sheet shows it.
     void takeFormulaText(const QString &text)
     {
         if (!m_pendingText)
             return;
-        const QString trimmed = text.trimmed();
-        if (!trimmed.isEmpty() && m_cells.contains(*m_pendingText))
+        const QString trimmed = BiffTrimmed(text);
+        if (trimmed.isEmpty())
+            m_cells.remove(*m_pendingText);
+        else if (m_cells.contains(*m_pendingText))
             m_cells.insert(*m_pendingText, {BiffCell::Kind::Value, trimmed});
         m_pendingText.reset();
     }
 
-    // Only the formats the file itself defines pad with zeros; a date shows as a date.
-    QString numberText(double value, int xf) const
+    int formatOfXf(int xf) const
     {
-        if (m_version == 2)
-            return XlsNumberText(value, QString());
-        const int id = xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0;
-        const auto format = m_formats.constFind(id);
-        const XlsFormatKind kind =
-            format == m_formats.cend() ? XlsBuiltInFormatKind(id) : XlsFormatTextKind(*format);
-        if (kind != XlsFormatKind::Number) {
-            if (const QString date = XlsDateText(value, kind, m_from1904); !date.isEmpty())
-                return date;
-        }
-        return XlsNumberText(value, format == m_formats.cend() ? QString() : *format);
+        return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0;
+    }
+
+    // Only the formats the file itself defines pad with zeros. Before BIFF5 every format in
+    // use is written in the file.
+    XlsFormat formatOf(int id) const
+    {
+        XlsFormat format = m_formats.value(id);
+        if (m_version >= 5 && !m_formats.contains(id))
+            format.kind = XlsBuiltInFormatKind(id);
+        format.from1904 = m_from1904;
+        return format;
     }
 
     const QByteArray &m_stream;
     const int m_columns;
     int m_version = 8;
-    int m_codePage = GbkCodePage;
+    bool m_codePageNamed = false;
+    std::unique_ptr<CodePage::Decoder> m_decoder = std::make_unique<CodePage::Decoder>(GbkCodePage);
     bool m_from1904 = false;
-    QHash<int, QString> m_formats;
+    QHash<int, XlsFormat> m_formats;
+    int m_formatCount = 0;
     QList<int> m_xfFormats;
     BiffSharedStrings m_sst;
     BiffCells m_cells;

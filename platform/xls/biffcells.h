@@ -1,17 +1,24 @@
 #pragma once
 
+#include "cellformat.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <optional>
 
-// A cell as a workbook's records give it: its text (numbers and dates as their text, formulas
-// as their stored result), or why it holds no value.
+// A cell as a workbook's records give it: a text, a number in its format (formulas as their
+// stored result), or why it holds no value. A number becomes text only when it is read, so
+// that cells nobody reads cost no text.
 struct BiffCell
 {
-    enum class Kind { Value, Error, NoResult };
+    enum class Kind { Value, Number, Error, NoResult };
     Kind kind = Kind::Value;
     QString text; // the value, or the error's name ("#DIV/0!")
+    double number = 0;
+    XlsFormat format;
+
+    QString valueText() const { return kind == Kind::Number ? XlsCellText(number, format) : text; }
 };
 
 inline quint64 XlsCellKey(int row, int column)
@@ -23,7 +30,7 @@ inline quint64 XlsCellKey(int row, int column)
 using BiffCells = QHash<quint64, BiffCell>;
 
 // The cells in the first `columns` columns of a workbook's first worksheet: from the record
-// stream of a single-sheet BIFF2 file, or from the workbook stream of a BIFF5 or BIFF8
-// compound file. Nothing when the stream holds no worksheet; throws XlsDamaged when its
+// stream of a single-sheet BIFF2, BIFF3 or BIFF4 file, or from the workbook stream of a BIFF5 or
+// BIFF8 compound file. Nothing when the stream holds no worksheet; throws XlsDamaged when its
 // records run past its end or point outside it. Only the records that exist are visited.
 std::optional<BiffCells> ReadBiffSheet(const QByteArray &stream, int columns);

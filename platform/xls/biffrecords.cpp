@@ -2,8 +2,6 @@
 
 #include "compoundfile.h"
 
-#include "platform/text/gbk.h"
-
 #include <QtEndian>
 
 namespace {
@@ -123,20 +121,15 @@ int BiffRecords::nextType() const
     return qFromLittleEndian<quint16>(m_stream.constData() + m_next);
 }
 
-QString BiffCodePageText(QByteArrayView bytes, int codePage)
+QString BiffTrimmed(const QString &text)
 {
-    switch (codePage) {
-    case 1200:
-        return decodeCharacters(bytes.data(), bytes.size() / 2, true);
-    case 65001:
-        return QString::fromUtf8(bytes);
-    case 367:
-    case 1252:
-    case 32769:
-        return QString::fromLatin1(bytes);
-    default:
-        return Gbk::decode(bytes);
-    }
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text.at(first).unicode() < 33)
+        ++first;
+    while (end > first && text.at(end - 1).unicode() < 33)
+        --end;
+    return first == 0 && end == text.size() ? text : text.mid(first, end - first);
 }
 
 QString BiffUnicodeString(const char *at, qsizetype available, int countBytes)
@@ -182,7 +175,7 @@ QString BiffSharedStrings::at(qsizetype index)
     auto taken = m_taken.find(index);
     if (taken == m_taken.end()) {
         const qsizetype start = index > 0 ? m_ends.at(index - 1) : 0;
-        taken = m_taken.insert(index, m_text.mid(start, m_ends.at(index) - start).trimmed());
+        taken = m_taken.insert(index, BiffTrimmed(m_text.mid(start, m_ends.at(index) - start)));
     }
     return *taken;
 }

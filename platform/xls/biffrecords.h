@@ -29,8 +29,9 @@ private:
     int m_length = 0;
 };
 
-// Single-byte texts of BIFF2 and BIFF5 workbooks in the workbook's code page.
-QString BiffCodePageText(QByteArrayView bytes, int codePage);
+// A cell's text without the blanks and control characters (codes below 33) at either end;
+// other spaces, such as the full-width one, are part of the text.
+QString BiffTrimmed(const QString &text);
 
 // A BIFF8 string at `at`: its character count in `countBytes` (1 or 2), option flags, then
 // 8- or 16-bit characters. A string cut short by the record gives the characters there are.

@@ -3,8 +3,8 @@
 #include "platform/db/valuetext.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 XlsFormatKind XlsBuiltInFormatKind(int id)
@@ -41,8 +41,10 @@ XlsFormatKind XlsFormatTextKind(const QString &format)
                 break;
             time = time || QStringLiteral("hms").contains(format.at(i + 1).toLower());
             i = end;
-        } else if (format.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0 ||
-                   format.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+        } else if (QStringView(format).mid(i, 5).compare(QLatin1String("AM/PM"),
+                                                         Qt::CaseInsensitive) == 0 ||
+                   QStringView(format).mid(i, 3).compare(QLatin1String("A/P"),
+                                                         Qt::CaseInsensitive) == 0) {
             time = true;
             i += c == u'a' && format.at(i + 1) == u'/' ? 2 : 4;
         } else if (c == u'y' || c == u'd') {
@@ -61,7 +63,16 @@ XlsFormatKind XlsFormatTextKind(const QString &format)
     return time ? XlsFormatKind::Time : XlsFormatKind::Number;
 }
 
-QString XlsNumberText(double value, const QString &format)
+XlsFormat XlsFormatOf(const QString &format)
+{
+    const bool zeros = !format.isEmpty() && std::all_of(format.cbegin(), format.cend(),
+                                                        [](QChar c) { return c == u'0'; });
+    return {XlsFormatTextKind(format), zeros ? int(format.size()) : 0};
+}
+
+namespace {
+
+QString numberText(double value, int zeroPadding)
 {
     // Never empty: a cell holding no number must not read as an empty one.
     if (std::isnan(value))
@@ -69,13 +80,14 @@ QString XlsNumberText(double value, const QString &format)
     if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) >= 1e21)
         return ValueText::number(value);
     QString digits = QString::number(value, 'f', 0);
-    static const QRegularExpression zeros(QStringLiteral("^0+$"));
-    if (!format.isEmpty() && value >= 0 && zeros.match(format).hasMatch())
-        digits = digits.rightJustified(format.size(), QLatin1Char('0'));
+    if (value >= 0)
+        digits = digits.rightJustified(zeroPadding, QLatin1Char('0'));
     return digits == QLatin1String("-0") ? QStringLiteral("0") : digits;
 }
 
-QString XlsDateText(double serial, XlsFormatKind kind, bool from1904)
+// A day number counted from the workbook's first day (1900, or 1904); empty outside the days
+// a workbook can hold.
+QString dateText(double serial, XlsFormatKind kind, bool from1904)
 {
     constexpr double LastDay = 2958466; // the day after 9999-12-31
     if (!(serial >= 0 && serial < LastDay))
@@ -99,4 +111,15 @@ QString XlsDateText(double serial, XlsFormatKind kind, bool from1904)
         break;
     }
     return {};
+}
+
+} // namespace
+
+QString XlsCellText(double value, const XlsFormat &format)
+{
+    if (format.kind != XlsFormatKind::Number) {
+        if (const QString date = dateText(value, format.kind, format.from1904); !date.isEmpty())
+            return date;
+    }
+    return numberText(value, format.zeroPadding);
 }

@@ -10,10 +10,17 @@ XlsFormatKind XlsBuiltInFormatKind(int id);
 // A format as written in the workbook ("yyyy-mm-dd", "0000", "h:mm AM/PM").
 XlsFormatKind XlsFormatTextKind(const QString &format);
 
-// The text of a number cell: an integral number with all its digits, padded with leading
-// zeros where its format is one of zeros only ("0000"); other numbers in general form.
-QString XlsNumberText(double value, const QString &format);
+// How a format shows its numbers, decided once for the workbook.
+struct XlsFormat
+{
+    XlsFormatKind kind = XlsFormatKind::Number;
+    int zeroPadding = 0;   // the width of a format of zeros only ("0000"), else 0
+    bool from1904 = false; // the workbook counts its days from 1904 (old Macs), not 1900
+};
+XlsFormat XlsFormatOf(const QString &format);
 
-// A day number as "yyyy-MM-dd", "HH:mm:ss" or both, counted from the workbook's first day
-// (1900, or 1904 for workbooks made on old Macs); empty outside the days a workbook can hold.
-QString XlsDateText(double serial, XlsFormatKind kind, bool from1904);
+// The text of a number cell in its format: a date as "yyyy-MM-dd", a time as "HH:mm:ss", or
+// both (a number outside the days a workbook can hold shows as a number); an integral number
+// with all its digits, padded with leading zeros to the format's width; other numbers in
+// general form.
+QString XlsCellText(double value, const XlsFormat &format);

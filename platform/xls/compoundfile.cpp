@@ -41,9 +41,11 @@ public:
         if (m_directory.size() < EntrySize || m_directory.at(0x42) != 5)
             damaged();
         checkEntries();
+        // A file whose streams are all large enough for ordinary sectors has no mini table.
         const QByteArray miniFat = chain(header(0x3C), -1);
         m_miniFat.resize(miniFat.size() / 4);
-        qFromLittleEndian<quint32>(miniFat.constData(), m_miniFat.size(), m_miniFat.data());
+        if (!m_miniFat.empty())
+            qFromLittleEndian<quint32>(miniFat.constData(), m_miniFat.size(), m_miniFat.data());
         const quint32 rootSize = entrySize(0);
         if (rootSize > 0)
             m_miniStream = chain(read32(m_directory, 0x74), rootSize);
@@ -53,7 +55,8 @@ public:
     {
         for (qsizetype at = 0; at + EntrySize <= m_directory.size(); at += EntrySize) {
             const int nameBytes = qFromLittleEndian<quint16>(m_directory.constData() + at + 0x40);
-            if (m_directory.at(at + 0x42) != 2 || nameBytes < 2)
+            // A name holds one character at least before its closing null.
+            if (m_directory.at(at + 0x42) != 2 || nameBytes < 4)
                 continue;
             QString entryName(nameBytes / 2 - 1, Qt::Uninitialized);
             qFromLittleEndian<quint16>(m_directory.constData() + at, entryName.size(),

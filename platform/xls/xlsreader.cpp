@@ -8,18 +8,21 @@
 
 namespace {
 
-// The oldest single-sheet format is a bare record stream, as the program's own exports are
-// written; later ones keep their records in a compound file.
-bool isBiff2(const QByteArray &data)
+// The oldest single-sheet formats (BIFF2, as the program's own exports are written, BIFF3
+// and BIFF4) are a bare record stream; later ones keep their records in a compound file.
+bool isBareStream(const QByteArray &data)
 {
-    return data.size() >= 4 && qFromLittleEndian<quint16>(data.constData()) == 0x0009;
+    if (data.size() < 4)
+        return false;
+    const quint16 bof = qFromLittleEndian<quint16>(data.constData());
+    return bof == 0x0009 || bof == 0x0209 || bof == 0x0409;
 }
 
 std::optional<BiffCells> readCells(const QByteArray &data, const QString &fileName, int columns)
 {
     const QString unreadable = QStringLiteral("无法读取Excel文件：%1").arg(fileName);
     try {
-        if (isBiff2(data))
+        if (isBareStream(data))
             return ReadBiffSheet(data, columns);
         if (!IsCompoundFile(data))
             throw XlsError(unreadable);
@@ -65,6 +68,7 @@ QString XlsSheet::fault(int row, int column) const
     case BiffCell::Kind::NoResult:
         return QStringLiteral("没有结果的公式");
     case BiffCell::Kind::Value:
+    case BiffCell::Kind::Number:
         break;
     }
     return {};
@@ -75,5 +79,8 @@ QString XlsSheet::text(int row, int column) const
     if (row < 0 || column < 0)
         return {};
     const auto cell = m_cells.constFind(XlsCellKey(row, column));
-    return cell != m_cells.cend() && cell->kind == BiffCell::Kind::Value ? cell->text : QString();
+    if (cell == m_cells.cend() || cell->kind == BiffCell::Kind::Error ||
+        cell->kind == BiffCell::Kind::NoResult)
+        return {};
+    return cell->valueText();
 }

@@ -13,7 +13,7 @@ public:
     explicit XlsError(const QString &reason) : std::runtime_error(reason.toStdString()) {}
 };
 
-// The cells of the first sheet of an .xls workbook (BIFF2, BIFF5 or BIFF8), as texts: trimmed,
+// The cells of the first sheet of an .xls workbook (BIFF2 to BIFF8), as texts: trimmed,
 // integral numbers with all their digits (zero-padded where their format says so), other
 // numbers in general number format, dates as "yyyy-MM-dd", formulas as their stored result,
 // empty cells empty.

@@ -251,6 +251,7 @@ private slots:
 
     // The document's dates are stored as typed, on a new save and on a re-save, with the
     // workstation east of the server.
+    // Dates keep their day and time on both databases; texts shaped like them stay texts.
     void datesAreStoredAsTyped()
     {
         const LocalZone zone("Asia/Shanghai");
@@ -261,6 +262,10 @@ private slots:
         const QDateTime made(Day.addDays(-30), QTime(8, 30));
         QVariantHash line = goodsLine("B", 2, 3);
         line.insert(QStringLiteral("scrq"), made);
+        // Texts shaped like date-times stay texts on their way through the work table.
+        const QString dateShaped = QStringLiteral("2024-01-05 12:00:00");
+        line.insert(QStringLiteral("spmc"), dateShaped);
+        line.insert(QStringLiteral("bzsm"), dateShaped);
         const QString number = NewStockInNumber(Day);
         save(StockInKind(), header(number, QStringLiteral("G1"), 5), false, {line});
         save(StockInKind(), header(number, QStringLiteral("G1"), 5), true, {line});
@@ -284,6 +289,14 @@ private slots:
                                       "cast(scrq as varchar(19))= :m"),
                        params),
                  1);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select spmc||'|'||bzsm from dd_rkmxb "
+                                                       "where ddbh= :n"),
+                                        {{"n", number}}),
+                 QVariant(dateShaped + QLatin1Char('|') + dateShaped));
+        DocLoader::loadLines(StockInKind(), number);
+        const QVariantHash loaded = WorkTable(StockInKind()).lines().value(0);
+        QCOMPARE(loaded.value(QStringLiteral("spmc")), QVariant(dateShaped));
+        QCOMPARE(loaded.value(QStringLiteral("bzsm")), QVariant(dateShaped));
     }
 
     void numberTakenMeanwhileGivesTheNextFree()

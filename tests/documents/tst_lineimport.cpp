@@ -7,9 +7,9 @@
 #include "stockin/stockinkind.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/spreadsheetreaders.h"
+#include "tests/support/workbookbytes.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QtTest>
 #include <limits>
 #include <memory>
@@ -69,9 +69,10 @@ private slots:
     // cells, dates, numeric codes, a stray far cell.
     void excelImportOddWorkbooks_data()
     {
+        using namespace WorkbookBytes;
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("first"); // code|quantity|price|amount of the first line
+        QTest::addColumn<QString>("first"); // code|name|quantity|price|amount of the first line
         const auto cell = [](int row, int column, const QString &content, int type = 0,
                              const QString &format = QString()) {
             return QStringLiteral("<gnm:Cell Row=\"%1\" Col=\"%2\"%3%4>%5</gnm:Cell>")
@@ -83,27 +84,17 @@ private slots:
                 .arg(content);
         };
         const QString a = cell(1, 0, QStringLiteral("A"), 60);
-        const auto record = [](quint16 type, const QByteArray &body) {
-            QByteArray bytes(4, '\0');
-            qToLittleEndian<quint16>(type, bytes.data());
-            qToLittleEndian<quint16>(quint16(body.size()), bytes.data() + 2);
-            return bytes + body;
-        };
         // Row 2, column E, no attributes.
         const QByteArray quantityCell = QByteArray::fromHex("0100040000"
                                                             "0000");
-        const auto number = [&](double value) {
-            QByteArray bits(8, '\0');
-            qToLittleEndian<double>(value, bits.data());
-            return bits;
-        };
         const QString tooLarge = QStringLiteral("超出范围：绝对值须小于1000000000000！");
 
         QTest::newRow("stored results of formulas")
             << converted(a + cell(1, 4, "=2+3") + cell(1, 5, "=3/2") + cell(1, 6, "=2*3.5"))
-            << QString() << "A|5|1.5|7";
+            << QString() << "A||5|1.5|7";
         QTest::newRow("code made by a formula")
-            << converted(cell(1, 0, "=&quot;B&quot;&amp;&quot;1&quot;")) << QString() << "B1|0|0|0";
+            << converted(cell(1, 0, "=&quot;B&quot;&amp;&quot;1&quot;")) << QString()
+            << "B1||0|0|0";
         QTest::newRow("error cell") << converted(a + cell(1, 4, "#DIV/0!", 50))
                                     << "Excel文件第2行E列（数量）是错误值#DIV/0!" << QString();
         QTest::newRow("formula giving an error")
@@ -120,12 +111,12 @@ private slots:
         QTest::newRow("quantity 1e308") << converted(a + cell(1, 4, "1e308", 40))
                                         << "Excel文件第2行E列的数量" + tooLarge << QString();
         QTest::newRow("long numeric code") << converted(cell(1, 0, "1234567890123456789", 40))
-                                           << QString() << "1234567890123456768|0|0|0";
+                                           << QString() << "1234567890123456768||0|0|0";
         QTest::newRow("code with leading zeros")
             << converted(cell(1, 0, "12", 40, "0000") + cell(1, 4, "3", 40, "0000")) << QString()
-            << "0012|3|0|0";
+            << "0012||3|0|0";
         QTest::newRow("stray far cell")
-            << converted(a + cell(59999, 7, "x", 60)) << QString() << "A|0|0|0";
+            << converted(a + cell(59999, 7, "x", 60)) << QString() << "A||0|0|0";
         QTest::newRow("title only") << converted(QString()) << QString() << QString();
 
         const QString biff5 = QStringLiteral("excel_biff7");
@@ -133,10 +124,10 @@ private slots:
             << chineseBiff5(cell(1, 0, "QQQQ", 60) + cell(1, 4, "3", 40) + cell(1, 5, "=3/2") +
                                 cell(1, 6, "=2*3.5"),
                             QStringLiteral("螺丝"))
-            << QString() << "螺丝|3|1.5|7";
+            << QString() << "螺丝||3|1.5|7";
         QTest::newRow("BIFF5 code made by a formula")
             << converted(cell(1, 0, "=&quot;B&quot;&amp;&quot;1&quot;"), biff5) << QString()
-            << "B1|0|0|0";
+            << "B1||0|0|0";
         QTest::newRow("BIFF5 error cell")
             << converted(a + cell(1, 4, "#DIV/0!", 50), biff5)
             << "Excel文件第2行E列（数量）是错误值#DIV/0!" << QString();
@@ -144,11 +135,11 @@ private slots:
             << converted(a + cell(1, 4, "45000", 40, "yyyy-mm-dd"), biff5)
             << "Excel文件第2行的数量不是数字：2023-03-15" << QString();
         QTest::newRow("BIFF5 code with leading zeros")
-            << converted(cell(1, 0, "12", 40, "0000"), biff5) << QString() << "0012|0|0|0";
+            << converted(cell(1, 0, "12", 40, "0000"), biff5) << QString() << "0012||0|0|0";
 
         QTest::newRow("old formula record")
             << plain(record(0x0006, quantityCell + number(5) + QByteArray(2, '\0'))) << QString()
-            << "A|5|0|0";
+            << "A||5|0|0";
         QTest::newRow("old error record")
             << plain(record(0x0005, quantityCell + QByteArray::fromHex("0701")))
             << "Excel文件第2行E列（数量）是错误值#DIV/0!" << QString();
@@ -159,6 +150,157 @@ private slots:
         QTest::newRow("infinite number")
             << plain(record(0x0003, quantityCell + number(std::numeric_limits<double>::infinity())))
             << "Excel文件第2行的数量不是数字：inf" << QString();
+
+        // A formula whose result is an empty text is an empty cell: the template row below
+        // the data is skipped in every version.
+        const QString blankBelow =
+            a + cell(2, 0, "=IF(B3=&quot;&quot;,&quot;&quot;,&quot;x&quot;)");
+        QTest::newRow("empty text formula below the data")
+            << converted(blankBelow) << QString() << "A||0|0|0";
+        QTest::newRow("BIFF5 empty text formula below the data")
+            << converted(blankBelow, biff5) << QString() << "A||0|0|0";
+        const auto cell8 = [](quint16 type, int row, int column, const QByteArray &value,
+                              quint16 xf = 0) {
+            return record(type, u16(quint16(row)) + u16(quint16(column)) + u16(xf) + value);
+        };
+        const auto formula8 = [&](int row, int column, const QByteArray &result) {
+            return cell8(0x0006, row, column, result + QByteArray(8, '\0'));
+        };
+        const auto label8 = [&](int row, int column, const QString &text) {
+            return cell8(0x0204, row, column, unicodeString(text));
+        };
+        const auto biff8 = [](const QByteArray &cells) {
+            return compoundFile(workbookStream(8, record(0x0042, u16(1200)), cells),
+                                QStringLiteral("Workbook"));
+        };
+        const auto biff5Book = [](int codePage, const QByteArray &cells) {
+            return compoundFile(workbookStream(5, record(0x0042, u16(quint16(codePage))), cells),
+                                QStringLiteral("Book"));
+        };
+        const auto bytes5 = [](const QByteArray &text) { return u16(quint16(text.size())) + text; };
+        const auto label5 = [&](int row, int column, const QByteArray &text) {
+            return cell8(0x0204, row, column, bytes5(text));
+        };
+        const auto cell2 = [](quint16 type, int row, int column, const QByteArray &value,
+                              quint8 format = 0) {
+            return record(type, u16(quint16(row)) + u16(quint16(column)) + '\0' + char(format) +
+                                    '\0' + value);
+        };
+        const auto label2 = [&](int row, int column, const QByteArray &text) {
+            return cell2(0x0004, row, column, char(text.size()) + text);
+        };
+        const auto formula2 = [&](int row, int column, const QByteArray &result) {
+            return cell2(0x0006, row, column, result + QByteArray(2, '\0'));
+        };
+        const auto string2 = [](const QByteArray &text) {
+            return record(0x0007, char(text.size()) + text);
+        };
+        const auto format2 = [](const QByteArray &format) {
+            return record(0x001E, char(format.size()) + format);
+        };
+        QTest::newRow("BIFF8 empty text result")
+            << biff8(label8(1, 0, "A") + formula8(2, 0, emptyTextResult())) << QString()
+            << "A||0|0|0";
+        QTest::newRow("BIFF8 text result of no characters")
+            << biff8(label8(1, 0, "A") + formula8(2, 0, textResult()) +
+                     record(0x0207, unicodeString(QString())))
+            << QString() << "A||0|0|0";
+        QTest::newRow("BIFF5 text result of no characters")
+            << biff5Book(1252, label5(1, 0, "A") + formula8(2, 0, textResult()) +
+                                   record(0x0207, bytes5("")))
+            << QString() << "A||0|0|0";
+        QTest::newRow("BIFF5 one-character text result")
+            << biff5Book(1252, label5(1, 0, "A") + formula8(1, 1, textResult()) +
+                                   record(0x0207, bytes5("X")))
+            << QString() << "A|X|0|0|0";
+        QTest::newRow("BIFF5 text result as quantity")
+            << biff5Book(1252, label5(1, 0, "A") + formula8(1, 4, textResult()) +
+                                   record(0x0207, bytes5("X")))
+            << "Excel文件第2行的数量不是数字：X" << QString();
+        QTest::newRow("BIFF2 text results of 0 and 2 characters")
+            << bareSheet(2, label2(1, 0, "A") + formula2(1, 1, textResult()) + string2("ab") +
+                                formula2(2, 0, textResult()) + string2(""))
+            << QString() << "A|ab|0|0|0";
+        QTest::newRow("BIFF8 formula without its text")
+            << biff8(label8(1, 0, "A") + formula8(1, 6, textResult()))
+            << "Excel文件第2行G列（金额）是没有结果的公式" << QString();
+
+        // An error is refused in every column read, not only in the number columns.
+        QTest::newRow("error cell as name") << converted(a + cell(1, 1, "#N/A", 50))
+                                            << "Excel文件第2行B列（名称）是错误值#N/A" << QString();
+        QTest::newRow("error formula as remark")
+            << converted(a + cell(1, 7, "=1/0")) << "Excel文件第2行H列（备注）是错误值#DIV/0!"
+            << QString();
+        QTest::newRow("BIFF5 error cell as model")
+            << converted(a + cell(1, 2, "#REF!", 50), biff5)
+            << "Excel文件第2行C列（型号规格）是错误值#REF!" << QString();
+        QTest::newRow("BIFF2 error cell as unit")
+            << bareSheet(2, label2(1, 0, "A") + cell2(0x0005, 1, 3, QByteArray::fromHex("2a01")))
+            << "Excel文件第2行D列（单位）是错误值#N/A" << QString();
+
+        // Texts in the code page the workbook names; GBK where it names none.
+        const QString western = QStringLiteral("Café “A” €5 x–y ™");
+        QTest::newRow("BIFF5 in the Western code page")
+            << converted(a + cell(1, 1, western, 60), biff5) << QString()
+            << QStringLiteral("A|%1|0|0|0").arg(western);
+        QTest::newRow("BIFF2 in the Western code page")
+            << bareSheet(
+                   2, record(0x0042, u16(1252)) + label2(1, 0, "A") +
+                          label2(1, 1, QByteArray::fromHex("436166e920934194208035207896792099")))
+            << QString() << QStringLiteral("A|%1|0|0|0").arg(western);
+        QTest::newRow("BIFF2 in Big5")
+            << bareSheet(2,
+                         record(0x0042, u16(950)) + label2(1, 0, QByteArray::fromHex("c1b3b5b7")))
+            << QString() << QStringLiteral("螺絲||0|0|0");
+        QTest::newRow("BIFF2 naming no code page")
+            << bareSheet(2, label2(1, 0, QByteArray::fromHex("c2ddcbbf"))) << QString()
+            << QStringLiteral("螺丝||0|0|0");
+
+        // BIFF2 formats decide dates as the later versions do.
+        const QByteArray dateFormats = format2("General") + format2("yyyy-mm-dd") + format2("0000");
+        QTest::newRow("BIFF2 date as quantity")
+            << bareSheet(2, dateFormats + label2(1, 0, "A") + cell2(0x0003, 1, 4, number(45296), 1))
+            << "Excel文件第2行的数量不是数字：2024-01-05" << QString();
+        QTest::newRow("BIFF2 code with leading zeros")
+            << bareSheet(2, dateFormats + cell2(0x0003, 1, 0, number(12), 2) +
+                                cell2(0x0002, 1, 4, u16(3)))
+            << QString() << "0012||3|0|0";
+
+        // Only the characters below code 33 are trimmed.
+        QTest::newRow("control characters around a code")
+            << biff8(label8(1, 0, QChar(0x01) + QStringLiteral("B24") + QChar(0x1F)) +
+                     label8(1, 1, QStringLiteral("\u3000螺丝\u00a0 ")))
+            << QString() << QStringLiteral("B24|\u3000螺丝\u00a0|0|0|0");
+        QTest::newRow("shared strings keep other spaces")
+            << converted(cell(1, 0, "&#160;B24&#9;", 60) + cell(1, 1, "&#x3000;螺丝 ", 60))
+            << QString() << QStringLiteral("\u00a0B24|\u3000螺丝|0|0|0");
+
+        // BIFF3 and BIFF4 worksheets: the cell records of BIFF5 in a bare stream, formats by
+        // their order.
+        const auto xf3 = [](quint8 format) {
+            return record(0x0243, '\0' + QByteArray(1, char(format)) + QByteArray(10, '\0'));
+        };
+        const auto xf4 = [](quint8 format) {
+            return record(0x0443, '\0' + QByteArray(1, char(format)) + QByteArray(14, '\0'));
+        };
+        const auto format4 = [](const QByteArray &format) {
+            return record(0x041E, u16(0) + char(format.size()) + format);
+        };
+        QTest::newRow("BIFF3 worksheet")
+            << bareSheet(3, record(0x0042, u16(936)) + dateFormats + xf3(0) + xf3(2) +
+                                cell8(0x0203, 1, 0, number(12), 1) +
+                                label5(1, 1, QByteArray::fromHex("c2ddcbbf")) +
+                                cell8(0x0203, 1, 4, number(3)) +
+                                cell8(0x0206, 1, 5, numberResult(1.5) + QByteArray(4, '\0')) +
+                                cell8(0x0206, 1, 7, textResult() + QByteArray(4, '\0')) +
+                                record(0x0207, bytes5("")))
+            << QString() << "0012|螺丝|3|1.5|0";
+        QTest::newRow("BIFF4 worksheet")
+            << bareSheet(4, format4("General") + format4("yyyy-mm-dd") + xf4(0) + xf4(1) +
+                                label5(1, 0, "A") +
+                                cell8(0x0406, 1, 6, numberResult(7) + QByteArray(4, '\0')) +
+                                label5(2, 0, "B") + cell8(0x027E, 2, 4, u32((45296u << 2) | 2), 1))
+            << "Excel文件第3行的数量不是数字：2024-01-05" << QString();
     }
     void excelImportOddWorkbooks()
     {
@@ -184,7 +326,7 @@ private slots:
         if (first.isEmpty())
             return;
         const QVariantHash &line = lines.first();
-        QCOMPARE(QStringList({line.value("spbh").toString(),
+        QCOMPARE(QStringList({line.value("spbh").toString(), line.value("spmc").toString(),
                               ValueText::number(line.value("sl").toDouble()),
                               ValueText::number(line.value("dj").toDouble()),
                               ValueText::number(line.value("je").toDouble())})

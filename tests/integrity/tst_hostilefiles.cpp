@@ -11,6 +11,7 @@
 #include "tests/support/imagebytes.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/spreadsheetreaders.h"
+#include "tests/support/workbookbytes.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -34,6 +35,33 @@ private:
     QRandomGenerator m_random{2026};
 
     static constexpr qint64 Limit = 5000; // milliseconds a file may take
+    // Milliseconds a crafted workbook of up to 1 MB may take to import, loosely: a second
+    // alone, several under the sanitizers on a busy machine, where a format parsed per cell
+    // took tens of seconds.
+    static constexpr qint64 CraftedLimit = 20000;
+    // Megabytes by which a crafted workbook may grow the program's peak, loosely: the
+    // sanitizers keep freed memory aside for a while.
+    static constexpr long MemoryLimit = 300;
+
+    // The program's resident memory ("VmRSS") or its peak ("VmHWM") in kilobytes.
+    static long memoryKilobytes(const QByteArray &field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
+        return 0;
+    }
+    // Starts the peak afresh from the memory in use now, and returns that.
+    static long resetPeak()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        return memoryKilobytes("VmRSS");
+    }
 
     QByteArray randomBytes(int size)
     {
@@ -166,6 +194,45 @@ private:
             R"(<gnm:Cell Row="1" Col="0" ValueType="60">C</gnm:Cell>
 <gnm:Cell Row="1" Col="5">=1/0</gnm:Cell>
 <gnm:Cell Row="1" Col="6" ValueType="50">#N/A</gnm:Cell>)"));
+    }
+
+    // The cells of a worksheet written record by record: a title, `codes` rows with a code,
+    // a name and numbers, then `more` records.
+    static QByteArray sheetCells(int version, int codes, const QByteArray &more)
+    {
+        using namespace WorkbookBytes;
+        const auto label = [version](int row, int column, const QString &text) {
+            return record(0x0204, u16(quint16(row)) + u16(quint16(column)) + u16(0) +
+                                      (version == 8 ? unicodeString(text)
+                                                    : u16(quint16(text.size())) + text.toLatin1()));
+        };
+        QByteArray cells = label(0, 0, QStringLiteral("code"));
+        for (int row = 1; row <= codes; ++row)
+            cells += label(row, 0, QStringLiteral("A%1").arg(row)) +
+                     label(row, 1, QStringLiteral("name")) +
+                     record(0x0203, u16(quint16(row)) + u16(4) + u16(0) + number(row));
+        return cells + more;
+    }
+    // A format (number 164) and the cell format 1 that uses it.
+    static QByteArray zerosFormat(const QByteArray &format)
+    {
+        using namespace WorkbookBytes;
+        return record(0x041E, u16(164) + u16(quint16(format.size())) + '\0' + format) +
+               record(0x00E0, QByteArray(20, '\0')) +
+               record(0x00E0, u16(0) + u16(164) + QByteArray(16, '\0'));
+    }
+    // Rows 1 to `rows` of seven numbers in that cell format, from column `first` on.
+    static QByteArray numberRows(int rows, int first)
+    {
+        using namespace WorkbookBytes;
+        QByteArray cells;
+        for (int row = 1; row <= rows; ++row) {
+            QByteArray body = u16(quint16(row)) + u16(quint16(first));
+            for (int i = 0; i < 7; ++i)
+                body += u16(1) + u32((quint32(row + i) << 2) | 2);
+            cells += record(0x00BD, body + u16(quint16(first + 6)));
+        }
+        return cells;
     }
 
     // Compound files of 512-byte sectors: where their header, directory and records keep
@@ -487,6 +554,39 @@ private slots:
         put32(corner, dimension + 8, 65536);
         put16(corner, dimension + 14, 256);
         QTest::newRow("65,536 x 256 cells declared") << corner << 3;
+
+        // Sound files whose every stream takes ordinary sectors: no mini table at all.
+        using namespace WorkbookBytes;
+        QTest::newRow("BIFF8 without a mini table")
+            << compoundFile(workbookStream(8, {}, sheetCells(8, 3, {})), QStringLiteral("Workbook"))
+            << 3;
+        QTest::newRow("BIFF5 without a mini table")
+            << compoundFile(workbookStream(5, {}, sheetCells(5, 3, {})), QStringLiteral("Book"))
+            << 3;
+
+        // Formats longer than any spreadsheet program writes, on every number cell.
+        QTest::newRow("format of 65,000 characters")
+            << compoundFile(workbookStream(8, zerosFormat(QByteArray(65000, '#')),
+                                           sheetCells(8, 3, numberRows(2000, 1))),
+                            QStringLiteral("Workbook"))
+            << -1;
+        QTest::newRow("format of 32,000 zeros")
+            << compoundFile(workbookStream(8, zerosFormat(QByteArray(32000, '0')),
+                                           sheetCells(8, 3, numberRows(2000, 1))),
+                            QStringLiteral("Workbook"))
+            << -1;
+        // The longest format allowed, on some 1 MB of number cells in the columns read, and
+        // beyond them.
+        QTest::newRow("255 zeros on 1 MB of cells")
+            << compoundFile(workbookStream(8, zerosFormat(QByteArray(255, '0')),
+                                           sheetCells(8, 100, numberRows(19000, 1))),
+                            QStringLiteral("Workbook"))
+            << 100;
+        QTest::newRow("255 zeros on 1 MB of cells beyond the columns read")
+            << compoundFile(workbookStream(8, zerosFormat(QByteArray(255, '0')),
+                                           sheetCells(8, 100, numberRows(19000, 200))),
+                            QStringLiteral("Workbook"))
+            << 100;
     }
     void lineImportCraftedWorkbooks()
     {
@@ -497,12 +597,20 @@ private slots:
         work.clear();
         QString message;
         int imported = 0;
+        const long before = resetPeak();
+        QElapsedTimer clock;
+        clock.start();
         try {
             imported =
                 ImportWorkLines(StockInKind(), path, QStringLiteral("RK1"), QDate(2024, 5, 10));
         } catch (const std::runtime_error &error) {
             message = QString::fromUtf8(error.what());
         }
+        const qint64 elapsed = clock.elapsed();
+        const long grown = (memoryKilobytes("VmHWM") - before) / 1024;
+        qInfo("%d KB: %lld ms, peak grown by %ld MB", int(workbook.size() / 1024), elapsed, grown);
+        QVERIFY2(elapsed < CraftedLimit, qPrintable(QString::number(elapsed)));
+        QVERIFY2(grown < MemoryLimit, qPrintable(QString::number(grown)));
         QCOMPARE(message, lines < 0 ? QStringLiteral("Excel文件已损坏：") + path : QString());
         QCOMPARE(imported, std::max(lines, 0));
         QCOMPARE(work.lines().size(), std::max(lines, 0));

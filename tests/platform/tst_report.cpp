@@ -204,7 +204,14 @@ private slots:
             << "“x”应在0到2000毫米之间";
         QTest::newRow("huge font")
             << QByteArray("{\"format\": \"quorin-report\", \"font\": {\"size\": 1e300}}")
-            << "字号应大于0且不超过200磅";
+            << "字号应在1到200磅之间";
+        QTest::newRow("tiny font")
+            << QByteArray("{\"format\": \"quorin-report\", \"font\": {\"size\": 1e-300}}")
+            << "字号应在1到200磅之间";
+        QTest::newRow("font below the designer's smallest")
+            << QByteArray("{\"format\": \"quorin-report\", \"bands\": [{\"band\": \"footer\","
+                          " \"items\": [{\"text\": \"x\", \"font\": {\"size\": 0.0001}}]}]}")
+            << "字号应在1到200磅之间";
     }
 
     // A template that cannot be loaded is reported, and the template loaded before it is not
