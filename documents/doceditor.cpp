@@ -1,5 +1,6 @@
 #include "doceditor.h"
 
+#include "brokensave.h"
 #include "dockind.h"
 #include "docloader.h"
 #include "docsave.h"
@@ -972,19 +973,23 @@ void DocEditorBase::BitBtn6Click()
     m_saveState->clear();
     m_saveTokens.append(NewSaveToken());
     SaveOutcome saved;
+    bool asked = false;
     try {
-        saved = SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens);
+        const std::optional<SaveOutcome> stored = SaveOrAsk(
+            QStringLiteral("本单"),
+            [&] { return SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens); },
+            [&] { return CommittedSave(m_kind, shown, m_saveTokens); }, &asked);
+        if (!stored)
+            return;
+        saved = *stored;
     } catch (const StaleDocument &) {
+        // Refused, or stored and changed elsewhere since: the boxes keep what they showed.
         Prompt::message(StaleDocument::message());
         return;
-    } catch (const DbError &error) {
-        if (!error.connectionLost())
-            throw;
-        const std::optional<SaveOutcome> committed = askAfterBrokenSave(shown);
-        if (!committed)
-            return;
-        saved = *committed;
     }
+    if (asked && saved.unfinished.isEmpty())
+        Prompt::message(QStringLiteral("已保存为%1（保存时与服务器的连接中断，已重新连接确认）")
+                            .arg(saved.number));
     m_saveTokens.clear();
     m_ownVersion = true;
     m_storedVersion = saved.version;
@@ -995,31 +1000,6 @@ void DocEditorBase::BitBtn6Click()
         edit(QStringLiteral("Edit23"))->setText(ValueText::number(saved.debtAfter));
     }
     afterSave(shown, saved);
-}
-
-// The connection broke before the save heard its outcome: the editor connects again and asks
-// the server at once, so that the operator is told what really happened. The tokens stay, so
-// that a save pressed again never stores the document twice.
-std::optional<SaveOutcome> DocEditorBase::askAfterBrokenSave(const DocHeader &shown)
-{
-    std::optional<SaveOutcome> committed;
-    try {
-        if (!dbhouse->adoconn->reconnect())
-            throw DbError(dbhouse->adoconn->lastError(), true);
-        committed = CommittedSave(m_kind, shown, m_saveTokens);
-    } catch (const DbError &) {
-        Prompt::message(QStringLiteral("保存时与服务器的连接中断，无法确认本单是否已保存：请在连接"
-                                       "恢复后再按保存，不会重复保存。"));
-        return std::nullopt;
-    }
-    if (!committed) {
-        Prompt::message(QStringLiteral("保存时与服务器的连接中断，本单没有保存，请再按保存。"));
-        return std::nullopt;
-    }
-    if (committed->unfinished.isEmpty())
-        Prompt::message(QStringLiteral("已保存为%1（保存时与服务器的连接中断，已重新连接确认）")
-                            .arg(committed->number));
-    return committed;
 }
 
 void DocEditorBase::afterSave(const DocHeader &shown, const SaveOutcome &saved)

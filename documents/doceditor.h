@@ -171,7 +171,6 @@ private:
     QString templateTrouble(); // loads the template; why it could not, empty when loaded
     bool loadTemplate();
     QString printSaved(); // why the saved document did not print; empty when it printed
-    std::optional<SaveOutcome> askAfterBrokenSave(const DocHeader &shown);
     // What the operator learns of a committed save, and the fresh document when nothing failed.
     void afterSave(const DocHeader &shown, const SaveOutcome &saved);
     bool parsedDate(QDate *date);

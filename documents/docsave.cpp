@@ -8,6 +8,7 @@
 #include "core/docnumbers.h"
 #include "core/partnerbook.h"
 #include "core/pinyin.h"
+#include "core/savetokens.h"
 #include "core/stockrow.h"
 #include "platform/db/parameterlist.h"
 #include "platform/db/retry.h"
@@ -343,32 +344,6 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
     return Money::cents(header.paid);
 }
 
-// The number that an earlier save of the editor stored its document under, with that save's
-// token; nothing when none of `tokens` was committed.
-std::optional<std::pair<QString, QString>> storedUnder(const QStringList &tokens)
-{
-    if (tokens.isEmpty())
-        return std::nullopt;
-    Statement select(server(),
-                     QStringLiteral("select djbh from dd_savetoken where savetoken= :token "));
-    for (const QString &token : tokens) {
-        const QVariant number = select.bind(QStringLiteral("token"), token).scalar();
-        if (!number.isNull())
-            return std::pair{number.toString(), token};
-    }
-    return std::nullopt;
-}
-
-void recordToken(const QString &token, const QString &number)
-{
-    Statement(server(), QStringLiteral("insert into dd_savetoken(savetoken,djbh,bcsj) "
-                                       "values(:savetoken,:djbh,:bcsj)"))
-        .bind(QStringLiteral("savetoken"), token)
-        .bind(QStringLiteral("djbh"), number)
-        .bind(QStringLiteral("bcsj"), QDateTime::currentDateTime())
-        .exec();
-}
-
 // Which stored document a save replaces, and in which version.
 struct Target
 {
@@ -384,7 +359,7 @@ Target findTarget(const DocKind &kind, const DocHeader &header, bool ownVersion,
     Target target{ownVersion, header.number, header.version, {}};
     // A save of the editor went through unseen: its document is the editor's own, in the
     // version that save wrote, however it has fared since.
-    if (const auto earlier = storedUnder(tokens.mid(0, tokens.size() - 1))) {
+    if (const auto earlier = SaveTokens::storedUnder(tokens.mid(0, tokens.size() - 1))) {
         target.own = true;
         std::tie(target.number, target.expected) = *earlier;
     }
@@ -409,6 +384,12 @@ void stampWorkLines(const DocKind &kind, DocHeader saved, SaveOutcome &outcome)
 } // namespace
 
 StaleDocument::StaleDocument() : std::runtime_error(message().toStdString()) {}
+
+QString PartnerBusyMessage()
+{
+    return QStringLiteral(
+        "另一台电脑正在为同一往来单位保存，本次没有保存任何数据，请稍后再按保存。");
+}
 
 QString StaleDocument::message()
 {
@@ -490,7 +471,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         writeLines(kind, saved, lines);
         writeHeader(kind, saved, outcome,
                     lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), kept);
-        recordToken(outcome.version, outcome.number);
+        SaveTokens::record(outcome.version, outcome.number);
         std::optional<qint64> paidMoved = 0;
         if (!kind.ledgerKind.isEmpty())
             paidMoved = writeLedger(kind, saved, outcome.number, partnerChanged);
@@ -531,23 +512,22 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
         found.reset();
         // A commit still on its way holds the partner until it is done.
         PartnerBook::lock(kind.account(), header.partnerCode);
-        const auto earlier = storedUnder(tokens);
+        const auto earlier = SaveTokens::storedUnder(tokens);
         if (!earlier)
             return;
         SaveOutcome outcome;
         std::tie(outcome.number, outcome.version) = *earlier;
         const StoredHeader stored = readStored(kind, outcome.number);
-        if (stored.found && stored.token == outcome.version) {
-            outcome.quantity = stored.quantity;
-            outcome.amount = stored.amount;
-            outcome.debtBefore = stored.debtBefore;
-            outcome.debtAfter = stored.debtAfter;
-        } else {
-            outcome.unfinished = StaleDocument::message();
-        }
+        // Stored, and changed or deleted elsewhere since: not this save's document any more.
+        if (!stored.found || stored.token != outcome.version)
+            throw StaleDocument();
+        outcome.quantity = stored.quantity;
+        outcome.amount = stored.amount;
+        outcome.debtBefore = stored.debtBefore;
+        outcome.debtAfter = stored.debtAfter;
         found = outcome;
     });
-    if (found && found->unfinished.isEmpty()) {
+    if (found) {
         DocHeader saved = header;
         saved.number = found->number;
         saved.paid = Money::rounded(header.paid);

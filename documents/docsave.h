@@ -34,6 +34,11 @@ public:
     static QString message();
 };
 
+// What the operator reads when a save waited longer than its bound for a partner that
+// another workstation holds (one that died in the middle of a save holds it until the server
+// ends its session). Nothing was written.
+QString PartnerBusyMessage();
+
 // A token no other save has: written with the header, it tells one save from any other.
 QString NewSaveToken();
 
@@ -50,8 +55,8 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
 
 // After a save whose connection broke before it heard the outcome: the save that one of
 // `tokens` committed, as stored, its work lines stamped; nothing when none was committed. When
-// the document has moved on since (re-saved or deleted elsewhere), `unfinished` says so. Waits
-// for a commit still on its way. Throws DbError.
+// the document has moved on since (re-saved or deleted elsewhere), throws StaleDocument. Waits
+// for a commit still on its way, as long as the connection's lock bound. Throws DbError.
 std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &header,
                                          const QStringList &tokens);
 

@@ -5,6 +5,7 @@
 #include "core/dbware.h"
 #include "core/docnumbers.h"
 #include "core/partnerbook.h"
+#include "core/savetokens.h"
 #include "documents/docsave.h"
 #include "platform/db/retry.h"
 #include "platform/text/money.h"
@@ -66,16 +67,19 @@ bool settleWithout(const StatementSide &side, const QString &partner, const QStr
 } // namespace
 
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
-                            const QDate &today)
+                            const QStringList &tokens, const QDate &today)
 {
     for (const QString &refusal : {ValueRange::checkNumber(entry.hkje, QStringLiteral("金额")),
                                    ValueRange::checkDate(entry.djrq, QStringLiteral("日期"))})
         if (!refusal.isEmpty())
             throw std::runtime_error(refusal.toStdString());
+    const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
     // A number another workstation takes meanwhile makes the save start again with the next.
     return RunTransaction(*dbhouse->adoconn, [&] {
         const PartnerAccount account = side.account();
         PartnerBook::lock(account, entry.khbh);
+        if (const auto earlier = SaveTokens::storedUnder(attempts.mid(0, attempts.size() - 1)))
+            return earlier->first;
         const QString zddh = ConfirmDocumentNumber(DocumentKind::Payment, entry.zddh, false, today);
         Dataset *ins = prepared(
             dbhouse->qins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,"
@@ -97,10 +101,23 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         ins->setParameter(QStringLiteral("skfs"), entry.skfs);
         ins->setParameter(QStringLiteral("chainseq"), PartnerBook::nextStamp());
         ins->execute();
+        SaveTokens::record(attempts.last(), zddh);
         // The partner's paid total counts the new row at once; its stamp puts it after every
         // document, whose debts stay.
         PartnerBook::moveTotals(account, entry.khbh, 0, Money::cents(entry.hkje));
         return zddh;
+    });
+}
+
+std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QString &partner,
+                                             const QStringList &tokens)
+{
+    return RunTransaction(*dbhouse->adoconn, [&]() -> std::optional<QString> {
+        // A commit still on its way holds the partner until it is done.
+        PartnerBook::lock(side.account(), partner);
+        if (const auto earlier = SaveTokens::storedUnder(tokens))
+            return earlier->first;
+        return std::nullopt;
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 struct StatementSide;
 
@@ -23,9 +25,19 @@ struct FreeLedgerEntry
 
 // The ledger row of a free receipt or payment. When another save has taken the entry's number
 // meanwhile, the row is stored under the next free number instead; the number stored is
-// returned. Throws DbError, with nothing written.
+// returned. `tokens`: the last is kept with the row on the server (a new one when none is
+// given); the earlier ones are of the slip's saves whose commit may have gone through unseen:
+// when one of them stored the row, its number is returned and nothing is written again.
+// Throws DbError, with nothing written.
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
+                            const QStringList &tokens = {},
                             const QDate &today = QDate::currentDate());
+
+// After a save whose connection broke before it heard the outcome: the number that one of
+// `tokens` stored its row under; nothing when none was committed. Waits for a commit still on
+// its way, as long as the connection's lock bound. Throws DbError.
+std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QString &partner,
+                                             const QStringList &tokens);
 
 // Deletes a ledger row and gives its amount back to the document it was paid on (paid down,
 // owed up), then brings the partner's totals up to date (the paid total from its ledger rows

@@ -9,6 +9,7 @@
 #include "core/docnumbers.h"
 #include "core/numberinput.h"
 #include "core/pickdate.h"
+#include "documents/brokensave.h"
 #include "masterdata/dczyxx.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
@@ -196,16 +197,27 @@ void SlipDialog::BitBtn1Click()
     entry.khmc = Edit5->text();
     entry.khbh = Edit4->text();
     entry.skfs = ComboBox5->currentText();
-    const QString stored = SaveFreeLedgerEntry(m_side, entry);
+    m_saveTokens.append(NewSaveToken());
+    bool asked = false;
+    const std::optional<QString> stored = SaveOrAsk(
+        QStringLiteral("本条记录"),
+        [&] { return SaveFreeLedgerEntry(m_side, entry, m_saveTokens); },
+        [&] { return StoredFreeLedgerEntry(m_side, entry.khbh, m_saveTokens); }, &asked);
+    if (!stored)
+        return;
+    const QString said =
+        asked ? QStringLiteral("（保存时与服务器的连接中断，已重新连接确认）") : QString();
+    m_saveTokens.clear();
     AddSummaryPhrase(entry.zy);
     if (m_list && m_list->isActive())
         m_list->reopen();
     iniClick();
-    if (stored == entry.zddh)
-        Prompt::message(QStringLiteral("数据保存成功！"));
+    if (*stored == entry.zddh)
+        Prompt::message(QStringLiteral("数据保存成功！") + said);
     else
         Prompt::message(QStringLiteral("数据保存成功！编号%1已被占用，本条记录的编号为：%2")
-                            .arg(entry.zddh, stored));
+                            .arg(entry.zddh, *stored) +
+                        said);
 }
 
 void SlipDialog::BitBtn3Click()

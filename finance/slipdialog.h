@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class Dataset;
 struct ChosenParty;
@@ -38,6 +39,9 @@ private:
 
     const StatementSide &m_side;
     Dataset *m_list;
+    // Of this slip's saves since the last one that was known stored: a save pressed again
+    // after a broken connection is never stored twice.
+    QStringList m_saveTokens;
 };
 
 // "新增收入": a receipt from a customer.

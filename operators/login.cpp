@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
+#include "core/savetokens.h"
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -307,12 +307,7 @@ void Tloginfm::login()
     qup->setParameter(QStringLiteral("t0"), 0);
     qup->setParameter(QStringLiteral("t1"), 0);
     qup->execute();
-    // A save's token is asked for only by an editor that may still press save again on the
-    // same document: a week is ample.
-    qup->close();
-    qup->setSql(QStringLiteral("delete from dd_savetoken where bcsj< :bcsj "));
-    qup->setParameter(QStringLiteral("bcsj"), QDateTime::currentDateTime().addDays(-7));
-    qup->execute();
+    SaveTokens::forgetOld();
 
     GlobalSettings->str_jczy = Edit1->text();
     GlobalSettings->saveOrTell();

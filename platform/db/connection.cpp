@@ -94,6 +94,13 @@ DbDialect Connection::dialect() const
     return m_params.driver == QLatin1String("QPSQL") ? DbDialect::Postgres : DbDialect::Sqlite;
 }
 
+QString Connection::serverTimeSql(int days) const
+{
+    if (dialect() == DbDialect::Postgres)
+        return QStringLiteral("(localtimestamp - interval '%1 days')").arg(days);
+    return QStringLiteral("datetime('now','-%1 days')").arg(days);
+}
+
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
@@ -117,7 +124,10 @@ bool Connection::open()
         db.setHostName(m_params.host);
         db.setPort(m_params.port);
         db.setUserName(m_params.user);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // Keepalives tell a dead server or a broken line from a slow answer within a minute
+        // or two, instead of the hours of the system's defaults.
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=30;"
+                                            "keepalives_interval=10;keepalives_count=6"));
     } else {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
@@ -134,7 +144,8 @@ bool Connection::open()
         m_statements->attach(nullptr, driverHandle<pg_conn>(db, "PGconn*", "pg_conn*"));
     if (!m_statements->isAttached())
         m_lastError = QStringLiteral("数据库驱动没有提供连接句柄");
-    if (!m_statements->isAttached() || (dialect() == DbDialect::Sqlite && !prepareSqlite(db))) {
+    if (!m_statements->isAttached() || (dialect() == DbDialect::Sqlite && !prepareSqlite(db)) ||
+        (dialect() == DbDialect::Postgres && !preparePostgres(db))) {
         m_statements->clear();
         db.close();
         return false;
@@ -159,6 +170,20 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
     pragma.exec(QStringLiteral("pragma foreign_keys=off"));
     if (m_params.cacheKiB > 0)
         pragma.exec(QStringLiteral("pragma cache_size=-%1").arg(m_params.cacheKiB));
+    return true;
+}
+
+bool Connection::preparePostgres(QSqlDatabase &db)
+{
+    QSqlQuery bound(db);
+    for (const auto &[setting, ms] :
+         {std::pair{"lock_timeout", m_params.lockTimeoutMs},
+          std::pair{"idle_in_transaction_session_timeout", m_params.idleInTransactionMs}}) {
+        if (!bound.exec(QStringLiteral("set %1 = %2").arg(QLatin1String(setting)).arg(ms))) {
+            m_lastError = bound.lastError().text();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -20,7 +20,9 @@ class PreparedStatements;
 //   FALSE, SEQUENCE); len() as a function the PostgreSQL schema creates (statements()); the
 //   work file's page size, set on SQLite only (create());
 // - opening: a SQLite file must exist and is checked whole, a PostgreSQL server is given its
-//   host, port and user; the busy and connect time-outs (connection.cpp open(), prepareSqlite);
+//   host, port and user; the busy and connect time-outs, keepalives and the lock and idle
+//   bounds (connection.cpp open(), prepareSqlite, preparePostgres);
+// - the server's clock some days back (Connection::serverTimeSql);
 // - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
 // - money in whole cents, cents(x): a function of the SQLite connection (prepareSqlite), spelt
 //   out in numeric arithmetic for PostgreSQL (preparedstatements.cpp postgresText);
@@ -49,6 +51,11 @@ struct ConnectionParams
     QString user;
     bool mustExist = true; // SQLite: a missing file is an error, never created
     int cacheKiB = 0;      // SQLite: the most its page cache holds; 0 for the library's own
+    // PostgreSQL: how long a statement waits for a lock before it is refused, and how long the
+    // server lets a session sit idle inside a transaction before it ends the session and rolls
+    // the transaction back (so a workstation that dies mid-save frees its locks).
+    int lockTimeoutMs = 30000;
+    int idleInTransactionMs = 60000;
 };
 
 // One database connection, to either database. The differences that belong to a connection are
@@ -71,6 +78,9 @@ public:
     QString lastError() const { return m_lastError; }
 
     DbDialect dialect() const;
+    // An expression for the server's clock `days` back, comparable with the date-times stored
+    // from current_timestamp: the workstations' clocks may be set wrong, the server's is one.
+    QString serverTimeSql(int days) const;
     QSqlDatabase database() const;
 
     // True while the connection is usable, as the driver's own state tells: used after a failed
@@ -109,6 +119,7 @@ signals:
 private:
     friend class Transaction;
     bool prepareSqlite(QSqlDatabase &db);
+    bool preparePostgres(QSqlDatabase &db);
     bool checkSqliteFile(sqlite3 *db);
 
     ConnectionParams m_params;

@@ -47,6 +47,9 @@ public:
                                        QStringLiteral("6"),     QStringLiteral("517")};
         return codes.contains(m_code);
     }
+    // The statement waited for a lock longer than the connection's bound (PostgreSQL's
+    // lock_timeout): another session holds it, perhaps one whose workstation is gone.
+    bool isLockTimeout() const { return m_code == QLatin1String("55P03"); }
 
 private:
     QString m_reason;

@@ -271,7 +271,7 @@ private:
             entry.djrq = m_today;
             entry.khbh = a.partner;
             entry.khmc = QStringLiteral("名称") + a.partner;
-            const QString zddh = SaveFreeLedgerEntry(sideOf(a.side).statement, entry, m_today);
+            const QString zddh = SaveFreeLedgerEntry(sideOf(a.side).statement, entry, {}, m_today);
             m_model.run.append(
                 {false, a.side, zddh, a.partner, m_today, 0, Money::rounded(a.paid)});
             break;

@@ -101,7 +101,8 @@ private slots:
                                     QStringLiteral("甲印务"),
                                     QStringLiteral("P1"),
                                     QStringLiteral("转账")};
-        QCOMPARE(SaveFreeLedgerEntry(*side, entry, QDate(2024, 5, 10)), entry.zddh);
+        const QString token = QStringLiteral("t1");
+        QCOMPARE(SaveFreeLedgerEntry(*side, entry, {token}, QDate(2024, 5, 10)), entry.zddh);
         QCOMPARE(
             value(QStringLiteral(
                       "select sgdh || '|' || qkdh || '|' || zy || '|' || czy || '|' || lxdh "
@@ -116,6 +117,15 @@ private slots:
                      .toDateTime(),
                  QDateTime(QDate(2024, 5, 9), QTime(0, 0)));
         // The partner's paid total counts the new row with its other rows of the side's kind.
+        QCOMPARE(paidTotal(*side), 362.35);
+
+        // Pressed again after the commit went unseen: stored already, and not again.
+        QCOMPARE(
+            SaveFreeLedgerEntry(*side, entry, {token, QStringLiteral("t2")}, QDate(2024, 5, 10)),
+            entry.zddh);
+        QCOMPARE(
+            value(QStringLiteral("select count(*) from dd_hkb where zddh like 'CW2405%'")).toInt(),
+            1);
         QCOMPARE(paidTotal(*side), 362.35);
     }
 
@@ -147,7 +157,7 @@ private slots:
         entry.khbh = QStringLiteral("P1");
         const int before = ledgerRows();
         try {
-            SaveFreeLedgerEntry(StatementSide::of(Side::Customer), entry, QDate(2024, 5, 10));
+            SaveFreeLedgerEntry(StatementSide::of(Side::Customer), entry, {}, QDate(2024, 5, 10));
             QFAIL("saved");
         } catch (const std::runtime_error &e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -163,8 +173,9 @@ private slots:
         entry.zddh = QStringLiteral("CW24051000100001");
         entry.djrq = QDate(2024, 5, 10);
         entry.khbh = QStringLiteral("P1");
-        QCOMPARE(SaveFreeLedgerEntry(StatementSide::of(Side::Customer), entry, QDate(2024, 5, 10)),
-                 QStringLiteral("CW24051000100003"));
+        QCOMPARE(
+            SaveFreeLedgerEntry(StatementSide::of(Side::Customer), entry, {}, QDate(2024, 5, 10)),
+            QStringLiteral("CW24051000100003"));
         QCOMPARE(ledgerRows(), 3);
         QCOMPARE(value(QStringLiteral("select khbh from dd_hkb where zddh='CW24051000100003'"))
                      .toString(),

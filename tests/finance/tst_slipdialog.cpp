@@ -2,8 +2,11 @@
 #include "finance/slipdialog.h"
 #include "masterdata/dczyxx.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
 #include "platform/db/valuetext.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/secondworkstation.h"
+#include "tests/support/serverrelay.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -233,6 +236,62 @@ private slots:
         QCOMPARE(value(QStringLiteral("select bz from dd_hkb where zddh='%1'").arg(number(2)))
                      .toString(),
                  QStringLiteral("应收款"));
+    }
+
+    // The connection breaks while the server commits a payment slip: the slip connects again,
+    // asks, and says what is stored; when it cannot tell, a second press stores nothing more.
+    // When the break comes before the commit, nothing is stored, and the next press stores one.
+    void connectionCutAtTheCommit_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<bool>("askFails");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the commit went through")
+            << true << false
+            << QStringLiteral("数据保存成功！（保存时与服务器的连接中断，已重新连接确认）");
+        QTest::newRow("the commit went through, and the ask cannot tell")
+            << true << true
+            << QStringLiteral("保存时与服务器的连接中断，无法确认本条记录是否已保存：请在连接恢复"
+                              "后再按保存，不会重复保存。");
+        QTest::newRow("the commit was lost")
+            << false << false
+            << QStringLiteral("保存时与服务器的连接中断，本条记录没有保存，请再按保存。");
+    }
+    void connectionCutAtTheCommit()
+    {
+        QFETCH(bool, committed);
+        QFETCH(bool, askFails);
+        QFETCH(QString, told);
+        if (!m_program->database().isPostgres())
+            QSKIP("the cut is made between the program and a database server");
+        const ConnectionParams params = dbhouse->adoconn->params();
+        ServerRelay cutter(params.host, params.port, committed);
+        QVERIFY(cutter.route(*dbhouse->adoconn));
+        const AtStatement ask(*dbhouse->adoconn, QStringLiteral("from dd_savetoken"), 1, [&] {
+            if (askFails)
+                throw DbError(QStringLiteral("server closed the connection unexpectedly"), true);
+        });
+        const auto slip = openSlip(false);
+        fill(*slip);
+        slip->Edit2->setText(QStringLiteral("30"));
+        slip->Edit4->setText(QStringLiteral("G1"));
+        cutter.arm();
+        slip->BitBtn1->click();
+        QVERIFY(cutter.cut());
+        QCOMPARE(script().texts(), QStringList{told});
+        QCOMPARE(ledgerRows(), committed ? 1 : 0);
+        const bool again = askFails || !committed;
+        QCOMPARE(slip->Edit4->text(), again ? QStringLiteral("G1") : QString());
+        if (again) {
+            script().shown.clear();
+            slip->BitBtn1->click();
+            QCOMPARE(script().texts(), QStringList{QStringLiteral("数据保存成功！")});
+        }
+        QCOMPARE(ledgerRows(), 1);
+        QCOMPARE(value(QStringLiteral("select zddh from dd_hkb")).toString(), number(1));
+        QCOMPARE(slip->edjh->text(), number(2));
+        QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")).toDouble(),
+                 30.0);
     }
 
     void lookupsFillTheBoxesFromASingleMatch_data() { sides(); }

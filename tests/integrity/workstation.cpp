@@ -12,6 +12,9 @@
 //
 //   integrity_workstation actions key=value...   random actions on the shared goods and partners
 //   integrity_workstation saveloop key=value...  50-line documents saved until it is killed
+//   integrity_workstation tokens key=value...    one document saved, its token reported as
+//                                                "token <token> <number>", then the tokens of
+//                                                saves older than a week cleared, as at login
 //
 // Keys: driver, database, host, port, user (the server), local (the work file), operator,
 // name, seed, actions, seconds.
@@ -19,6 +22,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/docnumbers.h"
+#include "core/savetokens.h"
 #include "documents/dockind.h"
 #include "documents/docloader.h"
 #include "documents/docsave.h"
@@ -32,6 +36,7 @@
 #include "stockin/stockinkind.h"
 #include "stockout/stockoutkinds.h"
 #include "tests/support/goodsline.h"
+#include "tests/support/newstockin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -335,6 +340,17 @@ int runSaveLoop()
     }
 }
 
+int runTokens()
+{
+    const QString token = NewSaveToken();
+    const SaveOutcome outcome =
+        SaveNewStockIn(pick(Suppliers), goodsLine(pick(Goods), 1, 2), {token});
+    report(QStringLiteral("token %1 %2").arg(token, outcome.number));
+    SaveTokens::forgetOld();
+    report(QStringLiteral("done"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -369,7 +385,10 @@ int main(int argc, char *argv[])
     OperatorName = DocumentMaker = Options.value(QStringLiteral("name"));
     LoggedIn = true;
 
-    const int rc = args.value(1) == QLatin1String("saveloop") ? runSaveLoop() : runActions();
+    const QString mode = args.value(1);
+    const int rc = mode == QLatin1String("saveloop") ? runSaveLoop()
+                   : mode == QLatin1String("tokens") ? runTokens()
+                                                     : runActions();
     delete dbhouse;
     delete GlobalSettings;
     return rc;

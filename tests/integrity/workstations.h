@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStringList>
 #include <stdexcept>
@@ -16,11 +17,12 @@ class Workstations
 public:
     explicit Workstations(const TestDatabase &database) : m_database(database) {}
 
-    // `mode`: "actions" or "saveloop"; `workstation` names its folder, which a later start of
-    // the same name finds again; `extra`: further key=value arguments.
+    // `mode`: "actions", "saveloop" or "tokens"; `workstation` names its folder, which a later
+    // start of the same name finds again; `extra`: further key=value arguments; `variables`:
+    // further variables of the process.
     void start(QProcess &process, const QString &mode, const QString &workstation,
                const QString &operatorId, const QString &name, quint32 seed,
-               const QStringList &extra = {})
+               const QStringList &extra = {}, const QHash<QString, QString> &variables = {})
     {
         const QString home = workFolder(workstation);
         QDir().mkpath(home + QStringLiteral("/dat"));
@@ -40,6 +42,8 @@ public:
                          QStringLiteral("seed=") + QString::number(seed)};
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUORIN_HOME"), home);
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(program(), args + extra);

@@ -36,6 +36,14 @@ sed -n 's/^ *\(.*:quorin_ws:\)PASSWORD$/\1ws\\: 1/p' "$work/first" >"$work/pgpas
 chmod 600 "$work/pgpass"
 [ -s "$work/pgpass" ] || { echo "no .pgpass line printed"; exit 1; }
 
+# The workstations' sessions are bounded by the role's settings in the database.
+bounds=$(sql -c "select array_to_string(s.setconfig, ' ') from pg_db_role_setting s join pg_roles r
+    on r.oid = s.setrole join pg_database d on d.oid = s.setdatabase
+    where r.rolname = 'quorin_ws' and d.datname = 'xsddgl'")
+for bound in idle_in_transaction_session_timeout=60s lock_timeout=30s tcp_keepalives_idle=60; do
+    grep -qw "$bound" <<<"$bounds" || { echo "$bound is not set for quorin_ws: $bounds"; exit 1; }
+done
+
 PGPASSFILE=$work/pgpass QUORIN_TEST_SETUP_SETTINGS=$work/settings QUORIN_TEST_SETUP_SOCKET=$socket \
     QUORIN_ADMIN_PASSWORD=admin1 "$workstation"
 

@@ -5,14 +5,11 @@
 #include "app/main.h"
 #include "core/Global.h"
 #include "core/dbware.h"
-#include "core/docnumbers.h"
-#include "documents/docsave.h"
-#include "documents/worktable.h"
 #include "operators/login.h"
 #include "platform/db/statement.h"
-#include "stockin/stockinkind.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/mainframefixture.h"
+#include "tests/support/newstockin.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -64,17 +61,8 @@ private slots:
         Statement(server,
                   QStringLiteral("insert into dd_gysmcb(gysbh,gysmc) values('G1','名称G1')"))
             .exec();
-        WorkTable work(StockInKind());
-        work.clear();
-        work.insertLine(goodsLine(QStringLiteral("A"), 4, 2.5));
-        DocHeader header;
-        header.number = NewStockInNumber(QDate::currentDate());
-        header.date = QDate::currentDate();
-        header.partnerCode = QStringLiteral("G1");
-        header.partnerName = QStringLiteral("名称G1");
-        header.warehouse = QStringLiteral("总仓");
-        header.settlement = QStringLiteral("现金");
-        const SaveOutcome saved = SaveDocument(StockInKind(), header, false);
+        const SaveOutcome saved =
+            SaveNewStockIn(QStringLiteral("G1"), goodsLine(QStringLiteral("A"), 4, 2.5));
         Statement stored(server, QStringLiteral("select je from dd_rkhzb where ddbh= :n"));
         QCOMPARE(stored.bind(QStringLiteral("n"), saved.number).scalar().toDouble(), 10.0);
     }

@@ -18,12 +18,16 @@
 #include "stockin/rkmxcx.h"
 #include "stockin/stockinkind.h"
 #include "stockin/xzrk.h"
-#include "tests/support/commitcutter.h"
+#include "tests/support/goodsline.h"
+#include "tests/support/newstockin.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/secondworkstation.h"
+#include "tests/support/serverrelay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -345,34 +349,56 @@ private slots:
 
     // The connection breaks while the server commits the save: the editor connects again at
     // once, asks, and tells the operator the document is stored, then starts the next one. When
-    // the break comes before the commit, the operator reads that nothing was saved, and the
-    // next press stores the document once.
+    // another workstation deleted the stored document before the editor asked, the operator
+    // reads only that it changed elsewhere, and the boxes keep what they showed. When the break
+    // comes before the commit, the operator reads that nothing was saved, and the next press
+    // stores the document once.
     void connectionCutAtTheCommit_data()
     {
         QTest::addColumn<bool>("committed");
-        QTest::newRow("the commit went through") << true;
-        QTest::newRow("the commit was lost") << false;
+        QTest::addColumn<bool>("deletedElsewhere");
+        QTest::newRow("the commit went through") << true << false;
+        QTest::newRow("the commit went through, and the document was deleted elsewhere")
+            << true << true;
+        QTest::newRow("the commit was lost") << false << false;
     }
     void connectionCutAtTheCommit()
     {
         QFETCH(bool, committed);
+        QFETCH(bool, deletedElsewhere);
         if (!m_fixture->database().isPostgres())
             QSKIP("the cut is made between the program and a database server");
-        qputenv("PGSSLMODE", "disable");
-        ConnectionParams params = dbhouse->adoconn->params();
-        CommitCutter cutter(params.host, params.port, committed);
-        params.host = QStringLiteral("127.0.0.1");
-        params.port = cutter.port();
-        dbhouse->adoconn->setParams(params);
-        QVERIFY(dbhouse->adoconn->reconnect());
+        const ConnectionParams params = dbhouse->adoconn->params();
+        ServerRelay cutter(params.host, params.port, committed);
+        QVERIFY(cutter.route(*dbhouse->adoconn));
         TFormxzrk editor(nullptr);
         startDocument(editor);
         const QString number = text(editor, "Edit2");
+        // Another workstation's delete comes as the editor asks, before it takes G1's lock: the
+        // save's own lock is the first.
+        SecondWorkstation b(m_fixture->database());
+        const AtStatement asking(*dbhouse->adoconn, QStringLiteral("set gysbh=gysbh "), 2, [&] {
+            if (deletedElsewhere)
+                b.act([&] { QVERIFY(DeleteDocument(StockInKind(), number)); });
+        });
+        const QString debts = text(editor, "Edit17") + QLatin1Char('/') + text(editor, "Edit23");
         cutter.arm();
         press(editor, "BitBtn6");
         QVERIFY(cutter.cut());
+        QVERIFY(asking.reached());
         const QString stored =
             QStringLiteral("已保存为%1（保存时与服务器的连接中断，已重新连接确认）").arg(number);
+        if (deletedElsewhere) {
+            QCOMPARE(m_fixture->script.texts(),
+                     (QStringList{QStringLiteral("本次付款金额为0,确认要保存吗？"),
+                                  QStringLiteral("单据已被其他用户修改或删除，请重新打开！")}));
+            QCOMPARE(text(editor, "Edit17") + QLatin1Char('/') + text(editor, "Edit23"), debts);
+            QCOMPARE(text(editor, "Edit2"), number);
+            QCOMPARE(editor.grid()->recordCount(), 2);
+            QCOMPARE(documents(), 0);
+            QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 10.0);
+            return;
+        }
         if (committed) {
             QCOMPARE(m_fixture->script.lastText(), stored);
             QVERIFY(text(editor, "Edit2") != number);
@@ -391,6 +417,74 @@ private slots:
             1.0);
         QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 7.75);
+    }
+
+    // A workstation dies in the middle of a save for G1 (its connection stays half open on the
+    // server, its transaction holding G1), and the editor saves for G1. The editor's wait is
+    // bounded: it saves once the server has ended the dead session, or, when its own lock bound
+    // runs out first, says another workstation is saving for G1 and writes nothing; the next
+    // press after the dead session ended saves. Nothing of the dead save stays.
+    void deadWorkstationMidSave_data()
+    {
+        QTest::addColumn<int>("deadIdleMs"); // the dead session's idle-in-transaction bound
+        QTest::addColumn<int>("lockMs");     // the editor's lock bound
+        QTest::newRow("the dead session ends first") << 1000 << 20000;
+        QTest::newRow("the lock bound runs out first") << 3000 << 500;
+    }
+    void deadWorkstationMidSave()
+    {
+        QFETCH(int, deadIdleMs);
+        QFETCH(int, lockMs);
+        if (!m_fixture->database().isPostgres())
+            QSKIP("the bounds are the database server's");
+        ConnectionParams params = dbhouse->adoconn->params();
+        params.lockTimeoutMs = lockMs;
+        dbhouse->adoconn->setParams(params);
+        QVERIFY(dbhouse->adoconn->open());
+        ServerRelay relay(params.host, params.port);
+        SecondWorkstation dead(m_fixture->database());
+        params.idleInTransactionMs = deadIdleMs;
+        dead.server().setParams(params);
+        QVERIFY(relay.route(dead.server()));
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        QElapsedTimer sinceDeath;
+        dead.act([&] {
+            const AtStatement dies(dead.server(), QStringLiteral("insert into dd_savetoken"), 1,
+                                   [&] {
+                                       relay.kill();
+                                       sinceDeath.start();
+                                   });
+            QVERIFY_THROWS_EXCEPTION(DbError, SaveNewStockIn(QStringLiteral("G1"),
+                                                             goodsLine(QStringLiteral("A"), 5, 2)));
+            QVERIFY(dies.reached());
+        });
+
+        QElapsedTimer wait;
+        wait.start();
+        press(editor, "BitBtn6");
+        const qint64 waited = wait.elapsed();
+        const QString busy = PartnerBusyMessage();
+        if (lockMs < deadIdleMs) {
+            QCOMPARE(m_fixture->script.lastText(), busy);
+            QCOMPARE(documents(), 0);
+            QCOMPARE(editor.grid()->recordCount(), 2);
+            QTRY_VERIFY_WITH_TIMEOUT(relay.serverEnded(), 4 * deadIdleMs);
+            qInfo("refused after %lld ms; the server ended the dead session %lld ms after it died",
+                  waited, sinceDeath.elapsed());
+            m_fixture->script.shown.clear();
+            press(editor, "BitBtn6");
+        } else {
+            qInfo("saved after %lld ms behind the dead session", waited);
+        }
+        QVERIFY(!m_fixture->script.texts().contains(busy));
+        QVERIFY(relay.serverEnded());
+        QCOMPARE(documents(), 1);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
+        QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 7.75);
+        QCOMPARE(value(QStringLiteral("select count(*) from pg_stat_activity where state like "
+                                      "'idle in transaction%' and datname=current_database()")),
+                 0.0);
     }
 
     // Another delivery of G1 was saved while the editor was open: the editor shows the debts as

@@ -1,6 +1,8 @@
-#include "commitcutter.h"
+#include "serverrelay.h"
 
 #include "loopback.h"
+
+#include "platform/db/connection.h"
 
 #include <QByteArray>
 #include <poll.h>
@@ -19,14 +21,14 @@ bool isCommit(const QByteArray &data)
 
 } // namespace
 
-CommitCutter::CommitCutter(const QString &serverHost, int serverPort, bool passCommit)
+ServerRelay::ServerRelay(const QString &serverHost, int serverPort, bool passCommit)
     : m_serverHost(serverHost), m_serverPort(serverPort), m_passCommit(passCommit)
 {
     m_listener = Loopback::listenAnywhere(8, &m_port);
     m_acceptor = std::thread([this] { accept(); });
 }
 
-CommitCutter::~CommitCutter()
+ServerRelay::~ServerRelay()
 {
     m_stop = true;
     m_acceptor.join();
@@ -35,19 +37,42 @@ CommitCutter::~CommitCutter()
     close(m_listener);
 }
 
-void CommitCutter::accept()
+bool ServerRelay::route(Connection &connection) const
+{
+    qputenv("PGSSLMODE", "disable");
+    ConnectionParams params = connection.params();
+    params.host = QStringLiteral("127.0.0.1");
+    params.port = m_port;
+    connection.setParams(params);
+    return connection.open();
+}
+
+void ServerRelay::kill()
+{
+    // The program's side is shut here, not by the relay's thread, so that no statement the
+    // program sends after this reaches the server.
+    m_dead = true;
+    const std::lock_guard<std::mutex> guard(m_clientsLock);
+    for (const int client : m_clients)
+        shutdown(client, SHUT_RDWR);
+}
+
+void ServerRelay::accept()
 {
     pollfd waiting{m_listener, POLLIN, 0};
     while (!m_stop) {
         if (poll(&waiting, 1, PollMs) <= 0)
             continue;
         const int client = ::accept(m_listener, nullptr, nullptr);
-        if (client >= 0)
-            m_relays.emplace_back([this, client] { relay(client); });
+        if (client < 0)
+            continue;
+        const std::lock_guard<std::mutex> guard(m_clientsLock);
+        m_clients.push_back(client);
+        m_relays.emplace_back([this, client] { relay(client); });
     }
 }
 
-void CommitCutter::relay(int client)
+void ServerRelay::relay(int client)
 {
     const int server = Loopback::connectTo(m_serverHost, m_serverPort);
     pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
@@ -58,6 +83,17 @@ void CommitCutter::relay(int client)
             continue;
         const int from = (ends[0].revents & (POLLIN | POLLHUP | POLLERR)) ? 0 : 1;
         const ssize_t size = recv(ends[from].fd, buffer, sizeof buffer, 0);
+        if (m_dead) {
+            // The program is gone; the server hears nothing more and is answered by no one.
+            if (from == 0) {
+                ends[0].fd = -1;
+                continue;
+            }
+            if (size > 0)
+                continue;
+            m_serverEnded = true;
+            break;
+        }
         if (size <= 0)
             break;
         if (from == 1 && cutting) {
