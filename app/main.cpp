@@ -25,6 +25,7 @@
 #include "platform/ui/namedchild.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
+#include "shippedtemplates.h"
 #include "stock/kccxr.h"
 #include "stockin/rkgl.h"
 #include "stockin/rkmxcx.h"
@@ -302,6 +303,10 @@ void TFormmain::FormShow()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
+    if (const QString note =
+            ShippedTemplates::installMissing(Os::programFolder() + QStringLiteral("report"));
+        !note.isEmpty())
+        m_startNotes << note;
     GlobalSettings->strdyxz = QStringLiteral("2");
     GlobalSettings->strdyhs = QStringLiteral("10");
     GlobalSettings->s_qydj = QStringLiteral("是");
