@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -290,6 +291,48 @@ private slots:
         collapse->click();
         QTRY_COMPARE(panel->width(), open);
         QVERIFY(Formmain->findChild<QPushButton *>(QStringLiteral("spSkinButton12"))->isVisible());
+    }
+
+    void keysOpenTheRequisitionList_data()
+    {
+        QTest::addColumn<QString>("window"); // the menu item opened first, if any
+        QTest::addColumn<QList<int>>("keys");
+        const int tab = Qt::Key_Tab;
+        const int f6 = Qt::Key_F6;
+        QTest::newRow("tab in the frame") << QString() << QList<int>{tab, tab, tab};
+        QTest::newRow("f6 from a window") << "N1" << QList<int>{f6, tab, tab, tab};
+        QTest::newRow("f6 back to the window and again")
+            << "N1" << QList<int>{f6, tab, f6, f6, tab, tab};
+    }
+
+    // The requisition list has no menu item that opens it: its button is on the frame's Tab
+    // road, and F6 goes between a management window, which keeps Tab within itself, and the
+    // panel.
+    void keysOpenTheRequisitionList()
+    {
+        QFETCH(QString, window);
+        QFETCH(QList<int>, keys);
+        logIn();
+        Formmain->show();
+        QVERIFY(QTest::qWaitForWindowActive(Formmain));
+        if (!window.isEmpty()) {
+            Formmain->menuItem(window)->setEnabled(true);
+            Formmain->menuItem(window)->trigger();
+            QVERIFY(
+                Formmain->mdiArea->activeSubWindow()->isAncestorOf(QApplication::focusWidget()));
+        }
+        const auto press = [](int key) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : Formmain, Qt::Key(key));
+        };
+        for (int key : std::as_const(keys))
+            press(key);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("spSkinButton12"));
+        press(Qt::Key_Space);
+        QVERIFY(Formckglll);
+        QCOMPARE(Formmain->mdiArea->activeSubWindow()->widget(),
+                 static_cast<QWidget *>(Formckglll));
+        QCOMPARE(m_program->script.texts(), QStringList());
     }
 
     void missingRight()
