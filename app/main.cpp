@@ -25,6 +25,7 @@
 #include "platform/ui/namedchild.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
+#include "shippedtemplates.h"
 #include "stock/kccxr.h"
 #include "stockin/rkgl.h"
 #include "stockin/rkmxcx.h"
@@ -245,6 +246,36 @@ void TFormmain::buildNavigation()
     });
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     m_navigation = panel;
+    m_navigationCollapse = collapse;
+
+    // Tab stays within a management window, so F6 moves between it and the panel, as between
+    // the panes of a window.
+    auto *nextPane = new QAction(this);
+    nextPane->setShortcut(Qt::Key_F6);
+    addAction(nextPane);
+    connect(nextPane, &QAction::triggered, this, &TFormmain::switchPane);
+}
+
+// Into the panel at the button last used (the fold button while folded); back into the window
+// at the box it had.
+void TFormmain::switchPane()
+{
+    if (m_navigation->parentWidget()->isAncestorOf(QApplication::focusWidget())) {
+        if (QMdiSubWindow *sub = mdiArea->activeSubWindow()) {
+            QWidget *last = sub->widget()->focusWidget();
+            (last ? last : sub)->setFocus(Qt::ShortcutFocusReason);
+        }
+        return;
+    }
+    if (!m_navigation->isEnabled())
+        return;
+    QWidget *target = m_navigationCollapse;
+    if (m_navigation->isVisible()) {
+        target = m_navigation->focusWidget();
+        if (!target)
+            target = m_navigation->findChild<QPushButton *>();
+    }
+    target->setFocus(Qt::ShortcutFocusReason);
 }
 
 // The menus themselves, not the menu bar: a disabled bar would pass its state on to every
@@ -302,6 +333,10 @@ void TFormmain::FormShow()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
+    if (const QString note =
+            ShippedTemplates::installMissing(Os::programFolder() + QStringLiteral("report"));
+        !note.isEmpty())
+        m_startNotes << note;
     GlobalSettings->strdyxz = QStringLiteral("2");
     GlobalSettings->strdyhs = QStringLiteral("10");
     GlobalSettings->s_qydj = QStringLiteral("是");

@@ -81,6 +81,7 @@ private:
     void FormCreate();
     void buildMenu();
     void buildNavigation();
+    void switchPane();
     bool hasRight(const QString &item) const;
 
     template <class T>
@@ -102,6 +103,7 @@ private:
     bool m_shown = false;
     QStringList m_startNotes; // shown once the window is up, before the login
     QWidget *m_navigation = nullptr;
+    QWidget *m_navigationCollapse = nullptr;
 };
 
 extern TFormmain *Formmain;

@@ -33,6 +33,7 @@
 #include "platform/ui/namedchild.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/scrollingpage.h"
 #include "platform/ui/statuspanels.h"
 
 #include <QAction>
@@ -62,12 +63,13 @@ QString newNumber(const DocKind &kind)
     }
 }
 
-// The grid's current line is posted when the grid loses the focus.
+// The grid's current line is posted when the grid loses the focus, though not to its own cell
+// editor: a post then would write the cell's text into the editor again over the typed key.
 class FocusOutFilter : public QObject
 {
 public:
     FocusOutFilter(QWidget *watched, std::function<void()> onExit)
-        : QObject(watched), m_onExit(std::move(onExit))
+        : QObject(watched), m_watched(watched), m_onExit(std::move(onExit))
     {
         watched->installEventFilter(this);
     }
@@ -75,12 +77,14 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut)
+        if (event->type() == QEvent::FocusOut &&
+            !m_watched->isAncestorOf(QApplication::focusWidget()))
             m_onExit();
         return false;
     }
 
 private:
+    QWidget *m_watched;
     std::function<void()> m_onExit;
 };
 
@@ -96,7 +100,8 @@ DocEditorBase::DocEditorBase(const DocKind &kind, QWidget *parent)
     m_report = new Report(this);
     m_report->setObjectName(QStringLiteral("rmkdst"));
 
-    auto *main = new QHBoxLayout(this);
+    auto *page = new QWidget(this);
+    auto *main = new QHBoxLayout(page);
     auto *left = new QVBoxLayout;
     main->addLayout(left, 1);
     buildHeader();
@@ -122,6 +127,7 @@ DocEditorBase::DocEditorBase(const DocKind &kind, QWidget *parent)
         commands->addWidget(button(QLatin1String(name)));
     commands->addStretch();
     main->addLayout(commands);
+    setScrollingPage(this, page);
     chainEnter();
 }
 
@@ -353,12 +359,14 @@ void DocEditorBase::chainEnter()
 
 void DocEditorBase::routeTab()
 {
+    // From the paid box (or the grid) the save comes first and the reset, which wipes the
+    // document without a question, last.
     const char *route[] = {"Edit1",    "BitBtn12", "Edit21",  "BitBtn10",  "BitBtn7",   "Edit3",
                            "Edit4",    "Edit16",   "Edit5",   "ComboBox4", "Edit20",    "Edit6",
                            "BitBtn11", "BitBtn15", "Edit7",   "Edit8",     "ComboBox3", "Edit12",
                            "Edit13",   "Edit14",   "Edit15",  "BitBtn1",   "BitBtn2",   "BitBtn13",
-                           "DBGrid1",  "Edit57",   "BitBtn4", "BitBtn5",   "BitBtn6",   "BitBtn16",
-                           "BitBtn17", "BitBtn8",  "BitBtn9"};
+                           "DBGrid1",  "Edit57",   "BitBtn6", "BitBtn5",   "BitBtn16",  "BitBtn17",
+                           "BitBtn8",  "BitBtn9",  "BitBtn4"};
     QWidget *previous = nullptr;
     for (const char *name : route) {
         QWidget *w = findChild<QWidget *>(QLatin1String(name));
@@ -385,8 +393,13 @@ void DocEditorBase::attachPickerButton(const QString &box, const QString &button
 
 void DocEditorBase::focusBox(const QString &name)
 {
-    // Selected, so typing replaces it.
-    namedChild<QWidget>(this, name)->setFocus(Qt::TabFocusReason);
+    auto *box = namedChild<QWidget>(this, name);
+    box->setFocus(Qt::TabFocusReason);
+    // Selected, so that typing replaces it: also when the focus comes back only later, with the
+    // window that a picker left, which selects nothing.
+    auto *list = qobject_cast<QComboBox *>(box);
+    if (auto *text = list ? list->lineEdit() : qobject_cast<QLineEdit *>(box))
+        text->selectAll();
 }
 
 void DocEditorBase::setCaptions(const QHash<QString, QString> &captions)

@@ -46,7 +46,8 @@ struct SaveOutcome;
 //
 // Tab goes the way Enter does, with each box's buttons beside it, then through the line
 // buttons into the grid (whose cells the arrows and Enter move through), out of it to the paid
-// box and down the command buttons (routeTab). Read-only boxes are not on the way.
+// box, the save button and the other command buttons, the reset last (routeTab). Read-only
+// boxes are not on the way.
 class DocEditorBase : public QDialog
 {
     Q_OBJECT

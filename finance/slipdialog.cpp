@@ -129,8 +129,9 @@ void SlipDialog::buildControls()
     layout->addLayout(entry);
     layout->addWidget(GroupBox1);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
-    chainTabOrder({Edit1, BitBtn4, Edit2, Edit3, BitBtn3, ComboBox5, Edit6, Edit4, BitBtn5, Edit5,
-                   Edit7, BitBtn1, BitBtn2});
+    // The phrase look-up comes after the buttons, so that the amount follows the summary.
+    chainTabOrder({Edit1, Edit2, Edit3, BitBtn3, ComboBox5, Edit6, Edit4, BitBtn5, Edit5, Edit7,
+                   BitBtn1, BitBtn2, BitBtn4});
     EnterNavigator::install(this);
     EnterNavigator::lookUpOnEnter(Edit4, Guard::guarded([this] { BitBtn5Click(); }));
 }

@@ -218,6 +218,9 @@ QWidget *StatementWindow::buildOnePartyTab()
     auto *layout = new QVBoxLayout(TabSheet1);
     layout->addWidget(group);
     layout->addWidget(DBGridEh2, 1);
+    // Each ">>>" right after its box, where it shows.
+    chainTabOrder({Edit1, BitBtn9, Edit4, Edit2, BitBtn7, Edit3, BitBtn8, BitBtn1, BitBtn5,
+                   BitBtn17, BitBtn2, BitBtn4, BitBtn6, DBGridEh2});
     return TabSheet1;
 }
 
@@ -327,6 +330,8 @@ QWidget *StatementWindow::buildAllPartiesTab()
     layout->addWidget(group);
     layout->addWidget(summaries);
     layout->addWidget(lines, 1);
+    chainTabOrder({Edit8, BitBtn23, Edit9, BitBtn24, rbb1, rbb2, rbb3, BitBtn18, BitBtn22, BitBtn26,
+                   BitBtn25, BitBtn19, BitBtn29, BitBtn20, DBGridEh4, DBGridEh5});
     return TabSheet3;
 }
 

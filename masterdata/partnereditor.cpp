@@ -273,6 +273,7 @@ void PartnerEditor::BitBtn1Click()
     } else {
         ini();
         Prompt::message(QStringLiteral("新增成功！"));
+        Edit1->setFocus(Qt::OtherFocusReason); // the next partner is typed at once
     }
     refreshList();
 }

@@ -474,6 +474,7 @@ void TFormxzsp::BitBtn1Click()
     } else {
         iniClick();
         Prompt::message(QStringLiteral("新增成功！"));
+        Edit1->setFocus(Qt::OtherFocusReason); // the next goods is typed at once
     }
 }
 

@@ -96,6 +96,7 @@ void TFormxzywy::BitBtn1Click()
         q->execute();
         ini();
         Prompt::message(QStringLiteral("新增保存成功！"));
+        Edit5->setFocus(Qt::OtherFocusReason); // the next employee is typed at once
         refreshList();
         return;
     }

@@ -14,6 +14,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/scrollingpage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,7 +28,7 @@ TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
 {
     setObjectName(QStringLiteral("Formxzrk"));
     Formxzrk = this;
-    setFixedSize(1097, 613);
+    setFixedSizeOnScreen(this, {1097, 613});
     setCaptions({{QStringLiteral("Edit1"), QStringLiteral("日期")},
                  {QStringLiteral("Edit2"), QStringLiteral("入库单号")},
                  {QStringLiteral("Edit21"), QStringLiteral("供货商编号")},

@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/scrollingpage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +26,7 @@ TFormxzck::TFormxzck(QWidget *owner)
 {
     setObjectName(QStringLiteral("Formxzck"));
     Formxzck = this;
-    setFixedSize(1102, 604);
+    setFixedSizeOnScreen(this, {1102, 604});
     setCaptions({{QStringLiteral("Edit3"), QStringLiteral("客户名称")},
                  {QStringLiteral("Edit5"), QStringLiteral("地址")},
                  {QStringLiteral("Edit17"), QStringLiteral("以往欠款总额")},

@@ -11,6 +11,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/scrollingpage.h"
 #include "stock/dckcxx.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TFormxzckll::TFormxzckll(QWidget *owner)
 {
     setObjectName(QStringLiteral("Formxzckll"));
     Formxzckll = this;
-    setFixedSize(1050, 574);
+    setFixedSizeOnScreen(this, {1050, 574});
     setCaptions({{QStringLiteral("Edit3"), QStringLiteral("领料人姓名")}});
     for (const char *name : {"Edit4", "Edit5", "Edit17", "Edit22", "Edit57", "Edit23"})
         hideBox(QLatin1String(name));

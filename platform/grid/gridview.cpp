@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -45,12 +46,53 @@ void GridView::commitOpenEditor()
         return;
     // The cell editors are the viewport's own widgets.
     const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *editor : editors) {
-        if (!editor->isVisible())
-            continue;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    for (QWidget *editor : editors)
+        if (editor->isVisible())
+            finishEditing(editor);
+}
+
+void GridView::finishEditing(QWidget *editor)
+{
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridView::moveToNextColumn()
+{
+    const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
+}
+
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool clearing = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+                          (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace ||
+                           static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete);
+    if (!QTableView::edit(index, trigger, clearing ? nullptr : event))
+        return false;
+    if (QWidget *editor = indexWidget(index)) {
+        // Ahead of the delegate's own filter, which would close the editor only later.
+        editor->installEventFilter(this);
+        if (auto *text = qobject_cast<QLineEdit *>(editor); text && clearing)
+            text->clear();
     }
+    return true;
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_enterMovesToNextColumn) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *editor = qobject_cast<QWidget *>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor &&
+            viewport()->isAncestorOf(editor)) {
+            finishEditing(editor);
+            moveToNextColumn();
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::wheelEvent(QWheelEvent *event)
@@ -71,11 +113,14 @@ void GridView::keyPressEvent(QKeyEvent *event)
         emit findRequested();
         return;
     }
+    const bool clear = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (clear && state() != EditingState && edit(currentIndex(), AnyKeyPressed, event)) {
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_enterMovesToNextColumn && state() != EditingState) {
-        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
-        if (next.isValid())
-            setCurrentIndex(next);
+        moveToNextColumn();
         event->accept();
         return;
     }

@@ -3,8 +3,10 @@
 #include <QTableView>
 
 // The table of a list grid: one wheel step moves the current row by one, as the arrow keys do;
-// Ctrl+F asks for the find dialog; Enter may move to the next column. Without Tab navigation
-// between cells, Tab leaves the grid also from an open cell editor, keeping what was typed.
+// Ctrl+F asks for the find dialog; Enter may move to the next column, also from an open cell
+// editor, whose text it hands to the model first. Without Tab navigation between cells, Tab
+// leaves the grid also from an open cell editor, keeping what was typed. A key typed into an
+// editable cell replaces its text; Backspace and Delete open it empty.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -20,11 +22,16 @@ signals:
     void findRequested();
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void finishEditing(QWidget *editor);
+    void moveToNextColumn();
+
     bool m_enterMovesToNextColumn = false;
 };

@@ -2,22 +2,30 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/mdiform.h"
+#include "documents/worktable.h"
 #include "finance/cwskgl_fk.h"
 #include "finance/gystj.h"
 #include "masterdata/khgl.h"
 #include "operators/login.h"
 #include "platform/db/dberror.h"
+#include "platform/report/reportpreview.h"
 #include "stockin/rkgl.h"
 #include "stockin/rkmxcx.h"
+#include "stockin/stockinkind.h"
+#include "stockin/xzrk.h"
 #include "stockout/ckglll.h"
+#include "tests/support/goodsline.h"
 #include "tests/support/programfixture.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -122,6 +130,54 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);
         QVERIFY(TGlobal().damageReport().isEmpty());
+    }
+
+    // A program folder without the print templates gets the shipped ones at its first start,
+    // with settings that name only the database, and a document previews with them at once; a
+    // template there already, as the designer left it, stays.
+    void startPutsInTheShippedTemplates()
+    {
+        const QString folder = m_program->database().home() + QStringLiteral("report/");
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QDir().mkpath(folder));
+        QFile edited(folder + QStringLiteral("sdgck2w.rmf"));
+        QVERIFY(edited.open(QIODevice::WriteOnly));
+        edited.write("edited");
+        edited.close();
+
+        Formmain->FormShow();
+        QCOMPARE(m_program->script.texts(), QStringList());
+        const QStringList rmf{QStringLiteral("*.rmf")};
+        QCOMPARE(QDir(folder).entryList(rmf, QDir::Files),
+                 QDir(qEnvironmentVariable("QUORIN_SOURCE_DIR") + QStringLiteral("/report"))
+                     .entryList(rmf, QDir::Files));
+        QVERIFY(edited.open(QIODevice::ReadOnly));
+        QCOMPARE(edited.readAll(), QByteArray("edited"));
+        QVERIFY(QFileInfo(folder + QStringLiteral("sdgrk2.rmf")).isWritable());
+
+        OperatorName = DocumentMaker = QStringLiteral("张三");
+        TFormxzrk editor(nullptr);
+        editor.iniClick();
+        editor.findChild<QLineEdit *>(QStringLiteral("Edit21"))->setText(QStringLiteral("G1"));
+        editor.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("纸业"));
+        WorkTable(StockInKind()).insertLine(goodsLine(QStringLiteral("A"), 4, 2.5));
+        editor.retotalShown();
+        QStringList previewed;
+        m_program->script.runModal = [&previewed](QDialog *dialog) {
+            if (auto *preview = qobject_cast<ReportPreview *>(dialog))
+                previewed << preview->pages().value(0).texts().join(QLatin1Char('|'));
+            return 0;
+        };
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto *button = editor.findChild<QPushButton *>(QStringLiteral("BitBtn5"));
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(m_program->script.texts(),
+                 QStringList{QStringLiteral("本次付款金额为0,确认要打印吗？")});
+        QCOMPARE(previewed.size(), 1);
+        QVERIFY2(previewed.first().contains(QStringLiteral("物料A")),
+                 qPrintable(previewed.first()));
     }
 
     void startWithoutLocalFile()
@@ -235,6 +291,48 @@ private slots:
         collapse->click();
         QTRY_COMPARE(panel->width(), open);
         QVERIFY(Formmain->findChild<QPushButton *>(QStringLiteral("spSkinButton12"))->isVisible());
+    }
+
+    void keysOpenTheRequisitionList_data()
+    {
+        QTest::addColumn<QString>("window"); // the menu item opened first, if any
+        QTest::addColumn<QList<int>>("keys");
+        const int tab = Qt::Key_Tab;
+        const int f6 = Qt::Key_F6;
+        QTest::newRow("tab in the frame") << QString() << QList<int>{tab, tab, tab};
+        QTest::newRow("f6 from a window") << "N1" << QList<int>{f6, tab, tab, tab};
+        QTest::newRow("f6 back to the window and again")
+            << "N1" << QList<int>{f6, tab, f6, f6, tab, tab};
+    }
+
+    // The requisition list has no menu item that opens it: its button is on the frame's Tab
+    // road, and F6 goes between a management window, which keeps Tab within itself, and the
+    // panel.
+    void keysOpenTheRequisitionList()
+    {
+        QFETCH(QString, window);
+        QFETCH(QList<int>, keys);
+        logIn();
+        Formmain->show();
+        QVERIFY(QTest::qWaitForWindowActive(Formmain));
+        if (!window.isEmpty()) {
+            Formmain->menuItem(window)->setEnabled(true);
+            Formmain->menuItem(window)->trigger();
+            QVERIFY(
+                Formmain->mdiArea->activeSubWindow()->isAncestorOf(QApplication::focusWidget()));
+        }
+        const auto press = [](int key) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : Formmain, Qt::Key(key));
+        };
+        for (int key : std::as_const(keys))
+            press(key);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("spSkinButton12"));
+        press(Qt::Key_Space);
+        QVERIFY(Formckglll);
+        QCOMPARE(Formmain->mdiArea->activeSubWindow()->widget(),
+                 static_cast<QWidget *>(Formckglll));
+        QCOMPARE(m_program->script.texts(), QStringList());
     }
 
     void missingRight()

@@ -21,8 +21,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
@@ -178,6 +180,26 @@ QStringList misfits(QWidget *window)
     return faults;
 }
 
+// The editors, which must fit the screen with their buttons.
+const QStringList Editors{QStringLiteral("TFormxzrk"),   QStringLiteral("TFormxzck"),
+                          QStringLiteral("TFormxzckll"), QStringLiteral("PartnerEditor"),
+                          QStringLiteral("TFormxzsp"),   QStringLiteral("TFormxzywy")};
+
+// A window larger than the screen, whose edge with its buttons would lie out of sight.
+QStringList offScreen(const QWidget *window)
+{
+    const QSize screen = window->screen()->availableGeometry().size();
+    const QSize size = window->frameGeometry().size();
+    if (size.width() <= screen.width() && size.height() <= screen.height())
+        return {};
+    return {QStringLiteral("%1 is %2x%3, larger than the screen's %4x%5")
+                .arg(nameOf(window))
+                .arg(size.width())
+                .arg(size.height())
+                .arg(screen.width())
+                .arg(screen.height())};
+}
+
 // Each page of each tab widget in turn, so that no page goes unchecked.
 QStringList misfitsOnEveryPage(QWidget *window)
 {
@@ -305,6 +327,8 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         m_reached = QString::fromLatin1(window->metaObject()->className());
         m_faults = misfitsOnEveryPage(window);
+        if (Editors.contains(m_reached))
+            m_faults << offScreen(window->window());
     }
 
     // The next step pressed in the window, or the window checked when none is left. A press
@@ -387,7 +411,8 @@ private slots:
         for (int i = 0; i < openings().size(); ++i)
             QTest::newRow(openings().at(i).name) << i;
     }
-    // Every window at the size it opens with: each caption in full, none over another.
+    // Every window at the size it opens with, on a screen of 800×600: each caption in full, none
+    // over another, and an editor within the screen.
     void captionsFit()
     {
         QFETCH(int, index);
@@ -420,6 +445,17 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    // The screen of the smallest workstation.
+    QTemporaryDir folder;
+    const QString screen = folder.filePath(QStringLiteral("screen.json"));
+    QFile config(screen);
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(R"({"screens":[{"name":"800x600","x":0,"y":0,"width":800,"height":600,)"
+                     R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") < 0)
+        return 1;
+    config.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.toLocal8Bit());
     // As the program starts: its application object, Qt's texts in Chinese and its style.
     Application app(argc, argv);
     Application::loadChineseQtTexts();

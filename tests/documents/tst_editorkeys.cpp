@@ -27,6 +27,7 @@ class TestEditorKeys : public QObject
 private:
     std::unique_ptr<ProgramFixture> m_program;
     std::unique_ptr<DocEditorBase> m_editor;
+    QWidget m_away; // active while a picker's caller runs on
 
     static std::unique_ptr<DocEditorBase> make(const QString &kind)
     {
@@ -58,8 +59,18 @@ private:
         return w->objectName();
     }
 
+    // The editor active again, as the window manager leaves it once a picker has gone.
+    void backToEditor()
+    {
+        if (m_editor->isActiveWindow())
+            return;
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    }
+
     void press(Qt::Key key)
     {
+        backToEditor();
         QWidget *w = m_editor->focusWidget();
         QVERIFY(w);
         QTest::keyClick(w, key);
@@ -68,6 +79,7 @@ private:
     // Typed key by key into the focused box; a Chinese character comes as one key's text.
     void typeText(const QString &text)
     {
+        backToEditor();
         for (const QChar c : text) {
             if (c.unicode() < 128)
                 QTest::keyClick(m_editor->focusWidget(), char(c.unicode()));
@@ -110,15 +122,15 @@ private:
         return q.field(QStringLiteral("expr1000")).asInteger();
     }
 
-    // Presses the keys of a space-separated list: "Tab", "Backtab", "Down", "Space", or text to
-    // type after "t:".
+    // Presses the keys of a space-separated list: "Tab", "Backtab", "Down", "Return", "Space" ...,
+    // or text to type after "t:".
     void pressKeys(const QString &keys)
     {
-        const std::pair<const char *, Qt::Key> named[] = {{"Tab", Qt::Key_Tab},
-                                                          {"Backtab", Qt::Key_Backtab},
-                                                          {"Down", Qt::Key_Down},
-                                                          {"Right", Qt::Key_Right},
-                                                          {"Space", Qt::Key_Space}};
+        const std::pair<const char *, Qt::Key> named[] = {
+            {"Tab", Qt::Key_Tab},       {"Backtab", Qt::Key_Backtab},
+            {"Down", Qt::Key_Down},     {"Right", Qt::Key_Right},
+            {"Return", Qt::Key_Return}, {"Backspace", Qt::Key_Backspace},
+            {"Delete", Qt::Key_Delete}, {"Space", Qt::Key_Space}};
         for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (key.startsWith(QLatin1String("t:"))) {
                 typeText(key.mid(2));
@@ -132,20 +144,21 @@ private:
         }
     }
 
-    // What a key left behind, as "name=value": a box's text, the grid's current "row", the first
-    // work line's quantity "sl", a ">>>" "shown" or "hidden", the work "lines", "closed".
+    // What a key left behind, as "name=value": a box's text, the grid's current "row" and
+    // "column", the first stored work line's quantity "sl" and amount "je", a ">>>" "shown" or
+    // "hidden", the work "lines", "closed".
     void check(const QString &what)
     {
         const QString name = what.section(QLatin1Char('='), 0, 0);
         const QString value = what.section(QLatin1Char('='), 1);
         if (name == QLatin1String("row")) {
             QCOMPARE(QString::number(m_editor->grid()->recNo()), value);
-        } else if (name == QLatin1String("sl")) {
-            QCOMPARE(ValueText::number(WorkTable(m_editor->kind())
-                                           .lines()
-                                           .value(0)
-                                           .value(QStringLiteral("sl"))
-                                           .toDouble()),
+        } else if (name == QLatin1String("column")) {
+            QCOMPARE(QString::number(m_editor->findChild<GridView *>()->currentIndex().column()),
+                     value);
+        } else if (name == QLatin1String("sl") || name == QLatin1String("je")) {
+            QCOMPARE(ValueText::number(
+                         WorkTable(m_editor->kind()).lines().value(0).value(name).toDouble()),
                      value);
         } else if (name == QLatin1String("shown") || name == QLatin1String("hidden")) {
             auto *b = m_editor->findChild<QPushButton *>(value);
@@ -187,7 +200,10 @@ private slots:
              })
             m_program->serverExec(QString::fromUtf8(sql));
         // A picker is worked as the clerk does: Enter on its current row.
-        m_program->script.runModal = [](QDialog *picker) {
+        // As under a window manager, the editor is active again only after the code that
+        // opened the picker has run on: a box it focused meanwhile gets the focus without a key.
+        m_away.show();
+        m_program->script.runModal = [this](QDialog *picker) {
             picker->show();
             if (!QTest::qWaitForWindowActive(picker))
                 return 0;
@@ -197,6 +213,9 @@ private slots:
             grid->setFocus();
             QTest::keyClick(grid, Qt::Key_Return);
             picker->hide();
+            m_away.activateWindow();
+            if (!QTest::qWaitForWindowActive(&m_away))
+                return 0;
             return picker->result();
         };
     }
@@ -366,10 +385,16 @@ private slots:
             {"rk line buttons", "rk", "BitBtn1", "Tab Tab Tab", "DBGrid1", "", nullptr},
             {"rk arrows in the grid", "rk", "DBGrid1", "Down", "DBGrid1", "row=1", nullptr},
             {"rk grid", "rk", "DBGrid1", "Tab", "Edit57", "", nullptr},
-            // A digit typed into the quantity cell, which holds 1, is kept as Tab leaves it.
-            {"rk typed cell", "rk", "DBGrid1", "Right Right Right Right t:7 Tab", "Edit57", "sl=17",
-             nullptr},
-            {"rk paid", "rk", "Edit57", "t:5 Tab", "BitBtn4", "Edit23=-5", nullptr},
+            // A digit typed over the quantity cell, which holds 1, replaces it; Tab leaves the
+            // grid with the line posted.
+            {"rk typed cell", "rk", "DBGrid1", "Right Right Right Right t:7 Tab", "Edit57",
+             "sl=7;je=14", nullptr},
+            // Enter in the open cell posts the line and goes on to the next column.
+            {"rk typed cell enter", "rk", "DBGrid1", "Right Right Right Right t:37 Return",
+             "DBGrid1", "sl=37;je=74;column=5;Edit22=86", nullptr},
+            {"rk cell backspace", "rk", "DBGrid1", "Right Right Right Right Backspace t:6 Return",
+             "DBGrid1", "sl=6;je=12;column=5", nullptr},
+            {"rk paid", "rk", "Edit57", "t:5 Tab", "BitBtn6", "Edit23=-5", nullptr},
             {"rk paid back", "rk", "Edit57", "Backtab", "DBGrid1", "", nullptr},
             {"rk return", "rk", "BitBtn9", "Space", "", "closed", nullptr},
             {"ck salesman", "ck", "Edit5", "Tab", "ComboBox4", "", nullptr},
@@ -377,20 +402,29 @@ private slots:
             {"ck goods code", "ck", "Edit6", "Tab Tab", "Edit7", "hidden=BitBtn11", nullptr},
             {"ck arrows in the grid", "ck", "DBGrid1", "Down", "DBGrid1", "row=1", nullptr},
             {"ck grid", "ck", "DBGrid1", "Tab", "Edit57", "", nullptr},
-            {"ck typed cell", "ck", "DBGrid1", "Right Right Right Right t:7 Tab", "Edit57", "sl=17",
+            {"ck typed cell", "ck", "DBGrid1", "Right Right Right Right t:7 Tab", "Edit57",
+             "sl=7;je=14", nullptr},
+            {"ck typed cell enter", "ck", "DBGrid1", "Right Right Right Right t:7 Return",
+             "DBGrid1", "sl=7;je=14;column=5", nullptr},
+            {"ck typed price enter", "ck", "DBGrid1",
+             "Right Right Right Right Right t:0.125 Return", "DBGrid1", "sl=1;je=0.12;column=6",
              nullptr},
-            {"ck received", "ck", "Edit57", "t:5 Tab", "BitBtn4", "Edit23=-5", nullptr},
+            {"ck cell delete", "ck", "DBGrid1", "Right Right Right Right Right Delete t:5 Return",
+             "DBGrid1", "je=5;column=6", nullptr},
+            {"ck received", "ck", "Edit57", "t:5 Tab", "BitBtn6", "Edit23=-5", nullptr},
             {"ck reset", "ck", "BitBtn4", "Space", "BitBtn4", "lines=0", nullptr},
             {"ll requisitioner code", "ll", "Edit21", "Tab Tab", "Edit3", "hidden=BitBtn10",
              nullptr},
             {"ll name", "ll", "Edit3", "Tab", "Edit16", "", nullptr},
             {"ll phone", "ll", "Edit16", "Tab", "Edit20", "", nullptr},
-            {"ll grid", "ll", "DBGrid1", "Tab", "BitBtn4", "", nullptr},
-            {"ll typed cell", "ll", "DBGrid1", "Right Right Right Right t:7 Tab", "BitBtn4",
-             "sl=17", nullptr},
+            {"ll grid", "ll", "DBGrid1", "Tab", "BitBtn6", "", nullptr},
+            {"ll typed cell", "ll", "DBGrid1", "Right Right Right Right t:7 Tab", "BitBtn6",
+             "sl=7;je=14", nullptr},
+            {"ll typed cell enter", "ll", "DBGrid1", "Right Right Right Right t:7 Return",
+             "DBGrid1", "sl=7;je=14;column=5", nullptr},
             {"ll down adds the line first", "ll", "DBGrid1", "Down", "DBGrid1", "row=0",
              "领料人编号不能为空！"},
-            {"ll commands back", "ll", "BitBtn4", "Backtab", "DBGrid1", "", nullptr},
+            {"ll commands back", "ll", "BitBtn6", "Backtab", "DBGrid1", "", nullptr},
         };
         for (const Case &c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.kind) << QString::fromUtf8(c.start)
@@ -398,10 +432,10 @@ private slots:
                                   << QString::fromUtf8(c.happened)
                                   << (c.message ? QStringList{QString::fromUtf8(c.message)}
                                                 : QStringList());
-        // Down the command buttons in the order shown, and round to the date.
+        // Down the command buttons from the save, the reset last, and round to the date.
         for (const char *kind : {"rk", "ck", "ll"}) {
-            const QStringList route = QStringLiteral("BitBtn4 BitBtn5 BitBtn6 BitBtn16 BitBtn17 "
-                                                     "BitBtn8 BitBtn9 Edit1")
+            const QStringList route = QStringLiteral("BitBtn6 BitBtn5 BitBtn16 BitBtn17 BitBtn8 "
+                                                     "BitBtn9 BitBtn4 Edit1")
                                           .split(QLatin1Char(' '));
             for (qsizetype i = 0; i + 1 < route.size(); ++i)
                 QTest::addRow("%s %s", kind, qPrintable(route.at(i)))
@@ -508,7 +542,8 @@ private slots:
             press(Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("Edit6"));
 
-        const std::pair<QString, QString> lines[] = {{first, QStringLiteral("12")},
+        // The quantity "1" a pick fills in is replaced by what is typed.
+        const std::pair<QString, QString> lines[] = {{first, QStringLiteral("100")},
                                                      {second, QStringLiteral("3")}};
         for (const auto &[code, quantity] : lines) {
             QCOMPARE(focused(), QStringLiteral("Edit6"));
@@ -536,7 +571,7 @@ private slots:
             kind == QLatin1String("rk") ? QStringLiteral("ddbh") : QStringLiteral("xsdh");
         QCOMPARE(m_program
                      ->serverValue(QStringLiteral("select count(*) from %1 where %2= :n and "
-                                                  "((spbh= :a and sl=12) or (spbh= :b and sl=3))")
+                                                  "((spbh= :a and sl=100) or (spbh= :b and sl=3))")
                                        .arg(stored, numberColumn),
                                    {{QStringLiteral("n"), number},
                                     {QStringLiteral("a"), first},

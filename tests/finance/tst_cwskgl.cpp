@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <tuple>
 
 using namespace StatementFixture;
 
@@ -121,23 +122,32 @@ private slots:
     }
 
     // Enter goes on to the next box and builds nothing; the statement is built by its button.
-    void enterMovesThroughTheBoxes_data()
+    // Tab passes each box's ">>>" on the way.
+    void keysMoveThroughTheBoxes_data()
     {
         QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
         QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("name") << "Edit1"
-                              << "Edit4";
-        QTest::newRow("code") << "Edit4"
-                              << "Edit2";
-        QTest::newRow("start") << "Edit2"
-                               << "Edit3";
-        QTest::newRow("end") << "Edit3"
-                             << "Edit1";
+        const std::tuple<const char *, const char *, Qt::Key, int, const char *> rows[] = {
+            {"name", "Edit1", Qt::Key_Return, 1, "Edit4"},
+            {"code", "Edit4", Qt::Key_Return, 1, "Edit2"},
+            {"start", "Edit2", Qt::Key_Return, 1, "Edit3"},
+            {"end", "Edit3", Qt::Key_Return, 1, "Edit1"},
+            {"tab name", "Edit1", Qt::Key_Tab, 1, "BitBtn9"},
+            {"tab past the look-up", "Edit1", Qt::Key_Tab, 2, "Edit4"},
+            {"tab start", "Edit2", Qt::Key_Tab, 2, "Edit3"},
+            {"tab end", "Edit3", Qt::Key_Tab, 2, "BitBtn1"},
+        };
+        for (const auto &[name, box, key, presses, focusAfter] : rows)
+            QTest::newRow(name) << box << int(key) << presses << focusAfter;
     }
 
-    void enterMovesThroughTheBoxes()
+    void keysMoveThroughTheBoxes()
     {
         QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(int, presses);
         QFETCH(QString, focusAfter);
         loadExample(*m_server, Side::Customer);
         StatementWindow *w = open(Side::Customer);
@@ -146,7 +156,8 @@ private slots:
         w->Edit1->setText(QStringLiteral("甲印务"));
         w->Edit4->setText(K1);
         w->findChild<QWidget *>(box)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(w->focusWidget(), Qt::Key(key));
         QCOMPARE(w->focusWidget()->objectName(), focusAfter);
         QCOMPARE(w->DBGridEh2->model()->rowCount(), 0);
         QVERIFY(script().shown.isEmpty());

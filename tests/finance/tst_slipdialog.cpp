@@ -97,7 +97,8 @@ private slots:
     }
 
     // Enter goes from box to box in the order shown, and never saves behind the clerk's back;
-    // Tab passes each box's button on the way, and reaches "保存" after the last box.
+    // Tab goes from the summary to the amount, passes each other box's button on the way,
+    // reaches "保存" after the last box and the phrase look-up after "返回".
     void keysMoveThroughTheBoxes_data()
     {
         QTest::addColumn<bool>("customers");
@@ -114,8 +115,8 @@ private slots:
         // The code "P1" matches no partner: its look-up stops in the name box.
         chain(Qt::Key_Return,
               {"Edit1", "Edit2", "Edit3", "ComboBox5", "Edit6", "Edit4", "Edit5", "Edit7"});
-        chain(Qt::Key_Tab, {"Edit1", "BitBtn4", "Edit2", "Edit3", "BitBtn3", "ComboBox5", "Edit6",
-                            "Edit4", "BitBtn5", "Edit5", "Edit7", "BitBtn1", "BitBtn2", "Edit1"});
+        chain(Qt::Key_Tab, {"Edit1", "Edit2", "Edit3", "BitBtn3", "ComboBox5", "Edit6", "Edit4",
+                            "BitBtn5", "Edit5", "Edit7", "BitBtn1", "BitBtn2", "BitBtn4", "Edit1"});
     }
 
     void keysMoveThroughTheBoxes()

@@ -1,6 +1,7 @@
 // The supplier, customer, goods and employee editors and the points dialog worked by keyboard on
 // shown windows: Enter moves to the next box in the order shown, Tab passes each box's button
-// on the way to "保存", the remark takes Enter as a new line, and nothing is saved.
+// on the way to "保存", the remark takes Enter as a new line, and nothing is saved behind the
+// clerk's back; once "保存" has added a new one, the next is typed into the first box.
 #include "masterdata/partnereditor.h"
 #include "masterdata/xgqcjf.h"
 #include "masterdata/xzsp.h"
@@ -51,7 +52,7 @@ private:
     }
 
 private slots:
-    // One database for all: nothing is saved.
+    // One database for all: only the new rows of distinct codes are saved.
     void initTestCase() { m_program = std::make_unique<ProgramFixture>(); }
     void cleanupTestCase() { m_program.reset(); }
 
@@ -120,6 +121,57 @@ private slots:
         QCOMPARE(now->objectName(), focusAfter);
         QCOMPARE(m_program->script.texts(), QStringList());
         QVERIFY(window->isVisible());
+    }
+
+    void newSaveGoesBackToTheFirstBox_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QStringList>("typed"); // "box=text"; a list without text takes Down
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("firstBox");
+        QTest::newRow("supplier") << "supplier" << QStringList{"Edit1=G9", "Edit2=Beifang"}
+                                  << "新增成功！"
+                                  << "Edit1";
+        QTest::newRow("customer") << "customer" << QStringList{"Edit1=K9", "Edit2=Nanfang"}
+                                  << "新增成功！"
+                                  << "Edit1";
+        QTest::newRow("goods") << "goods" << QStringList{"Edit1=P9", "Edit2=Taili", "ComboBox4="}
+                               << "新增成功！"
+                               << "Edit1";
+        QTest::newRow("employee") << "employee" << QStringList{"Edit5=Y9", "Edit1=Wang"}
+                                  << "新增保存成功！"
+                                  << "Edit5";
+    }
+
+    // "保存" pressed by keyboard on a new row leaves the focus in the first box, empty.
+    void newSaveGoesBackToTheFirstBox()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, firstBox);
+
+        m_program->script.shown.clear();
+        std::unique_ptr<QDialog> window = make(editor);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        for (const QString &entry : typed) {
+            auto *box = window->findChild<QWidget *>(entry.section(QLatin1Char('='), 0, 0));
+            QVERIFY(box);
+            box->setFocus(Qt::TabFocusReason);
+            const QString text = entry.section(QLatin1Char('='), 1);
+            if (text.isEmpty())
+                QTest::keyClick(box, Qt::Key_Down);
+            else
+                QTest::keyClicks(window->focusWidget(), text);
+        }
+        auto *save = window->findChild<QWidget *>(QStringLiteral("BitBtn1"));
+        save->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(save, Qt::Key_Space);
+        QCOMPARE(m_program->script.texts(), QStringList{message});
+        QCOMPARE(window->focusWidget()->objectName(), firstBox);
+        QCOMPARE(window->findChild<QLineEdit *>(firstBox)->text(), QString());
+        m_program->script.shown.clear();
     }
 
     // The remark takes Enter as a line break and Tab leaves it.
