@@ -7,7 +7,6 @@
 #include "documents/doceditor.h"
 #include "documents/dockind.h"
 #include "platform/db/valuetext.h"
-#include "platform/grid/gridview.h"
 #include "platform/text/money.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
@@ -15,6 +14,7 @@
 #include "stockin/xzrk.h"
 #include "stockout/stockoutkinds.h"
 #include "stockout/xzck.h"
+#include "tests/support/pickbyenter.h"
 #include "tests/support/programfixture.h"
 
 #include <QLineEdit>
@@ -86,18 +86,7 @@ private slots:
                                 "insert into dd_kcb(spbh,kcsl) values('P1',1000)"})
             m_program->serverExec(QString::fromUtf8(sql));
         // A picker is worked as the clerk does: Enter on its current row.
-        m_program->script.runModal = [](QDialog *picker) {
-            picker->show();
-            if (!QTest::qWaitForWindowActive(picker))
-                return 0;
-            auto *grid = picker->findChild<GridView *>();
-            if (!grid)
-                return 0;
-            grid->setFocus();
-            QTest::keyClick(grid, Qt::Key_Return);
-            picker->hide();
-            return picker->result();
-        };
+        m_program->script.runModal = [](QDialog *picker) { return pickByEnter(picker); };
     }
     void cleanup()
     {

@@ -11,6 +11,7 @@
 #include "stockin/xzrk.h"
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
+#include "tests/support/pickbyenter.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
@@ -204,19 +205,7 @@ private slots:
         // opened the picker has run on: a box it focused meanwhile gets the focus without a key.
         m_away.show();
         m_program->script.runModal = [this](QDialog *picker) {
-            picker->show();
-            if (!QTest::qWaitForWindowActive(picker))
-                return 0;
-            auto *grid = picker->findChild<GridView *>();
-            if (!grid)
-                return 0;
-            grid->setFocus();
-            QTest::keyClick(grid, Qt::Key_Return);
-            picker->hide();
-            m_away.activateWindow();
-            if (!QTest::qWaitForWindowActive(&m_away))
-                return 0;
-            return picker->result();
+            return pickByEnter(picker, &m_away);
         };
     }
 
