@@ -11,8 +11,9 @@ struct pg_conn;
 struct sqlite3;
 class PreparedStatements;
 
-// Every place where the two databases are told apart (search for DbDialect:: or for the
-// driver's handle, sqliteDb() / pgDb()); all but the first two are in platform/db:
+// Every place where the two databases are told apart (search for DbDialect::, for the driver's
+// handle, sqliteDb() / pgDb(), or for the driver's name, QSQLITE / QPSQL); all but the first
+// two and the last are in platform/db:
 // - which one, and where: the setting str_dbdriver, made into ConnectionParams by
 //   core/dbware.cpp ServerParams (a file for SQLite; host, port and user for PostgreSQL);
 // - column types, identity keys, case-blind text, boolean literals and sequences: the schema's
@@ -37,9 +38,18 @@ class PreparedStatements;
 //   (RowSource::send, runBatch), SQLite runs them as it is asked;
 // - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
 //   statement: dataset.cpp, pageConditions() and openPage();
-// - rows fetched on demand, taken whole from PostgreSQL: dataset.cpp open();
+// - rows read as they are asked for: SQLite steps its statement row by row; PostgreSQL streams a
+//   select read at once in single-row mode and keeps a whole result for one read as it is shown
+//   (rowsource.cpp, PgRowSource's constructor and receive());
 // - the write lock taken at a transaction's start on SQLite: connection.cpp Transaction;
-// - whether a connection is still alive (Connection::isAlive).
+// - which errors mean a lost race, so that the transaction runs again (dberror.h isConflict():
+//   SQLSTATE 40001, 40P01 and 23505; SQLite's result codes 5, 6 and 517), a lock waited for
+//   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
+//   each reader throws, rowsource.cpp);
+// - whether a connection is still alive (Connection::isAlive);
+// - creating a database (tools/initdb/main.cpp main()): a SQLite file must not exist yet and is
+//   made readable by its owner only, a PostgreSQL database must be empty and the role given
+//   --grant must exist (grantTables() runs on PostgreSQL only).
 enum class DbDialect { Sqlite, Postgres };
 
 struct ConnectionParams
