@@ -357,25 +357,28 @@ void DocEditorBase::chainEnter()
             Guard::guarded([this] { BitBtn11Click(); }));
 }
 
-void DocEditorBase::routeTab()
+void DocEditorBase::routeTab(std::initializer_list<std::pair<const char *, const char *>> own)
 {
     // From the paid box (or the grid) the save comes first and the reset, which wipes the
     // document without a question, last.
-    const char *route[] = {"Edit1",    "BitBtn12", "Edit21",  "BitBtn10",  "BitBtn7",   "Edit3",
-                           "Edit4",    "Edit16",   "Edit5",   "ComboBox4", "Edit20",    "Edit6",
-                           "BitBtn11", "BitBtn15", "Edit7",   "Edit8",     "ComboBox3", "Edit12",
-                           "Edit13",   "Edit14",   "Edit15",  "BitBtn1",   "BitBtn2",   "BitBtn13",
-                           "DBGrid1",  "Edit57",   "BitBtn6", "BitBtn5",   "BitBtn16",  "BitBtn17",
-                           "BitBtn8",  "BitBtn9",  "BitBtn4"};
-    QWidget *previous = nullptr;
-    for (const char *name : route) {
-        QWidget *w = findChild<QWidget *>(QLatin1String(name));
-        if (!w) // a widget another kind has
-            continue;
-        if (previous)
-            setTabOrder(previous, w);
-        previous = w;
+    const char *frame[] = {"Edit1",   "BitBtn12", "Edit21",    "BitBtn10", "Edit3",   "Edit4",
+                           "Edit16",  "Edit5",    "ComboBox4", "Edit20",   "Edit6",   "BitBtn11",
+                           "Edit7",   "Edit8",    "ComboBox3", "Edit12",   "Edit13",  "Edit14",
+                           "Edit15",  "BitBtn1",  "BitBtn2",   "BitBtn13", "DBGrid1", "Edit57",
+                           "BitBtn6", "BitBtn5",  "BitBtn16",  "BitBtn17", "BitBtn8", "BitBtn9",
+                           "BitBtn4"};
+    QList<QWidget *> route;
+    for (const char *name : frame)
+        route << namedChild<QWidget>(this, QLatin1String(name));
+    for (const auto &[beside, added] : own) {
+        const QString besideName = QLatin1String(beside);
+        const qsizetype at = route.indexOf(namedChild<QWidget>(this, besideName));
+        if (at < 0)
+            NamedChild::missing(this, besideName, "widget on the Tab route");
+        route.insert(at + 1, namedChild<QWidget>(this, QLatin1String(added)));
     }
+    for (qsizetype i = 1; i < route.size(); ++i)
+        setTabOrder(route[i - 1], route[i]);
 }
 
 // Enter that a box leaves over never reaches the dialog, whose default button it would press:

@@ -114,8 +114,10 @@ protected:
     QGroupBox *entryGroup() const { return m_entryGroup; }
     QGridLayout *headerLayout() const { return m_headerLayout; }
 
-    // The Tab route over the widgets the kind shows; a kind calls it once its own are added.
-    void routeTab();
+    // The Tab route over the frame's widgets and the kind's own, each of `own` right after the
+    // frame's widget it sits beside ({"BitBtn10", "BitBtn7"}); a kind calls it once its own are
+    // added.
+    void routeTab(std::initializer_list<std::pair<const char *, const char *>> own = {});
     QString caption(const QString &name) const; // the label of a box
     void hideBox(const QString &name);          // with its label
     // The entry row added as a work line; false when a check stopped it (with its message).

@@ -56,7 +56,7 @@ TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
     addGoods->setAutoDefault(false);
     static_cast<QGridLayout *>(entryGroup()->layout())->addWidget(addGoods, 2, 8);
     connect(addGoods, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn15Click(); }));
-    routeTab();
+    routeTab({{"BitBtn10", "BitBtn7"}, {"BitBtn11", "BitBtn15"}});
 }
 
 TFormxzrk::~TFormxzrk()

@@ -48,7 +48,7 @@ TFormxzck::TFormxzck(QWidget *owner)
 
     chainEnter(QStringLiteral("Edit5"), QString());
     chainEnter(QStringLiteral("ComboBox4"), QStringLiteral("Edit20"));
-    routeTab();
+    routeTab({{"BitBtn10", "BitBtn7"}});
 }
 
 TFormxzck::~TFormxzck()

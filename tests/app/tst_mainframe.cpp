@@ -15,6 +15,7 @@
 #include "stockin/xzrk.h"
 #include "stockout/ckglll.h"
 #include "tests/support/goodsline.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QAction>
@@ -55,9 +56,9 @@ private:
     void click(const char *button)
     {
         // The navigation panel's button: the management windows have buttons of the same names.
-        Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"))
-            ->findChild<QPushButton *>(QString::fromLatin1(button))
-            ->click();
+        NAMED_WIDGET(panel, QDockWidget, Formmain, QStringLiteral("navigation"));
+        NAMED_WIDGET(pressed, QPushButton, panel, QString::fromLatin1(button));
+        pressed->click();
     }
     void trigger(const char *item) { Formmain->menuItem(QString::fromLatin1(item))->trigger(); }
     int windows() { return static_cast<int>(Formmain->mdiArea->subWindowList().size()); }
@@ -158,8 +159,10 @@ private slots:
         OperatorName = DocumentMaker = QStringLiteral("张三");
         TFormxzrk editor(nullptr);
         editor.iniClick();
-        editor.findChild<QLineEdit *>(QStringLiteral("Edit21"))->setText(QStringLiteral("G1"));
-        editor.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("纸业"));
+        NAMED_WIDGET(code, QLineEdit, &editor, QStringLiteral("Edit21"));
+        code->setText(QStringLiteral("G1"));
+        NAMED_WIDGET(name, QLineEdit, &editor, QStringLiteral("Edit3"));
+        name->setText(QStringLiteral("纸业"));
         WorkTable(StockInKind()).insertLine(goodsLine(QStringLiteral("A"), 4, 2.5));
         editor.retotalShown();
         QStringList previewed;
@@ -170,7 +173,7 @@ private slots:
         };
         editor.show();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        auto *button = editor.findChild<QPushButton *>(QStringLiteral("BitBtn5"));
+        NAMED_WIDGET(button, QPushButton, &editor, QStringLiteral("BitBtn5"));
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(m_program->script.texts(),
@@ -279,18 +282,19 @@ private slots:
     // away sideways but never closes.
     void navigationPanelCollapses()
     {
-        const auto *panel = Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"));
+        NAMED_WIDGET(panel, QDockWidget, Formmain, QStringLiteral("navigation"));
         QVERIFY(!(panel->features() & QDockWidget::DockWidgetClosable));
         Formmain->show();
         QVERIFY(QTest::qWaitForWindowExposed(Formmain));
         const int open = panel->width();
-        auto *collapse = Formmain->findChild<QToolButton *>(QStringLiteral("navigationCollapse"));
+        NAMED_WIDGET(collapse, QToolButton, Formmain, QStringLiteral("navigationCollapse"));
+        NAMED_WIDGET(item, QPushButton, Formmain, QStringLiteral("spSkinButton12"));
         collapse->click();
         QTRY_VERIFY(panel->width() < open / 2);
-        QVERIFY(!Formmain->findChild<QPushButton *>(QStringLiteral("spSkinButton12"))->isVisible());
+        QVERIFY(!item->isVisible());
         collapse->click();
         QTRY_COMPARE(panel->width(), open);
-        QVERIFY(Formmain->findChild<QPushButton *>(QStringLiteral("spSkinButton12"))->isVisible());
+        QVERIFY(item->isVisible());
     }
 
     void keysOpenTheRequisitionList_data()

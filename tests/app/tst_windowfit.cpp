@@ -7,6 +7,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/programstyle.h"
 #include "tests/support/imagebytes.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QAbstractScrollArea>
@@ -425,12 +426,13 @@ private slots:
             check(Formmain);
         } else {
             const QString first = m_steps.takeFirst();
-            if (auto *item = Formmain->menuBar()->findChild<QAction *>(first))
+            if (auto *item = Formmain->menuBar()->findChild<QAction *>(first)) {
                 item->trigger();
-            else
-                Formmain->findChild<QDockWidget *>(QStringLiteral("navigation"))
-                    ->findChild<QPushButton *>(first)
-                    ->click();
+            } else {
+                NAMED_WIDGET(panel, QDockWidget, Formmain, QStringLiteral("navigation"));
+                NAMED_WIDGET(button, QPushButton, panel, first);
+                button->click();
+            }
             if (m_reached.isEmpty()) {
                 const auto subs = Formmain->mdiArea->subWindowList();
                 QVERIFY(!subs.isEmpty());

@@ -1,5 +1,6 @@
 #include "core/pickdate.h"
 #include "platform/ui/prompt.h"
+#include "tests/support/namedwidget.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -13,21 +14,13 @@ class TestPickDate : public QObject
     Q_OBJECT
 
 private:
-    static QCalendarWidget *calendar(TBrDateForm &form)
-    {
-        return form.findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
-    }
-
-    static QPushButton *button(TBrDateForm &form, const char *name)
-    {
-        return form.findChild<QPushButton *>(QLatin1String(name));
-    }
-
     static QString shownDate(TBrDateForm &form)
     {
         QStringList parts;
-        for (const char *name : {"nf", "yf", "rq"})
-            parts << form.findChild<QLabel *>(QLatin1String(name))->text();
+        for (const char *name : {"nf", "yf", "rq"}) {
+            const auto *label = NamedWidget::find<QLabel>(&form, QLatin1String(name));
+            parts << (label ? label->text() : QString());
+        }
         return parts.join(u'-');
     }
 
@@ -43,10 +36,13 @@ private slots:
             QCOMPARE(
                 shownDate(form),
                 QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
-            QCOMPARE(form.focusWidget(), calendar(form)->focusProxy());
-            QCOMPARE(calendar(form)->firstDayOfWeek(), Qt::Sunday);
-            button(form, "nextyear")->click();
-            button(form, "OKBtn")->click();
+            NAMED_WIDGET(calendar, QCalendarWidget, &form, QStringLiteral("Calendar"));
+            QCOMPARE(form.focusWidget(), calendar->focusProxy());
+            QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+            NAMED_WIDGET(nextYear, QPushButton, &form, QStringLiteral("nextyear"));
+            nextYear->click();
+            NAMED_WIDGET(ok, QPushButton, &form, QStringLiteral("OKBtn"));
+            ok->click();
         }
     }
 
@@ -76,11 +72,13 @@ private slots:
         QFETCH(QString, labels);
         TBrDateForm form;
         form.show();
-        calendar(form)->setSelectedDate(start);
-        QTest::mouseClick(TestPickDate::button(form, button.constData()), Qt::LeftButton);
+        NAMED_WIDGET(calendar, QCalendarWidget, &form, QStringLiteral("Calendar"));
+        calendar->setSelectedDate(start);
+        NAMED_WIDGET(move, QPushButton, &form, QString::fromLatin1(button));
+        QTest::mouseClick(move, Qt::LeftButton);
         QCOMPARE(form.GetDate(), moved);
         QCOMPARE(shownDate(form), labels);
-        QCOMPARE(calendar(form)->monthShown(), moved.month());
+        QCOMPARE(calendar->monthShown(), moved.month());
         QVERIFY(form.isVisible());
     }
 
@@ -104,16 +102,18 @@ private slots:
         TBrDateForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        NAMED_WIDGET(ok, QPushButton, &form, QStringLiteral("OKBtn"));
+        NAMED_WIDGET(cancel, QPushButton, &form, QStringLiteral("cancelBtn"));
         QWidget *view = form.focusWidget();
         QTest::keyClick(view, Qt::Key_Right);
         QDate expected = QDate::currentDate().addDays(1);
         if (action == "ok") {
-            QTest::mouseClick(button(form, "OKBtn"), Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton);
         } else if (action == "enter") {
             QTest::keyClick(view, Qt::Key_Return);
         } else if (action == "enterOnClose") {
-            button(form, "cancelBtn")->setFocus();
-            QTest::keyClick(button(form, "cancelBtn"), Qt::Key_Enter);
+            cancel->setFocus();
+            QTest::keyClick(cancel, Qt::Key_Enter);
         } else if (action == "doubleClick") {
             auto *table = qobject_cast<QTableView *>(view);
             QVERIFY(table);
@@ -127,7 +127,7 @@ private slots:
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
         } else if (action == "close") {
-            QTest::mouseClick(button(form, "cancelBtn"), Qt::LeftButton);
+            QTest::mouseClick(cancel, Qt::LeftButton);
         } else {
             QTest::keyClick(view, Qt::Key_Escape);
         }

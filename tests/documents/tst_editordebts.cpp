@@ -14,6 +14,7 @@
 #include "stockin/xzrk.h"
 #include "stockout/stockoutkinds.h"
 #include "stockout/xzck.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/pickbyenter.h"
 #include "tests/support/programfixture.h"
 
@@ -30,15 +31,16 @@ private:
     std::unique_ptr<ProgramFixture> m_program;
     std::unique_ptr<DocEditorBase> m_editor;
 
-    QLineEdit *box(const char *name) const
+    QString text(const char *name) const
     {
-        return m_editor->findChild<QLineEdit *>(QLatin1String(name));
+        const auto *box = NamedWidget::find<QLineEdit>(m_editor.get(), QLatin1String(name));
+        return box ? box->text() : QString();
     }
 
     // The box's text replaced by keys, as a clerk selects it and types over it.
     void typeOver(const char *name, const QString &text)
     {
-        QLineEdit *edit = box(name);
+        NAMED_WIDGET(edit, QLineEdit, m_editor.get(), QLatin1String(name));
         edit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
@@ -47,12 +49,13 @@ private:
     void enter(const char *name, const QString &text)
     {
         typeOver(name, text);
-        QTest::keyClick(box(name), Qt::Key_Return);
+        NAMED_WIDGET(box, QLineEdit, m_editor.get(), QLatin1String(name));
+        QTest::keyClick(box, Qt::Key_Return);
     }
 
     void press(const char *button)
     {
-        auto *b = m_editor->findChild<QPushButton *>(QLatin1String(button));
+        NAMED_WIDGET(b, QPushButton, m_editor.get(), QLatin1String(button));
         b->setFocus(Qt::TabFocusReason);
         QTest::keyClick(b, Qt::Key_Space);
     }
@@ -131,16 +134,16 @@ private slots:
             m_editor->show();
             QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
             enter("Edit21", partner);
-            QCOMPARE(box("Edit17")->text(), shown(before));
+            QCOMPARE(text("Edit17"), shown(before));
             addLine(stockIn ? QStringLiteral("M1") : QStringLiteral("P1"), quantity, price);
             typeOver("Edit57", QStringLiteral("10.005"));
             const qint64 after = before + Money::cents(amount) - 1001;
-            QCOMPARE(m_editor->findChild<StatusPanels *>(QStringLiteral("sb1"))->panelText(3),
-                     ValueText::number(amount));
-            QCOMPARE(box("Edit22")->text(), ValueText::number(amount));
-            QCOMPARE(box("Edit23")->text(), shown(after));
+            NAMED_WIDGET(panels, StatusPanels, m_editor.get(), QStringLiteral("sb1"));
+            QCOMPARE(panels->panelText(3), ValueText::number(amount));
+            QCOMPARE(text("Edit22"), ValueText::number(amount));
+            QCOMPARE(text("Edit23"), shown(after));
 
-            const QString number = box("Edit2")->text();
+            const QString number = text("Edit2");
             m_program->script.shown.clear();
             press("BitBtn6");
             QCOMPARE(m_program->script.texts(), QStringList());

@@ -11,6 +11,7 @@
 #include "stockin/xzrk.h"
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/pickbyenter.h"
 #include "tests/support/programfixture.h"
 
@@ -92,8 +93,7 @@ private:
 
     void typeInto(const QString &box, const QString &text)
     {
-        auto *w = m_editor->findChild<QWidget *>(box);
-        QVERIFY(w);
+        NAMED_WIDGET(w, QWidget, m_editor.get(), box);
         w->setFocus(Qt::TabFocusReason);
         QCOMPARE(focused(), box);
         typeText(text);
@@ -109,7 +109,8 @@ private:
 
     QString text(const char *box) const
     {
-        return m_editor->findChild<QLineEdit *>(QLatin1String(box))->text();
+        const auto *edit = NamedWidget::find<QLineEdit>(m_editor.get(), QLatin1String(box));
+        return edit ? edit->text() : QString();
     }
 
     static int workLines(const QString &kind)
@@ -162,8 +163,7 @@ private:
                          WorkTable(m_editor->kind()).lines().value(0).value(name).toDouble()),
                      value);
         } else if (name == QLatin1String("shown") || name == QLatin1String("hidden")) {
-            auto *b = m_editor->findChild<QPushButton *>(value);
-            QVERIFY(b);
+            NAMED_WIDGET(b, QPushButton, m_editor.get(), value);
             QCOMPARE(b->isVisible(), name == QLatin1String("shown"));
         } else if (name == QLatin1String("lines")) {
             QCOMPARE(QString::number(WorkTable(m_editor->kind()).lines().size()), value);
@@ -332,12 +332,17 @@ private slots:
         QFETCH(QString, message);
 
         openEditor(kind);
-        for (const char *name : {"Edit21", "Edit3", "Edit6", "Edit7"})
-            m_editor->findChild<QLineEdit *>(QLatin1String(name))->setText(QStringLiteral("x"));
-        m_editor->findChild<QLineEdit *>(emptyBox)->clear();
-        if (emptyBox == QLatin1String("Edit21"))
-            m_editor->findChild<QLineEdit *>(QStringLiteral("Edit6"))->clear();
-        auto *add = m_editor->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        for (const char *name : {"Edit21", "Edit3", "Edit6", "Edit7"}) {
+            NAMED_WIDGET(box, QLineEdit, m_editor.get(), QLatin1String(name));
+            box->setText(QStringLiteral("x"));
+        }
+        NAMED_WIDGET(empty, QLineEdit, m_editor.get(), emptyBox);
+        empty->clear();
+        if (emptyBox == QLatin1String("Edit21")) {
+            NAMED_WIDGET(goods, QLineEdit, m_editor.get(), QStringLiteral("Edit6"));
+            goods->clear();
+        }
+        NAMED_WIDGET(add, QPushButton, m_editor.get(), QStringLiteral("BitBtn1"));
         add->setFocus(Qt::TabFocusReason);
         QTest::keyClick(add, Qt::Key_Space);
         QCOMPARE(m_program->script.texts(), QStringList{message});
@@ -457,10 +462,9 @@ private slots:
                          {QStringLiteral("dj"), 4.0},
                          {QStringLiteral("je"), 12.0}});
         m_editor->retotalShown();
-        QWidget *from = m_editor->findChild<QWidget *>(start);
+        NAMED_WIDGET(from, QWidget, m_editor.get(), start);
         if (auto *grid = qobject_cast<ListGrid *>(from))
             from = grid->view();
-        QVERIFY(from);
         from->setFocus(Qt::TabFocusReason);
         QCOMPARE(focused(), start);
         pressKeys(keys);
@@ -582,8 +586,8 @@ private slots:
                                        {{QStringLiteral("n"), number}})
                          .toDouble(),
                      paid.toDouble());
-        QCOMPARE(m_editor->findChild<QLabel *>(QStringLiteral("saveState"))->text(),
-                 QStringLiteral("已保存为") + number);
+        NAMED_WIDGET(saveState, QLabel, m_editor.get(), QStringLiteral("saveState"));
+        QCOMPARE(saveState->text(), QStringLiteral("已保存为") + number);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
 #include "statementfixture.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QLineEdit>
@@ -155,7 +156,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->Edit1->setText(QStringLiteral("甲印务"));
         w->Edit4->setText(K1);
-        w->findChild<QWidget *>(box)->setFocus(Qt::TabFocusReason);
+        NAMED_WIDGET(from, QWidget, w, box);
+        from->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < presses; ++i)
             QTest::keyClick(w->focusWidget(), Qt::Key(key));
         QCOMPARE(w->focusWidget()->objectName(), focusAfter);

@@ -6,6 +6,7 @@
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/statuspanels.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QDir>
@@ -63,14 +64,6 @@ private:
         return Formcwszgl;
     }
 
-    template <class T> T *child(const char *name)
-    {
-        T *widget = Formcwszgl->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
-    }
-
 private slots:
     void init()
     {
@@ -108,8 +101,10 @@ private slots:
     void opensOnTheIncomeOfTheMonth()
     {
         openWindow();
-        QCOMPARE(child<QLineEdit>("Edit2")->text(), ValueText::date(m_first));
-        QCOMPARE(child<QLineEdit>("Edit6")->text(), ValueText::date(m_last));
+        NAMED_WIDGET(incomeStart, QLineEdit, Formcwszgl, QStringLiteral("Edit2"));
+        NAMED_WIDGET(expenseEnd, QLineEdit, Formcwszgl, QStringLiteral("Edit6"));
+        QCOMPARE(incomeStart->text(), ValueText::date(m_first));
+        QCOMPARE(expenseEnd->text(), ValueText::date(m_last));
         QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002"}));
         QCOMPARE(panels(), (QStringList{"88.15", "30.25", "57.9"}));
         QCOMPARE(Formcwszgl->sb1->panelText(0), QStringLiteral("合计收入"));
@@ -119,25 +114,30 @@ private slots:
     void filtersAndTabs()
     {
         openWindow();
-        child<QLineEdit>("Edit1")->setText(QStringLiteral("乙"));
-        child<QPushButton>("BitBtn1")->click();
+        NAMED_WIDGET(name, QLineEdit, Formcwszgl, QStringLiteral("Edit1"));
+        NAMED_WIDGET(start, QLineEdit, Formcwszgl, QStringLiteral("Edit2"));
+        NAMED_WIDGET(end, QLineEdit, Formcwszgl, QStringLiteral("Edit3"));
+        NAMED_WIDGET(query, QPushButton, Formcwszgl, QStringLiteral("BitBtn1"));
+        NAMED_WIDGET(yearly, QRadioButton, Formcwszgl, QStringLiteral("rbsr2"));
+        name->setText(QStringLiteral("乙"));
+        query->click();
         QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
         QCOMPARE(panels(), (QStringList{"-12.35", "0", "-12.35"}));
 
         // "按年" only fills the boxes.
-        child<QRadioButton>("rbsr2")->click();
-        QCOMPARE(child<QLineEdit>("Edit2")->text(), ValueText::date(QDate(m_first.year(), 1, 1)));
+        yearly->click();
+        QCOMPARE(start->text(), ValueText::date(QDate(m_first.year(), 1, 1)));
         QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
 
         // Empty boxes leave the period open.
-        child<QLineEdit>("Edit1")->clear();
-        child<QLineEdit>("Edit2")->clear();
-        child<QLineEdit>("Edit3")->clear();
-        child<QPushButton>("BitBtn1")->click();
+        name->clear();
+        start->clear();
+        end->clear();
+        query->click();
         QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002", "CW003", "CW006"}));
 
-        child<QLineEdit>("Edit3")->setText(QStringLiteral("2024-13-01"));
-        child<QPushButton>("BitBtn1")->click();
+        end->setText(QStringLiteral("2024-13-01"));
+        query->click();
         QCOMPARE(script().texts(),
                  QStringList{"“2024-13-01”不是有效的日期，请按“2024-05-10”的格式输入！"});
 
@@ -150,16 +150,17 @@ private slots:
     void deleteAsksAndGivesTheAmountBack()
     {
         openWindow();
+        NAMED_WIDGET(remove, QPushButton, Formcwszgl, QStringLiteral("BitBtn4"));
         QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW001")));
         script().answers = {Prompt::No};
-        child<QPushButton>("BitBtn4")->click();
+        remove->click();
         QCOMPARE(script().shown.size(), 1);
         QCOMPARE(script().shown.first().caption, QStringLiteral("询问"));
         QCOMPARE(script().shown.first().text, QStringLiteral("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(listed(dbhouse->qsrcx), (QStringList{"CW001", "CW002"}));
 
         QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW001")));
-        child<QPushButton>("BitBtn4")->click();
+        remove->click();
         QCOMPARE(listed(dbhouse->qsrcx), QStringList{"CW002"});
         QCOMPARE(value(QStringLiteral("select yfkje from dd_ckhzb")).toDouble(), 0.0);
         QCOMPARE(value(QStringLiteral("select wfkje from dd_ckhzb")).toDouble(), 300.0);
@@ -182,7 +183,8 @@ private slots:
         };
         openWindow();
         QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW002")));
-        child<QPushButton>("BitBtn17")->click();
+        NAMED_WIDGET(reprint, QPushButton, Formcwszgl, QStringLiteral("BitBtn17"));
+        reprint->click();
         QVERIFY2(script().shown.isEmpty(), qPrintable(script().lastText()));
         QCOMPARE(PrintDocKind, PrintKindNone);
 
@@ -225,7 +227,8 @@ private slots:
             return int(QDialog::Rejected);
         };
         openWindow();
-        child<QPushButton>(qPrintable(button))->click();
+        NAMED_WIDGET(design, QPushButton, Formcwszgl, button);
+        design->click();
         QCOMPARE(script().texts(),
                  QStringList{QStringLiteral("报表模板文件不存在，将新建：") +
                              m_program->database().home() + QStringLiteral("report/") + file});

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
 #include "platform/db/valuetext.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/secondworkstation.h"
 #include "tests/support/serverrelay.h"
@@ -128,7 +129,8 @@ private slots:
         const auto slip = openSlip(customers);
         QVERIFY(QTest::qWaitForWindowActive(slip.get()));
         fill(*slip);
-        slip->findChild<QWidget *>(box)->setFocus(Qt::TabFocusReason);
+        NAMED_WIDGET(from, QWidget, slip.get(), box);
+        from->setFocus(Qt::TabFocusReason);
         QTest::keyClick(slip->focusWidget(), Qt::Key(key));
         QWidget *now = slip->focusWidget();
         if (auto *list = qobject_cast<QComboBox *>(now->parentWidget()))
@@ -186,7 +188,8 @@ private slots:
         QFETCH(QString, message);
         const auto slip = openSlip(customers);
         fill(*slip);
-        slip->findChild<QLineEdit *>(box)->setText(text);
+        NAMED_WIDGET(typed, QLineEdit, slip.get(), box);
+        typed->setText(text);
         slip->BitBtn1->click();
         QCOMPARE(script().texts(), QStringList{message});
         QCOMPARE(ledgerRows(), 0);

@@ -4,6 +4,7 @@
 #include "masterdata/partnerside.h"
 #include "masterdata/xzsp.h"
 #include "masterdata/xzywy.h"
+#include "tests/support/namedwidget.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -116,8 +117,7 @@ private slots:
         e.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
         for (const QString &name : std::as_const(e.required)) {
-            auto *edit = e.dialog->findChild<QLineEdit *>(name);
-            QVERIFY2(edit, qPrintable(name));
+            NAMED_WIDGET(edit, QLineEdit, e.dialog.get(), name);
             QTest::keyClicks(edit, name == box ? QStringLiteral("   ") : QStringLiteral("B1"));
         }
         QTest::mouseClick(e.save, Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "masterdata/xgqcjf.h"
 #include "masterdata/xzsp.h"
 #include "masterdata/xzywy.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
@@ -108,8 +109,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         if (!box.isEmpty()) {
-            auto *from = window->findChild<QWidget *>(box);
-            QVERIFY(from);
+            NAMED_WIDGET(from, QWidget, window.get(), box);
             from->setFocus(Qt::TabFocusReason);
         }
         if (key != 0)
@@ -156,8 +156,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         for (const QString &entry : typed) {
-            auto *box = window->findChild<QWidget *>(entry.section(QLatin1Char('='), 0, 0));
-            QVERIFY(box);
+            NAMED_WIDGET(box, QWidget, window.get(), entry.section(QLatin1Char('='), 0, 0));
             box->setFocus(Qt::TabFocusReason);
             const QString text = entry.section(QLatin1Char('='), 1);
             if (text.isEmpty())
@@ -165,12 +164,13 @@ private slots:
             else
                 QTest::keyClicks(window->focusWidget(), text);
         }
-        auto *save = window->findChild<QWidget *>(QStringLiteral("BitBtn1"));
+        NAMED_WIDGET(save, QWidget, window.get(), QStringLiteral("BitBtn1"));
         save->setFocus(Qt::TabFocusReason);
         QTest::keyClick(save, Qt::Key_Space);
         QCOMPARE(m_program->script.texts(), QStringList{message});
         QCOMPARE(window->focusWidget()->objectName(), firstBox);
-        QCOMPARE(window->findChild<QLineEdit *>(firstBox)->text(), QString());
+        NAMED_WIDGET(first, QLineEdit, window.get(), firstBox);
+        QCOMPARE(first->text(), QString());
         m_program->script.shown.clear();
     }
 
@@ -180,7 +180,7 @@ private slots:
         std::unique_ptr<QDialog> window = make(QStringLiteral("supplier"));
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        auto *memo = window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        NAMED_WIDGET(memo, QPlainTextEdit, window.get(), QStringLiteral("Memo1"));
         memo->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(memo, QStringLiteral("a"));
         QTest::keyClick(memo, Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 #include "tests/support/imagebytes.h"
+#include "tests/support/namedwidget.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -276,7 +277,8 @@ private slots:
         openNew();
         type(QStringLiteral("X1"), QStringLiteral("纸"), 0, QStringLiteral("1"));
         m_editor->cbcd->setEditText(QStringLiteral("厂"));
-        m_editor->findChild<QLineEdit *>(box)->setText(text);
+        NAMED_WIDGET(typed, QLineEdit, m_editor.get(), box);
+        typed->setText(text);
         m_editor->BitBtn1->click();
         QCOMPARE(script().texts(), QStringList{message});
         QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 0);

@@ -5,6 +5,7 @@
 #include "platform/report/templatefile.h"
 #include "platform/ui/prompt.h"
 #include "tests/platform/tst_report_support.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
@@ -165,9 +166,11 @@ private slots:
         QCOMPARE(preview.currentPage(), 0); // round again from the start
         QVERIFY(!preview.findNext(QStringLiteral("不存在的文字")));
 
-        preview.findChild<QAction *>(QStringLiteral("lastPage"))->trigger();
+        NAMED_WIDGET(lastPage, QAction, &preview, QStringLiteral("lastPage"));
+        lastPage->trigger();
         QCOMPARE(preview.currentPage(), 1);
-        preview.findChild<QAction *>(QStringLiteral("priorPage"))->trigger();
+        NAMED_WIDGET(priorPage, QAction, &preview, QStringLiteral("priorPage"));
+        priorPage->trigger();
         QCOMPARE(preview.currentPage(), 0);
         preview.setZoom(2);
         QCOMPARE(preview.zoom(), 2.0);
@@ -179,7 +182,8 @@ private slots:
             files->selectFile(m_dir->filePath(QStringLiteral("入库单")));
             return int(QDialog::Accepted);
         };
-        preview.findChild<QAction *>(QStringLiteral("export"))->trigger();
+        NAMED_WIDGET(exportPages, QAction, &preview, QStringLiteral("export"));
+        exportPages->trigger();
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("入库单_1.bmp"))));
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("入库单_2.bmp"))));
         QVERIFY(m_script.shown.isEmpty());
@@ -198,7 +202,8 @@ private slots:
         ReportPreview reopened(&report, {});
         QVERIFY2(reopened.openPrepared(saved, &error), qPrintable(error));
         QVERIFY(reopened.pages() == before);
-        QVERIFY(!reopened.findChild<QAction *>(QStringLiteral("pageSetup"))->isEnabled());
+        NAMED_WIDGET(pageSetup, QAction, &reopened, QStringLiteral("pageSetup"));
+        QVERIFY(!pageSetup->isEnabled());
     }
 
     // Load, move and resize an item with the mouse, change a text, save, load again: the
@@ -232,7 +237,7 @@ private slots:
                             grab + QPoint(qRound(10 * mm), qRound(3 * mm)));
         // The label before it gets a new text through the properties.
         QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->itemRect(1, 0).center().toPoint());
-        auto *text = designer.findChild<QLineEdit *>(QStringLiteral("itemText"));
+        NAMED_WIDGET(text, QLineEdit, &designer, QStringLiteral("itemText"));
         text->selectAll();
         QInputMethodEvent typed; // Chinese text comes in through the input method
         typed.setCommitString(QStringLiteral("单号："));
@@ -246,7 +251,8 @@ private slots:
         QVERIFY(designer.editedTemplate() == expected);
         QVERIFY(designer.isModified());
 
-        designer.findChild<QAction *>(QStringLiteral("save"))->trigger();
+        NAMED_WIDGET(save, QAction, &designer, QStringLiteral("save"));
+        save->trigger();
         QVERIFY(!designer.isModified());
         Report reloaded;
         QVERIFY(reloaded.loadFromFile(path));
@@ -270,7 +276,8 @@ private slots:
         designer.canvas()->select(0, 0);
         designer.deleteSelected();
         m_script.answers = {Prompt::No};
-        designer.findChild<QAction *>(QStringLiteral("close"))->trigger();
+        NAMED_WIDGET(close, QAction, &designer, QStringLiteral("close"));
+        close->trigger();
         QCOMPARE(m_script.texts(), QStringList{QStringLiteral("报表模板已修改，是否保存？")});
         QVERIFY(report.reportTemplate() == original);
         QFile file(path);

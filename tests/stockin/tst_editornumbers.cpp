@@ -7,6 +7,7 @@
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
 #include "tests/stockout/editorcase.h"
+#include "tests/support/namedwidget.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -55,7 +56,8 @@ private:
     const DocKind &kind() const { return m_kind->kind(); }
     void click(const char *button)
     {
-        editor().findChild<QPushButton *>(QLatin1String(button))->click();
+        NAMED_WIDGET(pressed, QPushButton, &editor(), QLatin1String(button));
+        pressed->click();
     }
     // The partner and a line of 3 at 2.5 saved in a new editor; the number it was saved under.
     QString saveADocument()

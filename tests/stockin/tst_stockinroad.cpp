@@ -10,6 +10,7 @@
 #include "stockin/rkgl.h"
 #include "stockin/xzrk.h"
 #include "tests/support/mainframefixture.h"
+#include "tests/support/namedwidget.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -28,11 +29,13 @@ private:
     double value(const QString &sql) { return m_program->serverValue(sql).toDouble(); }
     static void type(QWidget &window, const char *name, const QString &text)
     {
-        window.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
+        NAMED_WIDGET(box, QLineEdit, &window, QLatin1String(name));
+        box->setText(text);
     }
     static void click(QWidget &window, const char *name)
     {
-        window.findChild<QPushButton *>(QLatin1String(name))->click();
+        NAMED_WIDGET(button, QPushButton, &window, QLatin1String(name));
+        button->click();
     }
 
 private slots:
@@ -81,9 +84,11 @@ private slots:
             editor->show();
             if (!QTest::qWaitForWindowExposed(editor))
                 return 0;
-            type(*editor, "Edit21", QStringLiteral("G001"));
-            QTest::keyClick(editor->findChild<QLineEdit *>(QStringLiteral("Edit21")),
-                            Qt::Key_Return);
+            auto *partner = NamedWidget::find<QLineEdit>(editor, QStringLiteral("Edit21"));
+            if (!partner)
+                return 0;
+            partner->setText(QStringLiteral("G001"));
+            QTest::keyClick(partner, Qt::Key_Return);
             const std::pair<const char *, const char *> lines[] = {{"M01", "100"}, {"M02", "4"}};
             for (const auto &[code, quantity] : lines) {
                 type(*editor, "Edit6", QLatin1String(code));
@@ -116,7 +121,10 @@ private slots:
         QString previewed;
         m_program->script.runModal = [&](QDialog *dialog) {
             if (auto *editor = qobject_cast<TFormxzrk *>(dialog)) {
-                previewed = editor->findChild<QLineEdit *>(QStringLiteral("Edit23"))->text();
+                auto *debt = NamedWidget::find<QLineEdit>(editor, QStringLiteral("Edit23"));
+                if (!debt)
+                    return 0;
+                previewed = debt->text();
                 click(*editor, "BitBtn5");
             } else if (auto *preview = qobject_cast<ReportPreview *>(dialog)) {
                 pages = int(preview->pages().size());

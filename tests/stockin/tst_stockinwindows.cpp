@@ -19,6 +19,7 @@
 #include "stockin/stockinkind.h"
 #include "stockin/xzrk.h"
 #include "tests/support/goodsline.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/newstockin.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/secondworkstation.h"
@@ -44,20 +45,20 @@ private:
     {
         return m_fixture->serverValue(sql, params).toDouble();
     }
-    static QLineEdit *box(QWidget &window, const char *name)
-    {
-        QLineEdit *e = window.findChild<QLineEdit *>(QLatin1String(name));
-        Q_ASSERT(e);
-        return e;
-    }
     static void type(QWidget &window, const char *name, const QString &text)
     {
-        box(window, name)->setText(text);
+        if (auto *box = NamedWidget::find<QLineEdit>(&window, QLatin1String(name)))
+            box->setText(text);
     }
-    static QString text(QWidget &window, const char *name) { return box(window, name)->text(); }
+    static QString text(QWidget &window, const char *name)
+    {
+        const auto *box = NamedWidget::find<QLineEdit>(&window, QLatin1String(name));
+        return box ? box->text() : QString();
+    }
     static QString panel(QWidget &window, int index)
     {
-        return window.findChild<StatusPanels *>(QStringLiteral("sb1"))->panelText(index);
+        const auto *panels = NamedWidget::find<StatusPanels>(&window, QStringLiteral("sb1"));
+        return panels ? panels->panelText(index) : QString();
     }
     // The supplier and two lines of goods A and B typed into the editor.
     static void enterDocument(TFormxzrk &editor)
@@ -78,7 +79,8 @@ private:
 
     static void press(TFormxzrk &editor, const char *button)
     {
-        QTest::keyClick(editor.findChild<QPushButton *>(QLatin1String(button)), Qt::Key_Space);
+        NAMED_WIDGET(pressed, QPushButton, &editor, QLatin1String(button));
+        QTest::keyClick(pressed, Qt::Key_Space);
     }
     // A shown editor holding a new document of G1 with lines of A and B.
     static void startDocument(TFormxzrk &editor)
@@ -127,10 +129,10 @@ private slots:
         editor.iniClick();
         QCOMPARE(text(editor, "Edit2"), NewStockInNumber());
         QCOMPARE(text(editor, "Edit57"), QStringLiteral("0"));
-        QCOMPARE(editor.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(),
-                 QStringLiteral("总仓"));
-        QCOMPARE(editor.findChild<QComboBox *>(QStringLiteral("ComboBox5"))->currentText(),
-                 QStringLiteral("现金"));
+        NAMED_WIDGET(warehouse, QComboBox, &editor, QStringLiteral("ComboBox1"));
+        QCOMPARE(warehouse->currentText(), QStringLiteral("总仓"));
+        NAMED_WIDGET(settlement, QComboBox, &editor, QStringLiteral("ComboBox5"));
+        QCOMPARE(settlement->currentText(), QStringLiteral("现金"));
         type(editor, "Edit12", QStringLiteral("3"));
         type(editor, "Edit13", QStringLiteral("2.5"));
         QCOMPARE(text(editor, "Edit14"), QStringLiteral("7.5"));
@@ -220,7 +222,9 @@ private slots:
                 type(editor, name, QStringLiteral("1"));
         // Pasted: the key filter of the number boxes lets no letters be typed.
         type(editor, box.toLatin1().constData(), typed);
-        editor.findChild<QPushButton *>(entryRow ? "BitBtn1" : "BitBtn6")->click();
+        NAMED_WIDGET(command, QPushButton, &editor,
+                     QLatin1String(entryRow ? "BitBtn1" : "BitBtn6"));
+        command->click();
         QCOMPARE(m_fixture->script.lastText(), message);
         QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
         QCOMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from dd_rkhzb")).toInt(),
@@ -240,7 +244,7 @@ private slots:
         QCOMPARE(text(editor, "Edit23"), QStringLiteral("107.75"));
 
         // A price typed in the grid stores the rounded product.
-        auto *grid = editor.findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        NAMED_WIDGET(grid, ListGrid, &editor, QStringLiteral("DBGrid1"));
         QVERIFY(grid->model()->setData(grid->model()->index(1, 4), QStringLiteral("1")));
         emit grid->columnExited(4);
         QCOMPARE(editor.grid()->field(QStringLiteral("je")).asFloat(), 0.12);
@@ -519,7 +523,7 @@ private slots:
     {
         TFormxzrk editor(nullptr);
         startDocument(editor);
-        QLineEdit *paid = box(editor, "Edit57");
+        NAMED_WIDGET(paid, QLineEdit, &editor, QStringLiteral("Edit57"));
         paid->setFocus();
         paid->selectAll();
         QTest::keyClicks(paid, QStringLiteral("10.005"));
@@ -642,8 +646,8 @@ private slots:
             editor.BitBtn6Click();
         }
         TFormrkmxcx *query = Formrkmxcx = new TFormrkmxcx;
-        QCOMPARE(query->findChild<ListGrid *>(QStringLiteral("DBGrid2"))->dataset()->recordCount(),
-                 2);
+        NAMED_WIDGET(lines, ListGrid, query, QStringLiteral("DBGrid2"));
+        QCOMPARE(lines->dataset()->recordCount(), 2);
         type(*query, "Edit6", QStringLiteral("螺"));
         query->BitBtn1Click();
         QCOMPARE(panel(*query, 1), QStringLiteral("2"));

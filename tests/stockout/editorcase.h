@@ -4,6 +4,7 @@
 #include "core/dbware.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QLineEdit>
@@ -45,18 +46,21 @@ protected:
     }
 
     Editor &editor() { return *m_editor; }
-    QLineEdit *box(const char *name)
+    // A box missing fails the test naming it, and is typed into and read as empty.
+    void type(const char *name, const QString &text)
     {
-        QLineEdit *e = m_editor->template findChild<QLineEdit *>(QLatin1String(name));
-        Q_ASSERT(e);
-        return e;
+        if (auto *box = NamedWidget::find<QLineEdit>(m_editor.get(), QLatin1String(name)))
+            box->setText(text);
     }
-    void type(const char *name, const QString &text) { box(name)->setText(text); }
-    QString text(const char *name) { return box(name)->text(); }
+    QString text(const char *name)
+    {
+        const auto *box = NamedWidget::find<QLineEdit>(m_editor.get(), QLatin1String(name));
+        return box ? box->text() : QString();
+    }
     QString panel(int index)
     {
-        return m_editor->template findChild<StatusPanels *>(QStringLiteral("sb1"))
-            ->panelText(index);
+        const auto *panels = NamedWidget::find<StatusPanels>(m_editor.get(), QStringLiteral("sb1"));
+        return panels ? panels->panelText(index) : QString();
     }
     double value(const QString &sql, const QVariantHash &params = {})
     {

@@ -14,6 +14,7 @@
 #include "stockout/stockoutkinds.h"
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QComboBox>
@@ -43,13 +44,13 @@ private:
     int count(const QString &sql) { return m_fixture->serverValue(sql).toInt(); }
     static void type(QWidget &window, const char *name, const QString &text)
     {
-        QLineEdit *box = window.findChild<QLineEdit *>(QLatin1String(name));
-        QVERIFY(box);
+        NAMED_WIDGET(box, QLineEdit, &window, QLatin1String(name));
         box->setText(text);
     }
     static QString panel(QWidget &window, int index)
     {
-        return window.findChild<StatusPanels *>(QStringLiteral("sb1"))->panelText(index);
+        const auto *panels = NamedWidget::find<StatusPanels>(&window, QStringLiteral("sb1"));
+        return panels ? panels->panelText(index) : QString();
     }
     static QStringList column(Dataset *rows, const QString &field)
     {
@@ -236,16 +237,19 @@ private slots:
         QFETCH(QString, amount);
         TFormckgl *list = Formckgl = new TFormckgl;
         QCOMPARE(list->windowTitle(), QStringLiteral("产品销售出库单管理"));
-        QCOMPARE(list->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(),
-                 QDate::currentDate().addDays(-180).toString(Qt::ISODate));
+        NAMED_WIDGET(fromBox, QLineEdit, list, QStringLiteral("Edit2"));
+        QCOMPARE(fromBox->text(), QDate::currentDate().addDays(-180).toString(Qt::ISODate));
         type(*list, "Edit4", customer);
         type(*list, "Edit2", from);
         type(*list, "Edit3", to);
         type(*list, "Edit1", number);
         type(*list, "Edit5", remark);
-        list->findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setCurrentText(operatorName);
-        list->findChild<QComboBox *>(QStringLiteral("ComboBox3"))->setCurrentText(salesman);
-        list->findChild<QPushButton *>(QStringLiteral("spSkinButton5"))->click();
+        NAMED_WIDGET(operators, QComboBox, list, QStringLiteral("ComboBox2"));
+        operators->setCurrentText(operatorName);
+        NAMED_WIDGET(salesmen, QComboBox, list, QStringLiteral("ComboBox3"));
+        salesmen->setCurrentText(salesman);
+        NAMED_WIDGET(search, QPushButton, list, QStringLiteral("spSkinButton5"));
+        search->click();
         QStringList listed;
         for (const QString &n : column(list->headers(), QStringLiteral("xsdh")))
             listed << n.right(4);
@@ -264,7 +268,7 @@ private slots:
         OperatorName = QStringLiteral("王五");
         OperatorScope = QStringLiteral("本人");
         TFormckgl *list = Formckgl = new TFormckgl;
-        auto *box = list->findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+        NAMED_WIDGET(box, QComboBox, list, QStringLiteral("ComboBox2"));
         QVERIFY(!box->isEnabled());
         QCOMPARE(box->currentText(), QStringLiteral("王五"));
         type(*list, "Edit2", QString());
@@ -280,8 +284,8 @@ private slots:
         TFormckgl *list = Formckgl = new TFormckgl;
         type(*list, "Edit4", QStringLiteral("JG"));
         list->BitBtn4Click();
-        QCOMPARE(list->findChild<QLineEdit *>(QStringLiteral("Edit4"))->text(),
-                 QStringLiteral("甲公司"));
+        NAMED_WIDGET(customer, QLineEdit, list, QStringLiteral("Edit4"));
+        QCOMPARE(customer->text(), QStringLiteral("甲公司"));
         QVERIFY(list->findChild<QPushButton *>(QStringLiteral("BitBtn4")));
         list->close();
     }
@@ -341,20 +345,25 @@ private slots:
             auto *editor = qobject_cast<DocEditorBase *>(dialog);
             shown << QString::fromLatin1(dialog->metaObject()->className());
             for (const char *name : {"Edit2", "Edit21", "Edit17", "Edit57", "Edit23"})
-                if (auto *box = dialog->findChild<QLineEdit *>(QLatin1String(name)))
+                if (auto *box = NamedWidget::find<QLineEdit>(dialog, QLatin1String(name)))
                     shown << box->text();
             shown << QString::number(editor->grid()->recordCount());
-            if (qobject_cast<TFormxzckll *>(dialog))
-                shown << dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText();
+            if (qobject_cast<TFormxzckll *>(dialog)) {
+                if (auto *warehouse =
+                        NamedWidget::find<QComboBox>(dialog, QStringLiteral("ComboBox1")))
+                    shown << warehouse->currentText();
+            }
             return 0;
         };
         TFormckgl *sales = Formckgl = new TFormckgl;
         QVERIFY(
             sales->headers()->locate(QStringLiteral("xsdh"), QStringLiteral("CK2600001001001")));
-        sales->findChild<QPushButton *>(QStringLiteral("spSkinButton6"))->click();
+        NAMED_WIDGET(change, QPushButton, sales, QStringLiteral("spSkinButton6"));
+        change->click();
         QCOMPARE(shown, (QStringList{"TFormxzck", "CK2600001001001", "K1", "0", "30", "70", "1"}));
         shown.clear();
-        sales->findChild<QPushButton *>(QStringLiteral("spSkinButton2"))->click();
+        NAMED_WIDGET(add, QPushButton, sales, QStringLiteral("spSkinButton2"));
+        add->click();
         QCOMPARE(shown.value(0), QStringLiteral("TFormxzck"));
         QVERIFY(shown.value(1).startsWith(QStringLiteral("CK")));
         QCOMPARE(shown.last(), QStringLiteral("0"));
@@ -362,7 +371,8 @@ private slots:
 
         shown.clear();
         TFormckglll *requisitions = Formckglll = new TFormckglll;
-        requisitions->findChild<QPushButton *>(QStringLiteral("spSkinButton6"))->click();
+        NAMED_WIDGET(changeRequisition, QPushButton, requisitions, QStringLiteral("spSkinButton6"));
+        changeRequisition->click();
         QCOMPARE(shown.value(0), QStringLiteral("TFormxzckll"));
         QCOMPARE(shown.value(1), QStringLiteral("LL2600001001001"));
         QCOMPARE(shown.mid(shown.size() - 2), (QStringList{"1", "总仓"}));
@@ -390,7 +400,7 @@ private slots:
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list));
         for (const char *name : {"Edit2", "Edit3"}) {
-            QLineEdit *box = list->findChild<QLineEdit *>(QLatin1String(name));
+            NAMED_WIDGET(box, QLineEdit, list, QLatin1String(name));
             const auto cursor = [box] {
                 return box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
             };
@@ -416,7 +426,8 @@ private slots:
         m_fixture->serverExec(QStringLiteral("drop table dd_ckwjb"));
         TFormckgl *list = Formckgl = new TFormckgl;
         QVERIFY(list->headers()->locate(QStringLiteral("xsdh"), QStringLiteral("CK2600001001001")));
-        list->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
+        NAMED_WIDGET(remove, QPushButton, list, QStringLiteral("spSkinButton1"));
+        remove->click();
         QVERIFY(m_fixture->script.lastText().startsWith(QStringLiteral("操作失败：")));
         QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb where qkdh='CK2600001001001'")),
                  1);
@@ -522,9 +533,12 @@ private slots:
         type(*query, "Edit2", from);
         type(*query, "Edit6", goods);
         type(*query, "Edit5", remark);
-        query->findChild<QComboBox *>(QStringLiteral("cbck"))->setCurrentText(warehouse);
-        query->findChild<QPushButton *>(QStringLiteral("spSkinButton5"))->click();
-        Dataset *rows = query->findChild<ListGrid *>(QStringLiteral("DBGrid2"))->dataset();
+        NAMED_WIDGET(warehouses, QComboBox, query, QStringLiteral("cbck"));
+        warehouses->setCurrentText(warehouse);
+        NAMED_WIDGET(search, QPushButton, query, QStringLiteral("spSkinButton5"));
+        search->click();
+        NAMED_WIDGET(lines, ListGrid, query, QStringLiteral("DBGrid2"));
+        Dataset *rows = lines->dataset();
         QCOMPARE(column(rows, QStringLiteral("spbh")), goodsListed);
         QCOMPARE(panel(*query, 1), quantity);
         QCOMPARE(panel(*query, 3), amount);

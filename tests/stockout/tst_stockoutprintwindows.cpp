@@ -10,6 +10,7 @@
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
 #include "tests/stockout/editorcase.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/sql.h"
 
 #include <QAction>
@@ -64,7 +65,8 @@ private:
     }
     static QString saveState(const DocEditorBase &editor)
     {
-        return editor.findChild<QLabel *>(QStringLiteral("saveState"))->text();
+        const auto *state = NamedWidget::find<QLabel>(&editor, QStringLiteral("saveState"));
+        return state ? state->text() : QString();
     }
     QString localText(const QString &sql) { return selectValue(*dbhouse->adobd, sql).toString(); }
     // Customer K1 (debt 100) and product lines of 3 at 2.5 typed into the sales editor.
@@ -94,7 +96,8 @@ private:
     static void enterRequisition(TFormxzckll &requisition)
     {
         const auto set = [&requisition](const char *name, const QString &text) {
-            requisition.findChild<QLineEdit *>(QLatin1String(name))->setText(text);
+            NAMED_WIDGET(box, QLineEdit, &requisition, QLatin1String(name));
+            box->setText(text);
         };
         set("Edit21", QStringLiteral("001"));
         set("Edit3", QStringLiteral("李四"));
@@ -262,7 +265,7 @@ private slots:
             enterRequisition(*m_requisition);
         else
             enterSales(1);
-        QLineEdit *numberBox = shown->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        NAMED_WIDGET(numberBox, QLineEdit, shown, QStringLiteral("Edit2"));
         const QString number = numberBox->text();
         m_fixture->script.answers = {Prompt::Yes};
         m_saving = shown;
@@ -328,7 +331,8 @@ private slots:
         QFETCH(bool, requisition);
         DocEditorBase *shown = editorFor(requisition);
         const DocKind &kind = shown->kind();
-        const QString number = shown->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text();
+        NAMED_WIDGET(numberBox, QLineEdit, shown, QStringLiteral("Edit2"));
+        const QString number = numberBox->text();
         WorkTable work(kind);
         work.insertLine({{kind.keyColumn, number},
                          {QStringLiteral("spbh"), QStringLiteral("00123")},
@@ -353,7 +357,8 @@ private slots:
             [&file](const FileDialogs::SaveRequest &) { return FileDialogs::SaveAnswer{file}; });
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ignoreUrl");
         const auto menu = [shown](const char *name) {
-            shown->findChild<QAction *>(QLatin1String(name))->trigger();
+            NAMED_WIDGET(item, QAction, shown, QLatin1String(name));
+            item->trigger();
         };
         menu("Excel1");
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));

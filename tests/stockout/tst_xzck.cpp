@@ -20,6 +20,7 @@
 #include "stockout/xzck.h"
 #include "tests/stockout/editorcase.h"
 #include "tests/support/grantedmenu.h"
+#include "tests/support/namedwidget.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,11 +88,12 @@ private slots:
             QCOMPARE(text(name), QStringLiteral("0"));
         QCOMPARE(text("Edit57"), QString());
         QCOMPARE(panel(1), QStringLiteral("0"));
-        auto *salesman = editor().findChild<QComboBox *>(QStringLiteral("ComboBox4"));
+        NAMED_WIDGET(salesman, QComboBox, &editor(), QStringLiteral("ComboBox4"));
         QVERIFY(!salesman->isHidden());
         QCOMPARE(salesman->currentText(), QString());
         QCOMPARE(salesman->itemText(0), QStringLiteral("李四"));
-        QVERIFY(!editor().findChild<QPushButton *>(QStringLiteral("BitBtn7"))->isHidden());
+        NAMED_WIDGET(addCustomer, QPushButton, &editor(), QStringLiteral("BitBtn7"));
+        QVERIFY(!addCustomer->isHidden());
     }
 
     void customerLookUp_data()
@@ -231,7 +233,7 @@ private slots:
     void gridRoundsTheAmount()
     {
         enterDocument(1);
-        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        NAMED_WIDGET(grid, ListGrid, &editor(), QStringLiteral("DBGrid1"));
         QVERIFY(grid->model()->setData(grid->model()->index(0, 5), QStringLiteral("0.125")));
         emit grid->columnExited(5);
         QCOMPARE(editor().grid()->field(QStringLiteral("je")).asFloat(), 0.12);
@@ -259,7 +261,7 @@ private slots:
         editor().retotalShown();
         editor().show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor()));
-        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        NAMED_WIDGET(grid, ListGrid, &editor(), QStringLiteral("DBGrid1"));
         grid->view()->scrollTo(grid->model()->index(0, column));
         QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           grid->view()->visualRect(grid->model()->index(0, column)).center());
@@ -488,7 +490,8 @@ private slots:
     void excelImportAndExport()
     {
         const auto menu = [this](const char *name) {
-            editor().findChild<QAction *>(QLatin1String(name))->trigger();
+            NAMED_WIDGET(item, QAction, &editor(), QLatin1String(name));
+            item->trigger();
         };
         const QString file = m_fixture->database().home() + QStringLiteral("lines.xls");
         const auto workbook = [&file](int rows) {

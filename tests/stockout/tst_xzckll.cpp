@@ -14,6 +14,7 @@
 #include "stockout/stockoutkinds.h"
 #include "stockout/xzckll.h"
 #include "tests/stockout/editorcase.h"
+#include "tests/support/namedwidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,7 +32,6 @@ private:
         return value(QStringLiteral("select kcsl from dd_kcb where spbh= :s"),
                      {{"s", QLatin1String(code)}});
     }
-    QComboBox *warehouse() { return editor().findChild<QComboBox *>(QStringLiteral("ComboBox1")); }
     void requisitioner()
     {
         type("Edit21", QStringLiteral("001"));
@@ -69,10 +69,13 @@ private slots:
         QCOMPARE(editor().windowTitle(), QStringLiteral("编辑领料出库单(点保存后，库存自动减少)"));
         QCOMPARE(Formxzckll, m_editor.get());
         QCOMPARE(text("Edit2"), NewRequisitionNumber());
-        QCOMPARE(warehouse()->currentText(), QStringLiteral("总仓"));
-        for (const char *name : {"Edit4", "Edit5", "Edit17", "Edit22", "Edit57", "Edit23"})
-            QVERIFY(box(name)->isHidden());
-        QVERIFY(warehouse()->isHidden());
+        NAMED_WIDGET(warehouse, QComboBox, &editor(), QStringLiteral("ComboBox1"));
+        QCOMPARE(warehouse->currentText(), QStringLiteral("总仓"));
+        for (const char *name : {"Edit4", "Edit5", "Edit17", "Edit22", "Edit57", "Edit23"}) {
+            NAMED_WIDGET(box, QLineEdit, &editor(), QLatin1String(name));
+            QVERIFY(box->isHidden());
+        }
+        QVERIFY(warehouse->isHidden());
         QVERIFY(!editor().findChild<QWidget *>(QStringLiteral("BitBtn7")));
     }
 
@@ -149,14 +152,15 @@ private slots:
         requisitioner();
         editor().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
-        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        NAMED_WIDGET(grid, ListGrid, &editor(), QStringLiteral("DBGrid1"));
         QTest::keyClick(grid->view(), Qt::Key_Down);
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("物料编号不能为空！"));
         QCOMPARE(m_fixture->script.shown.size(), 1);
         type("Edit6", QStringLiteral("M1"));
         type("Edit7", QStringLiteral("铜版纸"));
         type("Edit12", QStringLiteral("2"));
-        QTest::keyClick(box("Edit12"), Qt::Key_Down);
+        NAMED_WIDGET(quantity, QLineEdit, &editor(), QStringLiteral("Edit12"));
+        QTest::keyClick(quantity, Qt::Key_Down);
         QCOMPARE(m_fixture->script.shown.size(), 1);
         QCOMPARE(WorkTable(RequisitionKind()).lines().size(), 1);
         QCOMPARE(text("Edit6"), QString());
@@ -167,7 +171,7 @@ private slots:
         requisitioner();
         line("M1", 1);
         QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("je").toDouble(), 0.125);
-        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        NAMED_WIDGET(grid, ListGrid, &editor(), QStringLiteral("DBGrid1"));
         QVERIFY(grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("3")));
         emit grid->columnExited(4);
         QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("je").toDouble(), 0.375);
@@ -178,8 +182,9 @@ private slots:
         requisitioner();
         line("M1", 2);
         line("N9", 3);
+        NAMED_WIDGET(clearAll, QAction, &editor(), QStringLiteral("N4"));
         m_fixture->script.answers = {Prompt::No, Prompt::No};
-        editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
+        clearAll->trigger();
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要全部删除吗？"));
         QVERIFY(m_fixture->script.shown.last().kind == Prompt::Kind::RiskyQuestion);
         editor().grid()->last();
@@ -192,11 +197,11 @@ private slots:
         QCOMPARE(WorkTable(RequisitionKind()).lines().first().value("spbh").toString(),
                  QStringLiteral("M1"));
         QCOMPARE(panel(1), QStringLiteral("2"));
-        editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
+        clearAll->trigger();
         QCOMPARE(editor().grid()->recordCount(), 0);
         QCOMPARE(panel(1), QStringLiteral("0"));
         const int shown = int(m_fixture->script.shown.size());
-        editor().findChild<QAction *>(QStringLiteral("N4"))->trigger();
+        clearAll->trigger();
         QCOMPARE(m_fixture->script.shown.size(), shown);
     }
 
@@ -214,7 +219,8 @@ private slots:
         requisitioner();
         type("Edit15", QStringLiteral("车间二"));
         line("N9", 2);
-        warehouse()->setCurrentIndex(warehouse()->findText(QStringLiteral("分仓")));
+        NAMED_WIDGET(warehouse, QComboBox, &editor(), QStringLiteral("ComboBox1"));
+        warehouse->setCurrentIndex(warehouse->findText(QStringLiteral("分仓")));
         const QString number = text("Edit2");
         editor().BitBtn6Click();
         QCOMPARE(m_fixture->script.shown.size(), 1);
@@ -236,10 +242,10 @@ private slots:
 
         editor().BitBtn16Click();
         QCOMPARE(text("Edit2"), number);
-        QCOMPARE(warehouse()->currentText(), QStringLiteral("分仓"));
+        QCOMPARE(warehouse->currentText(), QStringLiteral("分仓"));
         QCOMPARE(text("Edit3"), QStringLiteral("李四"));
         QCOMPARE(editor().grid()->recordCount(), 2);
-        auto *grid = editor().findChild<ListGrid *>(QStringLiteral("DBGrid1"));
+        NAMED_WIDGET(grid, ListGrid, &editor(), QStringLiteral("DBGrid1"));
         QVERIFY(grid->model()->setData(grid->model()->index(0, 4), QStringLiteral("8")));
         emit grid->columnExited(4);
         editor().BitBtn6Click();
