@@ -218,8 +218,7 @@ void TFormmain::buildNavigation()
         auto *button = new QPushButton(QString::fromUtf8(b.caption), panel);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setMinimumHeight(36);
-        connect(button, &QPushButton::clicked, this,
-                Guard::guarded([this, h = b.handler] { (this->*h)(); }));
+        Guard::onClicked(button, this, b.handler);
         layout->addWidget(button);
     }
     layout->addStretch();

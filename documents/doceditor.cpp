@@ -28,6 +28,7 @@
 #include "platform/report/report.h"
 #include "platform/text/money.h"
 #include "platform/text/valuerange.h"
+#include "platform/ui/enterkey.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/namedchild.h"
@@ -329,11 +330,8 @@ void DocEditorBase::buildCommands()
         {"BitBtn6", &DocEditorBase::BitBtn6Click},   {"BitBtn16", &DocEditorBase::BitBtn16Click},
         {"BitBtn17", &DocEditorBase::BitBtn17Click}, {"BitBtn8", &DocEditorBase::BitBtn8Click},
         {"BitBtn9", &DocEditorBase::BitBtn9Click}};
-    for (const auto &handler : handlers) {
-        void (DocEditorBase::*slot)() = handler.second;
-        connect(button(QLatin1String(handler.first)), &QPushButton::clicked, this,
-                Guard::guarded([this, slot] { (this->*slot)(); }));
-    }
+    for (const auto &[name, slot] : handlers)
+        Guard::onClicked(button(QLatin1String(name)), this, slot);
 }
 
 void DocEditorBase::chainEnter()
@@ -385,7 +383,7 @@ void DocEditorBase::routeTab(std::initializer_list<std::pair<const char *, const
 // a box does only what its own handler does.
 void DocEditorBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!isEnter(event))
         QDialog::keyPressEvent(event);
 }
 

@@ -120,11 +120,8 @@ void DocListBase::build()
         {"spSkinButton6", &DocListBase::spSkinButton6Click},
         {"spSkinButton3", &DocListBase::spSkinButton3Click},
         {"spSkinButton1", &DocListBase::spSkinButton1Click}};
-    for (const auto &handler : handlers) {
-        void (DocListBase::*slot)() = handler.second;
-        connect(namedChild<QPushButton>(this, QLatin1String(handler.first)), &QPushButton::clicked,
-                this, Guard::guarded([this, slot] { (this->*slot)(); }));
-    }
+    for (const auto &[name, slot] : handlers)
+        Guard::onClicked(namedChild<QPushButton>(this, QLatin1String(name)), this, slot);
     connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton4")), &QPushButton::clicked,
             this, &QWidget::close);
     layout->addWidget(filter);

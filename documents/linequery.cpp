@@ -54,8 +54,7 @@ void LineQueryBase::build()
         button->setObjectName(name);
         g->addWidget(button, row, column);
         PickerButton::attach(box, button);
-        connect(button, &QPushButton::clicked, this,
-                Guard::guarded([this, slot] { (this->*slot)(); }));
+        Guard::onClicked(button, this, slot);
     };
     addPicker(0, 2, QStringLiteral("BitBtn4"),
               addBox(0, 0, QStringLiteral("Edit4"), m_kind.listPartnerCaption),

@@ -188,15 +188,11 @@ TFormcwszgl::TFormcwszgl() : MdiForm(Formcwszgl, QStringLiteral("财务收支管
 
 void TFormcwszgl::connectTab(LedgerTab *tab)
 {
-    const auto on = [this, tab](QPushButton *b, void (TFormcwszgl::*slot)(LedgerTab *)) {
-        connect(b, &QPushButton::clicked, this,
-                Guard::guarded([this, tab, slot] { (this->*slot)(tab); }));
-    };
-    on(tab->queryButton, &TFormcwszgl::query);
-    on(tab->addButton, &TFormcwszgl::addEntry);
-    on(tab->removeButton, &TFormcwszgl::removeEntry);
-    on(tab->reprintButton, &TFormcwszgl::reprint);
-    on(tab->designButton, &TFormcwszgl::design);
+    Guard::onClicked(tab->queryButton, this, &TFormcwszgl::query, tab);
+    Guard::onClicked(tab->addButton, this, &TFormcwszgl::addEntry, tab);
+    Guard::onClicked(tab->removeButton, this, &TFormcwszgl::removeEntry, tab);
+    Guard::onClicked(tab->reprintButton, this, &TFormcwszgl::reprint, tab);
+    Guard::onClicked(tab->designButton, this, &TFormcwszgl::design, tab);
     connect(tab->exportButton, &QPushButton::clicked, this,
             Guard::guarded([tab] { ExportGridEhToXls(tab->list, tab->grid); }));
     connect(tab->closeButton, &QPushButton::clicked, this, &QWidget::close);

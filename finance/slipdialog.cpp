@@ -89,14 +89,11 @@ void SlipDialog::buildControls()
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         b->setAutoDefault(false);
 
-    const auto guarded = [this](QPushButton *b, void (SlipDialog::*slot)()) {
-        connect(b, &QPushButton::clicked, this, Guard::guarded([this, slot] { (this->*slot)(); }));
-    };
-    guarded(ini, &SlipDialog::iniClick);
-    guarded(BitBtn1, &SlipDialog::BitBtn1Click);
-    guarded(BitBtn3, &SlipDialog::BitBtn3Click);
-    guarded(BitBtn4, &SlipDialog::BitBtn4Click);
-    guarded(BitBtn5, &SlipDialog::BitBtn5Click);
+    Guard::onClicked(ini, this, &SlipDialog::iniClick);
+    Guard::onClicked(BitBtn1, this, &SlipDialog::BitBtn1Click);
+    Guard::onClicked(BitBtn3, this, &SlipDialog::BitBtn3Click);
+    Guard::onClicked(BitBtn4, this, &SlipDialog::BitBtn4Click);
+    Guard::onClicked(BitBtn5, this, &SlipDialog::BitBtn5Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *entry = new QGridLayout;

@@ -10,7 +10,6 @@
 #include "platform/ui/guard.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +28,7 @@ CategoryPicker::CategoryPicker(QWidget *owner, const CategoryPickerSetup &setup)
     dbgrid3->setObjectName(QStringLiteral("dbgrid3"));
     dbgrid3->setColumns(setup.columns);
     dbgrid3->setDataset(setup.dataset);
-    dbgrid3->view()->installEventFilter(this);
+    connect(dbgrid3->view(), &GridView::rowChosen, this, Guard::guarded([this] { gridEnter(); }));
     connect(dbgrid3->view(), &QAbstractItemView::doubleClicked, this,
             Guard::guarded([this] { m_choose->click(); }));
 
@@ -143,16 +142,4 @@ void CategoryPicker::FormShow()
 void CategoryPicker::gridEnter()
 {
     m_choose->click();
-}
-
-bool CategoryPicker::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgrid3->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Guard::run([this] { gridEnter(); });
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -111,7 +111,6 @@ protected:
     bool hasRows() const;
 
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPushButton *button(const QString &name, const QString &caption);

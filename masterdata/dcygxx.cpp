@@ -10,7 +10,6 @@
 #include "platform/ui/prompt.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +35,7 @@ TFormdcygxx::TFormdcygxx(QWidget *owner) : QDialog(owner)
     dbgrid3->setObjectName(QStringLiteral("dbgrid3"));
     dbgrid3->setColumns(EmployeeColumns(false));
     dbgrid3->setDataset(dbhouse->qywycx);
-    dbgrid3->view()->installEventFilter(this);
+    connect(dbgrid3->view(), &GridView::rowChosen, BitBtn1, &QPushButton::click);
     connect(dbgrid3->view(), &QAbstractItemView::doubleClicked, BitBtn1, &QPushButton::click);
 
     auto *search = new QHBoxLayout;
@@ -54,16 +53,4 @@ void TFormdcygxx::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     dbgrid3->setFocus();
-}
-
-bool TFormdcygxx::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgrid3->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BitBtn1->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -11,7 +11,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,7 +72,6 @@ TFormdczyxx::TFormdczyxx(QWidget *owner)
                           .width = 320,
                           .sortable = false}});
     DBGrid1->setDataset(qcwzy());
-    DBGrid1->view()->installEventFilter(this);
     spSkinButton1->setDefault(true);
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3})
         b->setAutoDefault(false);
@@ -83,10 +81,12 @@ TFormdczyxx::TFormdczyxx(QWidget *owner)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
     connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] {
+    const auto chooseRow = [this] {
         if (hasRows())
             BitBtn1->click();
-    });
+    };
+    connect(DBGrid1->view(), &GridView::rowChosen, this, chooseRow);
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, chooseRow);
 
     auto *conditions = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *row = new QHBoxLayout(conditions);
@@ -138,17 +138,4 @@ void TFormdczyxx::BitBtn3Click()
     qup->setParameter(QStringLiteral("iid"), q->field(QStringLiteral("iid")).asLargeInt());
     qup->execute();
     q->reopen();
-}
-
-bool TFormdczyxx::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGrid1->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (hasRows())
-                BitBtn1->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -18,10 +18,11 @@ QByteArray TakePhoto(QWidget *parent)
 
 QByteArray ChoosePhoto(QWidget *parent)
 {
-    const QString file = FileDialogs::open(
-        parent, QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|JPEG "
-                               "Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps "
-                               "(*.bmp)|*.bmp|Png(*.png)|*.png"));
+    const FileDialogs::SaveRequest pictures{
+        .filter = QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|JPEG "
+                                 "Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps "
+                                 "(*.bmp)|*.bmp|Png(*.png)|*.png")};
+    const QString file = FileDialogs::open(parent, pictures).fileName;
     if (file.isEmpty())
         return {};
     PhotoSourceFile = file;

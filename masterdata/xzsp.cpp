@@ -36,13 +36,6 @@ namespace {
 const QString Material = QStringLiteral("物料");
 const QString Product = QStringLiteral("产品");
 
-QLineEdit *lineEdit(const char *name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 QComboBox *comboBox(const char *name, bool editable, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -110,13 +103,13 @@ void TFormxzsp::buildControls()
     lblParentIndex->setText(QStringLiteral("请选择"));
 
     // Made in the order shown, which Tab and Enter follow.
-    Edit1 = lineEdit("Edit1", this);
-    Edit2 = lineEdit("Edit2", this);
-    Edit14 = lineEdit("Edit14", this);
-    Edit3 = lineEdit("Edit3", this);
+    Edit1 = namedEdit(QStringLiteral("Edit1"), this);
+    Edit2 = namedEdit(QStringLiteral("Edit2"), this);
+    Edit14 = namedEdit(QStringLiteral("Edit14"), this);
+    Edit3 = namedEdit(QStringLiteral("Edit3"), this);
     ComboBox1 = comboBox("ComboBox1", true, this);
-    Edit4 = lineEdit("Edit4", this);
-    Edit5 = lineEdit("Edit5", this);
+    Edit4 = namedEdit(QStringLiteral("Edit4"), this);
+    Edit5 = namedEdit(QStringLiteral("Edit5"), this);
     ComboBox4 = comboBox("ComboBox4", false, this);
     ComboBox4->addItems({Material, Product});
     ComboBox4->setCurrentIndex(-1);
@@ -138,20 +131,20 @@ void TFormxzsp::buildControls()
     for (QPushButton *b : {SpeedButton1, BitBtn8, BitBtn4, BitBtn1, BitBtn2, ini})
         b->setAutoDefault(false);
 
-    ezdbh = lineEdit("ezdbh", this);
+    ezdbh = namedEdit(QStringLiteral("ezdbh"), this);
     ezdbh->setReadOnly(true);
-    Edit6 = lineEdit("Edit6", this);
+    Edit6 = namedEdit(QStringLiteral("Edit6"), this);
     ComboBox2 = comboBox("ComboBox2", true, this);
     ComboBox3 = comboBox("ComboBox3", false, this);
     ComboBox3->addItems({QStringLiteral("天"), QStringLiteral("月"), QStringLiteral("年"),
                          QStringLiteral("不填"), QString()});
-    Edit7 = lineEdit("Edit7", this);
-    Edit8 = lineEdit("Edit8", this);
-    Edit9 = lineEdit("Edit9", this);
-    Edit10 = lineEdit("Edit10", this);
-    Edit11 = lineEdit("Edit11", this);
-    Edit12 = lineEdit("Edit12", this);
-    Edit13 = lineEdit("Edit13", this);
+    Edit7 = namedEdit(QStringLiteral("Edit7"), this);
+    Edit8 = namedEdit(QStringLiteral("Edit8"), this);
+    Edit9 = namedEdit(QStringLiteral("Edit9"), this);
+    Edit10 = namedEdit(QStringLiteral("Edit10"), this);
+    Edit11 = namedEdit(QStringLiteral("Edit11"), this);
+    Edit12 = namedEdit(QStringLiteral("Edit12"), this);
+    Edit13 = namedEdit(QStringLiteral("Edit13"), this);
     cbpzwh = comboBox("cbpzwh", true, this);
     cbcd = comboBox("cbcd", true, this);
     for (QWidget *held : std::initializer_list<QWidget *>{

@@ -43,8 +43,7 @@ void TFormywygl::buildControls()
         {BitBtn4, &TFormywygl::BitBtn4Click},
         {BitBtn5, &TFormywygl::BitBtn5Click}};
     for (const auto &[button, handler] : handlers)
-        connect(button, &QPushButton::clicked, this,
-                Guard::guarded([this, h = handler] { (this->*h)(); }));
+        Guard::onClicked(button, this, handler);
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
 
     dbgrid3 = new ListGrid(this);

@@ -2,8 +2,8 @@
 
 #include "core/keyfilter.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enterkey.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,13 +45,10 @@ QString TDialogfm::password() const
 
 bool TDialogfm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (!Edit1->text().isEmpty())
-                accept();
-            return true;
-        }
+    if (watched == Edit1 && isEnter(event)) {
+        if (!Edit1->text().isEmpty())
+            accept();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

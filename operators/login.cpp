@@ -9,14 +9,15 @@
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enterkey.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QEvent>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -195,17 +196,14 @@ bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
         Edit3->end(false);
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == spSkinButton3 || watched == spSkinButton1)
-                static_cast<QPushButton *>(watched)->click();
-            else if (watched == Edit1 && !Edit1->text().isEmpty())
-                Edit2->setFocus();
-            else if (watched == Edit2 && !Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-                BitBtn1->click();
-            return true;
-        }
+    if (isEnter(event)) {
+        if (watched == spSkinButton3 || watched == spSkinButton1)
+            static_cast<QPushButton *>(watched)->click();
+        else if (watched == Edit1 && !Edit1->text().isEmpty())
+            Edit2->setFocus();
+        else if (watched == Edit2 && !Edit2->text().isEmpty() && !Edit1->text().isEmpty())
+            BitBtn1->click();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,10 +2,10 @@
 
 #include "core/keyfilter.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enterkey.h"
 #include "platform/ui/prompt.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,17 +79,14 @@ void Tmmlr1_fm::BitBtn1Click()
 
 bool Tmmlr1_fm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1 && !Edit1->text().isEmpty())
-                Edit2->setFocus();
-            else if (watched == Edit2 && !Edit2->text().isEmpty())
-                Edit3->setFocus();
-            else if (watched == Edit3)
-                BitBtn1Click();
-            return true;
-        }
+    if (isEnter(event)) {
+        if (watched == Edit1 && !Edit1->text().isEmpty())
+            Edit2->setFocus();
+        else if (watched == Edit2 && !Edit2->text().isEmpty())
+            Edit3->setFocus();
+        else if (watched == Edit3)
+            BitBtn1Click();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -13,14 +13,15 @@
 #include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
+#include "platform/ui/enterkey.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,17 +174,14 @@ void Tuserfm::buildControls()
     addAction(N1);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    const auto guarded = [this](QPushButton *b, void (Tuserfm::*slot)()) {
-        connect(b, &QPushButton::clicked, this, Guard::guarded([this, slot] { (this->*slot)(); }));
-    };
-    guarded(spSkinButton1, &Tuserfm::spSkinButton1Click);
-    guarded(spSkinButton2, &Tuserfm::spSkinButton2Click);
-    guarded(spSkinButton3, &Tuserfm::spSkinButton3Click);
-    guarded(spSkinButton4, &Tuserfm::spSkinButton4Click);
-    guarded(spSkinButton5, &Tuserfm::spSkinButton5Click);
-    guarded(spSkinButton6, &Tuserfm::spSkinButton6Click);
-    guarded(spSkinButton8, &Tuserfm::spSkinButton8Click);
-    guarded(spSkinButton11, &Tuserfm::spSkinButton11Click);
+    Guard::onClicked(spSkinButton1, this, &Tuserfm::spSkinButton1Click);
+    Guard::onClicked(spSkinButton2, this, &Tuserfm::spSkinButton2Click);
+    Guard::onClicked(spSkinButton3, this, &Tuserfm::spSkinButton3Click);
+    Guard::onClicked(spSkinButton4, this, &Tuserfm::spSkinButton4Click);
+    Guard::onClicked(spSkinButton5, this, &Tuserfm::spSkinButton5Click);
+    Guard::onClicked(spSkinButton6, this, &Tuserfm::spSkinButton6Click);
+    Guard::onClicked(spSkinButton8, this, &Tuserfm::spSkinButton8Click);
+    Guard::onClicked(spSkinButton11, this, &Tuserfm::spSkinButton11Click);
     connect(spSkinButton7, &QPushButton::clicked, this, &QWidget::close);
     connect(N1, &QAction::triggered, this, Guard::guarded([this] { spSkinButton6Click(); }));
 
@@ -568,17 +566,14 @@ bool Tuserfm::eventFilter(QObject *watched, QEvent *event)
     if (watched == DBEdit1 &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         lockCode();
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == DBEdit1)
-                DBEdit2->setFocus();
-            else if (watched == DBEdit2)
-                DBEdit3->setFocus();
-            else if (watched == DBEdit3)
-                Guard::run([this] { spSkinButton5Click(); });
-            return true;
-        }
+    if (isEnter(event)) {
+        if (watched == DBEdit1)
+            DBEdit2->setFocus();
+        else if (watched == DBEdit2)
+            DBEdit3->setFocus();
+        else if (watched == DBEdit3)
+            Guard::run([this] { spSkinButton5Click(); });
+        return true;
     }
     return MdiForm::eventFilter(watched, event);
 }

@@ -11,7 +11,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +33,6 @@ TFormdckcxx::TFormdckcxx(QWidget *parent) : QDialog(parent)
     dbgrid1->setColumns(stockGoodsColumns());
     dbgrid1->setSumListActive(false);
     dbgrid1->setDataset(dbhouse->qdckc);
-    dbgrid1->view()->installEventFilter(this);
 
     auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *row = new QHBoxLayout(group);
@@ -51,6 +49,7 @@ TFormdckcxx::TFormdckcxx(QWidget *parent) : QDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
+    connect(dbgrid1->view(), &GridView::rowChosen, BitBtn1, &QPushButton::click);
     connect(dbgrid1->view(), &QAbstractItemView::doubleClicked, BitBtn1, &QPushButton::click);
 }
 
@@ -58,18 +57,6 @@ void TFormdckcxx::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     dbgrid1->view()->setFocus();
-}
-
-bool TFormdckcxx::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgrid1->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BitBtn1->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormdckcxx::BitBtn3Click()

@@ -38,7 +38,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The stock rows with a goods row, as the picker shows them, before the caller's condition.

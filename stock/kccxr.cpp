@@ -103,15 +103,12 @@ void TFormkccxr::buildControls()
     layout->addWidget(dbgrid1, 1);
     layout->addWidget(sb1);
 
-    const auto wire = [this](QPushButton *b, void (TFormkccxr::*slot)()) {
-        connect(b, &QPushButton::clicked, this, Guard::guarded([this, slot] { (this->*slot)(); }));
-    };
-    wire(BitBtn38, &TFormkccxr::BitBtn38Click);
-    wire(BitBtn1, &TFormkccxr::BitBtn1Click);
-    wire(BitBtn39, &TFormkccxr::BitBtn39Click);
-    wire(BitBtn73, &TFormkccxr::BitBtn73Click);
-    wire(BitBtn2, &TFormkccxr::BitBtn2Click);
-    wire(BitBtn3, &TFormkccxr::BitBtn3Click);
+    Guard::onClicked(BitBtn38, this, &TFormkccxr::BitBtn38Click);
+    Guard::onClicked(BitBtn1, this, &TFormkccxr::BitBtn1Click);
+    Guard::onClicked(BitBtn39, this, &TFormkccxr::BitBtn39Click);
+    Guard::onClicked(BitBtn73, this, &TFormkccxr::BitBtn73Click);
+    Guard::onClicked(BitBtn2, this, &TFormkccxr::BitBtn2Click);
+    Guard::onClicked(BitBtn3, this, &TFormkccxr::BitBtn3Click);
     connect(N1, &QAction::triggered, this, Guard::guarded([this] { N1Click(); }));
     connect(dbgrid1, &ListGrid::cellClicked, this, Guard::guarded([this] { dbgrid1CellClick(); }));
 }

@@ -79,12 +79,9 @@ void TFormkjxx::buildControls()
     layout->addWidget(DBGrid2, 1);
     resize(900, 560);
 
-    const auto wire = [this](QPushButton *b, void (TFormkjxx::*slot)()) {
-        connect(b, &QPushButton::clicked, this, Guard::guarded([this, slot] { (this->*slot)(); }));
-    };
-    wire(BitBtn1, &TFormkjxx::BitBtn1Click);
-    wire(BitBtn2, &TFormkjxx::BitBtn2Click);
-    wire(BitBtn3, &TFormkjxx::BitBtn3Click);
+    Guard::onClicked(BitBtn1, this, &TFormkjxx::BitBtn1Click);
+    Guard::onClicked(BitBtn2, this, &TFormkjxx::BitBtn2Click);
+    Guard::onClicked(BitBtn3, this, &TFormkjxx::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(cb1, &QCheckBox::toggled, this, Guard::guarded([this] { cb1Click(); }));
 }

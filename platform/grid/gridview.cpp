@@ -1,8 +1,11 @@
 #include "gridview.h"
 
+#include "platform/ui/enterkey.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -82,11 +85,9 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && m_enterMovesToNextColumn) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+    if (m_enterMovesToNextColumn && isEnter(event)) {
         auto *editor = qobject_cast<QWidget *>(watched);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor &&
-            viewport()->isAncestorOf(editor)) {
+        if (editor && viewport()->isAncestorOf(editor)) {
             finishEditing(editor);
             moveToNextColumn();
             return true;
@@ -118,11 +119,17 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_enterMovesToNextColumn && state() != EditingState) {
-        moveToNextColumn();
-        event->accept();
-        return;
+    if (isEnter(event) && state() != EditingState) {
+        if (m_enterMovesToNextColumn) {
+            moveToNextColumn();
+            event->accept();
+            return;
+        }
+        if (isSignalConnected(QMetaMethod::fromSignal(&GridView::rowChosen))) {
+            emit rowChosen();
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

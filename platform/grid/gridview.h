@@ -20,6 +20,10 @@ public:
 signals:
     void columnExited(int column);
     void findRequested();
+    // Enter on the grid, no cell editor open and no move to the next column asked for: the
+    // current row is chosen. Enter then goes no further; on a grid where nothing takes this
+    // signal it goes on to the window, as a key the table does not use.
+    void rowChosen();
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;

@@ -9,7 +9,6 @@ namespace FileDialogs {
 namespace {
 
 Script activeScript;
-OpenScript activeOpenScript;
 
 // "Excel files (*.xls) | *.xls" names its patterns apart from the description; the dialog wants
 // them in parentheses.
@@ -67,24 +66,6 @@ SaveAnswer open(QWidget *parent, const SaveRequest &request, const QString &fold
 void setScript(Script script)
 {
     activeScript = std::move(script);
-}
-
-QString open(QWidget *parent, const QString &filter)
-{
-    if (activeOpenScript)
-        return activeOpenScript(filter);
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters(filter));
-    if (Prompt::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-void setOpenScript(OpenScript script)
-{
-    activeOpenScript = std::move(script);
 }
 
 } // namespace FileDialogs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -28,6 +30,15 @@ auto guarded(F &&f)
             handle(error);
         }
     };
+}
+
+// Connects the click of `button` to the member function `slot` of `receiver`, guarded; `args`
+// are passed to the slot.
+template <class Button, class Receiver, class Slot, class... Args>
+void onClicked(Button *button, Receiver *receiver, Slot slot, Args... args)
+{
+    QObject::connect(button, &Button::clicked, receiver,
+                     guarded([receiver, slot, args...] { std::invoke(slot, receiver, args...); }));
 }
 
 // Runs an action now, handling its error.

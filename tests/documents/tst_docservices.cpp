@@ -18,6 +18,7 @@
 #include "tests/support/localzone.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/sql.h"
+#include "tests/support/testheader.h"
 
 #include <QFile>
 #include <QtTest>
@@ -26,20 +27,6 @@
 namespace {
 
 const QDate Day(2024, 12, 5);
-
-DocHeader header(const QString &number, const QString &partner, double paid)
-{
-    DocHeader h;
-    h.number = number;
-    h.date = Day;
-    h.partnerCode = partner;
-    h.partnerName = QStringLiteral("名称") + partner;
-    h.phone = QStringLiteral("5551234");
-    h.warehouse = QStringLiteral("总仓");
-    h.settlement = QStringLiteral("现金");
-    h.paid = paid;
-    return h;
-}
 
 } // namespace
 
@@ -145,8 +132,9 @@ private slots:
         m_fixture->serverExec(QStringLiteral("insert into dd_hkb(zddh,khbh,bz,hkje) "
                                              "values('CW1','G1','应收款',7)"));
         const QString number = NewStockInNumber(Day);
-        const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), paid),
-                                     false, {goodsLine("A", 4, 2.5), goodsLine("B", 2, 3)});
+        const SaveOutcome out =
+            save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), paid), false,
+                 {goodsLine("A", 4, 2.5), goodsLine("B", 2, 3)});
         QCOMPARE(out.number, number);
         QCOMPARE(out.debtBefore, 100.0);
         QCOMPARE(out.debtAfter, 116.0 - paid);
@@ -208,7 +196,8 @@ private slots:
         const DocKind &kind = sales ? SalesKind() : StockInKind();
         const QString number = sales ? NewStockOutNumber(Day) : NewStockInNumber(Day);
         const SaveOutcome out =
-            save(kind, header(number, sales ? QStringLiteral("K1") : QStringLiteral("G1"), paid),
+            save(kind,
+                 testHeader(number, Day, sales ? QStringLiteral("K1") : QStringLiteral("G1"), paid),
                  false, {goodsLine("A", 0.1, 1), goodsLine("A", 0.2, 1)});
         const auto stored = [&](const QString &sql) {
             return QString::number(
@@ -227,12 +216,13 @@ private slots:
     void resaveMovesStockByTheDifference()
     {
         const QString number = NewStockInNumber(Day);
-        save(StockInKind(), header(number, QStringLiteral("G1"), 10), false,
+        save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 10), false,
              {goodsLine("A", 5, 1)});
         m_fixture->serverExec(QStringLiteral("update dd_rkhzb set yfkje=3,wfkje=2 where ddbh= :n"),
                               {{"n", number}});
-        const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), 0), true,
-                                     {goodsLine("A", 8, 1), goodsLine("A", 1, 1)});
+        const SaveOutcome out =
+            save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 0), true,
+                 {goodsLine("A", 8, 1), goodsLine("A", 1, 1)});
         QCOMPARE(out.number, number);
         QCOMPARE(stock(QStringLiteral("A")), 19.0);
         QCOMPARE(out.debtBefore, 100.0); // the stored debt before is kept
@@ -267,8 +257,8 @@ private slots:
         line.insert(QStringLiteral("spmc"), dateShaped);
         line.insert(QStringLiteral("bzsm"), dateShaped);
         const QString number = NewStockInNumber(Day);
-        save(StockInKind(), header(number, QStringLiteral("G1"), 5), false, {line});
-        save(StockInKind(), header(number, QStringLiteral("G1"), 5), true, {line});
+        save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 5), false, {line});
+        save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 5), true, {line});
         const QVariantHash params{{"n", number},
                                   {"d", QStringLiteral("2024-12-05 00:00:00")},
                                   {"m", QStringLiteral("2024-11-05 08:30:00")}};
@@ -304,8 +294,9 @@ private slots:
         const QString number = NewStockInNumber();
         store(StockInKind(), number, QStringLiteral("G2"), 50, 0, 0); // another workstation
         const QString nextFree = NewStockInNumber();
-        const SaveOutcome out = save(StockInKind(), header(number, QStringLiteral("G1"), 0), false,
-                                     {goodsLine("A", 1, 1)});
+        const SaveOutcome out =
+            save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 0), false,
+                 {goodsLine("A", 1, 1)});
         QVERIFY(nextFree != number);
         QCOMPARE(out.number, nextFree);
         QCOMPARE(m_fixture
@@ -324,10 +315,11 @@ private slots:
               QStringLiteral("Y"));
         QVERIFY(IsOpeningDocument(StockInKind(), QStringLiteral("RK2412050010001")));
         lines(StockInKind(), {goodsLine("A", 1, 1)});
-        QVERIFY_THROWS_EXCEPTION(
-            std::runtime_error,
-            SaveDocument(StockInKind(),
-                         header(QStringLiteral("RK2412050010001"), QStringLiteral("G1"), 0), true));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 SaveDocument(StockInKind(),
+                                              testHeader(QStringLiteral("RK2412050010001"), Day,
+                                                         QStringLiteral("G1"), 0),
+                                              true));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  DeleteDocument(StockInKind(), QStringLiteral("RK2412050010001")));
         QCOMPARE(value(QStringLiteral("select je from dd_rkhzb")), 100.0);
@@ -345,8 +337,9 @@ private slots:
                                              "values('RK2412040010001','A',1)"));
         OperatorId = QStringLiteral("007");
         const SaveOutcome out =
-            save(StockInKind(), header(QStringLiteral("RK2412040010001"), QStringLiteral("G1"), 0),
-                 true, {goodsLine("A", 30, 1)});
+            save(StockInKind(),
+                 testHeader(QStringLiteral("RK2412040010001"), Day, QStringLiteral("G1"), 0), true,
+                 {goodsLine("A", 30, 1)});
         QCOMPARE(out.debtAfter, 130.0);
         QCOMPARE(value(QStringLiteral("select yqqzje from dd_rkhzb where ddbh='RK2412060010004'")),
                  130.0);
@@ -370,7 +363,7 @@ private slots:
     void deleteReversesEverything()
     {
         const QString number = NewStockInNumber(Day);
-        save(StockInKind(), header(number, QStringLiteral("G1"), 12), false,
+        save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 12), false,
              {goodsLine("A", 5, 1), goodsLine("A", 3, 1)});
         m_fixture->serverExec(QStringLiteral("insert into dd_hkb(zddh,qkdh,khbh,bz,hkje,xh) "
                                              "values('CWX',:n,'G1','应付款',4,2)"),
@@ -397,7 +390,7 @@ private slots:
         lines(StockInKind(), {goodsLine("A", 5, 1), goodsLine("B", 1, 1)});
         QVERIFY_THROWS_EXCEPTION(
             std::exception,
-            SaveDocument(StockInKind(), header(number, QStringLiteral("G1"), 9), false));
+            SaveDocument(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 9), false));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='B'")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb")), 0);
@@ -414,7 +407,7 @@ private slots:
         m_fixture->serverExec(
             QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','客户',50)"));
         const QString number = NewStockOutNumber(Day);
-        DocHeader h = header(number, QStringLiteral("K1"), 20);
+        DocHeader h = testHeader(number, Day, QStringLiteral("K1"), 20);
         h.settlement.clear();
         const SaveOutcome out = save(SalesKind(), h, false, {goodsLine("A", 2, 10)});
         QCOMPARE(out.debtBefore, 50.0);
@@ -447,11 +440,11 @@ private slots:
     {
         m_fixture->serverExec(QStringLiteral("insert into dd_ywyb(bh,xm) values('001','李四')"));
         const QString number = NewRequisitionNumber(Day);
-        save(RequisitionKind(), header(number, QStringLiteral("001"), 0), false,
+        save(RequisitionKind(), testHeader(number, Day, QStringLiteral("001"), 0), false,
              {goodsLine("A", 5, 1), goodsLine("C", 2, 1)});
         QCOMPARE(stock(QStringLiteral("A")), 5.0);
         QCOMPARE(stock(QStringLiteral("C")), -2.0);
-        save(RequisitionKind(), header(number, QStringLiteral("001"), 0), true,
+        save(RequisitionKind(), testHeader(number, Day, QStringLiteral("001"), 0), true,
              {goodsLine("A", 8, 1)});
         QCOMPARE(stock(QStringLiteral("A")), 2.0);
         QCOMPARE(stock(QStringLiteral("C")), 0.0);
@@ -485,7 +478,7 @@ private slots:
         const DocKind &kind = sales ? SalesKind() : RequisitionKind();
         const QString code = sales ? QStringLiteral("K1") : QStringLiteral("001");
         const QString number = sales ? NewStockOutNumber(Day) : NewRequisitionNumber(Day);
-        save(kind, header(number, code, 20), false, {goodsLine("A", 4, 5)});
+        save(kind, testHeader(number, Day, code, 20), false, {goodsLine("A", 4, 5)});
         const auto snapshot = [&] {
             QStringList values;
             for (const QString &sql : {QStringLiteral("select count(*) from ") + kind.lineTable,
@@ -502,7 +495,7 @@ private slots:
         const QStringList before = snapshot();
         forceFailure(event, table);
         QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 save(kind, header(number, code, 35), true,
+                                 save(kind, testHeader(number, Day, code, 35), true,
                                       {goodsLine("A", 9, 5), goodsLine("B", 1, 1)}));
         QCOMPARE(snapshot(), before);
         QCOMPARE(WorkTable(kind).lines().size(), 2);
@@ -521,8 +514,9 @@ private slots:
         store(SalesKind(), QStringLiteral("CK2412030010001"), k1, 40, 10, 100);
         m_fixture->serverExec(QStringLiteral("insert into dd_ckmxb(xsdh,khbh,spbh,sl,je) "
                                              "values('CK2412010010001','K1','A',1,100)"));
-        const SaveOutcome out = save(SalesKind(), header(QStringLiteral("CK2412010010001"), k1, 60),
-                                     true, {goodsLine("A", 2, 50)});
+        const SaveOutcome out =
+            save(SalesKind(), testHeader(QStringLiteral("CK2412010010001"), Day, k1, 60), true,
+                 {goodsLine("A", 2, 50)});
         QCOMPARE(out.debtBefore, 500.0);
         QCOMPARE(out.debtAfter, 540.0);
         QCOMPARE(value(QStringLiteral("select yqqzje from dd_ckhzb where xsdh='CK2412030010001'")),
@@ -541,7 +535,7 @@ private slots:
     {
         const QString number = QStringLiteral("RK") + QDate::currentDate().toString("yyMMdd") +
                                QStringLiteral("0010002");
-        DocHeader h = header(number, QStringLiteral("G1"), 7);
+        DocHeader h = testHeader(number, Day, QStringLiteral("G1"), 7);
         h.orderNumber = QStringLiteral("PO1");
         QVariantHash taxed = goodsLine("A", 1, 2);
         taxed.insert(QStringLiteral("slz"), 13.0);
@@ -584,8 +578,8 @@ private slots:
         QCOMPARE(pages.size(), 12);
         QCOMPARE(pages.at(9), QStringLiteral("RK2412050010001_10"));
         GlobalSettings->ss_ws = QStringLiteral("2");
-        PrintStaging::stage(StockInKind(), header(QStringLiteral("RK2412050010001"), "G1", 0),
-                            pages);
+        PrintStaging::stage(StockInKind(),
+                            testHeader(QStringLiteral("RK2412050010001"), Day, "G1", 0), pages);
         Connection &local = *dbhouse->adobd;
         Statement staged(local,
                          QStringLiteral("select zdjh,ddje,jedx,ddbh from tb_khb order by iid"));

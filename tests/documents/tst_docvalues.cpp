@@ -5,6 +5,7 @@
 #include "tests/documents/servicecase.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/testheader.h"
 
 #include <QtTest>
 #include <limits>
@@ -24,17 +25,6 @@ class TestDocValues : public QObject, private ServiceCase
 
 private:
     double stockOfA() { return value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")); }
-    static DocHeader header(const QString &number, const QString &partner, double paid)
-    {
-        DocHeader h;
-        h.number = number;
-        h.date = Day;
-        h.partnerCode = partner;
-        h.partnerName = QStringLiteral("名称") + partner;
-        h.warehouse = QStringLiteral("总仓");
-        h.paid = paid;
-        return h;
-    }
 
 private slots:
     void init()
@@ -78,7 +68,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, error);
         QVariantHash line = goodsLine(QStringLiteral("A"), 1, 1);
-        DocHeader h = header(QStringLiteral("RK2412050010001"), QStringLiteral("G1"), 0);
+        DocHeader h = testHeader(QStringLiteral("RK2412050010001"), Day, QStringLiteral("G1"), 0);
         h.date = date;
         if (what == QLatin1String("paid"))
             h.paid = number;

@@ -14,6 +14,7 @@
 #include "tests/support/invariants.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/secondworkstation.h"
+#include "tests/support/testheader.h"
 
 #include <QtTest>
 #include <array>
@@ -41,19 +42,6 @@ const Kind &kindOf(int k)
     return kinds.at(k);
 }
 
-DocHeader header(const QString &number, const QString &partner, double paid)
-{
-    DocHeader h;
-    h.number = number;
-    h.date = Day;
-    h.partnerCode = partner;
-    h.partnerName = QStringLiteral("名称") + partner;
-    h.warehouse = QStringLiteral("总仓");
-    h.settlement = QStringLiteral("现金");
-    h.paid = paid;
-    return h;
-}
-
 } // namespace
 
 // Two workstations on one document of each kind. Each row runs an action of workstation A (its
@@ -79,7 +67,8 @@ private:
         if (!held)
             held = DocLoader::readHeader(k.kind, m_number);
         QVERIFY(held);
-        DocHeader h = header(m_number, partner.isEmpty() ? held->partnerCode : partner, held->paid);
+        DocHeader h =
+            testHeader(m_number, Day, partner.isEmpty() ? held->partnerCode : partner, held->paid);
         h.version = held->version;
         lines(k.kind, {goodsLine("A", quantity, 20)});
         SaveDocument(k.kind, h, true);
@@ -107,7 +96,7 @@ private:
             QVERIFY(DeleteDocument(k.kind, m_number));
             if (what == QLatin1String("anew")) {
                 lines(k.kind, {goodsLine("A", 6, 20)});
-                SaveDocument(k.kind, header(m_number, k.partners.at(0), paidOf(k)), false);
+                SaveDocument(k.kind, testHeader(m_number, Day, k.partners.at(0), paidOf(k)), false);
             }
         } else if (what == QLatin1String("receiptdelete")) {
             QVERIFY(DeleteLedgerRow(statementSide(k), ownLedgerRow()));
@@ -235,7 +224,7 @@ private slots:
         QStringList tokens{NewSaveToken()};
         lines(k.kind, {goodsLine("A", road == QLatin1String("unseen") ? 7 : 5, 20)});
         const DocHeader first =
-            header(m_number, k.partners.at(0), road == "unseen" ? 0 : paidOf(k));
+            testHeader(m_number, Day, k.partners.at(0), road == "unseen" ? 0 : paidOf(k));
         SaveDocument(k.kind, first, false, tokens);
         DocHeader heldByA = first;
         heldByA.version = tokens.last();
@@ -299,7 +288,7 @@ private slots:
             QSKIP("SQLite has one write lock for the whole file");
         m_number = NewStockInNumber(Day);
         lines(StockInKind(), {goodsLine("A", 5, 20)});
-        SaveDocument(StockInKind(), header(m_number, QStringLiteral("G2"), 0), false);
+        SaveDocument(StockInKind(), testHeader(m_number, Day, QStringLiteral("G2"), 0), false);
         SecondWorkstation b(m_fixture->database());
         QStringList held;
         const auto probe = [&] {

@@ -37,6 +37,7 @@
 #include "stockout/stockoutkinds.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/newstockin.h"
+#include "tests/support/testheader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,14 +112,9 @@ SaveOutcome save(const Kind &kind, const QString &number, const QString &partner
     for (int i = 0; i < lines; ++i)
         work.insertLine(
             goodsLine(pick(Goods), 1 + Random.bounded(5), 0.25 * (1 + Random.bounded(40))));
-    DocHeader header;
-    header.number = number;
-    header.date = QDate::currentDate();
-    header.partnerCode = partner;
-    header.partnerName = QStringLiteral("名称") + partner;
-    header.warehouse = QStringLiteral("总仓");
-    header.settlement = QStringLiteral("现金");
-    header.paid = kind.kind.hasDebt() && Random.bounded(2) ? Random.bounded(3000) / 100.0 : 0;
+    DocHeader header =
+        testHeader(number, QDate::currentDate(), partner,
+                   kind.kind.hasDebt() && Random.bounded(2) ? Random.bounded(3000) / 100.0 : 0);
     header.version = version;
     const SaveOutcome outcome = SaveDocument(kind.kind, header, own);
     report(QStringLiteral("%1 %2 %3 %4")

@@ -50,7 +50,7 @@ private slots:
     void cleanup()
     {
         CaptureDevice::setFactory({});
-        FileDialogs::setOpenScript({});
+        FileDialogs::setScript({});
         Prompt::setScript(nullptr);
     }
 
@@ -183,7 +183,8 @@ private slots:
         QImage source(37, 23, QImage::Format_RGB32);
         source.fill(qRgb(10, 200, 30));
         QVERIFY(source.save(file, format.constData()));
-        FileDialogs::setOpenScript([file](const QString &) { return file; });
+        FileDialogs::setScript(
+            [file](const FileDialogs::SaveRequest &) { return FileDialogs::SaveAnswer{file}; });
         const QByteArray jpeg = ChoosePhoto(nullptr);
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         const QImage back = picture(jpeg);
@@ -194,8 +195,9 @@ private slots:
 
     void missingFile()
     {
-        FileDialogs::setOpenScript(
-            [](const QString &) { return QStringLiteral("/nonexistent/x.png"); });
+        FileDialogs::setScript([](const FileDialogs::SaveRequest &) {
+            return FileDialogs::SaveAnswer{QStringLiteral("/nonexistent/x.png")};
+        });
         QVERIFY(ChoosePhoto(nullptr).isEmpty());
         QVERIFY(m_script.lastText().startsWith(QStringLiteral("图片读取失败：")));
     }

@@ -83,7 +83,7 @@ private slots:
     {
         m_editor.reset();
         CaptureDevice::setFactory({});
-        FileDialogs::setOpenScript({});
+        FileDialogs::setScript({});
         Guard::setHandler(nullptr);
         m_program.reset();
     }
@@ -376,7 +376,8 @@ private slots:
         QImage source(37, 23, QImage::Format_RGB32);
         source.fill(Qt::green);
         QVERIFY(source.save(file, "PNG"));
-        FileDialogs::setOpenScript([file](const QString &) { return file; });
+        FileDialogs::setScript(
+            [file](const FileDialogs::SaveRequest &) { return FileDialogs::SaveAnswer{file}; });
         openNew();
         QVERIFY(m_editor->BitBtn4->isVisibleTo(m_editor.get()));
         QVERIFY(m_editor->BitBtn8->isVisibleTo(m_editor.get()));

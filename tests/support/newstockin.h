@@ -4,6 +4,7 @@
 #include "documents/docsave.h"
 #include "documents/worktable.h"
 #include "stockin/stockinkind.h"
+#include "tests/support/testheader.h"
 
 #include <QDate>
 #include <QVariantHash>
@@ -16,12 +17,7 @@ inline SaveOutcome SaveNewStockIn(const QString &partner, const QVariantHash &li
     WorkTable work(StockInKind());
     work.clear();
     work.insertLine(line);
-    DocHeader header;
-    header.number = NewStockInNumber(QDate::currentDate());
-    header.date = QDate::currentDate();
-    header.partnerCode = partner;
-    header.partnerName = QStringLiteral("名称") + partner;
-    header.warehouse = QStringLiteral("总仓");
-    header.settlement = QStringLiteral("现金");
-    return SaveDocument(StockInKind(), header, false, tokens);
+    const QDate today = QDate::currentDate();
+    return SaveDocument(StockInKind(), testHeader(NewStockInNumber(today), today, partner, 0),
+                        false, tokens);
 }
