@@ -255,7 +255,8 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
     columns << kind.headerColumns << QStringLiteral("sl") << QStringLiteral("je")
             << QStringLiteral("ddzt") << QStringLiteral("savetoken");
     if (kind.hasDebt())
-        columns << QStringLiteral("yqqzje") << kind.paidHeaderColumn << QStringLiteral("ljqkje");
+        columns << QStringLiteral("yqqzje") << kind.account.paidHeaderColumn
+                << QStringLiteral("ljqkje");
     columns << kept.keys();
     Statement insert(server(), insertSql(kind.headerTable, columns));
     for (const QString &column : kind.headerColumns)
@@ -267,7 +268,7 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
         .bind(QStringLiteral("savetoken"), outcome.version);
     if (kind.hasDebt())
         insert.bind(QStringLiteral("yqqzje"), outcome.debtBefore)
-            .bind(kind.paidHeaderColumn, header.paid)
+            .bind(kind.account.paidHeaderColumn, header.paid)
             .bind(QStringLiteral("ljqkje"), outcome.debtAfter);
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         insert.bind(it.key(), it.value());
@@ -299,7 +300,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
         counted =
             rows.text(QStringLiteral("khbh")).compare(header.partnerCode, Qt::CaseInsensitive) ==
                 0 &&
-            rows.text(QStringLiteral("bz")) == kind.ledgerKind;
+            rows.text(QStringLiteral("bz")) == kind.account.ledgerKind;
         earlier = rows.number(QStringLiteral("hkje"));
     }
     if (!zddh.isEmpty()) {
@@ -334,7 +335,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
         .bind(QStringLiteral("djrq"), header.date)
         .bind(QStringLiteral("khmc"), header.partnerName)
         .bind(QStringLiteral("lxdh"), header.phone)
-        .bind(QStringLiteral("bz"), kind.ledgerKind)
+        .bind(QStringLiteral("bz"), kind.account.ledgerKind)
         .bind(QStringLiteral("czy"), DocumentMaker)
         .bind(QStringLiteral("bzsm"), QString())
         .bind(QStringLiteral("khbh"), header.partnerCode)
@@ -427,7 +428,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
         // What is stored is read once to know which partners to lock, and again under their
         // locks: only those keep other saves and deletes of the document out.
         const QString readFirst = findTarget(kind, header, ownVersion, attempts).stored.partner;
-        PartnerBook::lock(kind.account(), {header.partnerCode, readFirst});
+        PartnerBook::lock(kind.account, {header.partnerCode, readFirst});
         const Target target = findTarget(kind, header, ownVersion, attempts);
         StoredHeader stored = target.stored;
         if (stored.found)
@@ -439,7 +440,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
         const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
         QVariantHash kept = stored.kept;
-        const PartnerAccount account = kind.account();
+        const PartnerAccount &account = kind.account;
         // The document's place in its partner's run; without one the debts below are a first
         // guess and the run is rechained whole.
         qint64 stamp = 0;
@@ -473,7 +474,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
                     lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), kept);
         SaveTokens::record(outcome.version, outcome.number);
         std::optional<qint64> paidMoved = 0;
-        if (!kind.ledgerKind.isEmpty())
+        if (!kind.account.ledgerKind.isEmpty())
             paidMoved = writeLedger(kind, saved, outcome.number, partnerChanged);
         if (kind.hasDebt()) {
             if (partnerChanged || !paidMoved)
@@ -511,7 +512,7 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
     RunTransaction(server(), [&] {
         found.reset();
         // A commit still on its way holds the partner until it is done.
-        PartnerBook::lock(kind.account(), header.partnerCode);
+        PartnerBook::lock(kind.account, header.partnerCode);
         const auto earlier = SaveTokens::storedUnder(tokens);
         if (!earlier)
             return;
@@ -543,7 +544,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         if (!stored.found)
             return false;
         const QString readFirst = stored.partner;
-        PartnerBook::lock(kind.account(), readFirst);
+        PartnerBook::lock(kind.account, readFirst);
         stored = readStored(kind, number);
         if (!stored.found)
             return false;
@@ -559,10 +560,10 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                                                    ":khbh and bz= :bz "))
                     .bind(QStringLiteral("qkdh"), number)
                     .bind(QStringLiteral("khbh"), stored.partner)
-                    .bind(QStringLiteral("bz"), kind.ledgerKind)
+                    .bind(QStringLiteral("bz"), kind.account.ledgerKind)
                     .scalar()
                     .toLongLong();
-        if (!kind.ledgerKind.isEmpty())
+        if (!kind.account.ledgerKind.isEmpty())
             Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
                 .bind(QStringLiteral("qkdh"), number)
                 .exec();
@@ -573,14 +574,13 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .exec();
         undoStoredLines(kind, number);
         if (kind.hasDebt()) {
-            const PartnerAccount account = kind.account();
-            PartnerBook::moveTotals(account, stored.partner, -Money::cents(stored.amount),
+            PartnerBook::moveTotals(kind.account, stored.partner, -Money::cents(stored.amount),
                                     -paidGone);
             const QVariant stamp = stored.kept.value(QStringLiteral("chainseq"));
             if (stamp.isNull())
-                PartnerBook::rechain(account, stored.partner);
+                PartnerBook::rechain(kind.account, stored.partner);
             else
-                PartnerBook::shiftLater(account, stored.partner, stamp.toLongLong(),
+                PartnerBook::shiftLater(kind.account, stored.partner, stamp.toLongLong(),
                                         Money::cents(stored.debtBefore) -
                                             Money::cents(stored.debtAfter));
         }

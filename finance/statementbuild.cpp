@@ -83,9 +83,9 @@ void StatementBuild::buildOne(const QString &code, const QString &name,
     report(100, 10);
     StatementParty party{code, name, QString(), QString()};
     m_read->close();
-    m_read->setSql(
-        QStringLiteral("select * from %1 where %2= :%2 ").arg(m_side.partyTable, m_side.partyCode));
-    m_read->setParameter(m_side.partyCode, code);
+    m_read->setSql(QStringLiteral("select * from %1 where %2= :%2 ")
+                       .arg(m_side.account.partnerTable, m_side.account.partnerKey));
+    m_read->setParameter(m_side.account.partnerKey, code);
     m_read->open();
     if (!m_read->isEmpty()) {
         party.contact = m_read->field(QStringLiteral("lxr")).asString();
@@ -109,12 +109,12 @@ void StatementBuild::buildAll(const StatementPeriod &period)
     setPeriod(period);
     std::vector<StatementParty> parties;
     m_read->close();
-    m_read->setSql(
-        QStringLiteral("select * from %1 order by %2 ").arg(m_side.partyTable, m_side.partyCode));
+    m_read->setSql(QStringLiteral("select * from %1 order by %2 ")
+                       .arg(m_side.account.partnerTable, m_side.account.partnerKey));
     m_read->open();
     for (m_read->first(); !m_read->eof(); m_read->next())
-        parties.push_back({m_read->field(m_side.partyCode).asString(),
-                           m_read->field(m_side.partyName).asString(),
+        parties.push_back({m_read->field(m_side.account.partnerKey).asString(),
+                           m_read->field(m_side.account.nameColumn).asString(),
                            m_read->field(QStringLiteral("lxr")).asString(),
                            m_read->field(QStringLiteral("lxdh")).asString()});
     m_read->close();
