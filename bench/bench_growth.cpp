@@ -171,24 +171,28 @@ void fillHistory(QSqlQuery &q, const Kind &k, int earlier)
     const QString number =
         QStringLiteral("'%1'||'000101'||'009'||%2").arg(kind.prefix, sql().padded(e, 5));
     const QString partner = QStringLiteral("'%1'").arg(QLatin1String(k.partner));
-    ServerSeries::run(q, QStringLiteral(
-               "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
-               "select %4,%5,'甲',1,10,0,%6,%7,e,%8,'张三' from (%9) t where e-11*(e/11)<>0")
-               .arg(kind.headerTable, kind.keyColumn, kind.paidHeaderColumn, number, partner,
-                    debtAfter(QStringLiteral("e-1")), debtAfter(e), when, sql().series(entries, e)));
+    ServerSeries::run(
+        q,
+        QStringLiteral(
+            "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
+            "select %4,%5,'甲',1,10,0,%6,%7,e,%8,'张三' from (%9) t where e-11*(e/11)<>0")
+            .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number, partner,
+                 debtAfter(QStringLiteral("e-1")), debtAfter(e), when, sql().series(entries, e)));
     ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
                           "'甲','W0','物料',1,10,10,%5,'张三' from (%6) t where e-11*(e/11)<>0")
                .arg(kind.lineTable, kind.keyColumn, number, partner, when, sql().series(entries, e)));
-    ServerSeries::run(q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy,chainseq) "
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy,chainseq) "
                           "select 'CW'||'%1'||'0101009'||%2,'',1,'货款',5,%3,%4,'甲','%5','张三',e "
                           "from (%6) t where e-11*(e/11)=0")
-               .arg(kind.prefix, sql().padded(e, 5), when, partner, kind.ledgerKind, sql().series(entries, e)));
+               .arg(kind.prefix, sql().padded(e, 5), when, partner, kind.account.ledgerKind,
+                    sql().series(entries, e)));
     ServerSeries::run(q, QStringLiteral("update %1 set %2=%3,%4=%5 where %6=%7")
-               .arg(kind.partnerTable, kind.partnerTotalColumn)
-               .arg(10 * earlier)
-               .arg(kind.partnerPaidColumn)
-               .arg(5 * (entries / 11))
-               .arg(kind.partnerKey, partner));
+                             .arg(kind.account.partnerTable, kind.account.totalColumn)
+                             .arg(10 * earlier)
+                             .arg(kind.account.paidColumn)
+                             .arg(5 * (entries / 11))
+                             .arg(kind.account.partnerKey, partner));
 }
 
 // The program over a database of `size` documents, or with a history of `-size` documents for

@@ -69,16 +69,16 @@ void fillSide(QSqlQuery &q, const ServerSeries &sql, const Letters &l)
         return sql.dayBack(QStringLiteral("(%1-1)/%2").arg(n).arg(perDay));
     };
     const QString amount = QStringLiteral("(2.5*(1+%1))").arg(modulo(QStringLiteral("g"), 40));
-    ServerSeries::run(q,
-                      QStringLiteral("insert into %1(%2,%3,lxr,lxdh) select %4,'名称'||g,'联系人',"
-                                     "'13800000000' from (%5) t")
-                          .arg(t.partyTable, t.partyCode, t.partyName, party(QStringLiteral("g")),
-                               sql.series(Parties, QStringLiteral("g"))));
+    ServerSeries::run(
+        q, QStringLiteral("insert into %1(%2,%3,lxr,lxdh) select %4,'名称'||g,'联系人',"
+                          "'13800000000' from (%5) t")
+               .arg(t.account.partnerTable, t.account.partnerKey, t.account.nameColumn,
+                    party(QStringLiteral("g")), sql.series(Parties, QStringLiteral("g"))));
     const QString documents = sql.series(Documents, QStringLiteral("g"));
     ServerSeries::run(q,
                       QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,2*%6 "
                                      "from (%7) t")
-                          .arg(t.headerTable, t.numberColumn,
+                          .arg(t.account.headerTable, t.account.headerKey,
                                number(l.document, QStringLiteral("g")), party(QStringLiteral("g")),
                                day(QStringLiteral("g"), PerDay), amount, documents));
     // Line h belongs to document g = (h+1)/2.
@@ -86,16 +86,16 @@ void fillSide(QSqlQuery &q, const ServerSeries &sql, const Letters &l)
         q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
                           "'铜版纸','A4','包',1+%6,2.5,%7 from (select (h+1)/2 as g from (%8) s) "
                           "t")
-               .arg(t.lineTable, t.numberColumn, number(l.document, QStringLiteral("g")),
-                    party(QStringLiteral("g")), day(QStringLiteral("g"), PerDay),
-                    modulo(QStringLiteral("g"), 40), amount,
+               .arg(t.account.lineTable, t.account.headerKey,
+                    number(l.document, QStringLiteral("g")), party(QStringLiteral("g")),
+                    day(QStringLiteral("g"), PerDay), modulo(QStringLiteral("g"), 40), amount,
                     sql.series(2 * Documents, QStringLiteral("h"))));
     ServerSeries::run(
         q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,bz,czy) select %1,"
                           "%2,1,'货款',2*%3-0.25*%4,%5,%6,'%7','张三' from (%8) t")
                .arg(number(l.ledger, QStringLiteral("g")), number(l.document, QStringLiteral("g")),
                     amount, modulo(QStringLiteral("g"), 3), day(QStringLiteral("g"), PerDay),
-                    party(QStringLiteral("g")), t.ledgerKind, documents));
+                    party(QStringLiteral("g")), t.account.ledgerKind, documents));
     // A return for every twentieth document, of a party of its day.
     const QString returns = sql.series(Documents / 20, QStringLiteral("g"));
     const QString returnDay = day(QStringLiteral("g"), PerDay / 20);
@@ -103,12 +103,13 @@ void fillSide(QSqlQuery &q, const ServerSeries &sql, const Letters &l)
     const QString returnNumber = number("TH", QStringLiteral("g"));
     ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,5 from "
                                         "(%6) t")
-                             .arg(t.returnHeaderTable, t.numberColumn, returnNumber, returned,
+                             .arg(t.returnHeaderTable, t.account.headerKey, returnNumber, returned,
                                   returnDay, returns));
     ServerSeries::run(
         q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
                           "'铜版纸','A4','包',2,2.5,5 from (%6) t")
-               .arg(t.returnLineTable, t.numberColumn, returnNumber, returned, returnDay, returns));
+               .arg(t.returnLineTable, t.account.headerKey, returnNumber, returned, returnDay,
+                    returns));
 }
 
 Fixture &fixture()
@@ -157,15 +158,15 @@ long bareReads(Connection &server, const StatementSide &side)
                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                  .toUtf8();
     long sink = 0;
-    QStringList texts{
-        QStringLiteral("select * from %1 order by %2 ").arg(side.partyTable, side.partyCode)};
+    QStringList texts{QStringLiteral("select * from %1 order by %2 ")
+                          .arg(side.account.partnerTable, side.account.partnerKey)};
     texts += StatementReads::sql(side, true);
     long rows = 0;
     for (const QString &text : texts) {
         RawDb::Select read(server, text);
         read.bind(QStringLiteral("rq0"), start);
         read.bind(QStringLiteral("rq1"), until);
-        read.bind(QStringLiteral("bz"), side.ledgerKind.toUtf8());
+        read.bind(QStringLiteral("bz"), side.account.ledgerKind.toUtf8());
         rows += read.run(&sink);
     }
     if (rows < Parties)

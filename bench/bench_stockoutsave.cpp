@@ -238,7 +238,7 @@ private:
         columns << kind.headerColumns << QStringLiteral("sl") << QStringLiteral("je")
                 << QStringLiteral("ddzt");
         if (kind.hasDebt())
-            columns << QStringLiteral("yqqzje") << kind.paidHeaderColumn
+            columns << QStringLiteral("yqqzje") << kind.account.paidHeaderColumn
                     << QStringLiteral("ljqkje");
         if (kept)
             columns << kind.keptHeaderColumns;

@@ -12,11 +12,6 @@
 #include <limits>
 #include <vector>
 
-QString PartnerAccount::debtExpression() const
-{
-    return QStringLiteral("(cents(%1)-cents(%2)+cents(qcqkje))/100.0").arg(totalColumn, paidColumn);
-}
-
 namespace PartnerBook {
 
 namespace {

@@ -1,26 +1,10 @@
 #pragma once
 
+#include "core/partneraccount.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// Where a partner's debt is kept: the partner row with its totals, the ledger rows of its kind
-// and the document headers that carry the running debt (each header's partner in khbh, its
-// date in drq).
-struct PartnerAccount
-{
-    QString partnerTable;     // dd_gysmcb, dd_khmcb
-    QString partnerKey;       // gysbh, khbh
-    QString totalColumn;      // zjhje, zxsje: the documents, the opening one left out
-    QString paidColumn;       // zfkje, zskje: the ledger rows of the kind
-    QString ledgerKind;       // dd_hkb.bz
-    QString headerTable;      // dd_rkhzb, dd_ckhzb
-    QString headerKey;        // ddbh, xsdh
-    QString paidHeaderColumn; // bcfkje, bcskje: what a document itself paid or received
-
-    // The partner's current debt, total - paid + qcqkje, each counted in whole cents.
-    QString debtExpression() const;
-};
 
 // What a partner owes, kept on the server, in whole cents (Money). Every function runs inside the
 // caller's server transaction; database errors throw DbError.

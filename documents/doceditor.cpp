@@ -568,12 +568,12 @@ void DocEditorBase::showMissingHeader(const QString &) {}
 
 void DocEditorBase::takePartner(Dataset &row)
 {
-    const QString code = row.field(m_kind.partnerKey).asString();
+    const QString code = row.field(m_kind.account.partnerKey).asString();
     edit(QStringLiteral("Edit21"))->setText(code);
-    edit(QStringLiteral("Edit3"))->setText(row.field(m_kind.partnerNameColumn).asString());
+    edit(QStringLiteral("Edit3"))->setText(row.field(m_kind.account.nameColumn).asString());
     edit(QStringLiteral("Edit4"))->setText(row.field(QStringLiteral("lxr")).asString());
     edit(QStringLiteral("Edit16"))->setText(row.field(QStringLiteral("lxdh")).asString());
-    edit(QStringLiteral("Edit5"))->setText(row.field(m_kind.partnerAddressColumn).asString());
+    edit(QStringLiteral("Edit5"))->setText(row.field(m_kind.account.addressColumn).asString());
     const double current = row.field(QStringLiteral("ljqkje")).asFloat();
     // A stored document keeps its debt before, unless another partner is chosen for it.
     Dataset *stored =
@@ -1199,7 +1199,7 @@ void DocEditorBase::navigate(int step)
     m_storedVersion.clear();
     m_saveTokens.clear();
     DocLoader::loadLines(m_kind, number);
-    if (!m_kind.ledgerKind.isEmpty()) {
+    if (!m_kind.account.ledgerKind.isEmpty()) {
         const std::optional<double> paid = DocLoader::readPayment(number, true);
         edit(QStringLiteral("Edit57"))
             ->setText(paid ? ValueText::number(*paid) : QStringLiteral("0"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/docnumbers.h"
-#include "core/partnerbook.h"
+#include "core/partneraccount.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,22 +27,12 @@ struct DocKind
     Dataset *Tdbhouse::*workGrid; // the data module's grid query over the work lines
     int printDocKind;             // printed-status marking kind of its previews
 
-    // Partner: supplier, customer or employee.
-    QString partnerTable;
-    QString partnerKey;
-    QString partnerNameColumn;
-    QString partnerAddressColumn;
-    QString partnerTotalColumn; // purchases or sales total; empty: no totals are kept
-    QString partnerPaidColumn;
-    QString paidHeaderColumn; // what the document itself paid or received
-    bool hasDebt() const { return !partnerTotalColumn.isEmpty(); }
-    // Where the partner's debt is kept, for the partner book.
-    PartnerAccount account() const;
-    // The partner's current debt, in whole cents: "(total-paid+qcqkje)".
-    QString debtExpression() const { return account().debtExpression(); }
+    // Partner: the supplier's or the customer's side, or for a requisition the employee, who
+    // keeps no debt (no total and paid columns, no ledger kind).
+    const PartnerAccount &account;
+    bool hasDebt() const { return !account.totalColumn.isEmpty(); }
 
-    // Ledger row of the money taken on the document; empty ledgerKind: none.
-    QString ledgerKind; // dd_hkb.bz
+    // Ledger row of the money taken on the document, of the account's ledger kind.
     QString ledgerSgdh;
     QString ledgerZy;
 

@@ -276,7 +276,7 @@ void DocListBase::spSkinButton6Click()
     DocEditorBase *editor = createEditor();
     Guard::run([&] {
         editor->ini2Click();
-        if (!m_kind.ledgerKind.isEmpty()) {
+        if (!m_kind.account.ledgerKind.isEmpty()) {
             if (const std::optional<double> paid = DocLoader::readPayment(number, false))
                 namedChild<QLineEdit>(editor, QStringLiteral("Edit57"))
                     ->setText(ValueText::number(*paid));

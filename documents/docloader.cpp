@@ -80,7 +80,7 @@ std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
     header.version = text("savetoken");
     if (kind.hasDebt()) {
         header.debtBefore = q.field(QStringLiteral("yqqzje")).asFloat();
-        header.paid = q.field(kind.paidHeaderColumn).asFloat();
+        header.paid = q.field(kind.account.paidHeaderColumn).asFloat();
         header.debtAfter = q.field(QStringLiteral("ljqkje")).asFloat();
     }
     q.close();

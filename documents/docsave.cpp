@@ -255,7 +255,8 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
     columns << kind.headerColumns << QStringLiteral("sl") << QStringLiteral("je")
             << QStringLiteral("ddzt") << QStringLiteral("savetoken");
     if (kind.hasDebt())
-        columns << QStringLiteral("yqqzje") << kind.paidHeaderColumn << QStringLiteral("ljqkje");
+        columns << QStringLiteral("yqqzje") << kind.account.paidHeaderColumn
+                << QStringLiteral("ljqkje");
     columns << kept.keys();
     Statement insert(server(), insertSql(kind.headerTable, columns));
     for (const QString &column : kind.headerColumns)
@@ -267,7 +268,7 @@ void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome
         .bind(QStringLiteral("savetoken"), outcome.version);
     if (kind.hasDebt())
         insert.bind(QStringLiteral("yqqzje"), outcome.debtBefore)
-            .bind(kind.paidHeaderColumn, header.paid)
+            .bind(kind.account.paidHeaderColumn, header.paid)
             .bind(QStringLiteral("ljqkje"), outcome.debtAfter);
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         insert.bind(it.key(), it.value());
@@ -299,7 +300,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
         counted =
             rows.text(QStringLiteral("khbh")).compare(header.partnerCode, Qt::CaseInsensitive) ==
                 0 &&
-            rows.text(QStringLiteral("bz")) == kind.ledgerKind;
+            rows.text(QStringLiteral("bz")) == kind.account.ledgerKind;
         earlier = rows.number(QStringLiteral("hkje"));
     }
     if (!zddh.isEmpty()) {
@@ -334,7 +335,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
         .bind(QStringLiteral("djrq"), header.date)
         .bind(QStringLiteral("khmc"), header.partnerName)
         .bind(QStringLiteral("lxdh"), header.phone)
-        .bind(QStringLiteral("bz"), kind.ledgerKind)
+        .bind(QStringLiteral("bz"), kind.account.ledgerKind)
         .bind(QStringLiteral("czy"), DocumentMaker)
         .bind(QStringLiteral("bzsm"), QString())
         .bind(QStringLiteral("khbh"), header.partnerCode)
@@ -381,6 +382,118 @@ void stampWorkLines(const DocKind &kind, DocHeader saved, SaveOutcome &outcome)
     }
 }
 
+// The lines' totals as the editor's status bar shows them, read back: a sum of doubles carries
+// residues that no operator sees, and money is kept in cents.
+SaveOutcome shownTotals(const DocKind &kind)
+{
+    SaveOutcome outcome;
+    const WorkTable::Totals totals = WorkTable(kind).totals();
+    outcome.quantity = ValueText::number(totals.quantity).toDouble();
+    outcome.amount = Money::rounded(totals.amount);
+    return outcome;
+}
+
+// What the steps of a save learn inside its transaction, afresh each time a conflict starts it
+// again.
+struct SaveState
+{
+    const DocKind &kind;
+    DocHeader &saved; // the header as it is written
+    SaveOutcome &outcome;
+    StoredHeader stored; // the version the save replaces, if one is stored
+    bool partnerChanged = false;
+    QVariantHash kept; // header columns carried over, with the document's stamp in its run
+    // The document's place in its partner's run; without one the debts are a first guess and
+    // the run is rechained whole.
+    qint64 stamp = 0;
+    bool placed = false;
+    qint64 debtAfter = 0; // cents
+    // How much the partner's paid total moves, in cents; nothing: recomputed.
+    std::optional<qint64> paidMoved = 0;
+};
+
+// The document the save replaces, read under the locks of both partners involved. What is
+// stored is read once to know which partners to lock, and again under their locks: only those
+// keep other saves and deletes of the document out.
+Target lockTarget(const DocKind &kind, const DocHeader &header, bool ownVersion,
+                  const QStringList &attempts)
+{
+    const QString readFirst = findTarget(kind, header, ownVersion, attempts).stored.partner;
+    PartnerBook::lock(kind.account, {header.partnerCode, readFirst});
+    const Target target = findTarget(kind, header, ownVersion, attempts);
+    if (target.stored.found)
+        PartnerBook::checkHeld(target.stored.partner, {readFirst, header.partnerCode});
+    if (target.own && (!target.stored.found || target.stored.token != target.expected))
+        throw StaleDocument();
+    return target;
+}
+
+// The debt before and after the document: from its place in the partner's run when it has
+// one, else from the partner's current debt.
+void placeInRun(SaveState &state)
+{
+    const PartnerAccount &account = state.kind.account;
+    std::optional<qint64> before;
+    if (!state.stored.found) {
+        state.stamp = PartnerBook::nextStamp();
+        state.kept.insert(QStringLiteral("chainseq"), state.stamp);
+        before = PartnerBook::debtBefore(account, state.saved.partnerCode, state.stamp);
+        state.placed = before.has_value();
+    } else if (!state.partnerChanged) {
+        const QVariant storedStamp = state.stored.kept.value(QStringLiteral("chainseq"));
+        state.placed = !storedStamp.isNull();
+        state.stamp = storedStamp.toLongLong();
+        before = Money::cents(state.stored.debtBefore);
+    }
+    const qint64 debtBefore =
+        before ? *before : PartnerBook::currentDebt(account, state.saved.partnerCode);
+    state.debtAfter =
+        debtBefore + Money::cents(state.outcome.amount) - Money::cents(state.saved.paid);
+    state.outcome.debtBefore = Money::amount(debtBefore);
+    state.outcome.debtAfter = Money::amount(state.debtAfter);
+}
+
+// The stored version's lines and stock taken back, then the lines, the header and the save's
+// token written.
+void writeDocument(const SaveState &state, const WorkLines &lines)
+{
+    if (state.stored.found)
+        undoStoredLines(state.kind, state.outcome.number);
+    writeLines(state.kind, state.saved, lines);
+    writeHeader(state.kind, state.saved, state.outcome,
+                lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), state.kept);
+    SaveTokens::record(state.outcome.version, state.outcome.number);
+}
+
+// The partner's totals and the debts of its run follow the document; a partner the document
+// left is brought up to date as well.
+void settlePartners(SaveState &state)
+{
+    const PartnerAccount &account = state.kind.account;
+    const QString &partner = state.saved.partnerCode;
+    if (state.partnerChanged || !state.paidMoved)
+        PartnerBook::recomputeTotals(account, partner);
+    else
+        PartnerBook::moveTotals(account, partner,
+                                Money::cents(state.outcome.amount) -
+                                    (state.stored.found ? Money::cents(state.stored.amount) : 0),
+                                *state.paidMoved);
+    // A new document comes last in its run; a re-saved one moves the debts after it.
+    if (!state.placed) {
+        const PartnerBook::Debts debts =
+            PartnerBook::rechain(account, partner, state.outcome.number);
+        state.outcome.debtBefore = Money::amount(debts.before);
+        state.outcome.debtAfter = Money::amount(debts.after);
+    } else if (state.stored.found) {
+        PartnerBook::shiftLater(account, partner, state.stamp,
+                                state.debtAfter - Money::cents(state.stored.debtAfter));
+    }
+    if (state.partnerChanged) {
+        PartnerBook::recomputeTotals(account, state.stored.partner);
+        PartnerBook::rechain(account, state.stored.partner);
+    }
+}
+
 } // namespace
 
 StaleDocument::StaleDocument() : std::runtime_error(message().toStdString()) {}
@@ -410,12 +523,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
     if (!header.date.isValid())
         throw std::runtime_error("日期不正确");
     CheckDocumentValues(header, lines);
-    // The totals as the editor's status bar shows them, read back: a sum of doubles carries
-    // residues that no operator sees, and money is kept in cents.
-    SaveOutcome outcome;
-    const WorkTable::Totals totals = WorkTable(kind).totals();
-    outcome.quantity = ValueText::number(totals.quantity).toDouble();
-    outcome.amount = Money::rounded(totals.amount);
+    SaveOutcome outcome = shownTotals(kind);
 
     // A conflict with another workstation starts the save again from the partner's lock, so
     // a number taken meanwhile is drawn anew.
@@ -424,80 +532,25 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
     const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
     outcome.version = attempts.last();
     RunTransaction(server(), [&] {
-        // What is stored is read once to know which partners to lock, and again under their
-        // locks: only those keep other saves and deletes of the document out.
-        const QString readFirst = findTarget(kind, header, ownVersion, attempts).stored.partner;
-        PartnerBook::lock(kind.account(), {header.partnerCode, readFirst});
-        const Target target = findTarget(kind, header, ownVersion, attempts);
-        StoredHeader stored = target.stored;
-        if (stored.found)
-            PartnerBook::checkHeld(stored.partner, {readFirst, header.partnerCode});
-        if (target.own && (!stored.found || stored.token != target.expected))
-            throw StaleDocument();
+        const Target target = lockTarget(kind, header, ownVersion, attempts);
+        const StoredHeader &stored = target.stored;
         outcome.number = ConfirmDocumentNumber(kind.numbering, target.number, target.own);
         if (stored.opening)
             throw std::runtime_error(kind.openingDocumentRefused.toStdString());
-        const bool partnerChanged = stored.found && stored.partner != header.partnerCode;
-        QVariantHash kept = stored.kept;
-        const PartnerAccount account = kind.account();
-        // The document's place in its partner's run; without one the debts below are a first
-        // guess and the run is rechained whole.
-        qint64 stamp = 0;
-        bool placed = false;
-        qint64 debtAfter = 0;
-        if (kind.hasDebt()) {
-            std::optional<qint64> before;
-            if (!stored.found) {
-                stamp = PartnerBook::nextStamp();
-                kept.insert(QStringLiteral("chainseq"), stamp);
-                before = PartnerBook::debtBefore(account, saved.partnerCode, stamp);
-                placed = before.has_value();
-            } else if (!partnerChanged) {
-                const QVariant storedStamp = stored.kept.value(QStringLiteral("chainseq"));
-                placed = !storedStamp.isNull();
-                stamp = storedStamp.toLongLong();
-                before = Money::cents(stored.debtBefore);
-            }
-            const qint64 debtBefore =
-                before ? *before : PartnerBook::currentDebt(account, saved.partnerCode);
-            debtAfter = debtBefore + Money::cents(outcome.amount) - Money::cents(saved.paid);
-            outcome.debtBefore = Money::amount(debtBefore);
-            outcome.debtAfter = Money::amount(debtAfter);
-        }
-        if (stored.found)
-            undoStoredLines(kind, outcome.number);
-
         saved.number = outcome.number;
-        writeLines(kind, saved, lines);
-        writeHeader(kind, saved, outcome,
-                    lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), kept);
-        SaveTokens::record(outcome.version, outcome.number);
-        std::optional<qint64> paidMoved = 0;
-        if (!kind.ledgerKind.isEmpty())
-            paidMoved = writeLedger(kind, saved, outcome.number, partnerChanged);
-        if (kind.hasDebt()) {
-            if (partnerChanged || !paidMoved)
-                PartnerBook::recomputeTotals(account, saved.partnerCode);
-            else
-                PartnerBook::moveTotals(account, saved.partnerCode,
-                                        Money::cents(outcome.amount) -
-                                            (stored.found ? Money::cents(stored.amount) : 0),
-                                        *paidMoved);
-            // A new document comes last in its run; a re-saved one moves the debts after it.
-            if (!placed) {
-                const PartnerBook::Debts debts =
-                    PartnerBook::rechain(account, saved.partnerCode, outcome.number);
-                outcome.debtBefore = Money::amount(debts.before);
-                outcome.debtAfter = Money::amount(debts.after);
-            } else if (stored.found) {
-                PartnerBook::shiftLater(account, saved.partnerCode, stamp,
-                                        debtAfter - Money::cents(stored.debtAfter));
-            }
-            if (partnerChanged) {
-                PartnerBook::recomputeTotals(account, stored.partner);
-                PartnerBook::rechain(account, stored.partner);
-            }
-        }
+        SaveState state{.kind = kind,
+                        .saved = saved,
+                        .outcome = outcome,
+                        .stored = stored,
+                        .partnerChanged = stored.found && stored.partner != header.partnerCode,
+                        .kept = stored.kept};
+        if (kind.hasDebt())
+            placeInRun(state);
+        writeDocument(state, lines);
+        if (!kind.account.ledgerKind.isEmpty())
+            state.paidMoved = writeLedger(kind, saved, outcome.number, state.partnerChanged);
+        if (kind.hasDebt())
+            settlePartners(state);
     });
 
     stampWorkLines(kind, saved, outcome);
@@ -511,7 +564,7 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
     RunTransaction(server(), [&] {
         found.reset();
         // A commit still on its way holds the partner until it is done.
-        PartnerBook::lock(kind.account(), header.partnerCode);
+        PartnerBook::lock(kind.account, header.partnerCode);
         const auto earlier = SaveTokens::storedUnder(tokens);
         if (!earlier)
             return;
@@ -543,7 +596,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
         if (!stored.found)
             return false;
         const QString readFirst = stored.partner;
-        PartnerBook::lock(kind.account(), readFirst);
+        PartnerBook::lock(kind.account, readFirst);
         stored = readStored(kind, number);
         if (!stored.found)
             return false;
@@ -559,10 +612,10 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                                                    ":khbh and bz= :bz "))
                     .bind(QStringLiteral("qkdh"), number)
                     .bind(QStringLiteral("khbh"), stored.partner)
-                    .bind(QStringLiteral("bz"), kind.ledgerKind)
+                    .bind(QStringLiteral("bz"), kind.account.ledgerKind)
                     .scalar()
                     .toLongLong();
-        if (!kind.ledgerKind.isEmpty())
+        if (!kind.account.ledgerKind.isEmpty())
             Statement(server(), QStringLiteral("delete from dd_hkb where qkdh= :qkdh "))
                 .bind(QStringLiteral("qkdh"), number)
                 .exec();
@@ -573,14 +626,13 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .exec();
         undoStoredLines(kind, number);
         if (kind.hasDebt()) {
-            const PartnerAccount account = kind.account();
-            PartnerBook::moveTotals(account, stored.partner, -Money::cents(stored.amount),
+            PartnerBook::moveTotals(kind.account, stored.partner, -Money::cents(stored.amount),
                                     -paidGone);
             const QVariant stamp = stored.kept.value(QStringLiteral("chainseq"));
             if (stamp.isNull())
-                PartnerBook::rechain(account, stored.partner);
+                PartnerBook::rechain(kind.account, stored.partner);
             else
-                PartnerBook::shiftLater(account, stored.partner, stamp.toLongLong(),
+                PartnerBook::shiftLater(kind.account, stored.partner, stamp.toLongLong(),
                                         Money::cents(stored.debtBefore) -
                                             Money::cents(stored.debtAfter));
         }

@@ -216,14 +216,14 @@ void TFormcwszgl::query(LedgerTab *tab)
     if (!period.setPeriod(tab->startBox, tab->endBox))
         return;
     LedgerQuery own = period;
-    own.setKind(tab->side.ledgerKind);
+    own.setKind(tab->side.account.ledgerKind);
     own.openList(tab->list, QStringLiteral(" order by zddh"));
 
     LedgerQuery income = period;
-    income.setKind(StatementSide::of(Side::Customer).ledgerKind);
+    income.setKind(StatementSide::of(Side::Customer).account.ledgerKind);
     sb1->setPanelText(1, ValueText::number(income.total(dbhouse->qsum)));
     LedgerQuery expense = period;
-    expense.setKind(StatementSide::of(Side::Supplier).ledgerKind);
+    expense.setKind(StatementSide::of(Side::Supplier).account.ledgerKind);
     sb1->setPanelText(3, ValueText::number(expense.total(dbhouse->qsum)));
     // The balance is worked out from the totals as shown.
     bool ok = false;

@@ -28,12 +28,12 @@ Dataset *prepared(Dataset *q, const QString &sql)
 bool settleWithout(const StatementSide &side, const QString &partner, const QString &qkdh,
                    const QVariant &rowStamp, qint64 hkje)
 {
-    const PartnerAccount account = side.account();
+    const PartnerAccount &account = side.account;
     Dataset *document = prepared(
         dbhouse->qsum, QStringLiteral("select chainseq,yqqzje,ljqkje,je,%1 from %2 where %3= :%3 "
                                       "and khbh= :khbh ")
-                           .arg(side.documentPaid, side.headerTable, side.numberColumn));
-    document->setParameter(side.numberColumn, qkdh);
+                           .arg(account.paidHeaderColumn, account.headerTable, account.headerKey));
+    document->setParameter(account.headerKey, qkdh);
     document->setParameter(QStringLiteral("khbh"), partner);
     document->open();
     if (document->isEmpty()) {
@@ -48,8 +48,8 @@ bool settleWithout(const StatementSide &side, const QString &partner, const QStr
         return Money::cents(document->field(column).asFloat());
     };
     const QVariant stamp = document->field(QStringLiteral("chainseq")).value();
-    const qint64 now =
-        cents(QStringLiteral("yqqzje")) + cents(QStringLiteral("je")) - cents(side.documentPaid);
+    const qint64 now = cents(QStringLiteral("yqqzje")) + cents(QStringLiteral("je")) -
+                       cents(account.paidHeaderColumn);
     const qint64 moved = now - cents(QStringLiteral("ljqkje"));
     document->close();
     if (stamp.isNull())
@@ -57,9 +57,9 @@ bool settleWithout(const StatementSide &side, const QString &partner, const QStr
     PartnerBook::shiftLater(account, partner, stamp.toLongLong(), moved);
     Dataset *up = prepared(dbhouse->qup, QStringLiteral("update %1 set ljqkje= :ljqkje where %2= "
                                                         ":%2 ")
-                                             .arg(side.headerTable, side.numberColumn));
+                                             .arg(account.headerTable, account.headerKey));
     up->setParameter(QStringLiteral("ljqkje"), Money::amount(now));
-    up->setParameter(side.numberColumn, qkdh);
+    up->setParameter(account.headerKey, qkdh);
     up->execute();
     return true;
 }
@@ -76,7 +76,7 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
     const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
     // A number another workstation takes meanwhile makes the save start again with the next.
     return RunTransaction(*dbhouse->adoconn, [&] {
-        const PartnerAccount account = side.account();
+        const PartnerAccount &account = side.account;
         PartnerBook::lock(account, entry.khbh);
         if (const auto earlier = SaveTokens::storedUnder(attempts.mid(0, attempts.size() - 1)))
             return earlier->first;
@@ -95,7 +95,7 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         ins->setParameter(QStringLiteral("czy"), entry.czy);
         ins->setParameter(QStringLiteral("lxdh"), entry.lxdh);
         ins->setParameter(QStringLiteral("khmc"), entry.khmc);
-        ins->setParameter(QStringLiteral("bz"), side.ledgerKind);
+        ins->setParameter(QStringLiteral("bz"), account.ledgerKind);
         ins->setParameter(QStringLiteral("bzsm"), QString());
         ins->setParameter(QStringLiteral("khbh"), entry.khbh);
         ins->setParameter(QStringLiteral("skfs"), entry.skfs);
@@ -114,7 +114,7 @@ std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QS
 {
     return RunTransaction(*dbhouse->adoconn, [&]() -> std::optional<QString> {
         // A commit still on its way holds the partner until it is done.
-        PartnerBook::lock(side.account(), partner);
+        PartnerBook::lock(side.account, partner);
         if (const auto earlier = SaveTokens::storedUnder(tokens))
             return earlier->first;
         return std::nullopt;
@@ -156,7 +156,7 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         if (!first.found)
             return false;
         const QString readFirst = first.khbh;
-        const PartnerAccount account = side.account();
+        const PartnerAccount &account = side.account;
         PartnerBook::lock(account, readFirst);
         const Row row = read();
         if (!row.found)
@@ -179,14 +179,14 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
             dbhouse->qup,
             QStringLiteral("update %1 set yfkje=coalesce(yfkje,0)+ :yfkje,wfkje=coalesce(wfkje,0)+ "
                            ":wfkje,%3=coalesce(%3,0)+ :yfkje,savetoken= :savetoken where %2= :%2 ")
-                .arg(side.headerTable, side.numberColumn, side.documentPaid));
+                .arg(account.headerTable, account.headerKey, account.paidHeaderColumn));
         up->setParameter(QStringLiteral("yfkje"), -row.hkje);
         up->setParameter(QStringLiteral("wfkje"), row.hkje);
         up->setParameter(QStringLiteral("savetoken"), NewSaveToken());
-        up->setParameter(side.numberColumn, row.qkdh);
+        up->setParameter(account.headerKey, row.qkdh);
         up->execute();
 
-        if (row.bz == side.ledgerKind)
+        if (row.bz == account.ledgerKind)
             PartnerBook::moveTotals(account, row.khbh, 0, -Money::cents(row.hkje));
         if (!settleWithout(side, row.khbh, row.qkdh, row.stamp, Money::cents(row.hkje)))
             PartnerBook::rechain(account, row.khbh);

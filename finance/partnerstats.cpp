@@ -34,10 +34,10 @@ void PartnerStatsForm::buildControls()
                        "group by khbh) h on h.khbh=p.%1 left join (select khbh,sum(cents(je)) as "
                        "je from %5 group by khbh) r on r.khbh=p.%1 where p.%1 like :%1 or p.%2 "
                        "like :%2 or p.lxdh like :lxdh order by p.%1 ")
-            .arg(m_side.partyCode, m_side.partyName, m_side.partyTable, m_side.headerTable,
-                 m_side.returnHeaderTable));
-    rows->addCalculatedField(m_side.documentTotal);
-    rows->addCalculatedField(m_side.paidTotal);
+            .arg(m_side.account.partnerKey, m_side.account.nameColumn, m_side.account.partnerTable,
+                 m_side.account.headerTable, m_side.returnHeaderTable));
+    rows->addCalculatedField(m_side.account.totalColumn);
+    rows->addCalculatedField(m_side.account.paidColumn);
     rows->addCalculatedField(QStringLiteral("zqkje"));
     rows->onCalcFields = [this](Dataset &row) { calculate(row); };
 
@@ -58,17 +58,17 @@ void PartnerStatsForm::buildControls()
     dbgrid3 = new ListGrid(this);
     dbgrid3->setObjectName(QStringLiteral("dbgrid3"));
     dbgrid3->setColumns(
-        {{.fieldName = m_side.partyCode,
+        {{.fieldName = m_side.account.partnerKey,
           .title = customers ? QStringLiteral("客户编号") : QStringLiteral("供应商编号"),
           .width = 90,
           .footer = GridColumn::Footer::Text,
           .footerText = QStringLiteral("合计：")},
-         {.fieldName = m_side.partyName, .title = QStringLiteral("名称"), .width = 204},
+         {.fieldName = m_side.account.nameColumn, .title = QStringLiteral("名称"), .width = 204},
          {.fieldName = QStringLiteral("lxr"), .title = QStringLiteral("联系人"), .width = 62},
          {.fieldName = QStringLiteral("lxdh"), .title = QStringLiteral("联系方式"), .width = 113},
          money(QStringLiteral("qcqkje"), QStringLiteral("期初欠款")),
-         money(m_side.documentTotal, QStringLiteral("应付款金额")),
-         money(m_side.paidTotal, QStringLiteral("已付款金额")),
+         money(m_side.account.totalColumn, QStringLiteral("应付款金额")),
+         money(m_side.account.paidColumn, QStringLiteral("已付款金额")),
          money(QStringLiteral("zqkje"), QStringLiteral("累计欠款金额"))});
     dbgrid3->setDataset(rows);
 
@@ -99,8 +99,8 @@ void PartnerStatsForm::calculate(Dataset &row)
     };
     const qint64 documents = cents("expr1001") - cents("expr1003");
     const qint64 paid = cents("expr1002");
-    row.setValue(m_side.documentTotal, Money::amount(documents));
-    row.setValue(m_side.paidTotal, Money::amount(paid));
+    row.setValue(m_side.account.totalColumn, Money::amount(documents));
+    row.setValue(m_side.account.paidColumn, Money::amount(paid));
     row.setValue(QStringLiteral("zqkje"),
                  Money::amount(Money::cents(row.field(QStringLiteral("qcqkje")).asFloat()) +
                                documents - paid));
@@ -112,11 +112,11 @@ void PartnerStatsForm::BitBtn1Click()
     dbgrid3->setSumListActive(false);
     rows->close();
     const QString pattern = QLatin1Char('%') + Edit1->text() + QLatin1Char('%');
-    rows->setParameter(m_side.partyCode, pattern);
-    rows->setParameter(m_side.partyName, pattern);
+    rows->setParameter(m_side.account.partnerKey, pattern);
+    rows->setParameter(m_side.account.nameColumn, pattern);
     rows->setParameter(QStringLiteral("lxdh"), pattern);
     rows->setParameter(QStringLiteral("sfqc"), QStringLiteral("Y"));
-    rows->setParameter(QStringLiteral("bz"), m_side.ledgerKind);
+    rows->setParameter(QStringLiteral("bz"), m_side.account.ledgerKind);
     rows->open();
     dbgrid3->setSumListActive(true);
 }

@@ -26,21 +26,22 @@ PartyLookup LookUpParty(QWidget *owner, const StatementSide &side, const QString
     Dataset *q = dbhouse->qkhcx;
     q->close();
     q->clearParameters();
-    q->setSql(QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 or pyzjh like "
-                             ":pyzjh order by %3 ")
-                  .arg(side.partyTable, side.partyCode, side.partyName));
+    q->setSql(
+        QStringLiteral("select * from %1 where %2 like :%2 or %3 like :%3 or pyzjh like "
+                       ":pyzjh order by %3 ")
+            .arg(side.account.partnerTable, side.account.partnerKey, side.account.nameColumn));
     const QString inside = QLatin1Char('%') + text + QLatin1Char('%');
-    q->setParameter(side.partyCode, text + QLatin1Char('%'));
-    q->setParameter(side.partyName, inside);
+    q->setParameter(side.account.partnerKey, text + QLatin1Char('%'));
+    q->setParameter(side.account.nameColumn, inside);
     q->setParameter(QStringLiteral("pyzjh"), inside);
     q->open();
     PartyLookup found;
     found.matched = !q->isEmpty();
     if (found.matched && (q->recordCount() == 1 || pickAmongSeveral(owner, side.side)) &&
         q->isActive() && !q->isEmpty())
-        found.chosen =
-            ChosenParty{q->field(side.partyCode).asString(), q->field(side.partyName).asString(),
-                        q->field(QStringLiteral("lxdh")).asString()};
+        found.chosen = ChosenParty{q->field(side.account.partnerKey).asString(),
+                                   q->field(side.account.nameColumn).asString(),
+                                   q->field(QStringLiteral("lxdh")).asString()};
     q->close();
     return found;
 }

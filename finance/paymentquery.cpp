@@ -109,7 +109,7 @@ void PaymentQueryForm::BitBtn61Click()
                        {QStringLiteral("khmc"), QLatin1Char('%') + partner + QLatin1Char('%')}});
     if (!query.setPeriod(Edit60, Edit61))
         return;
-    query.setKind(m_side.ledgerKind);
+    query.setKind(m_side.account.ledgerKind);
     query.openList(m_list, QStringLiteral(" order by khbh,khmc,zddh "));
     sb1->setPanelText(1, ValueText::number(query.total(dbhouse->qsum)));
 }

@@ -83,9 +83,9 @@ void StatementBuild::buildOne(const QString &code, const QString &name,
     report(100, 10);
     StatementParty party{code, name, QString(), QString()};
     m_read->close();
-    m_read->setSql(
-        QStringLiteral("select * from %1 where %2= :%2 ").arg(m_side.partyTable, m_side.partyCode));
-    m_read->setParameter(m_side.partyCode, code);
+    m_read->setSql(QStringLiteral("select * from %1 where %2= :%2 ")
+                       .arg(m_side.account.partnerTable, m_side.account.partnerKey));
+    m_read->setParameter(m_side.account.partnerKey, code);
     m_read->open();
     if (!m_read->isEmpty()) {
         party.contact = m_read->field(QStringLiteral("lxr")).asString();
@@ -109,12 +109,12 @@ void StatementBuild::buildAll(const StatementPeriod &period)
     setPeriod(period);
     std::vector<StatementParty> parties;
     m_read->close();
-    m_read->setSql(
-        QStringLiteral("select * from %1 order by %2 ").arg(m_side.partyTable, m_side.partyCode));
+    m_read->setSql(QStringLiteral("select * from %1 order by %2 ")
+                       .arg(m_side.account.partnerTable, m_side.account.partnerKey));
     m_read->open();
     for (m_read->first(); !m_read->eof(); m_read->next())
-        parties.push_back({m_read->field(m_side.partyCode).asString(),
-                           m_read->field(m_side.partyName).asString(),
+        parties.push_back({m_read->field(m_side.account.partnerKey).asString(),
+                           m_read->field(m_side.account.nameColumn).asString(),
                            m_read->field(QStringLiteral("lxr")).asString(),
                            m_read->field(QStringLiteral("lxdh")).asString()});
     m_read->close();
@@ -200,11 +200,11 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
     }
     report(100, 0);
 
-    // Receipts dated before the last month with lines stand in months without lines.
+    // The receipts that no closed month took.
     const StatementMonth lastMonth = StatementMonth::of(last.date, m_start, m_end);
-    placeReceipts(m_start, lastMonth.first, false, fromToday(OrphanDays), true, allParties);
-    placeReceipts(lastMonth.first, lastMonth.last, true, StatementTime(), false, false);
-    placeReceipts(m_start, m_end, true, fromToday(LateDays), false, allParties);
+    placeReceipts(Receipts::Orphans, m_start, lastMonth.first, allParties);
+    placeReceipts(Receipts::OfMonth, lastMonth.first, lastMonth.last);
+    placeReceipts(Receipts::Late, m_start, m_end, allParties);
     m_subtotals += insertSubtotal(lastMonth, StatementTime::dayStart(m_end.date));
     report(100, 70);
 
@@ -226,19 +226,25 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
 void StatementBuild::closeMonth(const StatementTime &d)
 {
     const StatementMonth month = StatementMonth::of(d.date, m_start, m_end);
-    placeReceipts(month.first, month.last, true, StatementTime(), false, false);
+    placeReceipts(Receipts::OfMonth, month.first, month.last);
     m_subtotals += insertSubtotal(month, StatementTime::dayStart(month.last.date));
 }
 
-void StatementBuild::placeReceipts(const StatementTime &from, const StatementTime &to,
-                                   bool toIncluded, const StatementTime &sortKey, bool orphans,
-                                   bool stepEach)
+void StatementBuild::placeReceipts(Receipts batch, const StatementTime &from,
+                                   const StatementTime &to, bool stepEach)
 {
+    const bool orphans = batch == Receipts::Orphans;
+    StatementTime sortKey; // none: each under its own day
+    if (orphans)
+        sortKey = fromToday(OrphanDays);
+    else if (batch == Receipts::Late)
+        sortKey = fromToday(LateDays);
+
     const std::vector<StatementSourceReceipt> &ledger = *m_ledger;
     std::vector<size_t> rows;
     for (size_t i = 0; i < ledger.size(); ++i) {
         const StatementTime &djrq = ledger[i].djrq;
-        if (!m_placed[i] && djrq >= from && (toIncluded ? djrq <= to : djrq < to))
+        if (!m_placed[i] && djrq >= from && (orphans ? djrq < to : djrq <= to))
             rows.push_back(i);
     }
     if (orphans)

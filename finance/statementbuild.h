@@ -69,8 +69,17 @@ private:
     void emptyTables();
     void buildParty(const StatementParty &party, const StatementSource &source, bool allParties);
     void closeMonth(const StatementTime &d);
-    void placeReceipts(const StatementTime &from, const StatementTime &to, bool toIncluded,
-                       const StatementTime &sortKey, bool orphans, bool stepEach);
+    // Where a batch of the party's receipts stands in the statement.
+    enum class Receipts {
+        OfMonth, // those of a month with lines: each under its own day
+        Orphans, // those before the last month with lines, dated in months without lines:
+                 // together, in date order, marked as such
+        Late,    // those still left: after the last month
+    };
+    // Places the receipts of the batch dated from `from` to `to` (an orphan before `to`) that
+    // no earlier batch took; with stepEach each moves the progress bar.
+    void placeReceipts(Receipts batch, const StatementTime &from, const StatementTime &to,
+                       bool stepEach = false);
     qint64 insertSubtotal(const StatementMonth &month, const StatementTime &sortKey);
     // Writes what is left, then moves the negative balances of every party to the surplus.
     void finish();

@@ -46,7 +46,7 @@ void read(Connection &server, const StatementSide &side, bool allParties, const 
         statement->bind(QStringLiteral("khbh"), code)
             .bind(QStringLiteral("rq0"), start)
             .bind(QStringLiteral("rq1"), until)
-            .bind(QStringLiteral("bz"), side.ledgerKind)
+            .bind(QStringLiteral("bz"), side.account.ledgerKind)
             .exec();
         return statement;
     };
@@ -106,13 +106,14 @@ void read(Connection &server, const StatementSide &side, bool allParties, const 
 QStringList StatementReads::sql(const StatementSide &side, bool allParties)
 {
     // h is the table read; p the party table, when every party is read.
-    const QString party = allParties ? QStringLiteral("p.") + side.partyCode : QStringLiteral("''");
+    const QString party =
+        allParties ? QStringLiteral("p.") + side.account.partnerKey : QStringLiteral("''");
     const auto from = [&](const QString &table) {
-        return allParties ? QStringLiteral("%1 p,%2 h").arg(side.partyTable, table)
+        return allParties ? QStringLiteral("%1 p,%2 h").arg(side.account.partnerTable, table)
                           : table + QStringLiteral(" h");
     };
-    const QString match =
-        allParties ? QStringLiteral("h.khbh=p.") + side.partyCode : QStringLiteral("h.khbh= :khbh");
+    const QString match = allParties ? QStringLiteral("h.khbh=p.") + side.account.partnerKey
+                                     : QStringLiteral("h.khbh= :khbh");
     // Each party's sums before the period in whole cents, from the indexes that hold code, date
     // and amount.
     const auto before = [&](const QString &amount, const QString &table, const QString &condition) {
@@ -123,22 +124,24 @@ QStringList StatementReads::sql(const StatementSide &side, bool allParties)
         QStringLiteral("select %1 as party,%2 as sales,%3 as returned,%4 as received%5")
             .arg(
                 party,
-                before(QStringLiteral("je"), side.headerTable, QStringLiteral("h.drq< :rq0")),
+                before(QStringLiteral("je"), side.account.headerTable,
+                       QStringLiteral("h.drq< :rq0")),
                 before(QStringLiteral("je"), side.returnHeaderTable, QStringLiteral("h.drq< :rq0")),
                 before(QStringLiteral("hkje"), QStringLiteral("dd_hkb"),
                        QStringLiteral("h.djrq< :rq0 and h.bz= :bz")),
-                allParties ? QStringLiteral(" from %1 p").arg(side.partyTable) : QString());
+                allParties ? QStringLiteral(" from %1 p").arg(side.account.partnerTable)
+                           : QString());
     const auto lines = [&](const QString &table) {
         return QStringLiteral("select %1 as party,h.drq,h.%2 as number,h.spmc,h.xhgg,h.dw,h.sl,"
                               "h.dj,h.je from %3 where %4 and h.drq>= :rq0 and h.drq<= :rq1 "
                               "order by h.drq,h.%2,h.iid")
-            .arg(party, side.numberColumn, from(table), match);
+            .arg(party, side.account.headerKey, from(table), match);
     };
     const QString receipts =
         QStringLiteral("select %1 as party,h.djrq,h.hkje,h.zy from %2 where %3 and h.bz= :bz and "
                        "h.djrq>= :rq0 and h.djrq<= :rq1 order by h.zddh")
             .arg(party, from(QStringLiteral("dd_hkb")), match);
-    return {balances, lines(side.lineTable), lines(side.returnLineTable), receipts};
+    return {balances, lines(side.account.lineTable), lines(side.returnLineTable), receipts};
 }
 
 StatementSource StatementReads::readOne(Connection &server, const StatementSide &side,

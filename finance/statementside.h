@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/partnerbook.h"
+#include "core/partneraccount.h"
 #include "platform/text/money.h"
 
 #include <QString>
@@ -12,23 +12,15 @@ enum class Side { Customer, Supplier };
 struct StatementSide
 {
     Side side;
-    QString partyTable;  // dd_khmcb / dd_gysmcb
-    QString partyCode;   // khbh / gysbh
-    QString partyName;   // khmc / gysmc
-    QString headerTable; // documents, for the balance brought forward
-    QString lineTable;   // document lines of the period
-    QString returnHeaderTable;
+    // The party's side: its table and totals, its documents and the ledger kind.
+    const PartnerAccount &account;
+    QString returnHeaderTable; // the returns: dd_ckhzbth / dd_rkhzbth
     QString returnLineTable;
-    QString numberColumn;  // xsdh / ddbh
-    QString ledgerKind;    // 应收款 / 应付款
-    QString receiptLabel;  // 客户付款 / 购货付款
-    QString orphanLabel;   // the same with a full stop
-    QString codeMissing;   // message for an empty code box
-    QString templateFile;  // statement template under report/
-    QString slipTemplate;  // receipt or payment slip template under report/
-    QString documentTotal; // zxsje / zjhje of the partner: its documents
-    QString paidTotal;     // zskje / zfkje of the partner: its ledger rows of this kind
-    QString documentPaid;  // bcskje / bcfkje: what a document itself received or paid
+    QString receiptLabel; // 客户付款 / 购货付款
+    QString orphanLabel;  // the same with a full stop
+    QString codeMissing;  // message for an empty code box
+    QString templateFile; // statement template under report/
+    QString slipTemplate; // receipt or payment slip template under report/
 
     // Window texts.
     QString caption;
@@ -45,8 +37,6 @@ struct StatementSide
     QString hint;
 
     static const StatementSide &of(Side side);
-    // Where the party's debt is kept, for the partner book.
-    PartnerAccount account() const;
 };
 
 // Texts every statement row and window uses on both sides.

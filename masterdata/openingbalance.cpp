@@ -102,7 +102,7 @@ Columns zeros(std::initializer_list<const char *> names)
 Columns newHeader(const PartnerSide &side, const OpeningPartner &partner, double amount,
                   const QString &number, const QDate &today)
 {
-    Columns row{{side.documentKey, number},
+    Columns row{{side.account.headerKey, number},
                 {QStringLiteral("khbh"), partner.code},
                 {QStringLiteral("sl"), 1},
                 {QStringLiteral("drq"), today},
@@ -125,7 +125,7 @@ Columns newHeader(const PartnerSide &side, const OpeningPartner &partner, double
 Columns newLine(const PartnerSide &side, const OpeningPartner &partner, double amount,
                 const QString &number, const QDate &today)
 {
-    Columns row{{side.documentKey, number},
+    Columns row{{side.account.headerKey, number},
                 {QStringLiteral("khbh"), partner.code},
                 {QStringLiteral("spbh"), side.balanceLabel},
                 {QStringLiteral("spmc"), side.balanceLabel},
@@ -166,7 +166,7 @@ void write(const PartnerSide &side, const OpeningPartner &partner, double amount
     }
     Dataset *q = dbhouse->qcx;
     q->close();
-    q->setSql(QStringLiteral("select je from ") + side.documentHeader +
+    q->setSql(QStringLiteral("select je from ") + side.account.headerTable +
               QStringLiteral(" where sfqc= :sfqc and khbh= :khbh"));
     for (const auto &[name, value] : partnerKey(partner.code))
         q->setParameter(name, value);
@@ -178,17 +178,17 @@ void write(const PartnerSide &side, const OpeningPartner &partner, double amount
     if (!stored) {
         const QString number =
             side.isCustomer() ? NewStockOutNumber(today) : NewStockInNumber(today);
-        insertRow(side.documentLines, newLine(side, partner, amount, number, today));
-        insertRow(side.documentHeader, newHeader(side, partner, amount, number, today));
+        insertRow(side.account.lineTable, newLine(side, partner, amount, number, today));
+        insertRow(side.account.headerTable, newHeader(side, partner, amount, number, today));
     } else if (!Money::sameCents(amount, storedAmount)) {
-        updateRows(side.documentLines, lineRewrite(partner, amount), partner.code);
-        updateRows(side.documentHeader, headerRewrite(partner, amount), partner.code);
+        updateRows(side.account.lineTable, lineRewrite(partner, amount), partner.code);
+        updateRows(side.account.headerTable, headerRewrite(partner, amount), partner.code);
     }
 }
 
 void remove(const PartnerSide &side, const QString &code)
 {
-    for (const QString &table : {side.documentLines, side.documentHeader})
+    for (const QString &table : {side.account.lineTable, side.account.headerTable})
         run(dbhouse->qup,
             QStringLiteral("delete from ") + table +
                 QStringLiteral(" where sfqc= :sfqc and khbh= :khbh"),

@@ -184,11 +184,11 @@ void PartnerEditor::prepareModify(Dataset &row)
     Edit1->setReadOnly(true);
     SpeedButton1->setEnabled(false);
     const std::pair<QLineEdit *, QString> fields[] = {
-        {Edit1, m_side.codeField},       {Edit2, m_side.nameField},
-        {Edit3, QStringLiteral("lxr")},  {Edit4, m_side.addressField},
-        {Edit5, QStringLiteral("lxdh")}, {Edit6, QStringLiteral("czhm")},
-        {Edit7, QStringLiteral("khyh")}, {Edit8, QStringLiteral("gszh")},
-        {Edit9, QStringLiteral("gssh")}, {ezdbh, m_side.autoCodeField}};
+        {Edit1, m_side.account.partnerKey}, {Edit2, m_side.account.nameColumn},
+        {Edit3, QStringLiteral("lxr")},     {Edit4, m_side.account.addressColumn},
+        {Edit5, QStringLiteral("lxdh")},    {Edit6, QStringLiteral("czhm")},
+        {Edit7, QStringLiteral("khyh")},    {Edit8, QStringLiteral("gszh")},
+        {Edit9, QStringLiteral("gssh")},    {ezdbh, m_side.autoCodeField}};
     for (const auto &[edit, field] : fields)
         edit->setText(row.field(field).asString());
     Memo1->setPlainText(row.field(QStringLiteral("bzsm")).asString());
@@ -260,7 +260,7 @@ void PartnerEditor::BitBtn1Click()
             insert(code, balance, points);
         OpeningBalance::write(
             m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()}, balance);
-        PartnerBook::rechain(m_side.account(), code);
+        PartnerBook::rechain(m_side.account, code);
         return true;
     });
     if (!saved) {
@@ -282,8 +282,8 @@ bool PartnerEditor::codeExists(const QString &code)
 {
     Dataset *q = dbhouse->qcx;
     q->close();
-    q->setSql(QStringLiteral("select count(*) as expr1001 from ") + m_side.table +
-              QStringLiteral(" where ") + m_side.codeField + QStringLiteral("= :code "));
+    q->setSql(QStringLiteral("select count(*) as expr1001 from ") + m_side.account.partnerTable +
+              QStringLiteral(" where ") + m_side.account.partnerKey + QStringLiteral("= :code "));
     q->setParameter(QStringLiteral("code"), code);
     q->open();
     const bool exists = q->field(QStringLiteral("expr1001")).asInteger() != 0;
@@ -295,17 +295,17 @@ bool PartnerEditor::codeExists(const QString &code)
 // the editor read them.
 void PartnerEditor::update(const QString &code, double balance)
 {
-    const QString &n = m_side.nameField;
-    const QString &a = m_side.addressField;
+    const QString &n = m_side.account.nameColumn;
+    const QString &a = m_side.account.addressColumn;
     const QString &z = m_side.autoCodeField;
     Dataset *q = dbhouse->qin;
     q->close();
-    q->setSql(QStringLiteral("update ") + m_side.table + QStringLiteral("  set ") + n +
-              QStringLiteral("= :") + n + QLatin1Char(',') + a + QStringLiteral("= :") + a +
+    q->setSql(QStringLiteral("update ") + m_side.account.partnerTable + QStringLiteral("  set ") +
+              n + QStringLiteral("= :") + n + QLatin1Char(',') + a + QStringLiteral("= :") + a +
               QStringLiteral(",lxr= :lxr,pyzjh= :pyzjh,lxdh= :lxdh  ,bzsm= :bzsm,khyh= :khyh,"
                              "gszh= :gszh,gssh= :gssh,czhm= :czhm,") +
               z + QStringLiteral("= :") + z + QStringLiteral(",qcqkje= :qcqkje where ") +
-              m_side.codeField + QStringLiteral("= :code  "));
+              m_side.account.partnerKey + QStringLiteral("= :code  "));
     bindPartner(*q, code, balance);
     q->execute();
 }
@@ -315,13 +315,13 @@ void PartnerEditor::insert(const QString &code, double balance, double points)
     const CategoryAncestry ancestry =
         CategoryAncestry::Of(*dbhouse->qcx, m_side.categoryTable, m_category.node.ID,
                              m_category.parent.ID, m_category.node.Caption);
-    QString columns = m_side.codeField + QLatin1Char(',') + m_side.nameField + QLatin1Char(',') +
-                      m_side.addressField +
+    QString columns = m_side.account.partnerKey + QLatin1Char(',') + m_side.account.nameColumn +
+                      QLatin1Char(',') + m_side.account.addressColumn +
                       QStringLiteral(",lxr,pyzjh,lxdh,lb,jiid,fid,fid2,fid3,fid4,fid5,fid6,fid7,"
                                      "fid8,bzsm,khyh,gszh,gssh,czhm,") +
                       m_side.autoCodeField;
-    QString values = QStringLiteral(":code,:") + m_side.nameField + QStringLiteral(",:") +
-                     m_side.addressField +
+    QString values = QStringLiteral(":code,:") + m_side.account.nameColumn + QStringLiteral(",:") +
+                     m_side.account.addressColumn +
                      QStringLiteral(",:lxr,:pyzjh,:lxdh,:lb,:jiid,:fid,:fid2,:fid3,:fid4,:fid5,"
                                     ":fid6,:fid7,:fid8,:bzsm,:khyh,:gszh,:gssh,:czhm,:") +
                      m_side.autoCodeField;
@@ -331,8 +331,8 @@ void PartnerEditor::insert(const QString &code, double balance, double points)
     }
     Dataset *q = dbhouse->qin;
     q->close();
-    q->setSql(QStringLiteral("insert into ") + m_side.table + QLatin1Char('(') + columns +
-              QStringLiteral(",qcqkje) values(") + values + QStringLiteral(",:qcqkje)"));
+    q->setSql(QStringLiteral("insert into ") + m_side.account.partnerTable + QLatin1Char('(') +
+              columns + QStringLiteral(",qcqkje) values(") + values + QStringLiteral(",:qcqkje)"));
     bindPartner(*q, code, balance);
     ancestry.bindTo(*q);
     if (m_side.hasPoints) {
@@ -346,8 +346,8 @@ void PartnerEditor::insert(const QString &code, double balance, double points)
 void PartnerEditor::bindPartner(Dataset &statement, const QString &code, double balance)
 {
     statement.setParameter(QStringLiteral("code"), code);
-    statement.setParameter(m_side.nameField, Edit2->text());
-    statement.setParameter(m_side.addressField, Edit4->text());
+    statement.setParameter(m_side.account.nameColumn, Edit2->text());
+    statement.setParameter(m_side.account.addressColumn, Edit4->text());
     statement.setParameter(QStringLiteral("lxr"), Edit3->text());
     statement.setParameter(QStringLiteral("pyzjh"), GetPinyinInitials(Edit2->text()));
     statement.setParameter(QStringLiteral("lxdh"), Edit5->text());

@@ -17,12 +17,12 @@ CategoryListSetup PartnerListForm::setupOf(const PartnerSide &side)
         return GridColumn{.fieldName = field, .title = title, .width = width};
     };
     return {.treeTable = side.categoryTable,
-            .masterTable = side.table,
+            .masterTable = side.account.partnerTable,
             .dataset = DataHub::shared(side.listModel),
-            .keyField = side.codeField,
-            .columns = {column(side.codeField, side.listCodeTitle, 100),
-                        column(side.nameField, QStringLiteral("名称"), 180),
-                        column(side.addressField, QStringLiteral("地址"), 180),
+            .keyField = side.account.partnerKey,
+            .columns = {column(side.account.partnerKey, side.listCodeTitle, 100),
+                        column(side.account.nameColumn, QStringLiteral("名称"), 180),
+                        column(side.account.addressColumn, QStringLiteral("地址"), 180),
                         column(QStringLiteral("lxr"), QStringLiteral("联系人"), 70),
                         column(QStringLiteral("lxdh"), QStringLiteral("联系方式"), 110),
                         column(QStringLiteral("czhm"), QStringLiteral("传真号"), 100),

@@ -24,11 +24,11 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
     };
     return {.caption = side.pickerCaption,
             .treeTable = side.categoryTable,
-            .masterTable = side.table,
+            .masterTable = side.account.partnerTable,
             .dataset = DataHub::shared(Rows),
-            .columns = {column(side.codeField, side.pickerCodeTitle, 100),
-                        column(side.nameField, QStringLiteral("名称"), 180),
-                        column(side.addressField, QStringLiteral("地址"), 160),
+            .columns = {column(side.account.partnerKey, side.pickerCodeTitle, 100),
+                        column(side.account.nameColumn, QStringLiteral("名称"), 180),
+                        column(side.account.addressColumn, QStringLiteral("地址"), 160),
                         column(QStringLiteral("lxr"), QStringLiteral("联系人"), 70),
                         column(QStringLiteral("ljqkje"), QStringLiteral("累计欠款"), 90,
                                side.debtFormat),
@@ -47,7 +47,7 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
 
 QStringList searchColumns(const PartnerSide &side, bool phone)
 {
-    QStringList columns{side.codeField, side.nameField, QStringLiteral("pyzjh")};
+    QStringList columns{side.account.partnerKey, side.account.nameColumn, QStringLiteral("pyzjh")};
     if (phone)
         columns << QStringLiteral("lxdh");
     return columns;
@@ -67,14 +67,14 @@ void offer(const PartnerSide &side, QStringList columns, const QString &text, bo
     q->close();
     q->setSql(
         QStringLiteral("select *") + (withDebt ? QLatin1Char(',') + side.debtColumn() : QString()) +
-        QStringLiteral(" from ") + side.table +
+        QStringLiteral(" from ") + side.account.partnerTable +
         (columns.isEmpty() ? QString()
                            : QStringLiteral(" where ") + conditions.join(QStringLiteral(" or "))) +
-        QStringLiteral(" order by ") + side.nameField + QLatin1Char(' '));
+        QStringLiteral(" order by ") + side.account.nameColumn + QLatin1Char(' '));
     for (const QString &column : columns)
         q->setParameter(column, text + QLatin1Char('%'));
     // A page at a time by name; the code orders partners of one name.
-    q->setPaging(side.nameField, side.codeField);
+    q->setPaging(side.account.nameColumn, side.account.partnerKey);
     q->open();
 }
 

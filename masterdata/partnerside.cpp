@@ -7,13 +7,8 @@ const PartnerSide &PartnerSide::supplier()
 {
     static const PartnerSide side{
         .kind = Kind::Supplier,
-        .table = QStringLiteral("dd_gysmcb"),
-        .codeField = QStringLiteral("gysbh"),
-        .nameField = QStringLiteral("gysmc"),
-        .addressField = QStringLiteral("gysdz"),
+        .account = PartnerAccount::supplier(),
         .autoCodeField = QStringLiteral("zdgysbh"),
-        .salesTotal = QStringLiteral("zjhje"),
-        .paidTotal = QStringLiteral("zfkje"),
         .categoryTable = CategoryTable::Suppliers,
         .newCode = NewSupplierCode,
         .listModel = QStringLiteral("qgyscx"),
@@ -26,11 +21,6 @@ const PartnerSide &PartnerSide::supplier()
         .emptyName = QStringLiteral("名称不能为空！"),
         .sameCodeQuestion = QStringLiteral("存在相同的供应商编号，您确定要更新原来的记录吗？"),
         .hasPoints = false,
-        .documentHeader = QStringLiteral("dd_rkhzb"),
-        .documentLines = QStringLiteral("dd_rkmxb"),
-        .documentKey = QStringLiteral("ddbh"),
-        .documentPaid = QStringLiteral("bcfkje"),
-        .ledgerKind = QStringLiteral("应付款"),
         .listCaption = QStringLiteral("供应商管理"),
         .listCodeTitle = QStringLiteral("供应商编号"),
         .bankTitle = QStringLiteral("开户行"),
@@ -51,13 +41,8 @@ const PartnerSide &PartnerSide::customer()
 {
     static const PartnerSide side{
         .kind = Kind::Customer,
-        .table = QStringLiteral("dd_khmcb"),
-        .codeField = QStringLiteral("khbh"),
-        .nameField = QStringLiteral("khmc"),
-        .addressField = QStringLiteral("khdz"),
+        .account = PartnerAccount::customer(),
         .autoCodeField = QStringLiteral("zdkhbh"),
-        .salesTotal = QStringLiteral("zxsje"),
-        .paidTotal = QStringLiteral("zskje"),
         .categoryTable = CategoryTable::Customers,
         .newCode = NewCustomerCode,
         .listModel = QStringLiteral("qkhcx"),
@@ -70,11 +55,6 @@ const PartnerSide &PartnerSide::customer()
         .emptyName = QStringLiteral("客户名称不能为空！"),
         .sameCodeQuestion = QStringLiteral("存在相同的客户编号，您确定要更新原来的记录吗？"),
         .hasPoints = true,
-        .documentHeader = QStringLiteral("dd_ckhzb"),
-        .documentLines = QStringLiteral("dd_ckmxb"),
-        .documentKey = QStringLiteral("xsdh"),
-        .documentPaid = QStringLiteral("bcskje"),
-        .ledgerKind = QStringLiteral("应收款"),
         .listCaption = QStringLiteral("客户管理"),
         .listCodeTitle = QStringLiteral("客户编号"),
         .bankTitle = QStringLiteral("开户银行"),
@@ -89,16 +69,4 @@ const PartnerSide &PartnerSide::customer()
         .managementRight = QStringLiteral("s_khgl"),
     };
     return side;
-}
-
-PartnerAccount PartnerSide::account() const
-{
-    return {.partnerTable = table,
-            .partnerKey = codeField,
-            .totalColumn = salesTotal,
-            .paidColumn = paidTotal,
-            .ledgerKind = ledgerKind,
-            .headerTable = documentHeader,
-            .headerKey = documentKey,
-            .paidHeaderColumn = documentPaid};
 }

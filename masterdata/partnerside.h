@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/partnerbook.h"
+#include "core/partneraccount.h"
 
 #include <QString>
 
@@ -8,19 +8,16 @@
 // tree, totals written by the documents, and an opening-balance document on the partner's own
 // document side (stock-in for suppliers, sales for customers). Everything that differs between
 // the two is named here, so the editor, the lists, the pickers and the opening balances serve
-// both. Table and column names in statements come only from these constants.
+// both. Table and column names in statements come only from these constants and the account.
 struct PartnerSide
 {
     enum class Kind { Supplier, Customer };
 
     Kind kind;
-    QString table;         // dd_gysmcb, dd_khmcb
-    QString codeField;     // gysbh, khbh
-    QString nameField;     // gysmc, khmc
-    QString addressField;  // gysdz, khdz
+    // The side's tables and columns: the partner row with its totals, the documents (the
+    // opening-balance document is one of them) and the ledger kind.
+    const PartnerAccount &account;
     QString autoCodeField; // zdgysbh, zdkhbh
-    QString salesTotal;    // zjhje, zxsje: the documents' total
-    QString paidTotal;     // zfkje, zskje: the money paid or received
     QString categoryTable; // jf_qybgys, jf_qyb
     QString (*newCode)();  // NewSupplierCode, NewCustomerCode
     // The shared dataset of the side's list, which every save refreshes.
@@ -36,13 +33,6 @@ struct PartnerSide
     QString emptyName;
     QString sameCodeQuestion;
     bool hasPoints;
-
-    // The opening-balance document: its header and line tables and the header's key.
-    QString documentHeader; // dd_rkhzb, dd_ckhzb
-    QString documentLines;  // dd_rkmxb, dd_ckmxb
-    QString documentKey;    // ddbh, xsdh
-    QString documentPaid;   // bcfkje, bcskje: what a document itself paid or received
-    QString ledgerKind;     // dd_hkb.bz of the money paid or received
 
     // The list window's texts.
     QString listCaption;
@@ -65,9 +55,7 @@ struct PartnerSide
     bool isCustomer() const { return kind == Kind::Customer; }
     // The partner's debt as the pickers show it: the opening balance, the documents (which
     // leave out the opening document) and the money paid.
-    QString debtColumn() const { return account().debtExpression() + QStringLiteral(" as ljqkje"); }
-    // Where the partner's debt is kept, for the partner book.
-    PartnerAccount account() const;
+    QString debtColumn() const { return account.debtExpression() + QStringLiteral(" as ljqkje"); }
     // "(期初应付款金额)": the remark of both rows of the opening document.
     QString balanceRemark() const { return QLatin1Char('(') + balanceLabel + QLatin1Char(')'); }
 

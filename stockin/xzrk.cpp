@@ -71,7 +71,7 @@ void TFormxzrk::BitBtn10Click()
         dbhouse->qkhcx,
         QStringLiteral("select *,%1 as ljqkje from dd_gysmcb where gysbh like :gysbh or gysmc "
                        "like :gysmc or pyzjh like :pyzjh order by gysmc ")
-            .arg(StockInKind().debtExpression()));
+            .arg(StockInKind().account.debtExpression()));
     const QString pattern = edit(QStringLiteral("Edit21"))->text() + QLatin1Char('%');
     for (const char *name : {"gysbh", "gysmc", "pyzjh"})
         q->setParameter(QLatin1String(name), pattern);
@@ -93,7 +93,7 @@ void TFormxzrk::BitBtn7Click()
 {
     Dataset *q = &prepareQuery(
         dbhouse->qkhcx, QStringLiteral("select *,%1 as ljqkje from dd_gysmcb  order by gysmc ")
-                            .arg(StockInKind().debtExpression()));
+                            .arg(StockInKind().account.debtExpression()));
     q->open();
     if (PickSupplier(this, true))
         takeSupplier(*q);

@@ -30,6 +30,16 @@ QString requisitionTemplate(const QString &, const QString &, const QString &)
     return QStringLiteral("sdgck2wll.rmf");
 }
 
+// A requisition's partner is the employee who takes the goods: a row without debt.
+const PartnerAccount &employees()
+{
+    static const PartnerAccount employee{.partnerTable = QStringLiteral("dd_ywyb"),
+                                         .partnerKey = QStringLiteral("bh"),
+                                         .nameColumn = QStringLiteral("xm"),
+                                         .addressColumn = QStringLiteral("addr")};
+    return employee;
+}
+
 const char *const stockOutLines = "ddbh,xsdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,"
                                   "sppyzjh,dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,"
                                   "qxdw,skfs,xslx,yxrq,ph,pzwh,ckmc";
@@ -51,14 +61,7 @@ const DocKind &SalesKind()
             QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckmxbls "),
         .workGrid = &Tdbhouse::qckbd,
         .printDocKind = 5,
-        .partnerTable = QStringLiteral("dd_khmcb"),
-        .partnerKey = QStringLiteral("khbh"),
-        .partnerNameColumn = QStringLiteral("khmc"),
-        .partnerAddressColumn = QStringLiteral("khdz"),
-        .partnerTotalColumn = QStringLiteral("zxsje"),
-        .partnerPaidColumn = QStringLiteral("zskje"),
-        .paidHeaderColumn = QStringLiteral("bcskje"),
-        .ledgerKind = QStringLiteral("应收款"),
+        .account = PartnerAccount::customer(),
         .ledgerSgdh = QStringLiteral("货款"),
         .ledgerZy = QString(),
         .stockSign = 0,
@@ -119,14 +122,7 @@ const DocKind &RequisitionKind()
             QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from dd_ckmxblsll "),
         .workGrid = &Tdbhouse::qckbdll,
         .printDocKind = 5,
-        .partnerTable = QStringLiteral("dd_ywyb"),
-        .partnerKey = QStringLiteral("bh"),
-        .partnerNameColumn = QStringLiteral("xm"),
-        .partnerAddressColumn = QStringLiteral("addr"),
-        .partnerTotalColumn = QString(),
-        .partnerPaidColumn = QString(),
-        .paidHeaderColumn = QString(),
-        .ledgerKind = QString(),
+        .account = employees(),
         .ledgerSgdh = QString(),
         .ledgerZy = QString(),
         .stockSign = -1,

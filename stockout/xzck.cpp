@@ -98,7 +98,7 @@ void TFormxzck::BitBtn10Click()
         dbhouse->qkhcx,
         QStringLiteral("select *,%1 as ljqkje  from dd_khmcb where khbh like :khbh or khmc "
                        "like :khmc or pyzjh like :pyzjh order by khmc ")
-            .arg(SalesKind().debtExpression()));
+            .arg(SalesKind().account.debtExpression()));
     const QString text = edit(QStringLiteral("Edit21"))->text();
     q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
     for (const char *name : {"khmc", "pyzjh"})
@@ -118,7 +118,7 @@ void TFormxzck::BitBtn7Click()
 {
     Dataset *q = &prepareQuery(dbhouse->qkhcx,
                                QStringLiteral("select *,%1 as ljqkje from dd_khmcb order by khmc ")
-                                   .arg(SalesKind().debtExpression()));
+                                   .arg(SalesKind().account.debtExpression()));
     q->open();
     if (PickCustomer(this, true))
         takeCustomer(*q, true);

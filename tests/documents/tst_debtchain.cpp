@@ -229,8 +229,8 @@ private:
     {
         const PartnerSide &side = sideOf(a.side).partner;
         Dataset row(dbhouse->adoconn, QStringLiteral("row"));
-        row.setSql(
-            QStringLiteral("select * from %1 where %2= :code").arg(side.table, side.codeField));
+        row.setSql(QStringLiteral("select * from %1 where %2= :code")
+                       .arg(side.account.partnerTable, side.account.partnerKey));
         row.setParameter(QStringLiteral("code"), a.partner);
         row.open();
         std::unique_ptr<PartnerEditor> editor;
@@ -310,10 +310,10 @@ private:
     {
         const Book &book = sideOf(s);
         QHash<QString, qint64> shown;
-        Statement lookUp(
-            *dbhouse->adoconn,
-            QStringLiteral("select %1,%2 as ljqkje from %3")
-                .arg(book.partner.codeField, book.kind.debtExpression(), book.partner.table));
+        Statement lookUp(*dbhouse->adoconn, QStringLiteral("select %1,%2 as ljqkje from %3")
+                                                .arg(book.partner.account.partnerKey,
+                                                     book.kind.account.debtExpression(),
+                                                     book.partner.account.partnerTable));
         lookUp.exec();
         while (lookUp.next())
             shown.insert(QStringLiteral("look-up ") + lookUp.text(0),
@@ -326,7 +326,7 @@ private:
             stats.reset(Formgystj = new TFormgystj);
         for (stats->rows->first(); !stats->rows->eof(); stats->rows->next())
             shown.insert(QStringLiteral("statistics ") +
-                             stats->rows->field(book.partner.codeField).asString(),
+                             stats->rows->field(book.partner.account.partnerKey).asString(),
                          Money::cents(stats->rows->field(QStringLiteral("zqkje")).asFloat()));
         stats.reset();
 
@@ -351,10 +351,11 @@ private:
         int documents = 0;
         for (int s = 0; s < 2; ++s) {
             const DocKind &kind = sideOf(s).kind;
-            Statement select(*dbhouse->adoconn,
-                             QStringLiteral("select %1,yqqzje,%2,ljqkje from %3 where "
-                                            "coalesce(sfqc,'')<>'Y'")
-                                 .arg(kind.keyColumn, kind.paidHeaderColumn, kind.headerTable));
+            Statement select(
+                *dbhouse->adoconn,
+                QStringLiteral("select %1,yqqzje,%2,ljqkje from %3 where "
+                               "coalesce(sfqc,'')<>'Y'")
+                    .arg(kind.keyColumn, kind.account.paidHeaderColumn, kind.headerTable));
             select.exec();
             while (select.next()) {
                 ++documents;
@@ -373,7 +374,7 @@ private:
             const QHash<QString, qint64> shown = shownDebts(s);
             for (const QString &code : sideOf(s).codes) {
                 const qint64 owed = m_model.owed(code);
-                QCOMPARE(PartnerBook::currentDebt(kind.account(), code), owed);
+                QCOMPARE(PartnerBook::currentDebt(kind.account, code), owed);
                 for (const char *where : {"look-up ", "statistics ", "statement "}) {
                     const QString key = QLatin1String(where) + code;
                     QVERIFY2(shown.value(key, -1) == owed,
@@ -465,7 +466,8 @@ private slots:
                 const PartnerSide &side = sideOf(s).partner;
                 m_fixture->serverExec(QStringLiteral("insert into %1(%2,%3,qcqkje) "
                                                      "values(:c,:n,0)")
-                                          .arg(side.table, side.codeField, side.nameField),
+                                          .arg(side.account.partnerTable, side.account.partnerKey,
+                                               side.account.nameColumn),
                                       {{QStringLiteral("c"), code},
                                        {QStringLiteral("n"), QStringLiteral("名称") + code}});
             }

@@ -57,19 +57,20 @@ private:
     void store(const DocKind &kind, const QString &number, const QString &partner, double amount,
                double paid, double debtBefore, const QString &sfqc = QString())
     {
-        m_fixture->serverExec(QStringLiteral("insert into %1(%2,khbh,je,%3,yqqzje,ljqkje,sfqc,drq) "
-                                             "values(:n,:k,:je,:p,:b,:a,:q,:d)")
-                                  .arg(kind.headerTable, kind.keyColumn, kind.paidHeaderColumn),
-                              {{"n", number},
-                               {"k", partner},
-                               {"je", amount},
-                               {"p", paid},
-                               {"b", debtBefore},
-                               {"a", debtBefore + amount - paid},
-                               {"q", sfqc},
-                               {"d", QDateTime(Day, QTime(0, 0))}});
+        m_fixture->serverExec(
+            QStringLiteral("insert into %1(%2,khbh,je,%3,yqqzje,ljqkje,sfqc,drq) "
+                           "values(:n,:k,:je,:p,:b,:a,:q,:d)")
+                .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn),
+            {{"n", number},
+             {"k", partner},
+             {"je", amount},
+             {"p", paid},
+             {"b", debtBefore},
+             {"a", debtBefore + amount - paid},
+             {"q", sfqc},
+             {"d", QDateTime(Day, QTime(0, 0))}});
         // The partner's total counts it, as a save would have made it.
-        const PartnerAccount account = kind.account();
+        const PartnerAccount account = kind.account;
         if (sfqc.isEmpty())
             m_fixture->serverExec(
                 QStringLiteral("update %1 set %2=%2+ :je where %3= :k")
@@ -166,7 +167,7 @@ private slots:
                  paid != 0 ? 1 : 0);
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 16.0);
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), paid);
-        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")),
+        QCOMPARE(PartnerBook::currentDebt(StockInKind().account, QStringLiteral("G1")),
                  Money::cents(116.0 - paid));
         // The work lines carry the header after the save.
         const QList<QVariantHash> stamped = WorkTable(StockInKind()).lines();
@@ -201,7 +202,7 @@ private slots:
                  false, {goodsLine("A", 0.1, 1), goodsLine("A", 0.2, 1)});
         const auto stored = [&](const QString &sql) {
             return QString::number(
-                value(sql.arg(kind.headerTable, kind.keyColumn, kind.paidHeaderColumn),
+                value(sql.arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn),
                       {{"n", number}}),
                 'g', 17);
         };
@@ -399,7 +400,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 1.0);
         QCOMPARE(WorkTable(StockInKind()).lines().size(), 2);
         // The connection is usable again afterwards.
-        QCOMPARE(PartnerBook::currentDebt(StockInKind().account(), QStringLiteral("G1")), 10100);
+        QCOMPARE(PartnerBook::currentDebt(StockInKind().account, QStringLiteral("G1")), 10100);
     }
 
     void salesSaveAndDeleteLeaveStockAlone()

@@ -159,7 +159,7 @@ private slots:
             QCOMPARE(stored("yqqzje"), Money::amount(before));
             QCOMPARE(stored("ljqkje"), Money::amount(after));
             // The newest debt after is the partner's debt, to the cent.
-            QCOMPARE(PartnerBook::currentDebt(docKind.account(), partner), after);
+            QCOMPARE(PartnerBook::currentDebt(docKind.account, partner), after);
             before = after;
             m_editor.reset();
         }

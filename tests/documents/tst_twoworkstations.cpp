@@ -234,7 +234,8 @@ private slots:
         std::unique_ptr<AtStatement> at;
         if (when == QLatin1String("read"))
             at = std::make_unique<AtStatement>(
-                *dbhouse->adoconn, QStringLiteral("set %1=%1 ").arg(k.kind.partnerKey), 1, actB);
+                *dbhouse->adoconn, QStringLiteral("set %1=%1 ").arg(k.kind.account.partnerKey), 1,
+                actB);
         bool wasRefused = false;
         try {
             const QString what = road.section(QLatin1Char(':'), 0, 0);

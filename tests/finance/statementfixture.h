@@ -24,7 +24,7 @@ inline void addParty(Connection &server, Side side, const QString &code, const Q
     const StatementSide &s = StatementSide::of(side);
     execSql(server,
             QStringLiteral("insert into %1(%2,%3,lxr,lxdh) values(:code,:name,:lxr,:lxdh)")
-                .arg(s.partyTable, s.partyCode, s.partyName),
+                .arg(s.account.partnerTable, s.account.partnerKey, s.account.nameColumn),
             {{QStringLiteral("code"), code},
              {QStringLiteral("name"), name},
              {QStringLiteral("lxr"), contact},
@@ -48,7 +48,7 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
         total += line.je;
     execSql(server,
             QStringLiteral("insert into %1(%2,khbh,drq,je%3) values(:n,:k,:d,:je%4)")
-                .arg(isReturn ? s.returnHeaderTable : s.headerTable, s.numberColumn,
+                .arg(isReturn ? s.returnHeaderTable : s.account.headerTable, s.account.headerKey,
                      isReturn ? QString() : QStringLiteral(",sfqc"),
                      isReturn ? QString() : QStringLiteral(",:qc")),
             {{QStringLiteral("n"), number},
@@ -60,7 +60,7 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
         execSql(server,
                 QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) "
                                "values(:n,:k,:d,:spmc,:xhgg,:dw,:sl,:dj,:je)")
-                    .arg(isReturn ? s.returnLineTable : s.lineTable, s.numberColumn),
+                    .arg(isReturn ? s.returnLineTable : s.account.lineTable, s.account.headerKey),
                 {{QStringLiteral("n"), number},
                  {QStringLiteral("k"), code},
                  {QStringLiteral("d"), day(date)},
@@ -88,7 +88,7 @@ inline void addLedger(Connection &server, Side side, const QString &zddh, const 
              {QStringLiteral("hkje"), hkje},
              {QStringLiteral("djrq"), day(date)},
              {QStringLiteral("khbh"), code},
-             {QStringLiteral("bz"), StatementSide::of(kindSide).ledgerKind},
+             {QStringLiteral("bz"), StatementSide::of(kindSide).account.ledgerKind},
              {QStringLiteral("czy"), czy}});
 }
 

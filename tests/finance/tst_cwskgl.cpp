@@ -455,7 +455,8 @@ private slots:
         int answer = Prompt::Yes;
         script().runModal = [&](QDialog *dialog) {
             shown << dialog->objectName();
-            dbhouse->qkhcx->locate(StatementSide::of(side).partyCode, QStringLiteral("K00100002"));
+            dbhouse->qkhcx->locate(StatementSide::of(side).account.partnerKey,
+                                   QStringLiteral("K00100002"));
             return answer;
         };
         w->Edit1->setText(QStringLiteral("印务"));

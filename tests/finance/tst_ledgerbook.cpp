@@ -31,18 +31,19 @@ private:
     void partnerWithPayments(const StatementSide &side)
     {
         exec(QStringLiteral("insert into %1(%2,%3) values('P1','甲印务')")
-                 .arg(side.partyTable, side.partyCode, side.partyName));
+                 .arg(side.account.partnerTable, side.account.partnerKey, side.account.nameColumn));
         exec(QStringLiteral("insert into %1(%2,khbh,je,yfkje,wfkje) values('D1','P1',500,300,200)")
-                 .arg(side.headerTable, side.numberColumn));
+                 .arg(side.account.headerTable, side.account.headerKey));
         const QString other =
             side.side == Side::Customer ? QStringLiteral("应付款") : QStringLiteral("应收款");
         exec(QStringLiteral("insert into dd_hkb(zddh,qkdh,khbh,khmc,hkje,bz,xh) values"
                             "('CW1','D1','P1','甲印务',300,:bz,1),"
                             "('CW2','','P1','甲印务',50,:bz,0),"
                             "('CW3','','P1','甲印务',999,:other,0)"),
-             {{QStringLiteral("bz"), side.ledgerKind}, {QStringLiteral("other"), other}});
+             {{QStringLiteral("bz"), side.account.ledgerKind}, {QStringLiteral("other"), other}});
         exec(QStringLiteral("update %1 set %2=500,%3=350 where %4='P1'")
-                 .arg(side.partyTable, side.documentTotal, side.paidTotal, side.partyCode));
+                 .arg(side.account.partnerTable, side.account.totalColumn, side.account.paidColumn,
+                      side.account.partnerKey));
     }
 
     qint64 iidOf(const QString &zddh)
@@ -55,8 +56,8 @@ private:
     // The document's paid and owed amounts.
     QList<double> document(const StatementSide &side)
     {
-        const QString where =
-            QStringLiteral(" from %1 where %2='D1'").arg(side.headerTable, side.numberColumn);
+        const QString where = QStringLiteral(" from %1 where %2='D1'")
+                                  .arg(side.account.headerTable, side.account.headerKey);
         return {value(QStringLiteral("select yfkje") + where).toDouble(),
                 value(QStringLiteral("select wfkje") + where).toDouble()};
     }
@@ -64,7 +65,8 @@ private:
     double paidTotal(const StatementSide &side)
     {
         return value(QStringLiteral("select %1 from %2 where %3='P1'")
-                         .arg(side.paidTotal, side.partyTable, side.partyCode))
+                         .arg(side.account.paidColumn, side.account.partnerTable,
+                              side.account.partnerKey))
             .toDouble();
     }
 
@@ -103,13 +105,13 @@ private slots:
                                     QStringLiteral("转账")};
         const QString token = QStringLiteral("t1");
         QCOMPARE(SaveFreeLedgerEntry(*side, entry, {token}, QDate(2024, 5, 10)), entry.zddh);
-        QCOMPARE(
-            value(QStringLiteral(
-                      "select sgdh || '|' || qkdh || '|' || zy || '|' || czy || '|' || lxdh "
-                      "|| '|' || khmc || '|' || bz || '|' || bzsm || '|' || khbh || '|' || "
-                      "skfs || '|' || xh from dd_hkb where zddh='CW24051000100001'"))
-                .toString(),
-            QStringLiteral("S-7||预收|op7|13800000000|甲印务|%1||P1|转账|0").arg(side->ledgerKind));
+        QCOMPARE(value(QStringLiteral(
+                           "select sgdh || '|' || qkdh || '|' || zy || '|' || czy || '|' || lxdh "
+                           "|| '|' || khmc || '|' || bz || '|' || bzsm || '|' || khbh || '|' || "
+                           "skfs || '|' || xh from dd_hkb where zddh='CW24051000100001'"))
+                     .toString(),
+                 QStringLiteral("S-7||预收|op7|13800000000|甲印务|%1||P1|转账|0")
+                     .arg(side->account.ledgerKind));
         QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where zddh='CW24051000100001'"))
                      .toDouble(),
                  12.35);
@@ -214,7 +216,7 @@ private slots:
         QFETCH(const StatementSide *, side);
         partnerWithPayments(*side);
         // The ledger row is deleted before the document's amounts are given back, which fails.
-        exec(QStringLiteral("drop table %1").arg(side->headerTable));
+        exec(QStringLiteral("drop table %1").arg(side->account.headerTable));
         QVERIFY_THROWS_EXCEPTION(DbError, DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
         QCOMPARE(ledgerRows(), 3);
         QVERIFY(iidOf(QStringLiteral("CW1")) > 0);

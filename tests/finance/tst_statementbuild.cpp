@@ -554,7 +554,7 @@ private slots:
                   "2024-02-29", QStringLiteral("admin"));
         const QVariantHash lineTime{
             {QStringLiteral("d"), QDateTime(QDate(2024, 1, 31), QTime(10, 0))}};
-        for (const QString &table : {s.headerTable, s.lineTable})
+        for (const QString &table : {s.account.headerTable, s.account.lineTable})
             execSql(*m_server, QStringLiteral("update %1 set drq= :d").arg(table), lineTime);
         execSql(*m_server, QStringLiteral("update dd_hkb set djrq= :d"),
                 {{QStringLiteral("d"), QDateTime(QDate(2024, 2, 29), QTime(15, 0))}});

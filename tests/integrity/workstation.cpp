@@ -204,7 +204,7 @@ void deleteSlip()
     const bool customers = Random.bounded(2);
     Statement select(*dbhouse->adoconn,
                      QStringLiteral("select iid,zddh,qkdh from dd_hkb where bz= :bz order by iid"));
-    select.bind(QStringLiteral("bz"), side(customers).ledgerKind).exec();
+    select.bind(QStringLiteral("bz"), side(customers).account.ledgerKind).exec();
     struct Row
     {
         qint64 iid;
@@ -239,7 +239,7 @@ void editPartner()
     Dataset *row = dbhouse->qcx;
     row->close();
     row->setSql(QStringLiteral("select * from %1 where %2= :code")
-                    .arg(partnerSide.table, partnerSide.codeField));
+                    .arg(partnerSide.account.partnerTable, partnerSide.account.partnerKey));
     row->setParameter(QStringLiteral("code"), code);
     row->open();
     editor->prepareModify(*row);

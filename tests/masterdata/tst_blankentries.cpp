@@ -47,7 +47,7 @@ OpenEditor openEditor(const QString &kind)
         e = {std::unique_ptr<QDialog>(partner),
              partner->BitBtn1,
              {"Edit1", "Edit2"},
-             partner->side().table};
+             partner->side().account.partnerTable};
     }
     return e;
 }

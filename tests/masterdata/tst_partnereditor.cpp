@@ -62,18 +62,19 @@ private:
 
     QStringList partner(const PartnerSide &side, const QString &code, const QString &columns)
     {
-        return rows(QStringLiteral("select ") + columns + QStringLiteral(" from ") + side.table +
-                        QStringLiteral(" where ") + side.codeField + QStringLiteral(" = :code"),
+        return rows(QStringLiteral("select ") + columns + QStringLiteral(" from ") +
+                        side.account.partnerTable + QStringLiteral(" where ") +
+                        side.account.partnerKey + QStringLiteral(" = :code"),
                     code);
     }
 
     // The partner's documents, whole rows, flagged ones and others alike.
     QStringList documents(const PartnerSide &side, const QString &code)
     {
-        return rows(QStringLiteral("select * from ") + side.documentHeader +
-                        QStringLiteral(" where khbh = :code order by ") + side.documentKey,
+        return rows(QStringLiteral("select * from ") + side.account.headerTable +
+                        QStringLiteral(" where khbh = :code order by ") + side.account.headerKey,
                     code) +
-               rows(QStringLiteral("select * from ") + side.documentLines +
+               rows(QStringLiteral("select * from ") + side.account.lineTable +
                         QStringLiteral(" where khbh = :code order by iid"),
                     code);
     }
@@ -81,12 +82,13 @@ private:
     // The opening document as number|date|amount of the header, then the line's amount.
     QStringList opening(const PartnerSide &side, const QString &code)
     {
-        return rows(QStringLiteral("select ") + side.documentKey +
-                        QStringLiteral(", drq, je, ljqkje, bzsm from ") + side.documentHeader +
+        return rows(QStringLiteral("select ") + side.account.headerKey +
+                        QStringLiteral(", drq, je, ljqkje, bzsm from ") + side.account.headerTable +
                         QStringLiteral(" where sfqc = 'Y' and khbh = :code"),
                     code) +
-               rows(QStringLiteral("select ") + side.documentKey +
-                        QStringLiteral(", drq, spbh, sl, dj, je, bzsm from ") + side.documentLines +
+               rows(QStringLiteral("select ") + side.account.headerKey +
+                        QStringLiteral(", drq, spbh, sl, dj, je, bzsm from ") +
+                        side.account.lineTable +
                         QStringLiteral(" where sfqc = 'Y' and khbh = :code"),
                     code);
     }
@@ -100,11 +102,12 @@ private:
         const QVariantHash params{{QStringLiteral("n"), number},
                                   {QStringLiteral("k"), code},
                                   {QStringLiteral("d"), Today}};
-        exec(QStringLiteral("insert into ") + side.documentHeader + QLatin1Char('(') +
-                 side.documentKey + QStringLiteral(",khbh,je,drq) values(:n,:k,55,:d)"),
+        exec(QStringLiteral("insert into ") + side.account.headerTable + QLatin1Char('(') +
+                 side.account.headerKey + QStringLiteral(",khbh,je,drq) values(:n,:k,55,:d)"),
              params);
-        exec(QStringLiteral("insert into ") + side.documentLines + QLatin1Char('(') +
-                 side.documentKey + QStringLiteral(",khbh,spbh,je,drq) values(:n,:k,'X',55,:d)"),
+        exec(QStringLiteral("insert into ") + side.account.lineTable + QLatin1Char('(') +
+                 side.account.headerKey +
+                 QStringLiteral(",khbh,spbh,je,drq) values(:n,:k,'X',55,:d)"),
              params);
         return number;
     }
@@ -135,8 +138,9 @@ private:
     void saveChanged(const PartnerSide &side, const QString &code, Change change)
     {
         Dataset rowsOfCode(dbhouse->adoconn, QStringLiteral("row"));
-        rowsOfCode.setSql(QStringLiteral("select * from ") + side.table +
-                          QStringLiteral(" where ") + side.codeField + QStringLiteral("= :code"));
+        rowsOfCode.setSql(QStringLiteral("select * from ") + side.account.partnerTable +
+                          QStringLiteral(" where ") + side.account.partnerKey +
+                          QStringLiteral("= :code"));
         rowsOfCode.setParameter(QStringLiteral("code"), code);
         rowsOfCode.open();
         auto e = editor(side);
@@ -231,20 +235,20 @@ private slots:
                                                a + '|' + a + '|' + remark}));
                 // Dated back, to see that a rewrite keeps the date.
                 if (created)
-                    for (const QString &table : {side.documentHeader, side.documentLines})
+                    for (const QString &table : {side.account.headerTable, side.account.lineTable})
                         exec(QStringLiteral("update ") + table +
                                  QStringLiteral(" set drq = :d where sfqc = 'Y'"),
                              {{QStringLiteral("d"), earlier}});
             }
             // The ordinary document's debts run on from the new opening amount; the rest of it
             // stays as it was.
-            QCOMPARE(rows(QStringLiteral("select yqqzje, ljqkje from ") + side.documentHeader +
-                              QStringLiteral(" where ") + side.documentKey +
+            QCOMPARE(rows(QStringLiteral("select yqqzje, ljqkje from ") + side.account.headerTable +
+                              QStringLiteral(" where ") + side.account.headerKey +
                               QStringLiteral(" = :code"),
                           ordinary),
                      QStringList{a + '|' + ValueText::number(amount + 55)});
-            exec(QStringLiteral("update ") + side.documentHeader +
-                     QStringLiteral(" set yqqzje = 0, ljqkje = 0 where ") + side.documentKey +
+            exec(QStringLiteral("update ") + side.account.headerTable +
+                     QStringLiteral(" set yqqzje = 0, ljqkje = 0 where ") + side.account.headerKey +
                      QStringLiteral(" = :n"),
                  {{QStringLiteral("n"), ordinary}});
             const QStringList all = documents(side, code);
@@ -262,7 +266,7 @@ private slots:
         QFETCH(int, customer);
         const PartnerSide &side = sideOf(customer);
         saveNew(side, QStringLiteral("P2"), QStringLiteral("100"));
-        exec(QStringLiteral("update ") + side.documentHeader +
+        exec(QStringLiteral("update ") + side.account.headerTable +
              QStringLiteral(" set drq = '2020-01-31', czy = '李四' where sfqc = 'Y'"));
         const QStringList before = documents(side, QStringLiteral("P2"));
         DocumentMaker = QStringLiteral("王五");
@@ -287,10 +291,11 @@ private slots:
         const QString code = QStringLiteral("P4");
         saveNew(side, code, QStringLiteral("100"));
         saveChanged(side, code, [&](PartnerEditor &e) {
-            exec(QStringLiteral("delete from ") + side.table + QStringLiteral(" where ") +
-                     side.codeField + QStringLiteral("= :code"),
+            exec(QStringLiteral("delete from ") + side.account.partnerTable +
+                     QStringLiteral(" where ") + side.account.partnerKey +
+                     QStringLiteral("= :code"),
                  {{QStringLiteral("code"), code}});
-            for (const QString &table : {side.documentHeader, side.documentLines})
+            for (const QString &table : {side.account.headerTable, side.account.lineTable})
                 exec(QStringLiteral("delete from ") + table + QStringLiteral(" where khbh = :code"),
                      {{QStringLiteral("code"), code}});
             e.Edit11->setText(QStringLiteral("80"));
@@ -454,8 +459,9 @@ private slots:
         QFETCH(QString, message);
         const PartnerSide &side = sideOf(customer);
         saveNew(side, QStringLiteral("G1"), QStringLiteral("1"));
-        const QStringList before = rows(QStringLiteral("select * from ") + side.table, {}) +
-                                   documents(side, QStringLiteral("G1"));
+        const QStringList before =
+            rows(QStringLiteral("select * from ") + side.account.partnerTable, {}) +
+            documents(side, QStringLiteral("G1"));
         script().shown.clear();
         script().answers = {Prompt::No};
         auto e = editor(side);
@@ -465,7 +471,7 @@ private slots:
         e->Edit11->setText(balance);
         e->BitBtn1->click();
         QCOMPARE(script().texts(), QStringList{message});
-        QCOMPARE(rows(QStringLiteral("select * from ") + side.table, {}) +
+        QCOMPARE(rows(QStringLiteral("select * from ") + side.account.partnerTable, {}) +
                      documents(side, QStringLiteral("G1")),
                  before);
     }

@@ -47,8 +47,8 @@ private:
     {
         for (const QString &row : rows) {
             const QStringList f = row.split(QLatin1Char(','));
-            exec(QStringLiteral("insert into ") + side.table + QLatin1Char('(') + side.codeField +
-                     QLatin1Char(',') + side.nameField +
+            exec(QStringLiteral("insert into ") + side.account.partnerTable + QLatin1Char('(') +
+                     side.account.partnerKey + QLatin1Char(',') + side.account.nameColumn +
                      QStringLiteral(",lxdh,pyzjh,lb) values(:c,:n,:p,:i,'所有')"),
                  {{QStringLiteral("c"), f.at(0)},
                   {QStringLiteral("n"), f.at(1)},
@@ -360,16 +360,16 @@ private slots:
         addPartners(side, {QStringLiteral("P001,Alpha甲,13800001111"),
                            QStringLiteral("B7,王一,13812345678"),
                            QStringLiteral("P0011,Able,13900000000")});
-        exec(QStringLiteral("update ") + side.table + QStringLiteral(" set qcqkje = 100, ") +
-             side.salesTotal + QStringLiteral(" = 30, ") + side.paidTotal +
-             QStringLiteral(" = 10"));
+        exec(QStringLiteral("update ") + side.account.partnerTable +
+             QStringLiteral(" set qcqkje = 100, ") + side.account.totalColumn +
+             QStringLiteral(" = 30, ") + side.account.paidColumn + QStringLiteral(" = 10"));
         PartnerPicker::offerAll(side, false);
         PartnerPicker picker(side, nullptr);
         picker.show();
         picker.Edit1->setText(text);
         picker.BitBtn3->click();
         Dataset *rows = dbhouse->qkhcx;
-        QCOMPARE(codes(rows, side.codeField), expected);
+        QCOMPARE(codes(rows, side.account.partnerKey), expected);
         if (!expected.isEmpty()) {
             rows->first();
             QCOMPARE(rows->field(QStringLiteral("ljqkje")).asFloat(), 120.0);

@@ -1,0 +1,42 @@
+#include "partneraccount.h"
+
+QString PartnerAccount::debtExpression() const
+{
+    return QStringLiteral("(cents(%1)-cents(%2)+cents(qcqkje))/100.0").arg(totalColumn, paidColumn);
+}
+
+const PartnerAccount &PartnerAccount::supplier()
+{
+    static const PartnerAccount side{
+        .partnerTable = QStringLiteral("dd_gysmcb"),
+        .partnerKey = QStringLiteral("gysbh"),
+        .nameColumn = QStringLiteral("gysmc"),
+        .addressColumn = QStringLiteral("gysdz"),
+        .totalColumn = QStringLiteral("zjhje"),
+        .paidColumn = QStringLiteral("zfkje"),
+        .ledgerKind = QStringLiteral("应付款"),
+        .headerTable = QStringLiteral("dd_rkhzb"),
+        .lineTable = QStringLiteral("dd_rkmxb"),
+        .headerKey = QStringLiteral("ddbh"),
+        .paidHeaderColumn = QStringLiteral("bcfkje"),
+    };
+    return side;
+}
+
+const PartnerAccount &PartnerAccount::customer()
+{
+    static const PartnerAccount side{
+        .partnerTable = QStringLiteral("dd_khmcb"),
+        .partnerKey = QStringLiteral("khbh"),
+        .nameColumn = QStringLiteral("khmc"),
+        .addressColumn = QStringLiteral("khdz"),
+        .totalColumn = QStringLiteral("zxsje"),
+        .paidColumn = QStringLiteral("zskje"),
+        .ledgerKind = QStringLiteral("应收款"),
+        .headerTable = QStringLiteral("dd_ckhzb"),
+        .lineTable = QStringLiteral("dd_ckmxb"),
+        .headerKey = QStringLiteral("xsdh"),
+        .paidHeaderColumn = QStringLiteral("bcskje"),
+    };
+    return side;
+}
