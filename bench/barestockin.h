@@ -15,9 +15,6 @@ public:
     BareStockIn(const Connection &server, const Connection &local)
         : m_server(server),
           lock(server, QStringLiteral("update dd_gysmcb set gysbh=gysbh where gysbh= :code")),
-          byToken(server,
-                  QStringLiteral(
-                      "select ddbh from dd_rkhzb where savetoken= :token and savetoken<>'' ")),
           held(server,
                QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")),
           stored(server, QStringLiteral("select * from dd_rkhzb where ddbh= :number ")),
@@ -64,13 +61,11 @@ public:
                              ":pyzjh,:lxr,:lxdh,:ywy,:drq,:czy,:bzsm,:htbh,:ckmc,:se,:skfs,:sl,"
                              ":je,:ddzt,:yqqzje,:bcfkje,:ljqkje,:yfkje,:wfkje,:savetoken,"
                              ":chainseq)")),
+          recordToken(server, recordTokenSql()),
           ownLedger(server,
                     QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= :qkdh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
-          paymentNumber(
-              server,
-              QStringLiteral(
-                  "select max(zddh) as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi")),
+          paymentNumber(server, highestPaymentSql()),
           ledgerRows(server, QStringLiteral("delete from dd_hkb where qkdh= :qkdh ")),
           insertLedger(
               server, QStringLiteral(
@@ -105,7 +100,7 @@ public:
         const RawDb::Value none;
 
         const QByteArray saved = NewSaveToken().toUtf8();
-        beginSave(m_server, lock, "G1", byToken, saved);
+        beginSave(m_server, lock, "G1");
         StoredHeader kept;
         double drawn = 0;
         std::optional<double> from;
@@ -160,6 +155,7 @@ public:
             insertHeader.run({number,   "",     "G1",     "甲",   "",   "j",   "",    "",
                               "",       when,   "所有",   "",     "",   "",    0.0,   "现金",
                               quantity, amount, "未打印", before, 10.0, after, saved, drawn});
+        recordToken.run({saved, number});
         const auto [had, zddh, earlier] = readLedgerRows(ownLedger, number);
         double paidMoved = 0;
         if (!zddh.isEmpty()) {
@@ -227,8 +223,8 @@ private:
     }
 
     const Connection &m_server;
-    RawDb::Prepared lock, byToken, held, stored, debt, oldLines, moveStock, deleteLines,
-        deleteHeader, insertLine, ensureStock, insertHeader, insertKeptHeader, ownLedger,
+    RawDb::Prepared lock, held, stored, debt, oldLines, moveStock, deleteLines, deleteHeader,
+        insertLine, ensureStock, insertHeader, insertKeptHeader, recordToken, ownLedger,
         updateLedger, paymentNumber, ledgerRows, insertLedger, paidGone, workLines, stamp;
     BareChain chain;
 };

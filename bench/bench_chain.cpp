@@ -23,8 +23,10 @@
 namespace {
 
 constexpr int Documents = 2000;
-// Each delete takes the oldest document away, for the service and the bare side in turns.
+// Each delete takes the oldest document away, for the service and the bare side in turns, in
+// each repetition after one untimed round.
 constexpr int Deletes = 20;
+constexpr int Repeats = 5;
 
 std::unique_ptr<ProgramFixture> current;
 
@@ -45,7 +47,7 @@ ProgramFixture &fixture()
     Transaction transaction(server);
     Statement(server, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje,zjhje) "
                                      "values('G1','甲',100, :total)"))
-        .bind(0, 10.0 * (Documents + 2 * Deletes))
+        .bind(0, 10.0 * (Documents + 2 * (Deletes + 1) * Repeats))
         .exec();
     Statement(server, QStringLiteral("insert into dd_kcb(spbh,kcsl) values('W',0)")).exec();
     Statement header(server, QStringLiteral("insert into dd_rkhzb(ddbh,khbh,khmc,drq,sl,je,yqqzje,"
@@ -54,7 +56,7 @@ ProgramFixture &fixture()
     Statement line(server, QStringLiteral("insert into dd_rkmxb(ddbh,khbh,spbh,spmc,sl,dj,je,drq) "
                                           "values(:n,'G1','W','物料',1,10,10,:d)"));
     const QDateTime day(QDate(2024, 1, 1), QTime(0, 0));
-    for (int i = 0; i < Documents + 2 * Deletes; ++i) {
+    for (int i = 0; i < Documents + 2 * (Deletes + 1) * Repeats; ++i) {
         const QString number = QString::fromLatin1(numberOf(i));
         header.bind(0, number)
             .bind(1, day)
@@ -67,6 +69,7 @@ ProgramFixture &fixture()
     Statement(server, QStringLiteral("update dd_kcb set kcsl= :k")).bind(0, Documents).exec();
     transaction.commit();
     SaveBench::commitWithoutDiskWaits();
+    SaveBench::settleStatistics();
     RawDb::watch(server);
     return *current;
 }
@@ -102,9 +105,10 @@ void BM_ResaveOldest(benchmark::State &state)
 {
     fixture();
     SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
-    double amount = 10;
-    DocHeader header = oldest();
-    QByteArray version;
+    // Kept over the repetitions: each goes on from the versions the last one saved.
+    static double amount = 10;
+    static DocHeader header = oldest();
+    static QByteArray version;
     SaveBench::inTurns(
         state,
         [&] {
@@ -114,14 +118,21 @@ void BM_ResaveOldest(benchmark::State &state)
         [&] { header.version = SaveDocument(StockInKind(), header, true).version; },
         [&] { version = bare.run(QString::fromLatin1(numberOf(1)), true, version); });
 }
-BENCHMARK(BM_ResaveOldest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ResaveOldest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(Repeats)
+    ->ReportAggregatesOnly(true)
+    ->Apply(withSpread);
 
 // Each side deletes the oldest document left, in turns.
 void BM_DeleteOldest(benchmark::State &state)
 {
     fixture();
     SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
-    int next = 2;
+    // Kept over the repetitions: each goes on with the oldest document left.
+    static int next = 2;
     SaveBench::inTurns(
         state, [] {},
         [&] {
@@ -130,7 +141,13 @@ void BM_DeleteOldest(benchmark::State &state)
         },
         [&] { bare.remove(numberOf(next++)); });
 }
-BENCHMARK(BM_DeleteOldest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Deletes);
+BENCHMARK(BM_DeleteOldest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Deletes)
+    ->Repetitions(Repeats)
+    ->ReportAggregatesOnly(true)
+    ->Apply(withSpread);
 
 } // namespace
 

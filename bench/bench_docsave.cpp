@@ -53,6 +53,7 @@ ProgramFixture &fixture()
                             {{"s", QStringLiteral("W%1").arg(i)}});
     SaveBench::fillWorkLines(StockInKind(), Lines);
     SaveBench::commitWithoutDiskWaits();
+    SaveBench::settleStatistics();
     RawDb::watch(*dbhouse->adoconn);
     return *current;
 }
@@ -219,7 +220,8 @@ BENCHMARK(BM_Save)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1)
     ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+    ->ReportAggregatesOnly(true)
+    ->Apply(withSpread);
 BENCHMARK(BM_ListFirstPage)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)

@@ -15,8 +15,10 @@
 // 20,000 earlier documents in one run of debts, a free ledger row after every tenth, in a
 // database of their own per count: a 50-line save, new and re-save of the newest, and the
 // re-save of the oldest of 20,000 stock-in documents, which moves every later debt, against the
-// bare statements of the same save that move them in one statement, the two in turns. Their
-// names end in the count of earlier documents, as "history save new/sales/h2000".
+// bare statements of the same save that move them in one statement, the two in turns. And the
+// first save for supplier G2 and customer K2, whose as many earlier documents are older data
+// without stamps, so that the save rechains their whole run. Their names end in the count of
+// earlier documents, as "history save new/sales/h2000".
 #include "bench/barestockin.h"
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
@@ -71,17 +73,19 @@ struct Kind
     const char *partner;
     const char *partnerName;
     const char *lineTable;
+    // A partner whose history was saved before documents were stamped; none without debts.
+    const char *unstamped;
 };
 
 const std::vector<Kind> &kinds()
 {
     static const std::vector<Kind> all{
         {"stock-in", StockInKind, [] { return std::make_unique<TFormxzrk>(nullptr); },
-         [] { return std::make_unique<TFormrkgl>(); }, "G1", "甲", "dd_rkmxb"},
+         [] { return std::make_unique<TFormrkgl>(); }, "G1", "甲", "dd_rkmxb", "G2"},
         {"sales", SalesKind, [] { return std::make_unique<TFormxzck>(nullptr); },
-         [] { return std::make_unique<TFormckgl>(); }, "K1", "甲", "dd_ckmxb"},
+         [] { return std::make_unique<TFormckgl>(); }, "K1", "甲", "dd_ckmxb", "K2"},
         {"requisition", RequisitionKind, [] { return std::make_unique<TFormxzckll>(nullptr); },
-         [] { return std::make_unique<TFormckglll>(); }, "001", "乙", "dd_ckmxbll"},
+         [] { return std::make_unique<TFormckglll>(); }, "001", "乙", "dd_ckmxbll", nullptr},
     };
     return all;
 }
@@ -154,10 +158,12 @@ void readyForSaves(QSqlQuery &q)
     RawDb::watch(*dbhouse->adoconn);
 }
 
-// `earlier` documents of 10 of the partner of kind `k`, paid nothing, in one run of debts from
-// an opening debt of 100, with a free ledger row of 5 after every tenth, stamped in their order
-// with the debts they carry, and the partner's totals to match.
-void fillHistory(QSqlQuery &q, const Kind &k, int earlier)
+// `earlier` documents of 10 of `partner`, of kind `k`, numbered as operator `op` numbers them,
+// paid nothing, in one run of debts from an opening debt of 100, with a free ledger row of 5
+// after every tenth, carrying their debts, stamped in their order or, as older data, not at all;
+// and the partner's totals to match.
+void fillHistory(QSqlQuery &q, const Kind &k, const char *partnerCode, const char *op, bool stamped,
+                 int earlier)
 {
     const DocKind &kind = k.kind();
     const int entries = earlier + earlier / 10;
@@ -168,25 +174,27 @@ void fillHistory(QSqlQuery &q, const Kind &k, int earlier)
     };
     const QString when =
         sql().dayBack(QStringLiteral("%1+(%2-e)/%3").arg(RecentDays + 1).arg(entries).arg(PerDay));
-    const QString number =
-        QStringLiteral("'%1'||'000101'||'009'||%2").arg(kind.prefix, sql().padded(e, 5));
-    const QString partner = QStringLiteral("'%1'").arg(QLatin1String(k.partner));
+    const QString number = QStringLiteral("'%1'||'000101'||'%2'||%3")
+                               .arg(kind.prefix, QLatin1String(op), sql().padded(e, 5));
+    const QString partner = QStringLiteral("'%1'").arg(QLatin1String(partnerCode));
+    const QString stamp = stamped ? e : QStringLiteral("null");
     ServerSeries::run(
-        q,
-        QStringLiteral(
-            "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
-            "select %4,%5,'甲',1,10,0,%6,%7,e,%8,'张三' from (%9) t where e-11*(e/11)<>0")
-            .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number, partner,
-                 debtAfter(QStringLiteral("e-1")), debtAfter(e), when, sql().series(entries, e)));
+        q, QStringLiteral(
+               "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
+               "select %4,%5,'甲',1,10,0,%6,%7,%8,%9,'张三' from (%10) t where e-11*(e/11)<>0")
+               .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number, partner,
+                    debtAfter(QStringLiteral("e-1")), debtAfter(e), stamp, when)
+               .arg(sql().series(entries, e)));
     ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
                           "'甲','W0','物料',1,10,10,%5,'张三' from (%6) t where e-11*(e/11)<>0")
                .arg(kind.lineTable, kind.keyColumn, number, partner, when, sql().series(entries, e)));
     ServerSeries::run(
-        q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy,chainseq) "
-                          "select 'CW'||'%1'||'0101009'||%2,'',1,'货款',5,%3,%4,'甲','%5','张三',e "
-                          "from (%6) t where e-11*(e/11)=0")
-               .arg(kind.prefix, sql().padded(e, 5), when, partner, kind.account.ledgerKind,
-                    sql().series(entries, e)));
+        q, QStringLiteral(
+               "insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy,chainseq) "
+               "select 'CW'||'%1'||'0101'||'%2'||%3,'',1,'货款',5,%4,%5,'甲','%6','张三',%7 "
+               "from (%8) t where e-11*(e/11)=0")
+               .arg(kind.prefix, QLatin1String(op), sql().padded(e, 5), when, partner,
+                    kind.account.ledgerKind, stamp, sql().series(entries, e)));
     ServerSeries::run(q, QStringLiteral("update %1 set %2=%3,%4=%5 where %6=%7")
                              .arg(kind.account.partnerTable, kind.account.totalColumn)
                              .arg(10 * earlier)
@@ -211,13 +219,19 @@ void fixture(int size)
     ServerSeries::run(q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
     ServerSeries::run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
     ServerSeries::run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','甲',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K2','甲',100)"));
     ServerSeries::run(q, QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
     ServerSeries::run(q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
                .arg(sql().series(Lines, QStringLiteral("g"))));
     if (size < 0) {
         for (const Kind &k : kinds())
-            if (k.kind().hasDebt())
-                fillHistory(q, k, -size);
+            if (k.kind().hasDebt()) {
+                fillHistory(q, k, k.partner, "009", true, -size);
+                fillHistory(q, k, k.unstamped, "008", false, -size);
+            }
         ServerSeries::run(q, current->database().isPostgres()
                    ? QStringLiteral("select setval('dd_chainseq',%1)").arg(-size * 2)
                    : QStringLiteral("insert into dd_chainseq(seq) values(%1)").arg(-size * 2));
@@ -307,7 +321,9 @@ void registerSize(int size)
         const QString kindName = QString::fromLatin1(k.name);
         const QString saveNew = QStringLiteral("save new/") + kindName;
         add(saveNew, [&k, saveNew, size](benchmark::State &state) {
-            DocHeader h = header(k, QString());
+            DocHeader h = header(k, drawNumber(k.kind()));
+            SaveDocument(k.kind(), h, false);
+            SaveBench::settleStatistics();
             timeRuns(
                 state, saveNew, size, [&] { SaveDocument(k.kind(), h, false); },
                 [&] { h.number = drawNumber(k.kind()); });
@@ -316,6 +332,7 @@ void registerSize(int size)
         add(resave, [&k, resave, size](benchmark::State &state) {
             DocHeader h = header(k, drawNumber(k.kind()));
             h.version = SaveDocument(k.kind(), h, false).version;
+            SaveBench::settleStatistics();
             timeRuns(state, resave, size,
                      [&] { h.version = SaveDocument(k.kind(), h, true).version; });
         });
@@ -366,6 +383,19 @@ QString historyNumber(int entry)
            QString::number(entry).rightJustified(5, QLatin1Char('0'));
 }
 
+// The unstamped partner's rows as older data left them, so that its next save is its first
+// since stamps came: the stamps of the documents and ledger rows saved since taken away.
+void unstamp(const Kind &k)
+{
+    const DocKind &kind = k.kind();
+    for (const QString &table : {kind.headerTable, QStringLiteral("dd_hkb")})
+        execSql(*dbhouse->adoconn,
+                QStringLiteral("update %1 set chainseq=null where khbh= :khbh and chainseq is "
+                               "not null")
+                    .arg(table),
+                {{QStringLiteral("khbh"), QLatin1String(k.unstamped)}});
+}
+
 void registerHistory(int earlier)
 {
     const auto add = [earlier](const QString &name, std::function<void(benchmark::State &)> body) {
@@ -385,7 +415,9 @@ void registerHistory(int earlier)
         add(saveNew,
             [&k, saveNew, earlier](benchmark::State &state) {
                 SaveBench::fillWorkLines(k.kind(), Lines);
-                DocHeader h = header(k, QString());
+                DocHeader h = header(k, drawNumber(k.kind()));
+                SaveDocument(k.kind(), h, false);
+                SaveBench::settleStatistics();
                 timeRuns(
                     state, saveNew, -earlier, [&] { SaveDocument(k.kind(), h, false); },
                     [&] { h.number = drawNumber(k.kind()); });
@@ -399,8 +431,25 @@ void registerHistory(int earlier)
                 SaveBench::fillWorkLines(k.kind(), Lines);
                 DocHeader h = header(k, drawNumber(k.kind()));
                 h.version = SaveDocument(k.kind(), h, false).version;
+                SaveBench::settleStatistics();
                 timeRuns(state, resave, -earlier,
                          [&] { h.version = SaveDocument(k.kind(), h, true).version; });
+            })
+            ->MinTime(0.3)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+        const QString first = QStringLiteral("history first save unstamped/") + kindName;
+        add(first,
+            [&k, first, earlier](benchmark::State &state) {
+                SaveBench::fillWorkLines(k.kind(), Lines);
+                DocHeader h = header(k, QString());
+                h.partnerCode = QLatin1String(k.unstamped);
+                timeRuns(
+                    state, first, -earlier, [&] { SaveDocument(k.kind(), h, false); },
+                    [&] {
+                        h.number = drawNumber(k.kind());
+                        unstamp(k);
+                    });
             })
             ->MinTime(0.3)
             ->Repetitions(3)

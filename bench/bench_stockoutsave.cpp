@@ -44,6 +44,7 @@ ProgramFixture &fixture()
         current->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values(:s,0)"),
                             {{"s", QStringLiteral("W%1").arg(i)}});
     SaveBench::commitWithoutDiskWaits();
+    SaveBench::settleStatistics();
     RawDb::watch(*dbhouse->adoconn);
     return *current;
 }
@@ -80,9 +81,6 @@ public:
         : m_sales(kind.hasDebt()), m_server(server),
           lock(server, m_sales ? QStringLiteral("update dd_khmcb set khbh=khbh where khbh= :code")
                                : QStringLiteral("update dd_ywyb set bh=bh where bh= :code")),
-          byToken(server,
-                  QStringLiteral("select xsdh from %1 where savetoken= :token and savetoken<>'' ")
-                      .arg(kind.headerTable)),
           held(server, QStringLiteral("select count(*) as expr1000 from %1 where xsdh= :xsdh")
                            .arg(kind.headerTable)),
           stored(server,
@@ -105,11 +103,11 @@ public:
                                   "(spbh) do nothing")),
           insertHeader(server, insertSql(kind.headerTable, headerColumns(kind, false))),
           insertKeptHeader(server, insertSql(kind.headerTable, headerColumns(kind, true))),
+          recordToken(server, SaveBench::recordTokenSql()),
           ownLedger(server,
                     QStringLiteral("select zddh,xh,hkje,khbh,bz from dd_hkb where qkdh= :qkdh ")),
           updateLedger(server, QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh ")),
-          lastLedger(server, QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh>= "
-                                            ":lo and zddh<= :hi")),
+          lastLedger(server, SaveBench::highestPaymentSql()),
           insertLedger(server, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,"
                                               "lxdh,bz,czy,bzsm,khbh,skfs,xh ) values(:zddh,:sgdh,"
                                               ":qkdh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm,"
@@ -137,7 +135,7 @@ public:
         const RawDb::Value none;
 
         const QByteArray saved = NewSaveToken().toUtf8();
-        SaveBench::beginSave(m_server, lock, code, byToken, saved);
+        SaveBench::beginSave(m_server, lock, code);
         SaveBench::StoredHeader kept;
         double drawn = 0;
         std::optional<double> from;
@@ -219,6 +217,7 @@ public:
                                   Received,  after,
                                   kept.paid, kept.unpaid,
                                   saved,     kept.stamp.isEmpty() ? RawDb::Value() : kept.stamp});
+        recordToken.run({saved, number});
         if (m_sales)
             saleLedgerAndTotals(number, code, name, when, amount - kept.amount);
         if (whole)
@@ -280,8 +279,8 @@ private:
 
     bool m_sales;
     const Connection &m_server;
-    RawDb::Prepared lock, byToken, held, stored, debt, oldLines, moveStock, deleteLines,
-        deleteHeader, insertLine, stockRow, insertHeader, insertKeptHeader, ownLedger, updateLedger,
+    RawDb::Prepared lock, held, stored, debt, oldLines, moveStock, deleteLines, deleteHeader,
+        insertLine, stockRow, insertHeader, insertKeptHeader, recordToken, ownLedger, updateLedger,
         lastLedger, insertLedger, workLines, stamp;
     SaveBench::BareChain chain;
 };
@@ -355,6 +354,7 @@ void arguments(benchmark::internal::Benchmark *b)
         ->MinTime(1)
         ->Repetitions(7)
         ->ReportAggregatesOnly(true);
+    withSpread(b);
 }
 
 BENCHMARK(BM_Save)->Apply(arguments);

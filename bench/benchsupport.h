@@ -6,10 +6,14 @@
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 // A fresh test database with one open connection, made with its script on first use and kept
 // for the whole run.
@@ -51,9 +55,22 @@ int runBenchmarks(int argc, char **argv, Cleanup cleanup)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("Load Average after: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     cleanup();
     benchDatabaseSlot().reset();
     return 0;
+}
+
+// Repetitions reported with their lowest and highest beside the median, mean and deviation.
+inline void withSpread(benchmark::internal::Benchmark *b)
+{
+    b->ComputeStatistics("min", [](const std::vector<double> &v) {
+         return *std::min_element(v.cbegin(), v.cend());
+     })->ComputeStatistics("max", [](const std::vector<double> &v) {
+        return *std::max_element(v.cbegin(), v.cend());
+    });
 }
 
 // Processor time of the calling thread, as the benchmark library counts it.

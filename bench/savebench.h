@@ -40,6 +40,16 @@ inline void commitWithoutDiskWaits()
                         : QStringLiteral("pragma synchronous=off"));
 }
 
+// PostgreSQL's statistics as a running server's autovacuum keeps them, gathered after a fill and
+// after the first saves, so that no side is timed on plans made for empty tables. A SQLite file
+// stays unanalyzed, as the program leaves it.
+inline void settleStatistics()
+{
+    Connection &server = *dbhouse->adoconn;
+    if (server.dialect() == DbDialect::Postgres)
+        execSql(server, QStringLiteral("analyze"));
+}
+
 // The next number of the kind, as the editor draws it when a document is begun, so that the
 // save only checks it; drawn outside the timed saves for both sides. Past a day's last serial
 // the numbers go on with the next day's, which still sort after all those drawn before.
@@ -68,7 +78,8 @@ inline void fillWorkLines(const DocKind &kind, int count)
 
 // The service's saves and the bare statements' in turns, one of each per round, the side that
 // goes first changing from round to round, so that both meet the database at the same sizes and
-// in the same states. `next` readies the round's documents, untimed. The benchmark's time is the
+// in the same states, after one untimed round whose rows the statistics take in. `next` readies
+// the round's documents, untimed. The benchmark's time is the
 // service's; bare_ms, ratio and cpu_ratio (the service's wall and processor time over the bare
 // side's) and the round trips per save of each side are its counters.
 template <class Next, class Service, class Bare>
@@ -91,6 +102,10 @@ void inTurns(benchmark::State &state, const Next &next, const Service &service, 
         side.wall += wall;
         return wall;
     };
+    next();
+    service();
+    bare();
+    settleStatistics();
     Side ours, theirs;
     bool bareFirst = false;
     for (auto _ : state) {
@@ -111,15 +126,20 @@ void inTurns(benchmark::State &state, const Next &next, const Service &service, 
     state.counters["bare_trips"] = static_cast<double>(theirs.trips) / saves;
 }
 
-// Begins a save's transaction as the service does: the partner's row locked, then a document
-// stored under the save's token looked for.
-inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QByteArray &partner,
-                      RawDb::Prepared &byToken, const QByteArray &token)
+// Begins a save's transaction as the service does: the partner's row locked. A first save
+// looks no token up: only a save pressed again after an unseen commit asks for earlier ones.
+inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QByteArray &partner)
 {
     RawDb::begin(server);
     lock.run({partner});
-    byToken.run({token});
-    byToken.finish();
+}
+
+// The save's token kept with the number it stored, written in the save's transaction as the
+// service writes it.
+inline QString recordTokenSql()
+{
+    return QStringLiteral("insert into dd_savetoken(savetoken,djbh,bcsj) "
+                          "values(:savetoken,:djbh,current_timestamp)");
 }
 
 // A re-saved document's header as the service reads it, refused unless it is still stored
@@ -225,6 +245,13 @@ inline QByteArray todayText()
     return QDateTime(QDate::currentDate(), QTime(0, 0))
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toUtf8();
+}
+
+// The highest payment number of a range, read as the service reads it.
+inline QString highestPaymentSql()
+{
+    return QStringLiteral("select zddh as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi "
+                          "order by zddh desc limit 1");
 }
 
 // The next payment number after the highest of today's, as the service draws it.

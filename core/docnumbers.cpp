@@ -13,7 +13,9 @@ namespace {
 // How one kind of key is read on the server: the statement of its highest key and the statement
 // listing its keys, both over the range :lo to :hi of the generated keys, and their other
 // parameters. A range rather than a LIKE on the prefix, which the case-insensitive key's index
-// cannot serve, so a draw costs the same however many records are stored.
+// cannot serve, so a draw costs the same however many records are stored. A document's highest
+// key is the first of the range read backwards: PostgreSQL plans max() over a table it believes
+// small as a read of the whole day's keys, and keeps that plan while the day fills.
 struct KeyQuery
 {
     QString highest;
@@ -35,22 +37,23 @@ const DocumentSpace &documentSpace(DocumentKind kind)
 {
     static const DocumentSpace spaces[] = {
         {QStringLiteral("RK"), 4, QStringLiteral("ddbh"),
-         QStringLiteral(
-             "select max(ddbh) as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi"),
+         QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi "
+                        "order by ddbh desc limit 1"),
          QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")},
         {QStringLiteral("CK"), 4, QStringLiteral("xsdh"),
-         QStringLiteral(
-             "select max(xsdh) as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi"),
+         QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi "
+                        "order by xsdh desc limit 1"),
          QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_ckhzb where xsdh= :xsdh")},
         {QStringLiteral("LL"), 4, QStringLiteral("xsdh"),
-         QStringLiteral(
-             "select max(xsdh) as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi"),
+         QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi "
+                        "order by xsdh desc limit 1"),
          QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_ckhzbll where xsdh= :xsdh")},
         {QStringLiteral("CW"), 5, QStringLiteral("zddh"),
-         QStringLiteral("select max(zddh) as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi"),
+         QStringLiteral("select zddh as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi "
+                        "order by zddh desc limit 1"),
          QStringLiteral("select zddh as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi"),
          QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= :zddh")},
     };
