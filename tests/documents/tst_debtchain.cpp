@@ -548,12 +548,7 @@ private slots:
                      qPrintable(QString::number(amounts.at(i), 'g', 17)));
     }
 
-    void randomWork_data()
-    {
-        QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {7u, 29u, 2024u})
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
-    }
+    void randomWork_data() { addSeedRows({7u, 29u, 2024u}); }
     void randomWork()
     {
         QFETCH(quint32, seed);

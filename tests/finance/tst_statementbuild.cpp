@@ -444,12 +444,7 @@ private slots:
         }
     }
 
-    void closingIsNextOpening_data()
-    {
-        QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {5u, 23u, 77u})
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
-    }
+    void closingIsNextOpening_data() { addSeedRows({5u, 23u, 77u}); }
     // Random documents, returns and payments of two and three decimals, entered in no order of
     // date: for every party and every split date, the closing up to the date is the opening
     // from the next day, and both are what the rows owe in whole cents.
