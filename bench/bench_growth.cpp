@@ -4,12 +4,12 @@
 // 1,000, 100,000 and 1,000,000 documents (a third of each kind). Of each kind, one a day lies
 // in the longest default period of a list (180 days) and the rest come 20 a day before it, so
 // a day, a list's default period and the customer of the statement hold the same at every
-// size. Each database is filled once, by statements that make their rows on the server, and
-// serves every benchmark of its size; at the end the table of the times and their growth from
-// the smallest size is printed. Runs on the database the environment names (SQLite, or
-// PostgreSQL with QUORIN_TEST_PGHOST); each name ends in its size, so --benchmark_filter=/1000/
-// runs one size. With QUORIN_GROWTH_DENSE=1 the lists' period holds 20 documents a day of each
-// kind instead of one, as far as a size holds them.
+// size; the lists are timed before the saves of their size add to the period. Each database is
+// filled once, by statements that make their rows on the server, and serves every benchmark of its
+// size; at the end the table of the times and their growth from the smallest size is printed. Runs
+// on the database the environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST); each name
+// ends in its size, so --benchmark_filter=/1000/ runs one size. With QUORIN_GROWTH_DENSE=1 the
+// lists' period holds 20 documents a day of each kind instead of one, as far as a size holds them.
 //
 // Then the saves for partners with history: supplier G1 and customer K1 each with 20, 2,000 and
 // 20,000 earlier documents in one run of debts, a free ledger row after every tenth, in a
@@ -62,6 +62,8 @@ constexpr int StatementDocuments = 40;
 const int Sizes[] = {1000, 100000, 1000000};
 const int Histories[] = {20, 2000, 20000};
 constexpr int OldestOf = 20000;
+// Each case's repetitions, whose median and spread the tables give.
+constexpr int Repeats = 5;
 
 // A kind of document as the benchmarks use it: its data, its editor, its list, its partner.
 struct Kind
@@ -146,12 +148,9 @@ void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint6
                .arg(receipt, number(g), sql().dayBack(back(g)), party(g), sql().series(count, g)));
 }
 
-void readyForSaves(QSqlQuery &q)
+void readyForSaves()
 {
-    // PostgreSQL's autovacuum gathers statistics after a bulk load; the program never has a
-    // SQLite file analyzed, whose statistics would skew plans on a column of few values.
-    if (current->database().isPostgres())
-        ServerSeries::run(q, QStringLiteral("analyze"));
+    SaveBench::settleStatistics();
     for (const Kind &k : kinds())
         SaveBench::fillWorkLines(k.kind(), Lines);
     SaveBench::commitWithoutDiskWaits();
@@ -182,12 +181,14 @@ void fillHistory(QSqlQuery &q, const Kind &k, const char *partnerCode, const cha
         q, QStringLiteral(
                "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
                "select %4,%5,'甲',1,10,0,%6,%7,%8,%9,'张三' from (%10) t where e-11*(e/11)<>0")
-               .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number, partner,
-                    debtAfter(QStringLiteral("e-1")), debtAfter(e), stamp, when)
+               .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number,
+                    partner, debtAfter(QStringLiteral("e-1")), debtAfter(e), stamp, when)
                .arg(sql().series(entries, e)));
-    ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
-                          "'甲','W0','物料',1,10,10,%5,'张三' from (%6) t where e-11*(e/11)<>0")
-               .arg(kind.lineTable, kind.keyColumn, number, partner, when, sql().series(entries, e)));
+    ServerSeries::run(
+        q,
+        QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
+                       "'甲','W0','物料',1,10,10,%5,'张三' from (%6) t where e-11*(e/11)<>0")
+            .arg(kind.lineTable, kind.keyColumn, number, partner, when, sql().series(entries, e)));
     ServerSeries::run(
         q, QStringLiteral(
                "insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,khmc,bz,czy,chainseq) "
@@ -216,15 +217,19 @@ void fixture(int size)
     OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
     const std::unique_ptr<Connection> c = current->database().openServer();
     QSqlQuery q(c->database());
-    ServerSeries::run(q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
-    ServerSeries::run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
-    ServerSeries::run(q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K1','甲',100)"));
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K9','丙',100)"));
     ServerSeries::run(
         q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','甲',100)"));
     ServerSeries::run(
         q, QStringLiteral("insert into dd_khmcb(khbh,khmc,qcqkje) values('K2','甲',100)"));
     ServerSeries::run(q, QStringLiteral("insert into dd_ywyb(bh,xm) values('001','乙')"));
-    ServerSeries::run(q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
+    ServerSeries::run(
+        q, QStringLiteral("insert into dd_kcb(spbh,kcsl) select 'W'||(g-1),0 from (%1) t")
                .arg(sql().series(Lines, QStringLiteral("g"))));
     if (size < 0) {
         for (const Kind &k : kinds())
@@ -232,10 +237,11 @@ void fixture(int size)
                 fillHistory(q, k, k.partner, "009", true, -size);
                 fillHistory(q, k, k.unstamped, "008", false, -size);
             }
-        ServerSeries::run(q, current->database().isPostgres()
+        ServerSeries::run(
+            q, current->database().isPostgres()
                    ? QStringLiteral("select setval('dd_chainseq',%1)").arg(-size * 2)
                    : QStringLiteral("insert into dd_chainseq(seq) values(%1)").arg(-size * 2));
-        readyForSaves(q);
+        readyForSaves();
         return;
     }
     const auto bulkParty = [](const QString &g) {
@@ -254,7 +260,7 @@ void fixture(int size)
     fillKind(
         q, SalesKind(), QStringLiteral("dd_ckmxb"), StatementDocuments, QStringLiteral("009"),
         [](const QString &) { return QStringLiteral("'K9'"); }, 0);
-    readyForSaves(q);
+    readyForSaves();
 }
 
 // Milliseconds per run of each case at each size, one entry per repetition.
@@ -311,12 +317,20 @@ void registerSize(int size)
                                      })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.3)
-            ->Repetitions(3)
+            ->Repetitions(Repeats)
             ->ReportAggregatesOnly(true);
     };
     const auto timed = [size](const QString &name, std::function<void()> step) {
         return [name, size, step](benchmark::State &state) { timeRuns(state, name, size, step); };
     };
+    // The lists first, before any save of this size adds documents to their period.
+    for (const Kind &k : kinds()) {
+        const QString list = QStringLiteral("list first page/") + QString::fromLatin1(k.name);
+        add(list, [&k, list, size](benchmark::State &state) {
+            const std::unique_ptr<DocListBase> window = k.list();
+            timeRuns(state, list, size, [&] { window->BitBtn1Click(); });
+        });
+    }
     for (const Kind &k : kinds()) {
         const QString kindName = QString::fromLatin1(k.name);
         const QString saveNew = QStringLiteral("save new/") + kindName;
@@ -355,11 +369,6 @@ void registerSize(int size)
                 editor->showHeader(*DocLoader::readHeader(k.kind(), h.number));
                 editor->ini2Click();
             });
-        });
-        const QString list = QStringLiteral("list first page/") + kindName;
-        add(list, [&k, list, size](benchmark::State &state) {
-            const std::unique_ptr<DocListBase> window = k.list();
-            timeRuns(state, list, size, [&] { window->BitBtn1Click(); });
         });
     }
     add(QStringLiteral("number draw/payment"), timed(QStringLiteral("number draw/payment"), [] {
@@ -423,7 +432,7 @@ void registerHistory(int earlier)
                     [&] { h.number = drawNumber(k.kind()); });
             })
             ->MinTime(0.3)
-            ->Repetitions(3)
+            ->Repetitions(Repeats)
             ->ReportAggregatesOnly(true);
         const QString resave = QStringLiteral("history re-save newest/") + kindName;
         add(resave,
@@ -436,7 +445,7 @@ void registerHistory(int earlier)
                          [&] { h.version = SaveDocument(k.kind(), h, true).version; });
             })
             ->MinTime(0.3)
-            ->Repetitions(3)
+            ->Repetitions(Repeats)
             ->ReportAggregatesOnly(true);
         const QString first = QStringLiteral("history first save unstamped/") + kindName;
         add(first,
@@ -452,7 +461,7 @@ void registerHistory(int earlier)
                     });
             })
             ->MinTime(0.3)
-            ->Repetitions(3)
+            ->Repetitions(Repeats)
             ->ReportAggregatesOnly(true);
     }
     if (earlier != OldestOf)

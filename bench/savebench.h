@@ -40,14 +40,14 @@ inline void commitWithoutDiskWaits()
                         : QStringLiteral("pragma synchronous=off"));
 }
 
-// PostgreSQL's statistics as a running server's autovacuum keeps them, gathered after a fill and
-// after the first saves, so that no side is timed on plans made for empty tables. A SQLite file
-// stays unanalyzed, as the program leaves it.
+// PostgreSQL's tables as a running server's autovacuum keeps them, vacuumed and analyzed after a
+// fill and after the first saves: no side is timed on plans made for empty tables, nor beside
+// the vacuum that a bulk fill sets off. A SQLite file stays unanalyzed, as the program leaves it.
 inline void settleStatistics()
 {
     Connection &server = *dbhouse->adoconn;
     if (server.dialect() == DbDialect::Postgres)
-        execSql(server, QStringLiteral("analyze"));
+        execSql(server, QStringLiteral("vacuum analyze"));
 }
 
 // The next number of the kind, as the editor draws it when a document is begun, so that the

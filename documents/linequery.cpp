@@ -157,8 +157,9 @@ void LineQueryBase::BitBtn1Click()
     Dataset *list = dbhouse->*m_kind.lineQuery;
     filter.prepare(list, QStringLiteral("select * from %1%2 order by %3,iid ")
                              .arg(m_kind.lineTable, filter.where(), m_kind.keyColumn));
-    // Long lists come a page at a time as the grid scrolls.
-    list->setPaging(m_kind.keyColumn, QStringLiteral("iid"));
+    // Long lists come a page at a time as the grid scrolls; numbers follow the day, so the
+    // first page is read by the period.
+    list->setPaging(m_kind.keyColumn, QStringLiteral("iid"), Dataset::FirstPage::ByFilter);
     list->open();
     Dataset *sums = dbhouse->qsum;
     filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1%2")

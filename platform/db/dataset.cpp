@@ -213,10 +213,11 @@ int Dataset::fetchRows(int limit)
     return fetched;
 }
 
-void Dataset::setPaging(const QString &order, const QString &key, int pageRows)
+void Dataset::setPaging(const QString &order, const QString &key, FirstPage firstPage, int pageRows)
 {
     m_pageColumns.clear();
     m_pageDescending.clear();
+    m_firstPage = firstPage;
     m_pageRows = std::max(1, pageRows);
     if (key.trimmed().isEmpty())
         return;
@@ -291,9 +292,15 @@ std::unique_ptr<RowSource> Dataset::openPage(int rows)
     }
     const QString pageOrder =
         QStringLiteral(" order by %1 limit %2").arg(order.join(QLatin1Char(','))).arg(rows);
+    const bool postgres = m_connection->dialect() == DbDialect::Postgres;
     QString sql;
-    if (m_pageEnd.empty() && unordered.size() < m_sql.size() &&
-        m_connection->dialect() == DbDialect::Postgres) {
+    if (m_pageEnd.empty() && postgres && m_firstPage == FirstPage::ByFilter) {
+        // Behind "offset 0" the rows are chosen by the conditions' own indexes, planned apart
+        // from the order.
+        sql = QStringLiteral("select * from (select * from (%1) page_filter offset 0) page_rows")
+                  .arg(unordered) +
+              pageOrder;
+    } else if (m_pageEnd.empty() && unordered.size() < m_sql.size() && postgres) {
         // The first page of a statement that ends in an order of its own: on PostgreSQL that
         // statement in the page's order and limited, so that it is planned for the first rows
         // (wrapped, a grouping statement would be planned for all its rows). SQLite takes an

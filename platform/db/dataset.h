@@ -83,7 +83,14 @@ public:
     //     q->setSql("select spbh, spmc, xhgg from dd_spmcb where lb= :lb");
     //     q->setPaging("spmc", "spbh");
     //     q->open(); // the first 100 rows; the grid asks for more as it scrolls
-    void setPaging(const QString &order, const QString &key, int pageRows = 100);
+    // The first page walks the order until a page is full (InOrder), or reads the rows the
+    // statement's conditions select and sorts them (ByFilter). ByFilter is for a list held to
+    // a period whose order follows the date, as documents numbered by their day: PostgreSQL,
+    // taking the period's rows to be spread evenly over the order, would otherwise walk every
+    // older row before the period's first. SQLite reads such a list by the period already.
+    enum class FirstPage { InOrder, ByFilter };
+    void setPaging(const QString &order, const QString &key,
+                   FirstPage firstPage = FirstPage::InOrder, int pageRows = 100);
     bool isPaged() const { return !m_pageColumns.isEmpty(); }
 
     // Cursor.
@@ -189,6 +196,7 @@ private:
     QStringList m_pageColumns; // the order and then the key
     std::vector<bool> m_pageDescending;
     int m_pageRows = 100;
+    FirstPage m_firstPage = FirstPage::InOrder;
     bool m_morePages = false;
     int m_pageLeft = 0;              // rows of the open page not read yet
     int m_pagedRows = 0;             // rows read by pages so far

@@ -602,23 +602,36 @@ private slots:
     }
 
     // Pages read every row once in the list's order, whatever its directions and nulls, and
-    // go on after the connection was opened again between them.
+    // go on after the connection was opened again between them; a first page read by the
+    // statement's conditions is the same page.
     void pagingReadsEveryRowOnce_data()
     {
+        using FirstPage = Dataset::FirstPage;
         QTest::addColumn<QString>("order");
         QTest::addColumn<bool>("descendingKey");
-        QTest::newRow("key alone") << QString() << false;
-        QTest::newRow("ties broken by the key") << QStringLiteral("n") << false;
-        QTest::newRow("descending") << QStringLiteral("n desc") << true;
-        QTest::newRow("mixed directions") << QStringLiteral("n desc, code") << false;
-        QTest::newRow("nulls in the order") << QStringLiteral("d") << false;
-        QTest::newRow("nulls in a descending order") << QStringLiteral("d desc, n") << false;
+        QTest::addColumn<FirstPage>("firstPage");
+        QTest::newRow("key alone") << QString() << false << FirstPage::InOrder;
+        QTest::newRow("ties broken by the key")
+            << QStringLiteral("n") << false << FirstPage::InOrder;
+        QTest::newRow("descending") << QStringLiteral("n desc") << true << FirstPage::InOrder;
+        QTest::newRow("mixed directions")
+            << QStringLiteral("n desc, code") << false << FirstPage::InOrder;
+        QTest::newRow("nulls in the order") << QStringLiteral("d") << false << FirstPage::InOrder;
+        QTest::newRow("nulls in a descending order")
+            << QStringLiteral("d desc, n") << false << FirstPage::InOrder;
+        QTest::newRow("first page by the filter")
+            << QStringLiteral("n desc") << true << FirstPage::ByFilter;
+        QTest::newRow("by the filter, mixed directions")
+            << QStringLiteral("n desc, code") << false << FirstPage::ByFilter;
+        QTest::newRow("by the filter, nulls descending")
+            << QStringLiteral("d desc, n") << false << FirstPage::ByFilter;
     }
 
     void pagingReadsEveryRowOnce()
     {
         QFETCH(QString, order);
         QFETCH(bool, descendingKey);
+        QFETCH(Dataset::FirstPage, firstPage);
         for (int i = 0; i < 23; ++i)
             exec(QStringLiteral("insert into t (code, n, d) values (:c, :n, :d)"),
                  {{QStringLiteral("c"), QStringLiteral("P%1").arg(i % 7)},
@@ -640,8 +653,10 @@ private slots:
         all.fetchAll();
 
         Dataset paged(m_conn.get(), QStringLiteral("paged"));
-        paged.setSql(QStringLiteral("select * from t order by code")); // its order gives way
-        paged.setPaging(order, QStringLiteral("iid"), 10);
+        // Its order gives way; its condition, which every row meets, holds on every page.
+        paged.setSql(QStringLiteral("select * from t where iid> :none order by code"));
+        paged.setParameter(QStringLiteral("none"), 0);
+        paged.setPaging(order, QStringLiteral("iid"), firstPage, 10);
         paged.open();
         QCOMPARE(paged.fetchedCount(), 10);
         QVERIFY(paged.canFetchMore());
