@@ -177,13 +177,13 @@ void fillHistory(QSqlQuery &q, const Kind &k, const char *partnerCode, const cha
                                .arg(kind.prefix, QLatin1String(op), sql().padded(e, 5));
     const QString partner = QStringLiteral("'%1'").arg(QLatin1String(partnerCode));
     const QString stamp = stamped ? e : QStringLiteral("null");
+    // One pass of arg(): a second would take the "%05d" of SQLite's padding for a place marker.
     ServerSeries::run(
-        q, QStringLiteral(
-               "insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
-               "select %4,%5,'甲',1,10,0,%6,%7,%8,%9,'张三' from (%10) t where e-11*(e/11)<>0")
-               .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number,
-                    partner, debtAfter(QStringLiteral("e-1")), debtAfter(e), stamp, when)
-               .arg(sql().series(entries, e)));
+        q, QStringLiteral("insert into %1(%2,khbh,khmc,sl,je,%3,yqqzje,ljqkje,chainseq,drq,czy) "
+                          "select %4,%5,'甲',1,10,0,%6,%7,%8,%9,'张三' from (")
+                   .arg(kind.headerTable, kind.keyColumn, kind.account.paidHeaderColumn, number,
+                        partner, debtAfter(QStringLiteral("e-1")), debtAfter(e), stamp, when) +
+               sql().series(entries, e) + QStringLiteral(") t where e-11*(e/11)<>0"));
     ServerSeries::run(
         q,
         QStringLiteral("insert into %1(%2,khbh,khmc,spbh,spmc,sl,dj,je,drq,czy) select %3,%4,"
