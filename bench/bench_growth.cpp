@@ -62,8 +62,6 @@ constexpr int StatementDocuments = 40;
 const int Sizes[] = {1000, 100000, 1000000};
 const int Histories[] = {20, 2000, 20000};
 constexpr int OldestOf = 20000;
-// Each case's repetitions, whose median and spread the tables give.
-constexpr int Repeats = 5;
 
 // A kind of document as the benchmarks use it: its data, its editor, its list, its partner.
 struct Kind
@@ -306,6 +304,12 @@ QString drawNumber(const DocKind &kind)
     return kind.hasDebt() ? NewStockOutNumber() : NewRequisitionNumber();
 }
 
+// Each case five times, whose median and spread the tables give.
+void repeated(benchmark::internal::Benchmark *b)
+{
+    b->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void registerSize(int size)
 {
     const auto add = [size](const QString &name, std::function<void(benchmark::State &)> body) {
@@ -316,9 +320,7 @@ void registerSize(int size)
                                          body(state);
                                      })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3)
-            ->Repetitions(Repeats)
-            ->ReportAggregatesOnly(true);
+            ->Apply(repeated);
     };
     const auto timed = [size](const QString &name, std::function<void()> step) {
         return [name, size, step](benchmark::State &state) { timeRuns(state, name, size, step); };
@@ -421,48 +423,36 @@ void registerHistory(int earlier)
             continue;
         const QString kindName = QString::fromLatin1(k.name);
         const QString saveNew = QStringLiteral("history save new/") + kindName;
-        add(saveNew,
-            [&k, saveNew, earlier](benchmark::State &state) {
-                SaveBench::fillWorkLines(k.kind(), Lines);
-                DocHeader h = header(k, drawNumber(k.kind()));
-                SaveDocument(k.kind(), h, false);
-                SaveBench::settleStatistics();
-                timeRuns(
-                    state, saveNew, -earlier, [&] { SaveDocument(k.kind(), h, false); },
-                    [&] { h.number = drawNumber(k.kind()); });
-            })
-            ->MinTime(0.3)
-            ->Repetitions(Repeats)
-            ->ReportAggregatesOnly(true);
+        add(saveNew, [&k, saveNew, earlier](benchmark::State &state) {
+            SaveBench::fillWorkLines(k.kind(), Lines);
+            DocHeader h = header(k, drawNumber(k.kind()));
+            SaveDocument(k.kind(), h, false);
+            SaveBench::settleStatistics();
+            timeRuns(
+                state, saveNew, -earlier, [&] { SaveDocument(k.kind(), h, false); },
+                [&] { h.number = drawNumber(k.kind()); });
+        })->Apply(repeated);
         const QString resave = QStringLiteral("history re-save newest/") + kindName;
-        add(resave,
-            [&k, resave, earlier](benchmark::State &state) {
-                SaveBench::fillWorkLines(k.kind(), Lines);
-                DocHeader h = header(k, drawNumber(k.kind()));
-                h.version = SaveDocument(k.kind(), h, false).version;
-                SaveBench::settleStatistics();
-                timeRuns(state, resave, -earlier,
-                         [&] { h.version = SaveDocument(k.kind(), h, true).version; });
-            })
-            ->MinTime(0.3)
-            ->Repetitions(Repeats)
-            ->ReportAggregatesOnly(true);
+        add(resave, [&k, resave, earlier](benchmark::State &state) {
+            SaveBench::fillWorkLines(k.kind(), Lines);
+            DocHeader h = header(k, drawNumber(k.kind()));
+            h.version = SaveDocument(k.kind(), h, false).version;
+            SaveBench::settleStatistics();
+            timeRuns(state, resave, -earlier,
+                     [&] { h.version = SaveDocument(k.kind(), h, true).version; });
+        })->Apply(repeated);
         const QString first = QStringLiteral("history first save unstamped/") + kindName;
-        add(first,
-            [&k, first, earlier](benchmark::State &state) {
-                SaveBench::fillWorkLines(k.kind(), Lines);
-                DocHeader h = header(k, QString());
-                h.partnerCode = QLatin1String(k.unstamped);
-                timeRuns(
-                    state, first, -earlier, [&] { SaveDocument(k.kind(), h, false); },
-                    [&] {
-                        h.number = drawNumber(k.kind());
-                        unstamp(k);
-                    });
-            })
-            ->MinTime(0.3)
-            ->Repetitions(Repeats)
-            ->ReportAggregatesOnly(true);
+        add(first, [&k, first, earlier](benchmark::State &state) {
+            SaveBench::fillWorkLines(k.kind(), Lines);
+            DocHeader h = header(k, QString());
+            h.partnerCode = QLatin1String(k.unstamped);
+            timeRuns(
+                state, first, -earlier, [&] { SaveDocument(k.kind(), h, false); },
+                [&] {
+                    h.number = drawNumber(k.kind());
+                    unstamp(k);
+                });
+        })->Apply(repeated);
     }
     if (earlier != OldestOf)
         return;

@@ -79,9 +79,9 @@ inline void fillWorkLines(const DocKind &kind, int count)
 // The service's saves and the bare statements' in turns, one of each per round, the side that
 // goes first changing from round to round, so that both meet the database at the same sizes and
 // in the same states, after one untimed round whose rows the statistics take in. `next` readies
-// the round's documents, untimed. The benchmark's time is the
-// service's; bare_ms, ratio and cpu_ratio (the service's wall and processor time over the bare
-// side's) and the round trips per save of each side are its counters.
+// the round's documents, untimed. The benchmark's time is the service's; bare_ms, ratio and
+// cpu_ratio (the service's wall and processor time over the bare side's) and the round trips per
+// save of each side are its counters.
 template <class Next, class Service, class Bare>
 void inTurns(benchmark::State &state, const Next &next, const Service &service, const Bare &bare)
 {
