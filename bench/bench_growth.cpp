@@ -4,12 +4,15 @@
 // 1,000, 100,000 and 1,000,000 documents (a third of each kind). Of each kind, one a day lies
 // in the longest default period of a list (180 days) and the rest come 20 a day before it, so
 // a day, a list's default period and the customer of the statement hold the same at every
-// size; the lists are timed before the saves of their size add to the period. Each database is
-// filled once, by statements that make their rows on the server, and serves every benchmark of its
-// size; at the end the table of the times and their growth from the smallest size is printed. Runs
-// on the database the environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST); each name
-// ends in its size, so --benchmark_filter=/1000/ runs one size. With QUORIN_GROWTH_DENSE=1 the
-// lists' period holds 20 documents a day of each kind instead of one, as far as a size holds them.
+// size; the lists are timed before any save adds to the period. Each database is filled once, by
+// statements that make their rows on the server, and stays; the program reconnects to the one a
+// benchmark asks for. Each case runs in five rounds, a round timing it at every size in turn, so
+// that the machine's drift over minutes stays out of the growth: the table printed at the end
+// gives the times and, for the growth, the median and spread of the rounds' own ratios. Runs on
+// the database the environment names (SQLite, or PostgreSQL with QUORIN_TEST_PGHOST); a name
+// holds its size and round, as "save new/sales/1000/round:2", so --benchmark_filter=/1000/ runs
+// one size. With QUORIN_GROWTH_DENSE=1 the lists' period holds 20 documents a day of each kind
+// instead of one, as far as a size holds them.
 //
 // Then the saves for partners with history: supplier G1 and customer K1 each with 20, 2,000 and
 // 20,000 earlier documents in one run of debts, a free ledger row after every tenth, in a
@@ -17,8 +20,8 @@
 // re-save of the oldest of 20,000 stock-in documents, which moves every later debt, against the
 // bare statements of the same save that move them in one statement, the two in turns. And the
 // first save for supplier G2 and customer K2, whose as many earlier documents are older data
-// without stamps, so that the save rechains their whole run. Their names end in the count of
-// earlier documents, as "history save new/sales/h2000".
+// without stamps, so that the save rechains their whole run, in rounds over the counts as well.
+// Their names hold the count of earlier documents, as "history save new/sales/h2000/round:1".
 #include "bench/barestockin.h"
 #include "bench/benchsupport.h"
 #include "bench/rawdb.h"
@@ -90,13 +93,17 @@ const std::vector<Kind> &kinds()
     return all;
 }
 
-std::unique_ptr<ProgramFixture> current;
-// The size of the database open, or minus the count of a partner's earlier documents.
-int currentSize = 0;
+// The program, and every database a benchmark has asked for by its column: its size, or minus
+// the count of a partner's earlier documents. All stay, so that a round can time a case at each
+// column in turn.
+std::unique_ptr<ProgramFixture> program;
+std::map<int, std::unique_ptr<TestDatabase>> databases;
+int currentColumn = 0;
+int currentRound = 0;
 
 ServerSeries sql()
 {
-    return {current->database().isPostgres()};
+    return {program->database().isPostgres()};
 }
 
 bool dense()
@@ -146,15 +153,6 @@ void fillKind(QSqlQuery &q, const DocKind &kind, const QString &lineTable, qint6
                .arg(receipt, number(g), sql().dayBack(back(g)), party(g), sql().series(count, g)));
 }
 
-void readyForSaves()
-{
-    SaveBench::settleStatistics();
-    for (const Kind &k : kinds())
-        SaveBench::fillWorkLines(k.kind(), Lines);
-    SaveBench::commitWithoutDiskWaits();
-    RawDb::watch(*dbhouse->adoconn);
-}
-
 // `earlier` documents of 10 of `partner`, of kind `k`, numbered as operator `op` numbers them,
 // paid nothing, in one run of debts from an opening debt of 100, with a free ledger row of 5
 // after every tenth, carrying their debts, stamped in their order or, as older data, not at all;
@@ -202,18 +200,11 @@ void fillHistory(QSqlQuery &q, const Kind &k, const char *partnerCode, const cha
                              .arg(kind.account.partnerKey, partner));
 }
 
-// The program over a database of `size` documents, or with a history of `-size` documents for
-// each partner with debts, made when a benchmark of another size asks.
-void fixture(int size)
+// A database of `size` documents, or with a history of `-size` documents for each partner with
+// debts.
+void fill(const TestDatabase &database, int size)
 {
-    if (current && currentSize == size)
-        return;
-    current.reset();
-    current = std::make_unique<ProgramFixture>();
-    currentSize = size;
-    OperatorId = QStringLiteral("001");
-    OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
-    const std::unique_ptr<Connection> c = current->database().openServer();
+    const std::unique_ptr<Connection> c = database.openServer();
     QSqlQuery q(c->database());
     ServerSeries::run(
         q, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','甲',100)"));
@@ -236,10 +227,9 @@ void fixture(int size)
                 fillHistory(q, k, k.unstamped, "008", false, -size);
             }
         ServerSeries::run(
-            q, current->database().isPostgres()
+            q, database.isPostgres()
                    ? QStringLiteral("select setval('dd_chainseq',%1)").arg(-size * 2)
                    : QStringLiteral("insert into dd_chainseq(seq) values(%1)").arg(-size * 2));
-        readyForSaves();
         return;
     }
     const auto bulkParty = [](const QString &g) {
@@ -258,19 +248,54 @@ void fixture(int size)
     fillKind(
         q, SalesKind(), QStringLiteral("dd_ckmxb"), StatementDocuments, QStringLiteral("009"),
         [](const QString &) { return QStringLiteral("'K9'"); }, 0);
-    readyForSaves();
 }
 
-// Milliseconds per run of each case at each size, one entry per repetition.
-std::map<QString, std::map<int, std::vector<double>>> &results()
+// The program on the database of `column`, made and filled when first asked for, as a
+// workstation reconnected to it.
+void useDatabase(int column)
 {
-    static std::map<QString, std::map<int, std::vector<double>>> all;
+    if (!program) {
+        program = std::make_unique<ProgramFixture>();
+        OperatorId = QStringLiteral("001");
+        OperatorName = DocumentMaker = OperatorScope = QStringLiteral("所有");
+        for (const Kind &k : kinds())
+            SaveBench::fillWorkLines(k.kind(), Lines);
+    }
+    if (currentColumn == column)
+        return;
+    std::unique_ptr<TestDatabase> &database = databases[column];
+    const bool made = !database;
+    if (made) {
+        // A test database makes its folder the program's; the program keeps its own.
+        const QByteArray home = qgetenv("QUORIN_HOME");
+        database = std::make_unique<TestDatabase>();
+        qputenv("QUORIN_HOME", home);
+        fill(*database, column);
+    }
+    Connection &server = *dbhouse->adoconn;
+    server.close();
+    server.setParams(database->serverParams());
+    if (!server.open())
+        throw std::runtime_error(server.lastError().toStdString());
+    currentColumn = column;
+    if (made)
+        SaveBench::settleStatistics();
+    SaveBench::commitWithoutDiskWaits();
+    RawDb::watch(server);
+}
+
+// Milliseconds per run of each case, by column and round.
+std::map<QString, std::map<int, std::map<int, double>>> &results()
+{
+    static std::map<QString, std::map<int, std::map<int, double>>> all;
     return all;
 }
 
-// Times `step` alone in each run; `ready`, when given, readies the run untimed.
-void timeRuns(benchmark::State &state, const QString &name, int size,
-              const std::function<void()> &step, const std::function<void()> &ready = {})
+// Times `step` alone in each run; `ready`, when given, readies the run untimed. The library
+// runs a case with fewer iterations while it finds how many fill its time; the last run of the
+// round, the one it reports, is kept.
+void timeRuns(benchmark::State &state, const QString &name, const std::function<void()> &step,
+              const std::function<void()> &ready = {})
 {
     using Clock = std::chrono::steady_clock;
     double ms = 0;
@@ -281,7 +306,7 @@ void timeRuns(benchmark::State &state, const QString &name, int size,
         step();
         ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    results()[name][size].push_back(ms / double(state.iterations()));
+    results()[name][currentColumn][currentRound] = ms / double(state.iterations());
 }
 
 DocHeader header(const Kind &k, const QString &number)
@@ -304,87 +329,106 @@ QString drawNumber(const DocKind &kind)
     return kind.hasDebt() ? NewStockOutNumber() : NewRequisitionNumber();
 }
 
-// Each case five times, whose median and spread the tables give.
-void repeated(benchmark::internal::Benchmark *b)
+// A case of the growth tables and what it times on the database open.
+struct Case
 {
-    b->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+    QString name;
+    std::function<void(benchmark::State &)> body;
+};
+
+constexpr int Rounds = 5;
+
+// Each case `Rounds` times, each round at every column in turn: a column timed minutes after
+// another would carry the machine's drift between them into the growth.
+void registerRounds(const std::vector<Case> &cases, const std::vector<int> &columns)
+{
+    for (int round = 1; round <= Rounds; ++round)
+        for (const Case &c : cases)
+            for (int column : columns) {
+                const QString label =
+                    column < 0 ? QStringLiteral("h%1").arg(-column) : QString::number(column);
+                const std::string full =
+                    QStringLiteral("%1/%2/round:%3").arg(c.name, label).arg(round).toStdString();
+                benchmark::RegisterBenchmark(
+                    full.c_str(),
+                    [column, round, body = c.body](benchmark::State &state) {
+                        useDatabase(column);
+                        currentRound = round;
+                        body(state);
+                    })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.3);
+            }
 }
 
-void registerSize(int size)
+// A 50-line save of the kind: of a new document at each run, or again of the same one.
+Case saveCase(const Kind &k, const QString &name, bool resave)
 {
-    const auto add = [size](const QString &name, std::function<void(benchmark::State &)> body) {
-        const std::string full = QStringLiteral("%1/%2").arg(name).arg(size).toStdString();
-        benchmark::RegisterBenchmark(full.c_str(),
-                                     [size, body](benchmark::State &state) {
-                                         fixture(size);
-                                         body(state);
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->Apply(repeated);
+    return {name, [&k, name, resave](benchmark::State &state) {
+                SaveBench::fillWorkLines(k.kind(), Lines);
+                DocHeader h = header(k, drawNumber(k.kind()));
+                const QString version = SaveDocument(k.kind(), h, false).version;
+                SaveBench::settleStatistics();
+                if (!resave) {
+                    timeRuns(
+                        state, name, [&] { SaveDocument(k.kind(), h, false); },
+                        [&] { h.number = drawNumber(k.kind()); });
+                    return;
+                }
+                h.version = version;
+                timeRuns(state, name, [&] { h.version = SaveDocument(k.kind(), h, true).version; });
+            }};
+}
+
+// The lists' cases, and then the others of the sizes' table. The lists go first, before any save
+// adds documents to their period.
+std::pair<std::vector<Case>, std::vector<Case>> sizeCases()
+{
+    const auto timed = [](const QString &name, std::function<void()> step) {
+        return Case{name, [name, step](benchmark::State &state) { timeRuns(state, name, step); }};
     };
-    const auto timed = [size](const QString &name, std::function<void()> step) {
-        return [name, size, step](benchmark::State &state) { timeRuns(state, name, size, step); };
-    };
-    // The lists first, before any save of this size adds documents to their period.
+    std::vector<Case> lists, others;
     for (const Kind &k : kinds()) {
         const QString list = QStringLiteral("list first page/") + QString::fromLatin1(k.name);
-        add(list, [&k, list, size](benchmark::State &state) {
-            const std::unique_ptr<DocListBase> window = k.list();
-            timeRuns(state, list, size, [&] { window->BitBtn1Click(); });
-        });
+        lists.push_back({list, [&k, list](benchmark::State &state) {
+                             const std::unique_ptr<DocListBase> window = k.list();
+                             timeRuns(state, list, [&] { window->BitBtn1Click(); });
+                         }});
     }
     for (const Kind &k : kinds()) {
         const QString kindName = QString::fromLatin1(k.name);
-        const QString saveNew = QStringLiteral("save new/") + kindName;
-        add(saveNew, [&k, saveNew, size](benchmark::State &state) {
-            DocHeader h = header(k, drawNumber(k.kind()));
-            SaveDocument(k.kind(), h, false);
-            SaveBench::settleStatistics();
-            timeRuns(
-                state, saveNew, size, [&] { SaveDocument(k.kind(), h, false); },
-                [&] { h.number = drawNumber(k.kind()); });
-        });
-        const QString resave = QStringLiteral("re-save/") + kindName;
-        add(resave, [&k, resave, size](benchmark::State &state) {
-            DocHeader h = header(k, drawNumber(k.kind()));
-            h.version = SaveDocument(k.kind(), h, false).version;
-            SaveBench::settleStatistics();
-            timeRuns(state, resave, size,
-                     [&] { h.version = SaveDocument(k.kind(), h, true).version; });
-        });
-        add(QStringLiteral("number draw/") + kindName,
-            timed(QStringLiteral("number draw/") + kindName,
-                  [&k] { benchmark::DoNotOptimize(drawNumber(k.kind())); }));
+        others.push_back(saveCase(k, QStringLiteral("save new/") + kindName, false));
+        others.push_back(saveCase(k, QStringLiteral("re-save/") + kindName, true));
+        others.push_back(timed(QStringLiteral("number draw/") + kindName,
+                               [&k] { benchmark::DoNotOptimize(drawNumber(k.kind())); }));
         const QString editorNew = QStringLiteral("editor new/") + kindName;
-        add(editorNew, [&k, editorNew, size](benchmark::State &state) {
-            const std::unique_ptr<DocEditorBase> editor = k.editor();
-            timeRuns(state, editorNew, size, [&] { editor->iniClick(); });
-        });
+        others.push_back({editorNew, [&k, editorNew](benchmark::State &state) {
+                              const std::unique_ptr<DocEditorBase> editor = k.editor();
+                              timeRuns(state, editorNew, [&] { editor->iniClick(); });
+                          }});
         const QString editorStored = QStringLiteral("editor stored/") + kindName;
-        add(editorStored, [&k, editorStored, size](benchmark::State &state) {
-            SaveBench::fillWorkLines(k.kind(), Lines);
-            DocHeader h = header(k, drawNumber(k.kind()));
-            SaveDocument(k.kind(), h, false);
-            const std::unique_ptr<DocEditorBase> editor = k.editor();
-            timeRuns(state, editorStored, size, [&] {
-                DocLoader::loadLines(k.kind(), h.number);
-                editor->showHeader(*DocLoader::readHeader(k.kind(), h.number));
-                editor->ini2Click();
-            });
-        });
+        others.push_back({editorStored, [&k, editorStored](benchmark::State &state) {
+                              SaveBench::fillWorkLines(k.kind(), Lines);
+                              DocHeader h = header(k, drawNumber(k.kind()));
+                              SaveDocument(k.kind(), h, false);
+                              const std::unique_ptr<DocEditorBase> editor = k.editor();
+                              timeRuns(state, editorStored, [&] {
+                                  DocLoader::loadLines(k.kind(), h.number);
+                                  editor->showHeader(*DocLoader::readHeader(k.kind(), h.number));
+                                  editor->ini2Click();
+                              });
+                          }});
     }
-    add(QStringLiteral("number draw/payment"), timed(QStringLiteral("number draw/payment"), [] {
-            benchmark::DoNotOptimize(NewPaymentNumber());
-        }));
-    add(QStringLiteral("statement of one customer"), [size](benchmark::State &state) {
-        const QDate today = QDate::currentDate();
-        const StatementPeriod period{QDateTime(today.addDays(-20), QTime(0, 0)),
-                                     QDateTime(today, QTime(0, 0))};
-        timeRuns(state, QStringLiteral("statement of one customer"), size, [&] {
-            StatementBuild statement(Side::Customer, *dbhouse->adoconn, *dbhouse->adobd, today);
-            statement.buildOne(QStringLiteral("K9"), QStringLiteral("丙"), period);
-        });
-    });
+    others.push_back(timed(QStringLiteral("number draw/payment"),
+                           [] { benchmark::DoNotOptimize(NewPaymentNumber()); }));
+    const QDate today = QDate::currentDate();
+    const StatementPeriod period{QDateTime(today.addDays(-20), QTime(0, 0)),
+                                 QDateTime(today, QTime(0, 0))};
+    others.push_back(timed(QStringLiteral("statement of one customer"), [today, period] {
+        StatementBuild statement(Side::Customer, *dbhouse->adoconn, *dbhouse->adobd, today);
+        statement.buildOne(QStringLiteral("K9"), QStringLiteral("丙"), period);
+    }));
+    return {lists, others};
 }
 
 // The stock-in document that is entry `entry` of a partner's history.
@@ -407,59 +451,41 @@ void unstamp(const Kind &k)
                 {{QStringLiteral("khbh"), QLatin1String(k.unstamped)}});
 }
 
-void registerHistory(int earlier)
+std::vector<Case> historyCases()
 {
-    const auto add = [earlier](const QString &name, std::function<void(benchmark::State &)> body) {
-        const std::string full = QStringLiteral("%1/h%2").arg(name).arg(earlier).toStdString();
-        return benchmark::RegisterBenchmark(full.c_str(),
-                                            [earlier, body](benchmark::State &state) {
-                                                fixture(-earlier);
-                                                body(state);
-                                            })
-            ->Unit(benchmark::kMillisecond);
-    };
+    std::vector<Case> cases;
     for (const Kind &k : kinds()) {
         if (!k.kind().hasDebt())
             continue;
         const QString kindName = QString::fromLatin1(k.name);
-        const QString saveNew = QStringLiteral("history save new/") + kindName;
-        add(saveNew, [&k, saveNew, earlier](benchmark::State &state) {
-            SaveBench::fillWorkLines(k.kind(), Lines);
-            DocHeader h = header(k, drawNumber(k.kind()));
-            SaveDocument(k.kind(), h, false);
-            SaveBench::settleStatistics();
-            timeRuns(
-                state, saveNew, -earlier, [&] { SaveDocument(k.kind(), h, false); },
-                [&] { h.number = drawNumber(k.kind()); });
-        })->Apply(repeated);
-        const QString resave = QStringLiteral("history re-save newest/") + kindName;
-        add(resave, [&k, resave, earlier](benchmark::State &state) {
-            SaveBench::fillWorkLines(k.kind(), Lines);
-            DocHeader h = header(k, drawNumber(k.kind()));
-            h.version = SaveDocument(k.kind(), h, false).version;
-            SaveBench::settleStatistics();
-            timeRuns(state, resave, -earlier,
-                     [&] { h.version = SaveDocument(k.kind(), h, true).version; });
-        })->Apply(repeated);
+        cases.push_back(saveCase(k, QStringLiteral("history save new/") + kindName, false));
+        cases.push_back(saveCase(k, QStringLiteral("history re-save newest/") + kindName, true));
         const QString first = QStringLiteral("history first save unstamped/") + kindName;
-        add(first, [&k, first, earlier](benchmark::State &state) {
-            SaveBench::fillWorkLines(k.kind(), Lines);
-            DocHeader h = header(k, QString());
-            h.partnerCode = QLatin1String(k.unstamped);
-            timeRuns(
-                state, first, -earlier, [&] { SaveDocument(k.kind(), h, false); },
-                [&] {
-                    h.number = drawNumber(k.kind());
-                    unstamp(k);
-                });
-        })->Apply(repeated);
+        cases.push_back({first, [&k, first](benchmark::State &state) {
+                             SaveBench::fillWorkLines(k.kind(), Lines);
+                             DocHeader h = header(k, QString());
+                             h.partnerCode = QLatin1String(k.unstamped);
+                             timeRuns(
+                                 state, first, [&] { SaveDocument(k.kind(), h, false); },
+                                 [&] {
+                                     h.number = drawNumber(k.kind());
+                                     unstamp(k);
+                                 });
+                         }});
     }
-    if (earlier != OldestOf)
-        return;
-    // Each round changes the amount of both documents, by a line more or less, so that every
-    // later debt moves at each save of either side.
-    add(QStringLiteral("history re-save oldest/stock-in"),
+    return cases;
+}
+
+// Each round changes the amount of both documents, by a line more or less, so that every later
+// debt moves at each save of either side.
+void registerOldest()
+{
+    const std::string name =
+        QStringLiteral("history re-save oldest/stock-in/h%1").arg(OldestOf).toStdString();
+    benchmark::RegisterBenchmark(
+        name.c_str(),
         [](benchmark::State &state) {
+            useDatabase(-OldestOf);
             const Kind &k = kinds().front();
             SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
             DocHeader h = header(k, historyNumber(1));
@@ -474,6 +500,7 @@ void registerHistory(int earlier)
                 [&] { h.version = SaveDocument(k.kind(), h, true).version; },
                 [&] { version = bare.run(historyNumber(2), true, version); });
         })
+        ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(6);
 }
@@ -484,42 +511,57 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Each case's median and spread (lowest to highest repetition) at each of `columns` (sizes, or
-// counts of earlier documents given as -count), and the growth of the median from the first
-// one run; nothing when none of them was run.
+// The median and spread (lowest to highest) of `values`.
+void printSpread(const std::vector<double> &values, const char *format)
+{
+    const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+    std::printf(format, median(values), *low, *high);
+}
+
+// Each case's median and spread over the rounds at each of `columns` (sizes, or counts of
+// earlier documents given as -count), and its growth from the first column timed to the last:
+// the median and spread of the rounds' own ratios. Nothing when no column was run.
 void printGrowth(const char *title, const std::vector<int> &columns)
 {
-    const auto measured = [&columns](const std::map<int, std::vector<double>> &bySize) {
+    using Rounds = std::map<int, double>;
+    const auto measured = [&columns](const std::map<int, Rounds> &byColumn) {
         return std::any_of(columns.cbegin(), columns.cend(),
-                           [&bySize](int size) { return bySize.contains(size); });
+                           [&byColumn](int column) { return byColumn.contains(column); });
     };
     if (std::none_of(results().cbegin(), results().cend(),
                      [&measured](const auto &entry) { return measured(entry.second); }))
         return;
     std::printf("\n%-34s", title);
-    for (int size : columns)
-        std::printf(" %26d", std::abs(size));
+    for (int column : columns)
+        std::printf(" %26d", std::abs(column));
     std::printf("   growth\n");
-    for (const auto &[name, bySize] : results()) {
-        if (!measured(bySize))
+    for (const auto &[name, byColumn] : results()) {
+        if (!measured(byColumn))
             continue;
         std::printf("%-34s", qPrintable(name));
-        double first = 0, last = 0;
-        for (int size : columns) {
-            const auto found = bySize.find(size);
-            if (found == bySize.end()) {
+        const Rounds *first = nullptr, *last = nullptr;
+        for (int column : columns) {
+            const auto found = byColumn.find(column);
+            if (found == byColumn.end()) {
                 std::printf(" %26s", "-");
                 continue;
             }
-            const auto [low, high] =
-                std::minmax_element(found->second.cbegin(), found->second.cend());
-            const double m = median(found->second);
-            std::printf(" %9.3f [%6.3f-%6.3f]", m, *low, *high);
-            if (first == 0)
-                first = m;
-            last = m;
+            std::vector<double> ms;
+            for (const auto &[round, value] : found->second)
+                ms.push_back(value);
+            printSpread(ms, " %9.3f [%6.3f-%6.3f]");
+            if (!first)
+                first = &found->second;
+            last = &found->second;
         }
-        std::printf("   %.2fx\n", first > 0 ? last / first : 0.0);
+        std::vector<double> ratios;
+        for (const auto &[round, value] : *last)
+            if (first->contains(round) && first->at(round) > 0)
+                ratios.push_back(value / first->at(round));
+        if (ratios.empty())
+            std::printf("\n");
+        else
+            printSpread(ratios, "   %.2fx [%.2f-%.2f]\n");
     }
 }
 
@@ -527,17 +569,21 @@ void printGrowth(const char *title, const std::vector<int> &columns)
 
 int main(int argc, char **argv)
 {
-    for (int size : Sizes)
-        registerSize(size);
+    const std::vector<int> sizes(std::cbegin(Sizes), std::cend(Sizes));
+    std::vector<int> histories;
     for (int earlier : Histories)
-        registerHistory(earlier);
-    return runBenchmarks<QApplication>(argc, argv, [] {
+        histories.push_back(-earlier);
+    const auto [lists, others] = sizeCases();
+    registerRounds(lists, sizes);
+    registerRounds(others, sizes);
+    registerRounds(historyCases(), histories);
+    registerOldest();
+    return runBenchmarks<QApplication>(argc, argv, [&] {
         printGrowth(dense() ? "growth, dense period (ms)" : "growth (ms: median [low-high])",
-                    std::vector<int>(std::cbegin(Sizes), std::cend(Sizes)));
-        std::vector<int> histories;
-        for (int earlier : Histories)
-            histories.push_back(-earlier);
+                    sizes);
         printGrowth("partner's history (ms)", histories);
-        current.reset();
+        // The program goes before the databases it was last connected to.
+        program.reset();
+        databases.clear();
     });
 }
