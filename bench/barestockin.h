@@ -5,6 +5,8 @@
 #include "bench/savebench.h"
 #include "documents/docsave.h"
 
+#include <algorithm>
+
 namespace SaveBench {
 
 // The statements the service runs for one save, each prepared once on its connection through
@@ -84,7 +86,8 @@ public:
                                ":htbh,drq= :drq,ddbh= :ddbh,cgdh= :cgdh,czy= :czy,ckmc= :ckmc ")),
           chain(server, QStringLiteral("dd_gysmcb"), QStringLiteral("gysbh"),
                 QStringLiteral("dd_rkhzb"), QStringLiteral("ddbh"), QStringLiteral("bcfkje"),
-                QStringLiteral("zjhje"), QStringLiteral("zfkje"))
+                QStringLiteral("zjhje"), QStringLiteral("zfkje")),
+          lockStock(server)
     {}
 
     // `known`: the token the re-saved document was last saved with; the saved one's.
@@ -120,21 +123,31 @@ public:
             debt.finish();
         }
         const double before = *from;
+        std::vector<std::pair<QByteArray, double>> storedLines;
         if (resave)
-            undoStored(number);
+            storedLines = dropStored(number);
         std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
+        for (const auto &[code, sl] : storedLines)
+            moves.push_back({-sl, code});
         for (const WorkLine &l : lines) {
             lineRows.push_back({number,     "",       "G1",     "甲",   "",   "j",   "",
                                 "",         "",       l.code,   l.name, "",   "",    "",
                                 l.quantity, l.price,  l.amount, "所有", when, "",    0.0,
                                 "",         "未打印", 0,        none,   0,    "",    none,
                                 "",         "",       "",       0.0,    0.0,  "现金"});
-            stockRows.push_back(
-                {l.code, l.name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
             moves.push_back({l.quantity, l.code});
         }
         insertLine.runAll(lineRows);
+        std::vector<const WorkLine *> byCode;
+        for (const WorkLine &l : lines)
+            byCode.push_back(&l);
+        std::sort(byCode.begin(), byCode.end(),
+                  [](const WorkLine *a, const WorkLine *b) { return a->code < b->code; });
+        for (const WorkLine *l : byCode)
+            stockRows.push_back(
+                {l->code, l->name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
         ensureStock.runAll(stockRows);
+        lockStock.run(moves);
         moveStock.runAll(moves);
         const double after = cents(before + amount - 10);
         if (resave)
@@ -198,7 +211,12 @@ public:
         const double paid = Money::amount(std::llround(paidGone.real(0)));
         paidGone.finish();
         ledgerRows.run({number});
-        undoStored(number);
+        std::vector<std::vector<RawDb::Value>> moves;
+        const std::vector<std::pair<QByteArray, double>> earlier = dropStored(number);
+        for (const auto &[code, sl] : earlier)
+            moves.push_back({-sl, code});
+        lockStock.run(moves);
+        moveStock.runAll(moves);
         chain.moveTotals("G1", -amount, -paid);
         if (stampText.isEmpty())
             chain.rechain("G1", "应付款");
@@ -208,18 +226,16 @@ public:
     }
 
 private:
-    void undoStored(const QByteArray &number)
+    // The stored lines' goods and quantities (kept here: a value only points to its text), then
+    // the lines and the header deleted.
+    std::vector<std::pair<QByteArray, double>> dropStored(const QByteArray &number)
     {
-        // The codes are kept here: a value only points to its text.
         std::vector<std::pair<QByteArray, double>> earlier;
         for (bool row = oldLines.run({number}); row; row = oldLines.next())
             earlier.emplace_back(oldLines.text(0), oldLines.real(1));
-        std::vector<std::vector<RawDb::Value>> moves;
-        for (const auto &[code, sl] : earlier)
-            moves.push_back({-sl, code});
-        moveStock.runAll(moves);
         deleteLines.run({number});
         deleteHeader.run({number});
+        return earlier;
     }
 
     const Connection &m_server;
@@ -227,6 +243,7 @@ private:
         insertLine, ensureStock, insertHeader, insertKeptHeader, recordToken, ownLedger,
         updateLedger, paymentNumber, ledgerRows, insertLedger, paidGone, workLines, stamp;
     BareChain chain;
+    BareStockLock lockStock;
 };
 
 } // namespace SaveBench

@@ -116,7 +116,8 @@ public:
           stamp(local, stampSql(kind)),
           chain(server, QStringLiteral("dd_khmcb"), QStringLiteral("khbh"),
                 QStringLiteral("dd_ckhzb"), QStringLiteral("xsdh"), QStringLiteral("bcskje"),
-                QStringLiteral("zxsje"), QStringLiteral("zskje"))
+                QStringLiteral("zxsje"), QStringLiteral("zskje")),
+          lockStock(server)
     {}
 
     // `known`: the token the re-saved document was last saved with; the saved one's.
@@ -156,21 +157,18 @@ public:
             debt.finish();
         }
         const double before = from.value_or(0);
+        std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
+        // The codes are kept here: a value only points to its text.
+        std::vector<std::pair<QByteArray, double>> earlier;
         if (resave) {
-            if (!m_sales) {
-                // The codes are kept here: a value only points to its text.
-                std::vector<std::pair<QByteArray, double>> earlier;
+            if (!m_sales)
                 for (bool row = oldLines.run({number}); row; row = oldLines.next())
                     earlier.emplace_back(oldLines.text(0), oldLines.real(1));
-                std::vector<std::vector<RawDb::Value>> moves;
-                for (const auto &[code, sl] : earlier)
-                    moves.push_back({sl, code});
-                moveStock.runAll(moves);
-            }
+            for (const auto &[code, sl] : earlier)
+                moves.push_back({sl, code});
             deleteLines.run({number});
             deleteHeader.run({number});
         }
-        std::vector<std::vector<RawDb::Value>> lineRows, stockRows, moves;
         // The values point into the texts, which must last until the batch has run.
         std::vector<QByteArray> goodsInitials;
         goodsInitials.reserve(lines.size());
@@ -180,16 +178,23 @@ public:
                                 l.quantity, l.price,  l.amount, "张三", when, "",       0.0,
                                 "",         "未打印", 0,        none,   0,    "",       "",
                                 "批发",     none,     "",       "",     ""});
-            if (m_sales)
-                continue;
-            goodsInitials.push_back(GetPinyinInitials(QString::fromUtf8(l.name)).toUtf8());
-            stockRows.push_back({l.code, l.name, "", goodsInitials.back(), "", 0.0, 0.0, 0.0, none,
-                                 none, "", "", "", ""});
-            moves.push_back({-l.quantity, l.code});
+            if (!m_sales)
+                moves.push_back({-l.quantity, l.code});
         }
         insertLine.runAll(lineRows);
         if (!m_sales) {
+            std::vector<const SaveBench::WorkLine *> byCode;
+            for (const SaveBench::WorkLine &l : lines)
+                byCode.push_back(&l);
+            std::sort(byCode.begin(), byCode.end(),
+                      [](const auto *a, const auto *b) { return a->code < b->code; });
+            for (const SaveBench::WorkLine *l : byCode) {
+                goodsInitials.push_back(GetPinyinInitials(QString::fromUtf8(l->name)).toUtf8());
+                stockRows.push_back({l->code, l->name, "", goodsInitials.back(), "", 0.0, 0.0, 0.0,
+                                     none, none, "", "", "", ""});
+            }
             stockRow.runAll(stockRows);
+            lockStock.run(moves);
             moveStock.runAll(moves);
         }
         const double after = SaveBench::cents(before + amount - Received);
@@ -283,6 +288,7 @@ private:
         insertLine, stockRow, insertHeader, insertKeptHeader, recordToken, ownLedger, updateLedger,
         lastLedger, insertLedger, workLines, stamp;
     SaveBench::BareChain chain;
+    SaveBench::BareStockLock lockStock;
 };
 
 // Before any timing: a new document and its re-save stored alike by both sides.

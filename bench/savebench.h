@@ -134,6 +134,34 @@ inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QBy
     lock.run({partner});
 }
 
+// The service's lock of the stock rows of the moved goods (the code in each move's second value),
+// in one statement, on PostgreSQL.
+class BareStockLock
+{
+public:
+    explicit BareStockLock(const Connection &server)
+    {
+        if (server.dialect() == DbDialect::Postgres)
+            m_lock = std::make_unique<RawDb::Prepared>(
+                server, QStringLiteral("select spbh from dd_kcb where spbh=any(cast(:codes as "
+                                       "citext[])) order by spbh for update"));
+    }
+
+    void run(const std::vector<std::vector<RawDb::Value>> &moves)
+    {
+        if (!m_lock || moves.empty())
+            return;
+        QByteArray codes = "{";
+        for (const std::vector<RawDb::Value> &move : moves)
+            codes += '"' + QByteArray(move[1].text.data(), qsizetype(move[1].text.size())) + "\",";
+        codes.back() = '}';
+        m_lock->run({codes});
+    }
+
+private:
+    std::unique_ptr<RawDb::Prepared> m_lock;
+};
+
 // The save's token kept with the number it stored, written in the save's transaction as the
 // service writes it.
 inline QString recordTokenSql()

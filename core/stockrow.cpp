@@ -1,8 +1,11 @@
 #include "stockrow.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/parameterlist.h"
 #include "platform/db/rowsource.h"
 #include "platform/db/statement.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,28 @@ const QString &insertSql()
                        ":kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc ) on conflict (spbh) do "
                        "nothing");
     return sql;
+}
+
+bool before(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The codes as one PostgreSQL array value.
+QString arrayOf(const QStringList &codes)
+{
+    QStringList quoted;
+    for (QString code : codes)
+        quoted << QLatin1Char('"') +
+                      code.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                          .replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                      QLatin1Char('"');
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 QVariant dateOrNull(const QDateTime &value)
@@ -62,11 +87,31 @@ bool EnsureStockRow(Connection &server, const StockRow &row)
     return insert.exec() > 0;
 }
 
-void EnsureStockRows(Connection &server, const QList<StockRow> &rows)
+QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes)
 {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const StockRow &a, const StockRow &b) { return before(a.spbh, b.spbh); });
+    rows.erase(
+        std::unique(rows.begin(), rows.end(),
+                    [](const StockRow &a, const StockRow &b) { return same(a.spbh, b.spbh); }),
+        rows.end());
     QList<QVariantList> batch;
+    QStringList all = codes;
     batch.reserve(rows.size());
-    for (const StockRow &row : rows)
+    for (const StockRow &row : std::as_const(rows)) {
         batch.append(values(row));
-    RowSource::runBatch(server, insertSql(), {}, columns(), batch);
+        all << row.spbh;
+    }
+    const QList<qint64> inserted = RowSource::runBatch(server, insertSql(), {}, columns(), batch);
+    QStringList created;
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        if (inserted.at(i) > 0)
+            created << rows.at(i).spbh;
+    if (server.dialect() != DbDialect::Postgres || all.isEmpty())
+        return created;
+    // The server sorts the codes as it compares them, without case.
+    Statement lock(server, QStringLiteral("select spbh from dd_kcb where spbh=any(cast(:codes as "
+                                          "citext[])) order by spbh for update"));
+    lock.bind(0, arrayOf(all)).exec();
+    return created;
 }

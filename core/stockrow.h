@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 
@@ -41,6 +42,12 @@ struct StockRow
 // Throws DbError when the statement fails.
 bool EnsureStockRow(Connection &server, const StockRow &row);
 
-// EnsureStockRow for the rows of one save, all of them in one batch (one round trip on
-// PostgreSQL). A goods code given twice gets one row.
-void EnsureStockRows(Connection &server, const QList<StockRow> &rows);
+// Locks the stock rows of the goods of `rows` and of `codes` until the transaction ends, once
+// and in ascending code order, after creating those of `rows` that are missing (as
+// EnsureStockRow does) in that same order; returns the codes it created. Every road that changes
+// the stock of several goods in one transaction calls this before its first change and may then
+// change them in any order: two such transactions never wait on each other. A code given twice
+// counts once; a code of `codes` without a stock row gets none. On PostgreSQL the creating takes
+// one round trip and the locking another; on SQLite the write transaction serialises the roads
+// already, and the rows are only created. Throws DbError.
+QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes = {});

@@ -78,19 +78,33 @@ void moveStock(const QList<QVariantList> &moves)
                         {QStringLiteral("t0"), QStringLiteral("spbh")}, moves);
 }
 
-// A stored line's stock taken back (re-save, delete): the opposite of what its save did.
-void undoStoredLines(const DocKind &kind, const QString &number)
+// The stock moves that take a stored document's lines back (re-save, delete): the opposite of
+// what its save did.
+QList<QVariantList> storedMoves(const DocKind &kind, const QString &number)
 {
-    if (kind.stockSign != 0) {
-        Statement lines(server(), QStringLiteral("select spbh,sl from %1 where %2= :number ")
-                                      .arg(kind.lineTable, kind.keyColumn));
-        lines.bind(QStringLiteral("number"), number).exec();
-        QList<QVariantList> moves;
-        while (lines.next())
-            moves.append({-kind.stockSign * lines.number(QStringLiteral("sl")),
-                          lines.text(QStringLiteral("spbh"))});
-        moveStock(moves);
-    }
+    QList<QVariantList> moves;
+    if (kind.stockSign == 0)
+        return moves;
+    Statement lines(server(), QStringLiteral("select spbh,sl from %1 where %2= :number ")
+                                  .arg(kind.lineTable, kind.keyColumn));
+    lines.bind(QStringLiteral("number"), number).exec();
+    while (lines.next())
+        moves.append({-kind.stockSign * lines.number(QStringLiteral("sl")),
+                      lines.text(QStringLiteral("spbh"))});
+    return moves;
+}
+
+QStringList goodsOf(const QList<QVariantList> &moves)
+{
+    QStringList codes;
+    codes.reserve(moves.size());
+    for (const QVariantList &move : moves)
+        codes << move.at(1).toString();
+    return codes;
+}
+
+void dropStored(const DocKind &kind, const QString &number)
+{
     Statement(
         server(),
         QStringLiteral("delete from %1 where %2= :number ").arg(kind.lineTable, kind.keyColumn))
@@ -206,8 +220,11 @@ QStringList readColumns(const DocKind &kind)
     return columns;
 }
 
-// The lines, their goods' stock rows and stock moves, each in one batch.
-void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &lines)
+// The lines, their goods' stock rows and stock moves, each in one batch. `moves`: those that take
+// back the stored version's lines; their goods are locked with the new lines' before any stock
+// moves.
+void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &lines,
+                QList<QVariantList> moves)
 {
     // What the header gives is the same on every line: shared by all runs. The rest is taken
     // from each line, its place and form settled once per save.
@@ -236,15 +253,14 @@ void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &l
         return;
     const StockColumns at(lines);
     QList<StockRow> stockRows;
-    QList<QVariantList> moves;
     stockRows.reserve(lines.size());
-    moves.reserve(lines.size());
+    moves.reserve(moves.size() + lines.size());
     for (qsizetype line = 0; line < lines.size(); ++line) {
         stockRows.append(stockRow(lines, line, at, header.warehouse));
         moves.append({kind.stockSign * lines.value(line, at.sl).toDouble(),
                       lines.value(line, at.spbh).toString()});
     }
-    EnsureStockRows(server(), stockRows);
+    LockStockRows(server(), stockRows, goodsOf(moves));
     moveStock(moves);
 }
 
@@ -453,13 +469,16 @@ void placeInRun(SaveState &state)
     state.outcome.debtAfter = Money::amount(state.debtAfter);
 }
 
-// The stored version's lines and stock taken back, then the lines, the header and the save's
-// token written.
+// The stored version's lines dropped and the shown ones written, the stock of both moved under
+// one lock of their goods, then the header and the save's token written.
 void writeDocument(const SaveState &state, const WorkLines &lines)
 {
-    if (state.stored.found)
-        undoStoredLines(state.kind, state.outcome.number);
-    writeLines(state.kind, state.saved, lines);
+    QList<QVariantList> undo;
+    if (state.stored.found) {
+        undo = storedMoves(state.kind, state.outcome.number);
+        dropStored(state.kind, state.outcome.number);
+    }
+    writeLines(state.kind, state.saved, lines, std::move(undo));
     writeHeader(state.kind, state.saved, state.outcome,
                 lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), state.kept);
     SaveTokens::record(state.outcome.version, state.outcome.number);
@@ -624,7 +643,10 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                       QStringLiteral("delete from %1 where xsdh= :xsdh ").arg(kind.attachmentTable))
                 .bind(QStringLiteral("xsdh"), number)
                 .exec();
-        undoStoredLines(kind, number);
+        const QList<QVariantList> undo = storedMoves(kind, number);
+        LockStockRows(server(), {}, goodsOf(undo));
+        moveStock(undo);
+        dropStored(kind, number);
         if (kind.hasDebt()) {
             PartnerBook::moveTotals(kind.account, stored.partner, -Money::cents(stored.amount),
                                     -paidGone);

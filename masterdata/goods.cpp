@@ -4,6 +4,7 @@
 #include "xzsp.h"
 
 #include "core/dbware.h"
+#include "core/stockrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/prompt.h"
@@ -71,7 +72,11 @@ void deleteListed(Dataset &dataset)
         qup->setParameter(name, value);
         qup->execute();
     };
+    QStringList codes;
+    for (const auto &row : std::as_const(rows))
+        codes << row.first;
     Transaction transaction(*dbhouse->adoconn);
+    LockStockRows(*dbhouse->adoconn, {}, codes);
     for (const auto &[spbh, iid] : std::as_const(rows)) {
         run(QStringLiteral("delete from dd_sptpb where spbh= :spbh "), QStringLiteral("spbh"),
             spbh);

@@ -59,12 +59,13 @@ void TFormsrqcsj::save()
     bool created = false;
     {
         Transaction tx(server);
-        created = EnsureStockRow(server, {.spbh = Edit1->text(),
-                                          .spmc = Edit2->text(),
-                                          .xhgg = Edit3->text(),
-                                          .sppyzjh = GetPinyinInitials(Edit2->text()),
-                                          .dw = Edit4->text(),
-                                          .kcsl = quantity});
+        created = !LockStockRows(server, {{.spbh = Edit1->text(),
+                                           .spmc = Edit2->text(),
+                                           .xhgg = Edit3->text(),
+                                           .sppyzjh = GetPinyinInitials(Edit2->text()),
+                                           .dw = Edit4->text(),
+                                           .kcsl = quantity}})
+                       .isEmpty();
         if (!created)
             setQuantity(Edit1->text(), quantity);
         tx.commit();

@@ -209,6 +209,86 @@ private slots:
               deadlocks, int(journal.refused.size()), waitingSamples, samples, mostWaiting,
               result.checks);
     }
+
+    // Two re-saves that swap goods (P: G02,G04 -> G01,G03 while Q: G01,G03 -> G02,G04, and back)
+    // start together round after round: stock rows locked in one order never deadlock.
+    void crosswiseResaves()
+    {
+        TestDatabase database;
+        if (!database.isPostgres())
+            QSKIP("SQLite has one write lock for the whole file");
+        Workstations workstations(database);
+        workstations.pristineLocal();
+        const std::unique_ptr<Connection> server = database.openServer();
+        QHash<QString, double> opening;
+        for (const char *code : {"G01", "G02", "G03", "G04"}) {
+            execSql(*server, QStringLiteral("insert into dd_kcb(spbh,kcsl) values(:c,100)"),
+                    {{"c", QString::fromLatin1(code)}});
+            opening.insert(QString::fromLatin1(code), 100);
+        }
+        for (const char *code : {"S1", "S2"})
+            execSql(*server, QStringLiteral("insert into dd_gysmcb(gysbh,gysmc) values(:c,:c)"),
+                    {{"c", QString::fromLatin1(code)}});
+        const auto deadlocks = [&] {
+            execSql(*server, QStringLiteral("select pg_stat_clear_snapshot()"));
+            return selectValue(*server, QStringLiteral("select deadlocks from pg_stat_database "
+                                                       "where datname=current_database()"))
+                .toInt();
+        };
+        const int before = deadlocks();
+
+        const std::pair<const char *, const char *> documents[] = {{"S1", "G02,G04,G01,G03"},
+                                                                   {"S2", "G01,G03,G02,G04"}};
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const auto &[partner, goods] : documents) {
+            const QStringList sets = QString::fromLatin1(goods).split(QLatin1Char(','));
+            processes.push_back(std::make_unique<QProcess>());
+            workstations.start(
+                *processes.back(), QStringLiteral("crosswise"), QString::fromLatin1(partner),
+                QStringLiteral("10") + QString::number(processes.size()), QStringLiteral("甲"), 1,
+                {QStringLiteral("partner=") + QString::fromLatin1(partner),
+                 QStringLiteral("goods=") + sets.mid(0, 2).join(QLatin1Char(',')),
+                 QStringLiteral("other=") + sets.mid(2).join(QLatin1Char(','))});
+        }
+        // Each waits for its next save reported, noting the conflicts it retried on the way.
+        QStringList retries;
+        const auto awaitSaved = [&](QProcess &process) {
+            for (;;) {
+                while (!process.canReadLine())
+                    if (!process.waitForReadyRead(60000))
+                        return false;
+                const QByteArray line = process.readLine().trimmed();
+                if (!line.startsWith("retry"))
+                    return line.contains(" RK ");
+                retries << QString::fromUtf8(line);
+            }
+        };
+        for (const auto &process : processes)
+            QVERIFY2(awaitSaved(*process), process->readAllStandardError().constData());
+        constexpr int Rounds = 40;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const auto &process : processes) {
+                process->write("go\n");
+                QVERIFY(process->waitForBytesWritten(60000));
+            }
+            for (const auto &process : processes)
+                QVERIFY2(awaitSaved(*process), process->readAllStandardError().constData());
+        }
+        for (const auto &process : processes) {
+            process->closeWriteChannel();
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                     process->readAllStandardError().constData());
+            QCOMPARE(process->readAllStandardOutput().trimmed(), QByteArray("done"));
+        }
+        const int after = deadlocks();
+        qInfo("%d rounds: %d deadlocks counted by the server, retries: %s", Rounds, after - before,
+              retries.isEmpty() ? "none" : qPrintable(retries.join(QStringLiteral(", "))));
+        QCOMPARE(after - before, 0);
+        QVERIFY2(retries.isEmpty(), qPrintable(retries.join(QStringLiteral(", "))));
+        const Invariants::Result result = Invariants::check(*server, opening);
+        QVERIFY2(result.holds(), qPrintable(result.faults.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TestWorkstations)

@@ -15,9 +15,13 @@
 //   integrity_workstation tokens key=value...    one document saved, its token reported as
 //                                                "token <token> <number>", then the tokens of
 //                                                saves older than a week cleared, as at login
+//   integrity_workstation crosswise key=value... one stock-in document saved for `partner` with
+//                                                the goods of `goods` ("G02,G04"), then re-saved
+//                                                at each line "go" of standard input with those
+//                                                of `other` and `goods` in turn, until its end
 //
 // Keys: driver, database, host, port, user (the server), local (the work file), operator,
-// name, seed, actions, seconds.
+// name, seed, actions, seconds, partner, goods, other.
 
 #include "core/Global.h"
 #include "core/dbware.h"
@@ -336,6 +340,37 @@ int runSaveLoop()
     }
 }
 
+// Each save's lines: 2 of every goods, in the order given.
+SaveOutcome saveGoods(const QString &number, const QString &version, bool own, const QString &goods)
+{
+    WorkTable work(StockInKind());
+    work.clear();
+    for (const QString &code : goods.split(QLatin1Char(',')))
+        work.insertLine(goodsLine(code, 2, 1));
+    DocHeader header =
+        testHeader(number, QDate::currentDate(), Options.value(QStringLiteral("partner")), 0);
+    header.version = version;
+    return SaveDocument(StockInKind(), header, own);
+}
+
+int runCrosswise()
+{
+    const QString sets[] = {Options.value(QStringLiteral("goods")),
+                            Options.value(QStringLiteral("other"))};
+    SaveOutcome saved = saveGoods(NewStockInNumber(QDate::currentDate()), {}, false, sets[0]);
+    report(QStringLiteral("saved RK ") + saved.number);
+    char line[16];
+    for (int round = 1; std::fgets(line, sizeof line, stdin); ++round) {
+        saved = saveGoods(saved.number, saved.version, true, sets[round % 2]);
+        report(QStringLiteral("resaved RK ") + saved.number);
+    }
+    // The server counts a deadlock when the session goes idle or ends: counted now.
+    Statement(*dbhouse->adoconn, QStringLiteral("select pg_stat_force_next_flush()")).exec();
+    Statement(*dbhouse->adoconn, QStringLiteral("select 1")).exec();
+    report(QStringLiteral("done"));
+    return 0;
+}
+
 int runTokens()
 {
     const QString token = NewSaveToken();
@@ -382,9 +417,10 @@ int main(int argc, char *argv[])
     LoggedIn = true;
 
     const QString mode = args.value(1);
-    const int rc = mode == QLatin1String("saveloop") ? runSaveLoop()
-                   : mode == QLatin1String("tokens") ? runTokens()
-                                                     : runActions();
+    const int rc = mode == QLatin1String("saveloop")    ? runSaveLoop()
+                   : mode == QLatin1String("tokens")    ? runTokens()
+                   : mode == QLatin1String("crosswise") ? runCrosswise()
+                                                        : runActions();
     delete dbhouse;
     delete GlobalSettings;
     return rc;
