@@ -19,6 +19,17 @@ std::optional<std::pair<QString, QString>> storedUnder(const QStringList &tokens
     return std::nullopt;
 }
 
+bool onlyAmong(const QString &number, const QStringList &tokens)
+{
+    Statement select(*dbhouse->adoconn,
+                     QStringLiteral("select savetoken from dd_savetoken where djbh= :number "));
+    select.bind(QStringLiteral("number"), number).exec();
+    bool only = true;
+    while (select.next())
+        only = only && tokens.contains(select.text(QStringLiteral("savetoken")));
+    return only;
+}
+
 void record(const QString &token, const QString &number)
 {
     Statement(*dbhouse->adoconn, QStringLiteral("insert into dd_savetoken(savetoken,djbh,bcsj) "

@@ -14,6 +14,10 @@ namespace SaveTokens {
 // The number that one of `tokens` was committed with, and that token; nothing when none was.
 std::optional<std::pair<QString, QString>> storedUnder(const QStringList &tokens);
 
+// Whether every save stored under `number` is one of `tokens`: false once another save has
+// taken the number (the record was deleted and the number drawn again).
+bool onlyAmong(const QString &number, const QStringList &tokens);
+
 // Written in the save's transaction: commits with it, or not at all.
 void record(const QString &token, const QString &number);
 

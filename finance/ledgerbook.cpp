@@ -8,6 +8,7 @@
 #include "core/savetokens.h"
 #include "documents/docsave.h"
 #include "platform/db/retry.h"
+#include "platform/db/statement.h"
 #include "platform/text/money.h"
 #include "platform/text/valuerange.h"
 
@@ -64,6 +65,80 @@ bool settleWithout(const StatementSide &side, const QString &partner, const QStr
     return true;
 }
 
+// The row that an earlier save of a slip stored, as it is now.
+struct OwnRow
+{
+    bool saved = false; // one of the tokens asked was committed
+    bool found = false; // its row is still the slip's own: not deleted, its number not retaken
+    QString number;
+    QString partner;
+    qint64 cents = 0;
+    qint64 stamp = 0;
+};
+
+// `asked`: the tokens whose save is looked for; `own`: all the slip's tokens.
+OwnRow ownRow(const StatementSide &side, const QStringList &asked, const QStringList &own)
+{
+    OwnRow row;
+    const auto earlier = SaveTokens::storedUnder(asked);
+    if (!earlier)
+        return row;
+    row.saved = true;
+    row.number = earlier->first;
+    Statement select(*dbhouse->adoconn,
+                     QStringLiteral("select khbh,cents(hkje),chainseq from dd_hkb where zddh= "
+                                    ":zddh and qkdh= :qkdh and bz= :bz "));
+    select.bind(0, row.number).bind(1, QString()).bind(2, side.account.ledgerKind).exec();
+    if (!select.next() || !SaveTokens::onlyAmong(row.number, own))
+        return row;
+    row.found = true;
+    row.partner = select.text(0);
+    row.cents = select.integer(1);
+    row.stamp = select.integer(2);
+    return row;
+}
+
+void bindEntry(Statement &statement, const FreeLedgerEntry &entry)
+{
+    statement.bind(QStringLiteral("sgdh"), entry.sgdh)
+        .bind(QStringLiteral("zy"), entry.zy)
+        .bind(QStringLiteral("hkje"), Money::rounded(entry.hkje))
+        .bind(QStringLiteral("djrq"), entry.djrq)
+        .bind(QStringLiteral("czy"), entry.czy)
+        .bind(QStringLiteral("lxdh"), entry.lxdh)
+        .bind(QStringLiteral("khmc"), entry.khmc)
+        .bind(QStringLiteral("khbh"), entry.khbh)
+        .bind(QStringLiteral("skfs"), entry.skfs);
+}
+
+// A partner's paid total takes `paid` cents more, and the documents after the row in its run
+// owe as much less.
+void settleFreeRow(const PartnerAccount &account, const QString &partner, qint64 stamp, qint64 paid)
+{
+    PartnerBook::moveTotals(account, partner, 0, paid);
+    PartnerBook::shiftLater(account, partner, stamp, -paid);
+}
+
+// The slip's stored row replaced by what the slip shows, under its number and in its place in
+// the save order; the partners' totals and runs follow it.
+void replaceRow(const StatementSide &side, const OwnRow &own, const FreeLedgerEntry &entry)
+{
+    Statement update(*dbhouse->adoconn,
+                     QStringLiteral("update dd_hkb set sgdh= :sgdh,zy= :zy,hkje= :hkje,djrq= "
+                                    ":djrq,czy= :czy,lxdh= :lxdh,khmc= :khmc,khbh= :khbh,skfs= "
+                                    ":skfs where zddh= :zddh "));
+    bindEntry(update, entry);
+    update.bind(QStringLiteral("zddh"), own.number).exec();
+    const PartnerAccount &account = side.account;
+    const qint64 now = Money::cents(entry.hkje);
+    if (own.partner.compare(entry.khbh, Qt::CaseInsensitive) == 0) {
+        settleFreeRow(account, entry.khbh, own.stamp, now - own.cents);
+    } else {
+        settleFreeRow(account, own.partner, own.stamp, -own.cents);
+        settleFreeRow(account, entry.khbh, own.stamp, now);
+    }
+}
+
 } // namespace
 
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
@@ -74,33 +149,37 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
         if (!refusal.isEmpty())
             throw std::runtime_error(refusal.toStdString());
     const QStringList attempts = tokens.isEmpty() ? QStringList{NewSaveToken()} : tokens;
+    const QStringList earlier = attempts.mid(0, attempts.size() - 1);
     // A number another workstation takes meanwhile makes the save start again with the next.
     return RunTransaction(*dbhouse->adoconn, [&] {
         const PartnerAccount &account = side.account;
-        PartnerBook::lock(account, entry.khbh);
-        if (const auto earlier = SaveTokens::storedUnder(attempts.mid(0, attempts.size() - 1)))
-            return earlier->first;
+        // The row of an earlier save is read once to know its partner, and again under the
+        // locks of both partners.
+        const QString readFirst = ownRow(side, earlier, earlier).partner;
+        PartnerBook::lock(account, {entry.khbh, readFirst});
+        const OwnRow own = ownRow(side, earlier, earlier);
+        if (own.saved) {
+            // Deleted elsewhere since: never brought back.
+            if (!own.found)
+                throw StaleDocument();
+            PartnerBook::checkHeld(own.partner, {readFirst, entry.khbh});
+            replaceRow(side, own, entry);
+            SaveTokens::record(attempts.last(), own.number);
+            return own.number;
+        }
         const QString zddh = ConfirmDocumentNumber(DocumentKind::Payment, entry.zddh, false, today);
-        Dataset *ins = prepared(
-            dbhouse->qins, QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,"
-                                          "lxdh,khmc,bz,bzsm,khbh,skfs,chainseq ) values(:zddh,"
-                                          ":sgdh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,"
-                                          ":bzsm,:khbh,:skfs,:chainseq)"));
-        ins->setParameter(QStringLiteral("zddh"), zddh);
-        ins->setParameter(QStringLiteral("sgdh"), entry.sgdh);
-        ins->setParameter(QStringLiteral("qkdh"), QString());
-        ins->setParameter(QStringLiteral("zy"), entry.zy);
-        ins->setParameter(QStringLiteral("hkje"), Money::rounded(entry.hkje));
-        ins->setParameter(QStringLiteral("djrq"), entry.djrq);
-        ins->setParameter(QStringLiteral("czy"), entry.czy);
-        ins->setParameter(QStringLiteral("lxdh"), entry.lxdh);
-        ins->setParameter(QStringLiteral("khmc"), entry.khmc);
-        ins->setParameter(QStringLiteral("bz"), account.ledgerKind);
-        ins->setParameter(QStringLiteral("bzsm"), QString());
-        ins->setParameter(QStringLiteral("khbh"), entry.khbh);
-        ins->setParameter(QStringLiteral("skfs"), entry.skfs);
-        ins->setParameter(QStringLiteral("chainseq"), PartnerBook::nextStamp());
-        ins->execute();
+        Statement insert(*dbhouse->adoconn,
+                         QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,"
+                                        "khmc,bz,bzsm,khbh,skfs,chainseq ) values(:zddh,:sgdh,"
+                                        ":qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz,:bzsm,:khbh,"
+                                        ":skfs,:chainseq)"));
+        bindEntry(insert, entry);
+        insert.bind(QStringLiteral("zddh"), zddh)
+            .bind(QStringLiteral("qkdh"), QString())
+            .bind(QStringLiteral("bz"), account.ledgerKind)
+            .bind(QStringLiteral("bzsm"), QString())
+            .bind(QStringLiteral("chainseq"), PartnerBook::nextStamp())
+            .exec();
         SaveTokens::record(attempts.last(), zddh);
         // The partner's paid total counts the new row at once; its stamp puts it after every
         // document, whose debts stay.
@@ -115,9 +194,13 @@ std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QS
     return RunTransaction(*dbhouse->adoconn, [&]() -> std::optional<QString> {
         // A commit still on its way holds the partner until it is done.
         PartnerBook::lock(side.account, partner);
-        if (const auto earlier = SaveTokens::storedUnder(tokens))
-            return earlier->first;
-        return std::nullopt;
+        // Only the last save stored what the slip shows now.
+        const OwnRow own = ownRow(side, tokens.mid(tokens.size() - 1), tokens);
+        if (!own.saved)
+            return std::nullopt;
+        if (!own.found)
+            throw StaleDocument();
+        return own.number;
     });
 }
 

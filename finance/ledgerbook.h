@@ -27,15 +27,19 @@ struct FreeLedgerEntry
 // meanwhile, the row is stored under the next free number instead; the number stored is
 // returned. `tokens`: the last is kept with the row on the server (a new one when none is
 // given); the earlier ones are of the slip's saves whose commit may have gone through unseen:
-// when one of them stored the row, its number is returned and nothing is written again.
+// the row one of them stored is replaced by the entry under its number, in its place in the
+// partner's run, and the partners' totals follow (both when the partner changed); when that row
+// was deleted elsewhere since, StaleDocument is thrown and nothing is written.
 // Throws DbError, with nothing written.
 QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &entry,
                             const QStringList &tokens = {},
                             const QDate &today = QDate::currentDate());
 
-// After a save whose connection broke before it heard the outcome: the number that one of
-// `tokens` stored its row under; nothing when none was committed. Waits for a commit still on
-// its way, as long as the connection's lock bound. Throws DbError.
+// After a save whose connection broke before it heard the outcome: the number that the last of
+// `tokens` stored its row under; nothing when it was not committed (an earlier save's row, if
+// any, still holds what that one showed). StaleDocument when the row was deleted elsewhere
+// since. Waits for a commit still on its way, as long as the connection's lock bound. Throws
+// DbError.
 std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QString &partner,
                                              const QStringList &tokens);
 

@@ -40,7 +40,7 @@ private:
     const StatementSide &m_side;
     Dataset *m_list;
     // Of this slip's saves since the last one that was known stored: a save pressed again
-    // after a broken connection is never stored twice.
+    // after a broken connection is never stored twice, and replaces what an earlier one stored.
     QStringList m_saveTokens;
 };
 

@@ -2,6 +2,9 @@
 #include "finance/ledgerbook.h"
 #include "finance/statementside.h"
 #include "platform/db/dberror.h"
+#include "tests/support/goodsline.h"
+#include "tests/support/invariants.h"
+#include "tests/support/newstockin.h"
 #include "tests/support/programfixture.h"
 
 #include <QtTest>
@@ -129,6 +132,67 @@ private slots:
             value(QStringLiteral("select count(*) from dd_hkb where zddh like 'CW2405%'")).toInt(),
             1);
         QCOMPARE(paidTotal(*side), 362.35);
+    }
+
+    // A payment of 30 to S1 is saved unheard, a stock-in of each supplier after it; the slip
+    // pressed again replaces its row with what it shows, in its place in both runs, or is
+    // refused when the row was deleted elsewhere, also when another slip took its number since.
+    void earlierSaveIsReplaced_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("stored"); // the partner of the slip's number; empty: none
+        QTest::addColumn<double>("storedAmount");
+        QTest::newRow("amount changed") << 40.0 << "S1" << QString() << "S1" << 40.0;
+        QTest::newRow("partner changed") << 30.0 << "S2" << QString() << "S2" << 30.0;
+        QTest::newRow("both changed") << 12.5 << "S2" << QString() << "S2" << 12.5;
+        QTest::newRow("deleted elsewhere") << 40.0 << "S1"
+                                           << "deleted" << QString() << 0.0;
+        QTest::newRow("deleted, and its number taken") << 40.0 << "S2"
+                                                       << "taken"
+                                                       << "S1" << 7.0;
+    }
+    void earlierSaveIsReplaced()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, partner);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, stored);
+        QFETCH(double, storedAmount);
+        const StatementSide &side = StatementSide::of(Side::Supplier);
+        exec(QStringLiteral("insert into dd_gysmcb(gysbh,gysmc) values('S1','甲'),"
+                            "('S2','乙')"));
+        FreeLedgerEntry entry;
+        entry.zddh = QStringLiteral("CW24051000100001");
+        entry.zy = QStringLiteral("预付");
+        entry.hkje = 30;
+        entry.djrq = QDate(2024, 5, 9);
+        entry.khbh = QStringLiteral("S1");
+        const QDate day(2024, 5, 10);
+        QCOMPARE(SaveFreeLedgerEntry(side, entry, {QStringLiteral("t1")}, day), entry.zddh);
+        SaveNewStockIn(QStringLiteral("S1"), goodsLine(QStringLiteral("A"), 5, 20));
+        SaveNewStockIn(QStringLiteral("S2"), goodsLine(QStringLiteral("A"), 3, 10));
+        if (!meanwhile.isEmpty()) {
+            QVERIFY(DeleteLedgerRow(side, iidOf(entry.zddh)));
+            if (meanwhile == QLatin1String("taken")) {
+                FreeLedgerEntry other = entry;
+                other.hkje = 7;
+                QCOMPARE(SaveFreeLedgerEntry(side, other, {QStringLiteral("x")}, day), entry.zddh);
+            }
+        }
+        entry.hkje = amount;
+        entry.khbh = partner;
+        const QStringList tokens{QStringLiteral("t1"), QStringLiteral("t2")};
+        if (meanwhile.isEmpty())
+            QCOMPARE(SaveFreeLedgerEntry(side, entry, tokens, day), entry.zddh);
+        else
+            QVERIFY_THROWS_EXCEPTION(StaleDocument, SaveFreeLedgerEntry(side, entry, tokens, day));
+        QCOMPARE(ledgerRows(), stored.isEmpty() ? 0 : 1);
+        QCOMPARE(value(QStringLiteral("select khbh from dd_hkb")).toString(), stored);
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb")).toDouble(), storedAmount);
+        const Invariants::Result result = Invariants::check(*dbhouse->adoconn, {});
+        QVERIFY2(result.holds(), qPrintable(result.faults.join(QLatin1Char('\n'))));
     }
 
     // Whatever the slip let through, no amount or date out of range reaches the ledger.

@@ -1,5 +1,7 @@
 #include "core/dbware.h"
+#include "finance/ledgerbook.h"
 #include "finance/slipdialog.h"
+#include "finance/statementside.h"
 #include "masterdata/dczyxx.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
@@ -242,30 +244,54 @@ private slots:
                  QStringLiteral("应收款"));
     }
 
-    // The connection breaks while the server commits a payment slip: the slip connects again,
-    // asks, and says what is stored; when it cannot tell, a second press stores nothing more.
-    // When the break comes before the commit, nothing is stored, and the next press stores one.
+    // The connection breaks while the server commits a payment slip of 30 for G1: the slip
+    // connects again, asks, and says what is stored; when it cannot tell, a second press stores
+    // nothing more, and what the slip shows by then (another amount or partner) replaces the
+    // stored row; a row deleted elsewhere meanwhile is not brought back. When the break comes
+    // before the commit, nothing is stored, and the next press stores one.
     void connectionCutAtTheCommit_data()
     {
         QTest::addColumn<bool>("committed");
         QTest::addColumn<bool>("askFails");
-        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("stored"); // partner and amount; empty: no row
+        QTest::addColumn<double>("g1Paid");
+        QTest::addColumn<double>("g2Paid");
+        const QString asked =
+            QStringLiteral("数据保存成功！（保存时与服务器的连接中断，已重新连接确认）");
+        const QString unknown =
+            QStringLiteral("保存时与服务器的连接中断，无法确认本条记录是否已保存：请在连接恢复"
+                           "后再按保存，不会重复保存。");
+        const QString saved = QStringLiteral("数据保存成功！");
         QTest::newRow("the commit went through")
-            << true << false
-            << QStringLiteral("数据保存成功！（保存时与服务器的连接中断，已重新连接确认）");
+            << true << false << QString() << QStringList{asked} << "G1 30" << 30.0 << 0.0;
         QTest::newRow("the commit went through, and the ask cannot tell")
-            << true << true
-            << QStringLiteral("保存时与服务器的连接中断，无法确认本条记录是否已保存：请在连接恢复"
-                              "后再按保存，不会重复保存。");
+            << true << true << QString() << QStringList{unknown, saved} << "G1 30" << 30.0 << 0.0;
+        QTest::newRow("the ask cannot tell, and the amount is changed")
+            << true << true << "amount" << QStringList{unknown, saved} << "G1 40" << 40.0 << 0.0;
+        QTest::newRow("the ask cannot tell, and the partner is changed")
+            << true << true << "partner" << QStringList{unknown, saved} << "G2 30" << 0.0 << 30.0;
+        QTest::newRow("the ask cannot tell, and the slip is deleted elsewhere")
+            << true << true << "deleted"
+            << QStringList{unknown, QStringLiteral("单据已被其他用户修改或删除，请重新打开！")}
+            << QString() << 0.0 << 0.0;
         QTest::newRow("the commit was lost")
-            << false << false
-            << QStringLiteral("保存时与服务器的连接中断，本条记录没有保存，请再按保存。");
+            << false << false << QString()
+            << QStringList{QStringLiteral(
+                               "保存时与服务器的连接中断，本条记录没有保存，请再按保存。"),
+                           saved}
+            << "G1 30" << 30.0 << 0.0;
     }
     void connectionCutAtTheCommit()
     {
         QFETCH(bool, committed);
         QFETCH(bool, askFails);
-        QFETCH(QString, told);
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, told);
+        QFETCH(QString, stored);
+        QFETCH(double, g1Paid);
+        QFETCH(double, g2Paid);
         if (!m_program->database().isPostgres())
             QSKIP("the cut is made between the program and a database server");
         const ConnectionParams params = dbhouse->adoconn->params();
@@ -282,20 +308,36 @@ private slots:
         cutter.arm();
         slip->BitBtn1->click();
         QVERIFY(cutter.cut());
-        QCOMPARE(script().texts(), QStringList{told});
         QCOMPARE(ledgerRows(), committed ? 1 : 0);
-        const bool again = askFails || !committed;
+        const bool again = told.size() > 1;
         QCOMPARE(slip->Edit4->text(), again ? QStringLiteral("G1") : QString());
-        if (again) {
-            script().shown.clear();
+        if (meanwhile == QLatin1String("amount"))
+            slip->Edit2->setText(QStringLiteral("40"));
+        else if (meanwhile == QLatin1String("partner"))
+            slip->Edit4->setText(QStringLiteral("G2"));
+        else if (meanwhile == QLatin1String("deleted"))
+            QVERIFY(DeleteLedgerRow(StatementSide::of(Side::Supplier),
+                                    value(QStringLiteral("select iid from dd_hkb")).toLongLong()));
+        if (again)
             slip->BitBtn1->click();
-            QCOMPARE(script().texts(), QStringList{QStringLiteral("数据保存成功！")});
+        QCOMPARE(script().texts(), told);
+        QCOMPARE(ledgerRows(), stored.isEmpty() ? 0 : 1);
+        if (!stored.isEmpty()) {
+            QCOMPARE(value(QStringLiteral("select khbh || ' ' || cast(hkje as integer) || ' ' || "
+                                          "zddh from dd_hkb"))
+                         .toString(),
+                     stored + QLatin1Char(' ') + number(1));
+            QCOMPARE(slip->edjh->text(), number(2));
+        } else {
+            QCOMPARE(slip->Edit4->text(), QStringLiteral("G1"));
         }
-        QCOMPARE(ledgerRows(), 1);
-        QCOMPARE(value(QStringLiteral("select zddh from dd_hkb")).toString(), number(1));
-        QCOMPARE(slip->edjh->text(), number(2));
-        QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")).toDouble(),
-                 30.0);
+        const auto paid = [this](const char *code) {
+            return value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='%1'")
+                             .arg(QLatin1String(code)))
+                .toDouble();
+        };
+        QCOMPARE(paid("G1"), g1Paid);
+        QCOMPARE(paid("G2"), g2Paid);
     }
 
     void lookupsFillTheBoxesFromASingleMatch_data() { sides(); }
