@@ -2,7 +2,12 @@
 
 #include "mainframe.h"
 
+#include "platform/ui/dialoglayout.h"
+#include "platform/ui/scrollingpage.h"
+
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -33,10 +38,26 @@ void MdiForm::place()
     }
 }
 
+QWidget *MdiForm::page()
+{
+    if (!m_page) {
+        m_page = new QWidget(this);
+        setScrollingPage(this, m_page);
+    }
+    return m_page;
+}
+
 // Laid out anew: a frame smaller than the window's least size would squeeze its captions over
-// each other, so the frame keeps that size and the area scrolls instead.
+// each other, so the frame keeps that size and the area scrolls instead. A window on a page
+// has a small least size: its page scrolls, its boxes keep their width.
 bool MdiForm::event(QEvent *event)
 {
+    if (event->type() == QEvent::LayoutRequest && m_page) {
+        const auto boxes = m_page->findChildren<QLineEdit *>();
+        for (QLineEdit *box : boxes)
+            if (!qobject_cast<QComboBox *>(box->parentWidget()))
+                keepBoxWidth(box, QStringLiteral("0000-00-00"));
+    }
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))

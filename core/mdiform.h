@@ -22,6 +22,9 @@ public:
     ~MdiForm() override;
 
 protected:
+    // What the window lays its controls on, as the editors do: where the frame's area is smaller
+    // than the page, the page scrolls, and none of its boxes narrows below a date.
+    QWidget *page();
     // The window's own closing steps (closing its datasets ...).
     virtual void formClose() {}
     void closeEvent(QCloseEvent *event) override;
@@ -32,5 +35,6 @@ private:
     void place();
 
     std::function<void()> m_clearInstance;
+    QWidget *m_page = nullptr;
     bool m_closing = false;
 };

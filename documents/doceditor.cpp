@@ -287,10 +287,10 @@ void DocEditorBase::buildGrid()
         columns << GridColumn{.fieldName = QLatin1String(fields[i]),
                               .title = QString(),
                               .width = i == 1 || i == 7 ? 150 : 90,
-                              .editable = i >= 4 && i <= 6};
+                              .editable = i >= 4 && i <= 6,
+                              .numeric = i >= 4 && i <= 6};
     m_gridView->setColumns(columns);
     m_gridView->setEnterMovesToNextColumn(true);
-    m_gridView->view()->setTabKeyNavigation(false);
     m_gridView->setDataset(m_grid);
     // The view's current column has moved on when it reports the column left.
     connect(m_gridView, &ListGrid::columnExited, this,

@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
+#include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/namedchild.h"
 #include "platform/ui/pickerbutton.h"
@@ -51,7 +52,7 @@ QLineEdit *DocListBase::edit(const QString &name) const
 
 void DocListBase::build()
 {
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *g = new QGridLayout(filter);
     const auto addBox = [&](int column, const QString &name, const QString &caption) {
@@ -75,13 +76,6 @@ void DocListBase::build()
     QLineEdit *from = addBox(3, QStringLiteral("Edit2"), QStringLiteral("日期从"));
     QPushButton *fromButton = addPicker(5, QStringLiteral("BitBtn2"), from);
     QLineEdit *to = addBox(6, QStringLiteral("Edit3"), QStringLiteral("到"));
-    for (QLineEdit *date : {from, to}) {
-        // The size hint holds 17 'x'; a date box needs room for "yyyy-MM-dd" in any font.
-        const QFontMetrics metrics = date->fontMetrics();
-        date->setMinimumWidth(date->sizeHint().width() -
-                              17 * metrics.horizontalAdvance(QLatin1Char('x')) +
-                              metrics.horizontalAdvance(QStringLiteral("0000-00-00")));
-    }
     QPushButton *toButton = addPicker(8, QStringLiteral("BitBtn3"), to);
     if (m_kind.listNumberFilter)
         addBox(9, QStringLiteral("Edit1"), m_kind.listNumberCaption);
@@ -145,6 +139,7 @@ void DocListBase::build()
     layout->addWidget(tabs, 1);
     connect(m_headerGrid, &ListGrid::cellClicked, this,
             Guard::guarded([this] { dbgrid3CellClick(); }));
+    chainTabInLayoutOrder(this);
 }
 
 void DocListBase::FormShow()

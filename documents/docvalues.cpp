@@ -15,6 +15,17 @@ void refuse(const QString &refusal)
         throw std::runtime_error(refusal.toStdString());
 }
 
+// A line's number as the save writes it. The local file keeps whatever was put into a column,
+// so a text that is no number is refused here rather than stored.
+double lineNumber(const QVariant &value, const QString &what)
+{
+    if (value.isNull() || value.typeId() != QMetaType::QString)
+        return value.toDouble();
+    double number = 0;
+    refuse(ValueRange::readNumber(value.toString(), what, &number));
+    return number;
+}
+
 } // namespace
 
 void CheckDocumentValues(const DocHeader &header, const WorkLines &lines)
@@ -29,13 +40,15 @@ void CheckDocumentValues(const DocHeader &header, const WorkLines &lines)
         {je, QStringLiteral("金额")}};
     double quantity = 0, amount = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (const auto &[column, title] : numbers)
-            if (const double value = lines.value(i, column).toDouble();
-                !ValueRange::isNumber(value))
-                refuse(
-                    ValueRange::numberRefused(QStringLiteral("第%1行的%2").arg(i + 1).arg(title)));
-        quantity += lines.value(i, sl).toDouble();
-        amount += lines.value(i, je).toDouble();
+        for (const auto &[column, title] : numbers) {
+            const QString what = QStringLiteral("第%1行的%2").arg(i + 1).arg(title);
+            const double value = lineNumber(lines.value(i, column), what);
+            refuse(ValueRange::checkNumber(value, what));
+            if (column == sl)
+                quantity += value;
+            else if (column == je)
+                amount += value;
+        }
     }
     refuse(ValueRange::checkNumber(quantity, QStringLiteral("总数量")));
     refuse(ValueRange::checkNumber(amount, QStringLiteral("总金额")));

@@ -38,7 +38,7 @@ QLineEdit *LineQueryBase::edit(const QString &name) const
 void LineQueryBase::build()
 {
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *g = new QGridLayout(filter);
     const auto addBox = [&](int row, int column, const QString &name, const QString &caption) {

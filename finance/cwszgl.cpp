@@ -136,6 +136,7 @@ LedgerTab::LedgerTab(const StatementSide &ledgerSide, Dataset *rows, const Names
             layout->addWidget(new QLabel(hint, this));
     }
     layout->addWidget(grid, 1);
+    chainTabInLayoutOrder(this);
 }
 
 void LedgerTab::setMonth()
@@ -176,7 +177,7 @@ TFormcwszgl::TFormcwszgl() : MdiForm(Formcwszgl, QStringLiteral("财务收支管
     }
     RMsdg = new Report(this);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(pgg1, 1);
     layout->addWidget(sb1);
 

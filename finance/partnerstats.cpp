@@ -86,9 +86,10 @@ void PartnerStatsForm::buildControls()
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
         filterLayout->addWidget(b);
     filterLayout->addStretch();
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(filter);
     layout->addWidget(dbgrid3, 1);
+    chainTabInLayoutOrder(this);
     Guard::run([this] { BitBtn1Click(); });
 }
 

@@ -85,10 +85,11 @@ void PaymentQueryForm::buildControls()
     grid->addWidget(BitBtn1, 0, 10);
     grid->setColumnStretch(11, 1);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(filter);
     layout->addWidget(DBGridEh1, 1);
     layout->addWidget(sb1);
+    chainTabInLayoutOrder(this);
     Guard::run([this] { FormShow(); });
 }
 

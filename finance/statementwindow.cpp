@@ -125,7 +125,7 @@ void StatementWindow::build()
     pgc->setObjectName(QStringLiteral("pgc"));
     pgc->addTab(buildOnePartyTab(), m_side.onePartyTab);
     pgc->addTab(buildAllPartiesTab(), m_side.allPartiesTab);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(pgc);
     connect(pgc, &QTabWidget::currentChanged, this, Guard::guarded([this] { pgcChange(); }));
     EnterNavigator::install(this);
@@ -357,6 +357,7 @@ void StatementWindow::FormShow()
         openPaged(dbhouse->qcwhzbd);
     }
     openSummaries();
+    Edit1->setFocus();
 }
 
 void StatementWindow::formClose()

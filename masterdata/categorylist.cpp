@@ -49,7 +49,7 @@ void CategoryListForm::build()
     splitter->setSizes({220, 800});
 
     m_commands = new QHBoxLayout;
-    m_top = new QVBoxLayout(this);
+    m_top = new QVBoxLayout(page());
     m_top->addLayout(m_commands);
     m_top->addWidget(splitter, 1);
 }
@@ -67,6 +67,7 @@ void CategoryListForm::arrangeCommands(const QList<QPushButton *> &buttons)
     for (QPushButton *button : buttons)
         m_commands->addWidget(button);
     m_commands->addStretch();
+    chainTabInLayoutOrder(this);
 }
 
 void CategoryListForm::addHint(const QString &text)

@@ -80,6 +80,7 @@ protected:
     // A button of the command row whose click runs the action, its errors handled.
     QPushButton *commandButton(const char *name, const QString &caption,
                                std::function<void()> action);
+    // The command row in the order given, which is also its place on the Tab road.
     void arrangeCommands(const QList<QPushButton *> &buttons);
     // Adds a hint line above the command row (the red "提示：..." of a window).
     void addHint(const QString &text);

@@ -58,9 +58,10 @@ void TFormywygl::buildControls()
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6})
         search->addWidget(b);
     search->addStretch();
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(group);
     layout->addWidget(dbgrid3, 1);
+    chainTabInLayoutOrder(this);
 }
 
 void TFormywygl::formClose()

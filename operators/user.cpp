@@ -208,7 +208,7 @@ void Tuserfm::buildControls()
     fields->addWidget(spSkinButton8, 3, 2);
     fields->setColumnStretch(3, 1);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addLayout(commands);
     layout->addWidget(administrator);
     layout->addLayout(fields);

@@ -124,7 +124,7 @@ void Tyhsqglfm::buildControls()
     lists->addWidget(look3, 1, 1);
     lists->addLayout(actions, 1, 2);
     lists->addWidget(Look2, 1, 3);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addLayout(chooser);
     layout->addLayout(lists, 1);
     layout->addWidget(new QLabel(QStringLiteral("注：权限设置好后，请重新登录系统！"), this));

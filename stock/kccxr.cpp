@@ -98,7 +98,7 @@ void TFormkccxr::buildControls()
     for (QPushButton *b : {BitBtn38, BitBtn39, BitBtn73, BitBtn3, BitBtn2})
         row->addWidget(b);
     row->addStretch();
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(group);
     layout->addWidget(dbgrid1, 1);
     layout->addWidget(sb1);

@@ -87,7 +87,7 @@ void SalesSummaryBase::build()
     sb1->setPanelText(0, QStringLiteral("总销售金额"));
     sb1->setPanelText(2, QStringLiteral("总利润金额"));
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(page());
     layout->addWidget(filter);
     layout->addWidget(dbgrid3, 1);
     layout->addWidget(sb1);

@@ -22,8 +22,11 @@ struct GridColumn
     QString tickKey;
     bool sortable = true;
     bool editable = false;
+    // A number column without a display format: what is typed into it must read as a number.
+    bool numeric = false;
 
     bool isTick() const { return !tickKey.isEmpty(); }
+    bool isNumeric() const { return numeric || !displayFormat.isEmpty(); }
     // A value as this column shows it.
     QString format(const QVariant &value) const;
 };

@@ -202,27 +202,19 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 // A typed text goes into the dataset's edit buffer; posting is the window's business (or
-// happens when the current row moves).
+// happens when the current row moves). A number column holds numbers whatever its cells hold
+// now: text, or nothing at all, is refused and the cell keeps its value.
 bool GridModel::editValue(int row, int column, const QVariant &input)
 {
     const int field = fieldIndex(column);
     if (field < 0)
         return false;
     const QString text = input.toString();
-    QVariant stored = text;
-    const bool numeric = !m_columns.at(column).displayFormat.isEmpty() ||
-                         NumberFormat::isNumber(this->value(row, column));
-    if (text.trimmed().isEmpty()) {
-        stored = QVariant();
-    } else if (numeric) {
+    QVariant stored;
+    if (m_columns.at(column).isNumeric()) {
         double number = 0;
-        const ValueRange::Read read = ValueRange::readNumber(text, &number);
-        if (read != ValueRange::Read::Ok) {
-            const QString &title = m_columns.at(column).title;
-            const QString reason =
-                read == ValueRange::Read::OutOfRange
-                    ? ValueRange::numberRefused(title)
-                    : QStringLiteral("“%1”不是有效的数字，%2保持原值！").arg(text, title);
+        const QString reason = refusal(column, text, &number);
+        if (!reason.isEmpty()) {
             // Shown once the editor has closed: a box raised inside the commit would take the
             // editor's focus and commit it a second time.
             QMetaObject::invokeMethod(
@@ -230,6 +222,8 @@ bool GridModel::editValue(int row, int column, const QVariant &input)
             return false;
         }
         stored = number;
+    } else if (!text.trimmed().isEmpty()) {
+        stored = text;
     }
     const bool done = Guard::run([&] {
         m_dataset->setRecNo(row);
@@ -239,6 +233,22 @@ bool GridModel::editValue(int row, int column, const QVariant &input)
     if (done)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return done;
+}
+
+QString GridModel::refusal(int column, const QString &text, double *number) const
+{
+    const QString &title = m_columns.at(column).title;
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("%1不能为空，%1保持原值！").arg(title);
+    switch (ValueRange::readNumber(text, number)) {
+    case ValueRange::Read::Ok:
+        return {};
+    case ValueRange::Read::OutOfRange:
+        return ValueRange::numberRefused(title);
+    case ValueRange::Read::NotNumber:
+        break;
+    }
+    return QStringLiteral("“%1”不是有效的数字，%2保持原值！").arg(text, title);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

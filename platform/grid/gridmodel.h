@@ -76,6 +76,8 @@ private:
     int tickColumn() const;
     QString tickKey(int row) const;
     bool editValue(int row, int column, const QVariant &input);
+    // Why a number column does not take `text`, or "" with the number read.
+    QString refusal(int column, const QString &text, double *number) const;
     void resetRows();
     void invalidateFooter();
     void computeFooter();

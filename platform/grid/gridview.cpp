@@ -35,6 +35,8 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the window's next control; the arrows and Page keys move in the grid.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     // Fixed row heights keep a list of any length as quick to lay out as a short one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -145,7 +147,7 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 {
     const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
                         hint == QAbstractItemDelegate::EditPreviousItem;
-    if (!tabbed || tabKeyNavigation()) {
+    if (!tabbed) {
         QTableView::closeEditor(editor, hint);
         return;
     }

@@ -4,9 +4,10 @@
 
 // The table of a list grid: one wheel step moves the current row by one, as the arrow keys do;
 // Ctrl+F asks for the find dialog; Enter may move to the next column, also from an open cell
-// editor, whose text it hands to the model first. Without Tab navigation between cells, Tab
-// leaves the grid also from an open cell editor, keeping what was typed. A key typed into an
-// editable cell replaces its text; Backspace and Delete open it empty.
+// editor, whose text it hands to the model first. Tab and Shift+Tab leave the grid for the
+// window's next and previous control, also from an open cell editor, keeping what was typed;
+// the arrows and Page keys move within it. A key typed into an editable cell replaces its text;
+// Backspace and Delete open it empty.
 class GridView : public QTableView
 {
     Q_OBJECT

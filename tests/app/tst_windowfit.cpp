@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
@@ -201,10 +202,58 @@ QStringList offScreen(const QWidget *window)
                 .arg(screen.height())};
 }
 
-// Each page of each tab widget in turn, so that no page goes unchecked.
+// A management window wider or taller than the frame's area, whose edge would lie out of sight.
+QStringList offArea(const QWidget *window)
+{
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(window->parentWidget());
+    if (!sub)
+        return {};
+    const QSize area = sub->mdiArea()->viewport()->size();
+    if (sub->width() <= area.width() && sub->height() <= area.height())
+        return {};
+    return {QStringLiteral("%1 is %2x%3, larger than the frame's area of %4x%5")
+                .arg(nameOf(window))
+                .arg(sub->width())
+                .arg(sub->height())
+                .arg(area.width())
+                .arg(area.height())};
+}
+
+// Entry boxes narrower than their text, or than a date when empty.
+QStringList squeezedBoxes(QWidget *window)
+{
+    QStringList faults;
+    const auto boxes = window->findChildren<QLineEdit *>();
+    for (const QLineEdit *box : boxes) {
+        if (!box->isVisible() || qobject_cast<const QComboBox *>(box->parentWidget()))
+            continue;
+        const QFontMetrics metrics = box->fontMetrics();
+        // Beyond the 17 'x' of its size hint, a box takes its frame and margins.
+        const int frame =
+            box->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        const QString text = box->text().isEmpty() ? QStringLiteral("0000-00-00") : box->text();
+        const int needed = frame + metrics.horizontalAdvance(text);
+        if (box->width() < needed)
+            faults << QStringLiteral("%1 is %2 wide, needs %3")
+                          .arg(nameOf(box))
+                          .arg(box->width())
+                          .arg(needed);
+    }
+    return faults;
+}
+
+// Each page of each tab widget in turn, so that no page goes unchecked; the boxes of a
+// management window too.
 QStringList misfitsOnEveryPage(QWidget *window)
 {
-    QStringList faults = misfits(window);
+    const bool managed = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    const auto faultsIn = [managed](QWidget *widget) {
+        QStringList faults = misfits(widget);
+        if (managed)
+            faults << squeezedBoxes(widget);
+        return faults;
+    };
+    QStringList faults = faultsIn(window);
     const auto tabs = window->findChildren<QTabWidget *>();
     for (QTabWidget *tab : tabs) {
         if (!tab->isVisible())
@@ -215,7 +264,7 @@ QStringList misfitsOnEveryPage(QWidget *window)
                 continue;
             tab->setCurrentIndex(page);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            for (const QString &fault : misfits(tab->widget(page)))
+            for (const QString &fault : faultsIn(tab->widget(page)))
                 if (!faults.contains(fault))
                     faults << fault;
         }
@@ -330,6 +379,8 @@ private:
         m_faults = misfitsOnEveryPage(window);
         if (Editors.contains(m_reached))
             m_faults << offScreen(window->window());
+        if (qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            m_faults << offArea(window);
     }
 
     // The next step pressed in the window, or the window checked when none is left. A press
@@ -413,7 +464,8 @@ private slots:
             QTest::newRow(openings().at(i).name) << i;
     }
     // Every window at the size it opens with, on a screen of 800×600: each caption in full, none
-    // over another, and an editor within the screen.
+    // over another, an editor within the screen, and a management window within the frame's
+    // area, its boxes as wide as their text.
     void captionsFit()
     {
         QFETCH(int, index);

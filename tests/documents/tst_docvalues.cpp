@@ -96,6 +96,43 @@ private slots:
                  what == QLatin1String("paid") ? 1.0 : number);
         QCOMPARE(m_fixture->serverValue(QStringLiteral("select drq from dd_rkhzb")).toDate(), date);
     }
+
+    void textInANumberColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("quantity") << "sl"
+                                  << "abc"
+                                  << "第1行的数量必须是数字！";
+        QTest::newRow("price") << "dj"
+                               << "0.03x5"
+                               << "第1行的单价必须是数字！";
+        QTest::newRow("amount empty") << "je"
+                                      << ""
+                                      << "第1行的金额必须是数字！";
+    }
+    // The local file keeps text put into a number column; the save refuses it in Chinese, on
+    // either database, and writes nothing.
+    void textInANumberColumn()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QVariantHash line = goodsLine(QStringLiteral("A"), 7, 0.035);
+        line.insert(column, text);
+        QString thrown;
+        try {
+            save(StockInKind(),
+                 testHeader(QStringLiteral("RK2412050010001"), Day, QStringLiteral("G1"), 0), false,
+                 {line});
+        } catch (const std::runtime_error &e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb")), 0);
+        QCOMPARE(stockOfA(), 10.0);
+    }
 };
 
 QTEST_MAIN(TestDocValues)

@@ -124,15 +124,30 @@ private:
         return q.field(QStringLiteral("expr1000")).asInteger();
     }
 
+    // Every cell of the grid as it shows.
+    QStringList shownCells() const
+    {
+        const QAbstractItemModel *cells = m_editor->findChild<GridView *>()->model();
+        QStringList shown;
+        for (int row = 0; row < cells->rowCount(); ++row)
+            for (int column = 0; column < cells->columnCount(); ++column)
+                shown << cells->index(row, column).data().toString();
+        return shown;
+    }
+
     // Presses the keys of a space-separated list: "Tab", "Backtab", "Down", "Return", "Space" ...,
     // or text to type after "t:".
     void pressKeys(const QString &keys)
     {
-        const std::pair<const char *, Qt::Key> named[] = {
-            {"Tab", Qt::Key_Tab},       {"Backtab", Qt::Key_Backtab},
-            {"Down", Qt::Key_Down},     {"Right", Qt::Key_Right},
-            {"Return", Qt::Key_Return}, {"Backspace", Qt::Key_Backspace},
-            {"Delete", Qt::Key_Delete}, {"Space", Qt::Key_Space}};
+        const std::pair<const char *, Qt::Key> named[] = {{"Tab", Qt::Key_Tab},
+                                                          {"Backtab", Qt::Key_Backtab},
+                                                          {"Down", Qt::Key_Down},
+                                                          {"Right", Qt::Key_Right},
+                                                          {"Left", Qt::Key_Left},
+                                                          {"Return", Qt::Key_Return},
+                                                          {"Backspace", Qt::Key_Backspace},
+                                                          {"Delete", Qt::Key_Delete},
+                                                          {"Space", Qt::Key_Space}};
         for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (key.startsWith(QLatin1String("t:"))) {
                 typeText(key.mid(2));
@@ -485,26 +500,53 @@ private slots:
         QTest::addColumn<QString>("stored");   // the saved lines' table
         QTest::addColumn<QString>("salesman"); // typed on the way, when the kind has one
         QTest::addColumn<QString>("paid");     // typed into the paid box, when the kind has one
+        QTest::addColumn<QString>("gridKeys"); // pressed in the grid on the way to the paid box
+        QTest::addColumn<QStringList>("seen"); // what the grid keys showed
 
-        QTest::newRow("stock-in") << "rk"
-                                  << "G001" << 4 << "M01"
-                                  << "M02"
-                                  << "dd_rkmxb" << QString() << "5";
-        QTest::newRow("sales") << "ck"
-                               << "K001" << -1 << "P01"
-                               << "P02"
-                               << "dd_ckmxb"
-                               << "李四"
-                               << "7";
-        QTest::newRow("requisition") << "ll"
-                                     << "139" << -1 << "M01"
-                                     << "M02"
-                                     << "dd_ckmxbll" << QString() << QString();
+        struct Kind
+        {
+            const char *name, *kind, *partner;
+            int entersToGoods;
+            const char *first, *second, *stored, *salesman, *paid;
+        };
+        const Kind kinds[] = {
+            {"stock-in", "rk", "G001", 4, "M01", "M02", "dd_rkmxb", "", "5"},
+            {"sales", "ck", "K001", -1, "P01", "P02", "dd_ckmxb", "李四", "7"},
+            {"requisition", "ll", "139", -1, "M01", "M02", "dd_ckmxbll", "", ""},
+        };
+        // A number cell emptied and then given text, or left empty, keeps its number.
+        struct Edit
+        {
+            const char *name, *keys, *seen;
+        };
+        const Edit edits[] = {
+            {"", "", ""},
+            {"emptied price then text",
+             "Right Right Right Right Right Backspace Return Left t:abc Return",
+             "单价不能为空，单价保持原值！|“abc”不是有效的数字，单价保持原值！"},
+            {"emptied quantity then text",
+             "Right Right Right Right Delete Return Left t:xyz Return",
+             "数量不能为空，数量保持原值！|“xyz”不是有效的数字，数量保持原值！"},
+            {"emptied amount then Tab", "Right Right Right Right Right Right Backspace Tab",
+             "金额不能为空，金额保持原值！"},
+        };
+        for (const Kind &k : kinds) {
+            for (const Edit &e : edits) {
+                const QString name = *e.name ? QStringLiteral("%1, %2").arg(QLatin1String(k.name),
+                                                                            QLatin1String(e.name))
+                                             : QString::fromLatin1(k.name);
+                QTest::newRow(qPrintable(name))
+                    << k.kind << k.partner << k.entersToGoods << k.first << k.second << k.stored
+                    << QString::fromUtf8(k.salesman) << k.paid << QString::fromLatin1(e.keys)
+                    << QString::fromUtf8(e.seen).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            }
+        }
     }
 
     // The partner by its code, two goods by theirs with typed quantities, each line added with
     // Enter on "输入完一行确定", Tab on through the grid to the paid box, and the document saved
-    // with Enter on its button.
+    // with Enter on its button. Keys in the grid that a number cell refuses leave the cell showing
+    // its number and the stored lines numbers.
     void twoLinesByKeyboard()
     {
         QFETCH(QString, kind);
@@ -515,6 +557,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, salesman);
         QFETCH(QString, paid);
+        QFETCH(QString, gridKeys);
+        QFETCH(QStringList, seen);
 
         openEditor(kind);
         const QString number = text("Edit2");
@@ -553,6 +597,12 @@ private slots:
         QCOMPARE(workLines(kind), 2);
 
         tabTo(QStringLiteral("DBGrid1"));
+        if (!gridKeys.isEmpty()) {
+            const QStringList before = shownCells();
+            pressKeys(gridKeys);
+            QTRY_COMPARE(m_program->script.texts(), seen);
+            QCOMPARE(shownCells(), before);
+        }
         if (!paid.isEmpty()) {
             tabTo(QStringLiteral("Edit57"));
             typeText(paid);
@@ -562,10 +612,16 @@ private slots:
         QCOMPARE(m_program->errors, QStringList());
         const QString numberColumn =
             kind == QLatin1String("rk") ? QStringLiteral("ddbh") : QStringLiteral("xsdh");
+        // SQLite keeps text in a number column; PostgreSQL would have refused the save.
+        const QString numbers =
+            m_program->database().isPostgres()
+                ? QStringLiteral("dj>0 and je>0")
+                : QStringLiteral("typeof(sl)='real' and typeof(dj)='real' and typeof(je)='real' "
+                                 "and dj>0 and je>0");
         QCOMPARE(m_program
-                     ->serverValue(QStringLiteral("select count(*) from %1 where %2= :n and "
+                     ->serverValue(QStringLiteral("select count(*) from %1 where %2= :n and %3 and "
                                                   "((spbh= :a and sl=100) or (spbh= :b and sl=3))")
-                                       .arg(stored, numberColumn),
+                                       .arg(stored, numberColumn, numbers),
                                    {{QStringLiteral("n"), number},
                                     {QStringLiteral("a"), first},
                                     {QStringLiteral("b"), second}})

@@ -282,8 +282,8 @@ private slots:
         QCOMPARE(model()->footerText(1), QString::number(Rows - 1));
     }
 
-    // A cell keeps its value when what is typed is no number the program stores, and says
-    // why. One case a row, on one sheet.
+    // A cell keeps its value when what is typed is no number the program stores, or nothing,
+    // and says why. One case a row, on one sheet.
     void numberCellsRefuseValuesOutOfRange()
     {
         const QString refused = QStringLiteral("数量超出范围：绝对值须小于1000000000000！");
@@ -296,6 +296,7 @@ private slots:
                      {"-1e308", "", refused},
                      {"1e12", "", refused},
                      {"1e400", "", refused},
+                     {"", "", QStringLiteral("数量不能为空，数量保持原值！")},
                      {"-0", "0.00", ""},
                      {"0.123456789012", "0.12", ""},
                      {"-999999999999", "-999999999999.00", ""}};
