@@ -61,11 +61,18 @@ struct ConnectionParams
     QString user;
     bool mustExist = true; // SQLite: a missing file is an error, never created
     int cacheKiB = 0;      // SQLite: the most its page cache holds; 0 for the library's own
-    // PostgreSQL: how long a statement waits for a lock before it is refused, and how long the
-    // server lets a session sit idle inside a transaction before it ends the session and rolls
-    // the transaction back (so a workstation that dies mid-save frees its locks).
+    // PostgreSQL: how long each lock is waited for before the statement is refused (a statement
+    // that queues for two locks may wait twice that), and how long the server lets a session sit
+    // idle inside a transaction before it ends the session and rolls the transaction back (so a
+    // workstation that dies mid-save frees its locks).
     int lockTimeoutMs = 30000;
     int idleInTransactionMs = 60000;
+    // PostgreSQL: the server's keepalives on this session's socket, in seconds. A workstation
+    // that dies while the server waits for the rest of a statement leaves the session active,
+    // never idle: only these end it, within idle + interval * count.
+    int serverKeepaliveIdleS = 60;
+    int serverKeepaliveIntervalS = 10;
+    int serverKeepaliveCount = 6;
 };
 
 // One database connection, to either database. The differences that belong to a connection are

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// What the operator reads when a save waited longer than its bound for a partner that
+// another workstation holds (one that died in the middle of a save holds it until the server
+// ends its session). Nothing was written.
+QString PartnerBusyMessage();
+
+// What the operator reads about an error that ended an action: Chinese, and saying what is
+// stored. A server's own text, which may be English, comes only as a detail on a line of its
+// own. `reconnected`: a lost connection has been opened again.
+QString FailureMessage(const std::exception &error, bool reconnected);
+
+// The program's handler of the errors that end an action: opens a lost server connection again
+// and shows FailureMessage.
+void ReportFailure(const std::exception &error);
