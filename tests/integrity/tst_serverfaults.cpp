@@ -1,14 +1,20 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/failurereport.h"
+#include "masterdata/categorydialogs.h"
+#include "masterdata/categorypane.h"
 #include "masterdata/partnereditor.h"
+#include "masterdata/spgl.h"
 #include "masterdata/xzsp.h"
 #include "masterdata/xzywy.h"
+#include "operators/dialog.h"
+#include "operators/user.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
 #include "stock/srqcsj.h"
 #include "stockin/rkgl.h"
+#include "tests/masterdata/goodsdata.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/namedwidget.h"
 #include "tests/support/newstockin.h"
@@ -102,13 +108,13 @@ enum Fault {
     LostAnswer, // the commit goes through and its answer is lost
 };
 
-// A window that writes: how it is opened with the change shown, the button that writes, the
-// statement that writes, the row another workstation can hold, and a value that tells whether
-// the change is stored.
+// A window that writes: how it is opened with the change shown, how the operator makes it
+// write, the statement that writes, the row another workstation can hold, and a value that
+// tells whether the change is stored.
 struct Window
 {
     std::function<std::unique_ptr<QWidget>()> open;
-    QString button;
+    std::function<void(QWidget &)> act;
     QString marker;
     QString lockSql;
     QString storedSql;
@@ -124,6 +130,16 @@ std::unique_ptr<Dataset> rowOf(const QString &sql)
     row->setSql(sql);
     row->open();
     return row;
+}
+
+// The operator presses the window's button of that name.
+std::function<void(QWidget &)> pressing(const QString &button)
+{
+    return [button](QWidget &window) {
+        QPushButton *pressed = window.findChild<QPushButton *>(button);
+        QVERIFY(pressed);
+        QTest::keyClick(pressed, Qt::Key_Space);
+    };
 }
 
 const QString OtherBusy =
@@ -142,7 +158,7 @@ QList<Window> windows()
              editor->Edit2->setText(QStringLiteral("新名称"));
              return editor;
          },
-         QStringLiteral("BitBtn1"), QStringLiteral("update dd_gysmcb"), partnerHeld,
+         pressing(QStringLiteral("BitBtn1")), QStringLiteral("update dd_gysmcb"), partnerHeld,
          QStringLiteral("select gysmc from dd_gysmcb where gysbh='G1'"), QStringLiteral("名称G1"),
          QStringLiteral("新名称"), PartnerBusyMessage(), false},
         {[]() -> std::unique_ptr<QWidget> {
@@ -153,7 +169,7 @@ QList<Window> windows()
              editor->Edit2->setText(QStringLiteral("物料乙"));
              return editor;
          },
-         QStringLiteral("BitBtn1"), QStringLiteral("update  dd_spmcb"),
+         pressing(QStringLiteral("BitBtn1")), QStringLiteral("update  dd_spmcb"),
          QStringLiteral("select * from dd_spmcb where spbh='A' for update"),
          QStringLiteral("select spmc from dd_spmcb where spbh='A'"), QStringLiteral("物料A"),
          QStringLiteral("物料乙"), OtherBusy, false},
@@ -164,7 +180,7 @@ QList<Window> windows()
              editor->Edit1->setText(QStringLiteral("乙"));
              return editor;
          },
-         QStringLiteral("BitBtn1"), QStringLiteral("update  dd_ywyb"),
+         pressing(QStringLiteral("BitBtn1")), QStringLiteral("update  dd_ywyb"),
          QStringLiteral("select * from dd_ywyb where bh='001' for update"),
          QStringLiteral("select xm from dd_ywyb where bh='001'"), QStringLiteral("甲"),
          QStringLiteral("乙"), OtherBusy, true},
@@ -175,7 +191,7 @@ QList<Window> windows()
              entry->Edit10->setText(QStringLiteral("7"));
              return entry;
          },
-         QStringLiteral("BitBtn1"), QStringLiteral("update dd_kcb"), stockHeld,
+         pressing(QStringLiteral("BitBtn1")), QStringLiteral("update dd_kcb"), stockHeld,
          QStringLiteral("select kcsl from dd_kcb where spbh='A'"), QStringLiteral("10"),
          QStringLiteral("7"), OtherBusy, false},
         {[]() -> std::unique_ptr<QWidget> {
@@ -184,9 +200,46 @@ QList<Window> windows()
              list->headers()->first();
              return list;
          },
-         QStringLiteral("spSkinButton1"), QStringLiteral("delete from dd_hkb"), partnerHeld,
-         QStringLiteral("select count(*) from dd_rkhzb"), QStringLiteral("1"), QStringLiteral("0"),
-         OtherBusy, false},
+         pressing(QStringLiteral("spSkinButton1")), QStringLiteral("delete from dd_hkb"),
+         partnerHeld, QStringLiteral("select count(*) from dd_rkhzb"), QStringLiteral("1"),
+         QStringLiteral("0"), OtherBusy, false},
+        {[]() -> std::unique_ptr<QWidget> {
+             auto list = std::make_unique<TFormspgl>();
+             if (GoodsData::waitForTree(*list->pane()))
+                 GoodsData::clickNode(*list->pane(), QStringLiteral("纸张"));
+             return list;
+         },
+         [](QWidget &window) {
+             Prompt::script()->runModal = [](QDialog *dialog) {
+                 qobject_cast<TFormxgt *>(dialog)->Edit1->setText(QStringLiteral("纸品"));
+                 return Prompt::Yes;
+             };
+             static_cast<TFormspgl &>(window).pane()->N7->trigger();
+         },
+         QStringLiteral("Update jf_qybsp"),
+         QStringLiteral("select * from jf_qybsp where ID=1 for update"),
+         QStringLiteral("select Caption2 from jf_qybsp where ID=1"), QStringLiteral("纸张"),
+         QStringLiteral("纸品"), OtherBusy, true},
+        {[]() -> std::unique_ptr<QWidget> {
+             auto window = std::make_unique<Tuserfm>();
+             if (dbhouse->quserk->locate(QStringLiteral("dm"), QStringLiteral("op1")))
+                 window->DBGrid1CellClick();
+             QTest::keyClicks(window->DBEdit2, QStringLiteral("B"));
+             return window;
+         },
+         [](QWidget &window) {
+             // No new password: the stored one stays.
+             Prompt::script()->runModal = [](QDialog *dialog) {
+                 auto *entry = qobject_cast<TDialogfm *>(dialog);
+                 entry->BitBtn2->click();
+                 return entry->result();
+             };
+             pressing(QStringLiteral("spSkinButton5"))(window);
+         },
+         QStringLiteral("update userk"),
+         QStringLiteral("select * from userk where dm='op1' for update"),
+         QStringLiteral("select loginuser from userk where dm='op1'"), QStringLiteral("操作员甲"),
+         QStringLiteral("操作员甲B"), OtherBusy, false},
     };
 }
 
@@ -221,7 +274,10 @@ private slots:
               "insert into dd_spmcb(spbh,spmc,jhdj,wlorcp) values('A','物料A',2.5,'物料')",
               "insert into dd_kcb(spbh,kcsl) values('A',10)",
               "insert into dd_ckmcb(ckmc) values('总仓')",
-              "insert into dd_ywyb(bh,xm) values('001','甲')"})
+              "insert into dd_ywyb(bh,xm) values('001','甲')",
+              "insert into jf_qybsp(ID,PID,Caption2,kmh,kmm) values(1,0,'纸张','1','纸张')",
+              "insert into userk(dm,pd,userid,loginuser,grant1,ckmc) "
+              "values('op1','','101','操作员甲','所有','')"})
             m_fixture->serverExec(QString::fromUtf8(sql));
     }
     void cleanup()
@@ -310,9 +366,10 @@ private slots:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("fault");
-        const char *names[] = {"supplier editor", "goods editor", "employee editor",
-                               "opening stock", "stock-in list delete"};
-        for (int w = 0; w < 5; ++w) {
+        const char *names[] = {"supplier editor", "goods editor",         "employee editor",
+                               "opening stock",   "stock-in list delete", "goods category rename",
+                               "operator editor"};
+        for (int w = 0; w < 7; ++w) {
             QTest::addRow("%s, lock bound", names[w]) << w << int(LockBound);
             QTest::addRow("%s, connection lost", names[w]) << w << int(LostBefore);
         }
@@ -331,8 +388,6 @@ private slots:
         QVERIFY(dbhouse->adoconn->open());
         const std::unique_ptr<QWidget> shown = w.open();
         shown->show();
-        QPushButton *button = shown->findChild<QPushButton *>(w.button);
-        QVERIFY(button);
 
         ServerRelay relay(params.host, params.port);
         if (fault == LostAnswer) {
@@ -354,7 +409,7 @@ private slots:
                             {{"p", own}});
             });
         m_fixture->script.shown.clear();
-        QTest::keyClick(button, Qt::Key_Space);
+        w.act(*shown);
         holding.reset();
 
         const QString stored = m_fixture->serverValue(w.storedSql).toString();
