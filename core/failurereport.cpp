@@ -17,6 +17,7 @@ bool isChinese(const QString &text)
                        [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
+// `reconnected`: a lost connection has been opened again.
 QString dbMessage(const DbError &error, bool reconnected)
 {
     if (error.isLockTimeout())
@@ -43,21 +44,15 @@ QString PartnerBusyMessage()
         "另一台电脑正在为同一往来单位保存，本次没有保存任何数据，请稍后再按保存。");
 }
 
-QString FailureMessage(const std::exception &error, bool reconnected)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&error))
-        return dbMessage(*db, reconnected);
-    return QStringLiteral("操作失败：") + QString::fromUtf8(error.what());
-}
-
 void ReportFailure(const std::exception &error)
 {
-    bool reconnected = false;
-    if (const auto *db = dynamic_cast<const DbError *>(&error)) {
-        if (db->reason() != db->headline())
-            std::fprintf(stderr, "%s\n", db->reason().toLocal8Bit().constData());
-        if (db->connectionLost() && dbhouse)
-            reconnected = dbhouse->adoconn->reconnect();
+    const auto *db = dynamic_cast<const DbError *>(&error);
+    if (!db) {
+        Prompt::message(QStringLiteral("操作失败：") + QString::fromUtf8(error.what()));
+        return;
     }
-    Prompt::message(FailureMessage(error, reconnected));
+    if (db->reason() != db->headline())
+        std::fprintf(stderr, "%s\n", db->reason().toLocal8Bit().constData());
+    const bool reconnected = db->connectionLost() && dbhouse && dbhouse->adoconn->reconnect();
+    Prompt::message(dbMessage(*db, reconnected));
 }

@@ -8,11 +8,7 @@
 // ends its session). Nothing was written.
 QString PartnerBusyMessage();
 
-// What the operator reads about an error that ended an action: Chinese, and saying what is
-// stored. A server's own text, which may be English, comes only as a detail on a line of its
-// own. `reconnected`: a lost connection has been opened again.
-QString FailureMessage(const std::exception &error, bool reconnected);
-
 // The program's handler of the errors that end an action: opens a lost server connection again
-// and shows FailureMessage.
+// and tells the operator in Chinese what happened and what is stored. A server's own text,
+// which may be English, comes only as a detail on a line of its own.
 void ReportFailure(const std::exception &error);

@@ -45,7 +45,8 @@ class PreparedStatements;
 // - which errors mean a lost race, so that the transaction runs again (dberror.h isConflict():
 //   SQLSTATE 40001, 40P01 and 23505; SQLite's result codes 5, 6 and 517), a lock waited for
 //   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
-//   each reader throws, rowsource.cpp);
+//   each reader throws, rowsource.cpp), with whether what it cut off may be stored
+//   (outcomeUnknown(): Transaction::commit, rowsource.cpp commitsAlone);
 // - whether a connection is still alive (Connection::isAlive);
 // - creating a database (tools/initdb/main.cpp main()): a SQLite file must not exist yet and is
 //   made readable by its owner only, a PostgreSQL database must be empty and the role given
