@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "core/failurereport.h"
 #include "core/mainframe.h"
 #include "core/rights.h"
 #include "cssz.h"
@@ -19,7 +20,6 @@
 #include "operators/login.h"
 #include "operators/user.h"
 #include "operators/yhsqgl.h"
-#include "platform/db/dberror.h"
 #include "platform/os/os.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/namedchild.h"
@@ -47,7 +47,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <utility>
 
 TFormmain *Formmain = nullptr;
@@ -388,20 +387,10 @@ void TFormmain::CloseOtherForms()
 
 void TFormmain::ApplicationEvents1Exception(const std::exception &error)
 {
-    QString reason;
-    if (const auto *db = dynamic_cast<const DbError *>(&error)) {
-        reason = db->headline();
-        if (reason != db->reason())
-            std::fprintf(stderr, "%s\n", db->reason().toLocal8Bit().constData());
-        if (db->connectionLost() && dbhouse)
-            dbhouse->adoconn->reconnect();
-    } else {
-        reason = QString::fromUtf8(error.what());
-    }
     // The login waits until the operator has read a start-up error.
     const bool loginDue = Timer3->isActive();
     Timer3->stop();
-    Prompt::message(QStringLiteral("操作失败：") + reason);
+    ReportFailure(error);
     if (loginDue)
         Timer3->start();
 }

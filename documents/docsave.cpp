@@ -517,12 +517,6 @@ void settlePartners(SaveState &state)
 
 StaleDocument::StaleDocument() : std::runtime_error(message().toStdString()) {}
 
-QString PartnerBusyMessage()
-{
-    return QStringLiteral(
-        "另一台电脑正在为同一往来单位保存，本次没有保存任何数据，请稍后再按保存。");
-}
-
 QString StaleDocument::message()
 {
     return QStringLiteral("单据已被其他用户修改或删除，请重新打开！");

@@ -2,6 +2,8 @@
 
 #include "docheader.h"
 
+#include "core/failurereport.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,11 +35,6 @@ public:
     StaleDocument();
     static QString message();
 };
-
-// What the operator reads when a save waited longer than its bound for a partner that
-// another workstation holds (one that died in the middle of a save holds it until the server
-// ends its session). Nothing was written.
-QString PartnerBusyMessage();
 
 // A token no other save has: written with the header, it tells one save from any other.
 QString NewSaveToken();

@@ -6,6 +6,7 @@
 
 #include "core/datahub.h"
 #include "core/dbware.h"
+#include "core/failurereport.h"
 #include "core/numberinput.h"
 #include "core/partnerbook.h"
 #include "core/pinyin.h"
@@ -251,18 +252,28 @@ void PartnerEditor::BitBtn1Click()
         return;
     // Another workstation's save may take the opening document's number meanwhile: the save
     // starts again and draws the next.
-    const bool saved = RunTransaction(*dbhouse->adoconn, [&] {
-        if (exists && !codeExists(code))
-            return false;
-        if (exists)
-            update(code, balance);
-        else
-            insert(code, balance, points);
-        OpeningBalance::write(
-            m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()}, balance);
-        PartnerBook::rechain(m_side.account, code);
-        return true;
-    });
+    bool saved;
+    try {
+        saved = RunTransaction(*dbhouse->adoconn, [&] {
+            if (exists && !codeExists(code))
+                return false;
+            if (exists)
+                update(code, balance);
+            else
+                insert(code, balance, points);
+            OpeningBalance::write(
+                m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()},
+                balance);
+            PartnerBook::rechain(m_side.account, code);
+            return true;
+        });
+    } catch (const DbError &error) {
+        // The partner's row is what a document's save holds.
+        if (!error.isLockTimeout())
+            throw;
+        Prompt::message(PartnerBusyMessage());
+        return;
+    }
     if (!saved) {
         Prompt::message(gone);
         return;

@@ -6,7 +6,7 @@ QUORIN_PACKAGES=(
     libsqlite3-dev libpq-dev libsodium-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-noto-cjk libbenchmark-dev
     postgresql postgresql-contrib poppler-utils python3
-    qt6-translations-l10n python3-xlrd gnumeric libfaketime
+    qt6-translations-l10n python3-xlrd gnumeric libfaketime nftables
 )
 
 as_root() {

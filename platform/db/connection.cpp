@@ -175,11 +175,16 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
 
 bool Connection::preparePostgres(QSqlDatabase &db)
 {
+    // Set by the session itself, so that they hold wherever the server runs and however its
+    // roles are set up.
     QSqlQuery bound(db);
-    for (const auto &[setting, ms] :
+    for (const auto &[setting, value] :
          {std::pair{"lock_timeout", m_params.lockTimeoutMs},
-          std::pair{"idle_in_transaction_session_timeout", m_params.idleInTransactionMs}}) {
-        if (!bound.exec(QStringLiteral("set %1 = %2").arg(QLatin1String(setting)).arg(ms))) {
+          std::pair{"idle_in_transaction_session_timeout", m_params.idleInTransactionMs},
+          std::pair{"tcp_keepalives_idle", m_params.serverKeepaliveIdleS},
+          std::pair{"tcp_keepalives_interval", m_params.serverKeepaliveIntervalS},
+          std::pair{"tcp_keepalives_count", m_params.serverKeepaliveCount}}) {
+        if (!bound.exec(QStringLiteral("set %1 = %2").arg(QLatin1String(setting)).arg(value))) {
             m_lastError = bound.lastError().text();
             return false;
         }
@@ -317,6 +322,8 @@ void Transaction::commit()
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
-        throw DbError(error.text(), !m_connection.isAlive(), error.nativeErrorCode());
+        DbError failure(error.text(), !m_connection.isAlive(), error.nativeErrorCode());
+        failure.setOutcomeUnknown();
+        throw failure;
     }
 }

@@ -45,7 +45,8 @@ class PreparedStatements;
 // - which errors mean a lost race, so that the transaction runs again (dberror.h isConflict():
 //   SQLSTATE 40001, 40P01 and 23505; SQLite's result codes 5, 6 and 517), a lock waited for
 //   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
-//   each reader throws, rowsource.cpp);
+//   each reader throws, rowsource.cpp), with whether what it cut off may be stored
+//   (outcomeUnknown(): Transaction::commit, rowsource.cpp commitsAlone);
 // - whether a connection is still alive (Connection::isAlive);
 // - creating a database (tools/initdb/main.cpp main()): a SQLite file must not exist yet and is
 //   made readable by its owner only, a PostgreSQL database must be empty and the role given
@@ -61,11 +62,18 @@ struct ConnectionParams
     QString user;
     bool mustExist = true; // SQLite: a missing file is an error, never created
     int cacheKiB = 0;      // SQLite: the most its page cache holds; 0 for the library's own
-    // PostgreSQL: how long a statement waits for a lock before it is refused, and how long the
-    // server lets a session sit idle inside a transaction before it ends the session and rolls
-    // the transaction back (so a workstation that dies mid-save frees its locks).
+    // PostgreSQL: how long each lock is waited for before the statement is refused (a statement
+    // that queues for two locks may wait twice that), and how long the server lets a session sit
+    // idle inside a transaction before it ends the session and rolls the transaction back (so a
+    // workstation that dies mid-save frees its locks).
     int lockTimeoutMs = 30000;
     int idleInTransactionMs = 60000;
+    // PostgreSQL: the server's keepalives on this session's socket, in seconds. A workstation
+    // that dies while the server waits for the rest of a statement leaves the session active,
+    // never idle: only these end it, within idle + interval * count.
+    int serverKeepaliveIdleS = 60;
+    int serverKeepaliveIntervalS = 10;
+    int serverKeepaliveCount = 6;
 };
 
 // One database connection, to either database. The differences that belong to a connection are

@@ -36,6 +36,11 @@ public:
         return severity ? first.mid(colon + 3) : first;
     }
     bool connectionLost() const { return m_connectionLost; }
+    // The connection was lost where a change may have been committed without the program
+    // hearing it: during a commit, or a statement that writes on its own, outside a transaction.
+    // A connection lost anywhere else leaves nothing stored.
+    bool outcomeUnknown() const { return m_outcomeUnknown; }
+    void setOutcomeUnknown() { m_outcomeUnknown = m_connectionLost; }
     // The database's own error code: the SQLSTATE of PostgreSQL, the result code of SQLite.
     QString code() const { return m_code; }
     // The statement lost a race with another connection (deadlock, serialization failure,
@@ -54,5 +59,6 @@ public:
 private:
     QString m_reason;
     bool m_connectionLost;
+    bool m_outcomeUnknown = false;
     QString m_code;
 };

@@ -516,6 +516,25 @@ PreparedStatements &openStatements(Connection &connection, const QString &sql)
     return connection.statements();
 }
 
+// A statement that writes outside a transaction commits as it runs: a connection lost on it
+// leaves its outcome unknown, as one lost during a commit does.
+bool commitsAlone(const Connection &connection, const QString &sql)
+{
+    return !connection.inTransaction() &&
+           !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
+template <class Run> auto marked(const Connection &connection, const QString &sql, Run run)
+{
+    try {
+        return run();
+    } catch (DbError &error) {
+        if (commitsAlone(connection, sql))
+            error.setOutcomeUnknown();
+        throw;
+    }
+}
+
 // Reads a statement's rows to their end; the rows it affected.
 template <class Source> qint64 runOut(Source &source)
 {
@@ -565,7 +584,7 @@ std::unique_ptr<RowSource> RowSource::open(Connection &connection, const QString
 std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString &sql,
                                           const ParameterList &parameters)
 {
-    return start(connection, sql, parameters, false, true);
+    return marked(connection, sql, [&] { return start(connection, sql, parameters, false, true); });
 }
 
 qint64 RowSource::execute(Connection &connection, const QString &sql,
@@ -579,7 +598,8 @@ qint64 RowSource::execute(Connection &connection, const QString &sql,
         SqliteRowSource source(db, statement, statement->parameters, statement->values);
         return runOut(source);
     }
-    return runOut(*start(connection, sql, parameters, false, true));
+    return marked(connection, sql,
+                  [&] { return runOut(*start(connection, sql, parameters, false, true)); });
 }
 
 namespace {
@@ -606,7 +626,7 @@ std::unique_ptr<RowSource> RowSource::run(Connection &connection, const QString 
     PreparedStatements &statements = openStatements(connection, sql);
     if (sqlite3 *db = statements.sqliteDb())
         return std::make_unique<SqliteRowSource>(db, statements.sqlite(sql), names, values);
-    return runPg(statements, sql, names, values, true);
+    return marked(connection, sql, [&] { return runPg(statements, sql, names, values, true); });
 }
 
 std::unique_ptr<RowSource> RowSource::send(Connection &connection, const QString &sql,
@@ -744,7 +764,11 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
     PQexitPipelineMode(db);
     if (error.isEmpty() && counts.size() != rows.size())
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
-    if (!error.isEmpty())
-        throw DbError(error, PQstatus(db) != CONNECTION_OK, code);
+    if (!error.isEmpty()) {
+        DbError failure(error, PQstatus(db) != CONNECTION_OK, code);
+        if (commitsAlone(connection, sql))
+            failure.setOutcomeUnknown();
+        throw failure;
+    }
     return counts;
 }

@@ -507,30 +507,40 @@ private slots:
     {
         QTest::addColumn<bool>("lost");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
         const QString lostLines = QStringLiteral("server closed the connection unexpectedly\n"
                                                  "\tThis probably means the server terminated");
         QTest::newRow("connection lost")
-            << true << lostLines << "server closed the connection unexpectedly";
-        QTest::newRow("statement refused")
-            << false << QStringLiteral("连接已断开") << QStringLiteral("连接已断开");
+            << true << lostLines << QString()
+            << "与服务器的连接中断，本次没有改动任何数据：已重新连接，请再试一次。";
+        QTest::newRow("statement refused") << false << QStringLiteral("连接已断开") << QString()
+                                           << QStringLiteral("操作失败：连接已断开");
         QTest::newRow("server's message line")
             << false
             << QStringLiteral("ERROR:  duplicate key value violates unique constraint \"k\"\n"
                               "DETAIL:  Key (xsdh)=(CK1) already exists.\n"
                               "CONTEXT:  SQL statement \"insert into dd_ckhzb\"")
-            << QStringLiteral("duplicate key value violates unique constraint \"k\"");
+            << QStringLiteral("23505")
+            << QStringLiteral("操作失败：数据库拒绝了本次操作。\n（数据库：duplicate key value "
+                              "violates unique constraint \"k\"）");
+        QTest::newRow("lock bound")
+            << false << QStringLiteral("ERROR:  canceling statement due to lock timeout")
+            << QStringLiteral("55P03")
+            << QStringLiteral("另一台电脑正在修改同一记录，本次没有改动任何数据，请稍后再试。");
         QTest::newRow("translated severity")
             << false << QStringLiteral("错误:  除以零\nCONTEXT:  PL/pgSQL function")
-            << QStringLiteral("除以零");
+            << QStringLiteral("22012") << QStringLiteral("操作失败：除以零");
     }
 
-    // The box shows the reason's first line without the severity word; only a lost connection
-    // is reopened; the login waits while the message is open.
+    // The box says in Chinese what happened, a server's English first line (without the
+    // severity word) only as a detail; only a lost connection is reopened; the login waits
+    // while the message is open.
     void errorsAreShownAndTheConnectionReopened()
     {
         QFETCH(bool, lost);
         QFETCH(QString, reason);
+        QFETCH(QString, code);
         QFETCH(QString, shown);
         dbhouse->adoconn->close();
         Formmain->Timer3->start();
@@ -538,8 +548,8 @@ private slots:
         m_program->script.onBox = [&](const Prompt::Box &) {
             loginDueWhileShown = Formmain->Timer3->isActive();
         };
-        Formmain->ApplicationEvents1Exception(DbError(reason, lost));
-        QCOMPARE(m_program->script.lastText(), QStringLiteral("操作失败：") + shown);
+        Formmain->ApplicationEvents1Exception(DbError(reason, lost, code));
+        QCOMPARE(m_program->script.lastText(), shown);
         QCOMPARE(dbhouse->adoconn->isConnected(), lost);
         QVERIFY(!loginDueWhileShown);
         QVERIFY(Formmain->Timer3->isActive());
