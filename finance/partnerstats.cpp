@@ -35,7 +35,7 @@ void PartnerStatsForm::buildControls()
                        "je from %5 group by khbh) r on r.khbh=p.%1 where p.%1 like :%1 or p.%2 "
                        "like :%2 or p.lxdh like :lxdh order by p.%1 ")
             .arg(m_side.account.partnerKey, m_side.account.nameColumn, m_side.account.partnerTable,
-                 m_side.account.headerTable, m_side.returnHeaderTable));
+                 m_side.account.headerTable, m_side.account.returnHeaderTable));
     rows->addCalculatedField(m_side.account.totalColumn);
     rows->addCalculatedField(m_side.account.paidColumn);
     rows->addCalculatedField(QStringLiteral("zqkje"));

@@ -12,10 +12,8 @@ enum class Side { Customer, Supplier };
 struct StatementSide
 {
     Side side;
-    // The party's side: its table and totals, its documents and the ledger kind.
+    // The party's side: its table and totals, its documents and returns, and the ledger kind.
     const PartnerAccount &account;
-    QString returnHeaderTable; // the returns: dd_ckhzbth / dd_rkhzbth
-    QString returnLineTable;
     QString receiptLabel; // 客户付款 / 购货付款
     QString orphanLabel;  // the same with a full stop
     QString codeMissing;  // message for an empty code box

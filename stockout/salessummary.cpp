@@ -15,6 +15,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/statuspanels.h"
+#include "stockout/stockoutkinds.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,9 +117,8 @@ void SalesSummaryBase::BitBtn1Click()
     // Grouped in the order the rows are shown, so that the first page needs no second sort.
     const QString groups = m_byCustomer ? QStringLiteral("spbh,spmc,xhgg,khbh,khmc")
                                         : QStringLiteral("spbh,spmc,xhgg");
-    filter.prepare(rows,
-                   QStringLiteral("select %1,%2from dd_ckmxb%3 group by %1 order by spbh,spmc ")
-                       .arg(groups, Measures, filter.where()));
+    filter.prepare(rows, QStringLiteral("select %1,%2from %3%4 group by %1 order by spbh,spmc ")
+                             .arg(groups, Measures, SalesKind().lineTable, filter.where()));
     // A page at a time in the rows' order; the grouped columns together tell the rows apart.
     if (m_byCustomer)
         rows->setPaging(QStringLiteral("spbh,spmc,xhgg,khbh"), QStringLiteral("khmc"));
@@ -126,7 +126,9 @@ void SalesSummaryBase::BitBtn1Click()
         rows->setPaging(QStringLiteral("spbh,spmc"), QStringLiteral("xhgg"));
     rows->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(sums, QStringLiteral("select %1from dd_ckmxb%2").arg(Measures, filter.where()));
+    filter.prepare(
+        sums,
+        QStringLiteral("select %1from %2%3").arg(Measures, SalesKind().lineTable, filter.where()));
     sums->open();
     // Money shown from sums is rounded to cents.
     sb1->setPanelText(
