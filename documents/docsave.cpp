@@ -321,7 +321,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
             return std::nullopt;
         return Money::cents(header.paid) - Money::cents(earlier);
     }
-    if (hadLedger || header.paid == 0)
+    if (hadLedger || Money::cents(header.paid) == 0)
         return 0;
     Statement(server(),
               QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,"

@@ -8,6 +8,7 @@
 #include "core/listexport.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
+#include "platform/text/money.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/partneraccount.h"
-#include "platform/text/money.h"
 
 #include <QString>
 
@@ -47,8 +46,3 @@ inline const QString OrphanRemark = QStringLiteral("所在月份没有销售明�
 inline const QString NegativeHint = QStringLiteral("如欠款为负数的话，则转到余款里！");
 } // namespace StatementText
 
-// Money of the statements in cents; a residue that rounds to nothing is a plain 0, never -0.
-inline double cents(double value)
-{
-    return Money::rounded(value);
-}
