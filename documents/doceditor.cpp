@@ -260,17 +260,12 @@ void DocEditorBase::buildEntryRow()
     g->addWidget(addButton(QStringLiteral("BitBtn2"), QStringLiteral("重填一行")), 2, 6);
     g->addWidget(addButton(QStringLiteral("BitBtn13"), QStringLiteral("删除一行")), 2, 7);
     attachPickerButton(QStringLiteral("Edit6"), QStringLiteral("BitBtn11"));
-    connect(add, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(button(QStringLiteral("BitBtn2")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn2Click(); }));
-    connect(button(QStringLiteral("BitBtn13")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn13Click(); }));
-    connect(button(QStringLiteral("BitBtn11")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn11Click(); }));
-    connect(button(QStringLiteral("BitBtn10")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn10Click(); }));
-    connect(button(QStringLiteral("BitBtn12")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn12Click(); }));
+    Guard::onClicked(add, this, &DocEditorBase::BitBtn1Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn2")), this, &DocEditorBase::BitBtn2Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn13")), this, &DocEditorBase::BitBtn13Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn11")), this, &DocEditorBase::BitBtn11Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn10")), this, &DocEditorBase::BitBtn10Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn12")), this, &DocEditorBase::BitBtn12Click);
     for (const char *name : {"Edit12", "Edit13"})
         connect(edit(QLatin1String(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });
     for (const char *name : {"Edit12", "Edit13", "Edit14"})

@@ -73,9 +73,9 @@ void PartnerStatsForm::buildControls()
          money(QStringLiteral("zqkje"), QStringLiteral("累计欠款金额"))});
     dbgrid3->setDataset(rows);
 
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
-    connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
+    Guard::onClicked(BitBtn1, this, &PartnerStatsForm::BitBtn1Click);
+    Guard::onClicked(BitBtn2, this, &PartnerStatsForm::BitBtn2Click);
+    Guard::onClicked(BitBtn3, this, &PartnerStatsForm::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &QWidget::close);
 
     auto *filter = new QGroupBox(QStringLiteral("统计条件"), this);

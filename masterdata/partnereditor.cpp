@@ -119,9 +119,8 @@ void PartnerEditor::buildControls()
     BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("返回"), this);
     for (QPushButton *b : {SpeedButton1, BitBtn1, BitBtn2})
         b->setAutoDefault(false);
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            Guard::guarded([this] { SpeedButton1Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    Guard::onClicked(SpeedButton1, this, &PartnerEditor::SpeedButton1Click);
+    Guard::onClicked(BitBtn1, this, &PartnerEditor::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *grid = new QGridLayout;

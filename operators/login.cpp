@@ -158,7 +158,7 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     setTabOrder(spSkinButton1, Edit3);
     connect(spSkinButton3, &QPushButton::clicked, BitBtn1, &QPushButton::click);
     connect(spSkinButton1, &QPushButton::clicked, BitBtn2, &QPushButton::click);
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    Guard::onClicked(BitBtn1, this, &Tloginfm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
     Timer1 = new QTimer(this);

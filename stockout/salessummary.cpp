@@ -51,7 +51,7 @@ void SalesSummaryBase::build()
     if (m_byCustomer) {
         Edit4 = addBox(QStringLiteral("Edit4"), QStringLiteral("客户编号名称"));
         BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral(">>>"));
-        connect(BitBtn6, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn6Click(); }));
+        Guard::onClicked(BitBtn6, this, &SalesSummaryBase::BitBtn6Click);
     }
     Edit1 = addBox(QStringLiteral("Edit1"), QStringLiteral("商品编号名称规格"));
     Edit2 = addBox(QStringLiteral("Edit2"), QStringLiteral("日期从"));
@@ -64,11 +64,11 @@ void SalesSummaryBase::build()
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));
     row->addStretch();
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
+    Guard::onClicked(BitBtn1, this, &SalesSummaryBase::BitBtn1Click);
+    Guard::onClicked(BitBtn2, this, &SalesSummaryBase::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn4, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
-    connect(BitBtn5, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn5Click(); }));
+    Guard::onClicked(BitBtn4, this, &SalesSummaryBase::BitBtn4Click);
+    Guard::onClicked(BitBtn5, this, &SalesSummaryBase::BitBtn5Click);
 
     QList<GridColumn> columns;
     if (m_byCustomer)
