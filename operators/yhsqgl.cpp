@@ -307,22 +307,22 @@ void Tyhsqglfm::SB1Click()
 
 void Tyhsqglfm::Look1DblClick()
 {
-    if (refuseWithoutCode())
-        return;
-    if (dbhouse->funk->isEmpty() || !SB1->isEnabled())
-        Prompt::stop(QStringLiteral("没有选择权限等级，操作无效!"));
-    else
-        grantGroup(true);
+    grantOnDoubleClick(true);
 }
 
 void Tyhsqglfm::look3DblClick()
+{
+    grantOnDoubleClick(false);
+}
+
+void Tyhsqglfm::grantOnDoubleClick(bool withAllItems)
 {
     if (refuseWithoutCode())
         return;
     if (dbhouse->funk->isEmpty() || !SB1->isEnabled())
         Prompt::stop(QStringLiteral("没有选择权限等级，操作无效!"));
     else
-        grantGroup(false);
+        grantGroup(withAllItems);
 }
 
 // Every function of the catalogue, written under the operator's own code.
