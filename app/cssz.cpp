@@ -71,11 +71,11 @@ QWidget *TFormcssz::buildListsPage()
 
     connect(ComboBox1, &QComboBox::editTextChanged, this,
             Guard::guarded([this] { ComboBox1Change(); }));
-    connect(BitBtn17, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn17Click(); }));
-    connect(BitBtn18, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn18Click(); }));
-    connect(BitBtn19, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn19Click(); }));
+    Guard::onClicked(BitBtn17, this, &TFormcssz::BitBtn17Click);
+    Guard::onClicked(BitBtn18, this, &TFormcssz::BitBtn18Click);
+    Guard::onClicked(BitBtn19, this, &TFormcssz::BitBtn19Click);
     connect(BitBtn23, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cbsavedy, &QCheckBox::clicked, this, Guard::guarded([this] { cbsavedyClick(); }));
+    Guard::onClicked(cbsavedy, this, &TFormcssz::cbsavedyClick);
     connect(cbws, &QComboBox::activated, this, Guard::guarded([this] { cbwsChange(); }));
 
     auto *GroupBox5 =
@@ -120,7 +120,7 @@ QWidget *TFormcssz::buildCompanyPage()
     Edit31 = namedEdit(QStringLiteral("Edit31"), page);
     BitBtn20 = namedButton(QStringLiteral("BitBtn20"), QStringLiteral("保存"), page);
     BitBtn21 = namedButton(QStringLiteral("BitBtn21"), QStringLiteral("返回"), page);
-    connect(BitBtn20, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn20Click(); }));
+    Guard::onClicked(BitBtn20, this, &TFormcssz::BitBtn20Click);
     connect(BitBtn21, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *group = new QGroupBox(QStringLiteral("打印合同要用到(乙方)"), page);

@@ -103,13 +103,13 @@ void fillSide(QSqlQuery &q, const ServerSeries &sql, const Letters &l)
     const QString returnNumber = number("TH", QStringLiteral("g"));
     ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,5 from "
                                         "(%6) t")
-                             .arg(t.returnHeaderTable, t.account.headerKey, returnNumber, returned,
-                                  returnDay, returns));
+                             .arg(t.account.returnHeaderTable, t.account.headerKey, returnNumber,
+                                  returned, returnDay, returns));
     ServerSeries::run(
         q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
                           "'铜版纸','A4','包',2,2.5,5 from (%6) t")
-               .arg(t.returnLineTable, t.account.headerKey, returnNumber, returned, returnDay,
-                    returns));
+               .arg(t.account.returnLineTable, t.account.headerKey, returnNumber, returned,
+                    returnDay, returns));
 }
 
 Fixture &fixture()

@@ -1,6 +1,7 @@
 #include "core/docnumbers.h"
 
 #include "core/dbware.h"
+#include "core/partneraccount.h"
 #include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 
@@ -33,29 +34,34 @@ struct DocumentSpace
     QString held;
 };
 
+// The statements over the number column `key` of the document table `table`.
+DocumentSpace spaceOver(const QString &kind, int width, const QString &table, const QString &key)
+{
+    const QString range =
+        QStringLiteral("select %1 as expr1000 from %2 where %1>= :lo and %1<= :hi").arg(key, table);
+    return {
+        .kind = kind,
+        .width = width,
+        .param = key,
+        .highest = range + QStringLiteral(" order by %1 desc limit 1").arg(key),
+        .all = range,
+        .held =
+            QStringLiteral("select count(*) as expr1000 from %1 where %2= :%2").arg(table, key)};
+}
+
+DocumentSpace spaceOf(const QString &kind, const PartnerAccount &side)
+{
+    return spaceOver(kind, 4, side.headerTable, side.headerKey);
+}
+
 const DocumentSpace &documentSpace(DocumentKind kind)
 {
+    // The payments are rows of the ledger, which has no document kind.
     static const DocumentSpace spaces[] = {
-        {QStringLiteral("RK"), 4, QStringLiteral("ddbh"),
-         QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi "
-                        "order by ddbh desc limit 1"),
-         QStringLiteral("select ddbh as expr1000 from dd_rkhzb where ddbh>= :lo and ddbh<= :hi"),
-         QStringLiteral("select count(*) as expr1000 from dd_rkhzb where ddbh= :ddbh")},
-        {QStringLiteral("CK"), 4, QStringLiteral("xsdh"),
-         QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi "
-                        "order by xsdh desc limit 1"),
-         QStringLiteral("select xsdh as expr1000 from dd_ckhzb where xsdh>= :lo and xsdh<= :hi"),
-         QStringLiteral("select count(*) as expr1000 from dd_ckhzb where xsdh= :xsdh")},
-        {QStringLiteral("LL"), 4, QStringLiteral("xsdh"),
-         QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi "
-                        "order by xsdh desc limit 1"),
-         QStringLiteral("select xsdh as expr1000 from dd_ckhzbll where xsdh>= :lo and xsdh<= :hi"),
-         QStringLiteral("select count(*) as expr1000 from dd_ckhzbll where xsdh= :xsdh")},
-        {QStringLiteral("CW"), 5, QStringLiteral("zddh"),
-         QStringLiteral("select zddh as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi "
-                        "order by zddh desc limit 1"),
-         QStringLiteral("select zddh as expr1000 from dd_hkb where zddh>= :lo and zddh<= :hi"),
-         QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh= :zddh")},
+        spaceOf(QStringLiteral("RK"), PartnerAccount::supplier()),
+        spaceOf(QStringLiteral("CK"), PartnerAccount::customer()),
+        spaceOf(QStringLiteral("LL"), PartnerAccount::employee()),
+        spaceOver(QStringLiteral("CW"), 5, QStringLiteral("dd_hkb"), QStringLiteral("zddh")),
     };
     return spaces[static_cast<int>(kind)];
 }
@@ -127,11 +133,17 @@ QString newDocumentNumber(DocumentKind kind, const QDate &today)
     return nextKey({space.highest, space.all, {}}, prefix, space.width);
 }
 
-QString newMasterCode(const QString &prefix, const QString &highest, const QString &all)
+// The statements over the automatic code column `column` of the master table `table`.
+QString newMasterCode(const QString &prefix, const QString &table, const QString &column)
 {
     const int width = 5;
-    return nextKey({highest, all, {{QStringLiteral("t0"), int(prefix.size()) + width}}}, prefix,
-                   width);
+    const QString range = QStringLiteral(" as expr1000 from %2 where len(%1)= :t0 and %1>= :lo and "
+                                         "%1<= :hi")
+                              .arg(column, table);
+    return nextKey({QStringLiteral("select max(%1)").arg(column) + range,
+                    QStringLiteral("select ") + column + range,
+                    {{QStringLiteral("t0"), int(prefix.size()) + width}}},
+                   prefix, width);
 }
 
 } // namespace
@@ -158,29 +170,19 @@ QString NewPaymentNumber(const QDate &today)
 
 QString NewGoodsCode()
 {
-    return newMasterCode(OperatorId,
-                         QStringLiteral("select max(zdspbh) as expr1000 from dd_spmcb where "
-                                        "len(zdspbh)= :t0 and zdspbh>= :lo and zdspbh<= :hi  "),
-                         QStringLiteral("select zdspbh as expr1000 from dd_spmcb where "
-                                        "len(zdspbh)= :t0 and zdspbh>= :lo and zdspbh<= :hi"));
+    return newMasterCode(OperatorId, QStringLiteral("dd_spmcb"), QStringLiteral("zdspbh"));
 }
 
 QString NewSupplierCode()
 {
-    return newMasterCode(QLatin1Char('G') + OperatorId,
-                         QStringLiteral("select max(zdgysbh) as expr1000 from dd_gysmcb where "
-                                        "len(zdgysbh)= :t0 and zdgysbh>= :lo and zdgysbh<= :hi  "),
-                         QStringLiteral("select zdgysbh as expr1000 from dd_gysmcb where "
-                                        "len(zdgysbh)= :t0 and zdgysbh>= :lo and zdgysbh<= :hi"));
+    const PartnerAccount &side = PartnerAccount::supplier();
+    return newMasterCode(QLatin1Char('G') + OperatorId, side.partnerTable, side.autoCodeColumn);
 }
 
 QString NewCustomerCode()
 {
-    return newMasterCode(QLatin1Char('K') + OperatorId,
-                         QStringLiteral("select max(zdkhbh) as expr1000 from dd_khmcb where "
-                                        "len(zdkhbh)= :t0 and zdkhbh>= :lo and zdkhbh<= :hi "),
-                         QStringLiteral("select zdkhbh as expr1000 from dd_khmcb where "
-                                        "len(zdkhbh)= :t0 and zdkhbh>= :lo and zdkhbh<= :hi"));
+    const PartnerAccount &side = PartnerAccount::customer();
+    return newMasterCode(QLatin1Char('K') + OperatorId, side.partnerTable, side.autoCodeColumn);
 }
 
 // Every all-digit number counts by its value, whatever its width: the text maximum would rank

@@ -12,6 +12,7 @@ const PartnerAccount &PartnerAccount::supplier()
         .partnerKey = QStringLiteral("gysbh"),
         .nameColumn = QStringLiteral("gysmc"),
         .addressColumn = QStringLiteral("gysdz"),
+        .autoCodeColumn = QStringLiteral("zdgysbh"),
         .totalColumn = QStringLiteral("zjhje"),
         .paidColumn = QStringLiteral("zfkje"),
         .ledgerKind = QStringLiteral("应付款"),
@@ -19,6 +20,8 @@ const PartnerAccount &PartnerAccount::supplier()
         .lineTable = QStringLiteral("dd_rkmxb"),
         .headerKey = QStringLiteral("ddbh"),
         .paidHeaderColumn = QStringLiteral("bcfkje"),
+        .returnHeaderTable = QStringLiteral("dd_rkhzbth"),
+        .returnLineTable = QStringLiteral("dd_rkmxbth"),
     };
     return side;
 }
@@ -30,6 +33,7 @@ const PartnerAccount &PartnerAccount::customer()
         .partnerKey = QStringLiteral("khbh"),
         .nameColumn = QStringLiteral("khmc"),
         .addressColumn = QStringLiteral("khdz"),
+        .autoCodeColumn = QStringLiteral("zdkhbh"),
         .totalColumn = QStringLiteral("zxsje"),
         .paidColumn = QStringLiteral("zskje"),
         .ledgerKind = QStringLiteral("应收款"),
@@ -37,6 +41,22 @@ const PartnerAccount &PartnerAccount::customer()
         .lineTable = QStringLiteral("dd_ckmxb"),
         .headerKey = QStringLiteral("xsdh"),
         .paidHeaderColumn = QStringLiteral("bcskje"),
+        .returnHeaderTable = QStringLiteral("dd_ckhzbth"),
+        .returnLineTable = QStringLiteral("dd_ckmxbth"),
+    };
+    return side;
+}
+
+const PartnerAccount &PartnerAccount::employee()
+{
+    static const PartnerAccount side{
+        .partnerTable = QStringLiteral("dd_ywyb"),
+        .partnerKey = QStringLiteral("bh"),
+        .nameColumn = QStringLiteral("xm"),
+        .addressColumn = QStringLiteral("addr"),
+        .headerTable = QStringLiteral("dd_ckhzbll"),
+        .lineTable = QStringLiteral("dd_ckmxbll"),
+        .headerKey = QStringLiteral("xsdh"),
     };
     return side;
 }

@@ -260,17 +260,12 @@ void DocEditorBase::buildEntryRow()
     g->addWidget(addButton(QStringLiteral("BitBtn2"), QStringLiteral("重填一行")), 2, 6);
     g->addWidget(addButton(QStringLiteral("BitBtn13"), QStringLiteral("删除一行")), 2, 7);
     attachPickerButton(QStringLiteral("Edit6"), QStringLiteral("BitBtn11"));
-    connect(add, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(button(QStringLiteral("BitBtn2")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn2Click(); }));
-    connect(button(QStringLiteral("BitBtn13")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn13Click(); }));
-    connect(button(QStringLiteral("BitBtn11")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn11Click(); }));
-    connect(button(QStringLiteral("BitBtn10")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn10Click(); }));
-    connect(button(QStringLiteral("BitBtn12")), &QPushButton::clicked, this,
-            Guard::guarded([this] { BitBtn12Click(); }));
+    Guard::onClicked(add, this, &DocEditorBase::BitBtn1Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn2")), this, &DocEditorBase::BitBtn2Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn13")), this, &DocEditorBase::BitBtn13Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn11")), this, &DocEditorBase::BitBtn11Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn10")), this, &DocEditorBase::BitBtn10Click);
+    Guard::onClicked(button(QStringLiteral("BitBtn12")), this, &DocEditorBase::BitBtn12Click);
     for (const char *name : {"Edit12", "Edit13"})
         connect(edit(QLatin1String(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });
     for (const char *name : {"Edit12", "Edit13", "Edit14"})
@@ -493,53 +488,57 @@ bool DocEditorBase::readNumber(const QString &box, const QString &what, double *
 
 DocHeader DocEditorBase::header() const
 {
+    using Type = DocHeaderField::Type;
     DocHeader h;
-    const auto text = [this](const char *name) {
-        return edit(QLatin1String(name))->text().trimmed();
-    };
-    bool ok = false;
-    h.number = text("Edit2");
-    h.date = ValueText::toDate(text("Edit1"), &ok);
-    h.partnerCode = text("Edit21");
-    h.partnerName = text("Edit3");
-    h.contact = text("Edit4");
-    h.phone = text("Edit16");
-    h.address = text("Edit5");
-    h.remark = text("Edit20");
-    h.orderNumber = text("Edit9");
-    h.contract = text("Edit19");
-    h.salesman = combo(QStringLiteral("ComboBox4"))->currentText();
-    h.warehouse = combo(QStringLiteral("ComboBox1"))->currentText();
-    h.settlement = combo(QStringLiteral("ComboBox5"))->currentText();
-    h.debtBefore = ValueText::toNumber(text("Edit17"), &ok);
-    h.amount = ValueText::toNumber(text("Edit22"), &ok);
-    h.paid = ValueText::toNumber(text("Edit57"), &ok);
-    h.debtAfter = ValueText::toNumber(text("Edit23"), &ok);
+    for (const DocHeaderField &field : DocHeaderFields()) {
+        const QString box = QLatin1String(field.box);
+        if (field.type == Type::Choice || field.type == Type::Listed) {
+            h.*field.text = combo(box)->currentText();
+            continue;
+        }
+        const QString text = edit(box)->text().trimmed();
+        bool ok = false;
+        if (field.isText())
+            h.*field.text = text;
+        else if (field.type == Type::Date)
+            h.date = ValueText::toDate(text, &ok);
+        else
+            h.*field.amount = ValueText::toNumber(text, &ok);
+    }
     h.version = m_storedVersion;
     return h;
 }
 
 void DocEditorBase::showHeader(const DocHeader &stored)
 {
+    using Type = DocHeaderField::Type;
     m_storedVersion = stored.version;
     m_saveTokens.clear();
-    edit(QStringLiteral("Edit9"))->setText(stored.orderNumber);
-    edit(QStringLiteral("Edit1"))->setText(ValueText::date(stored.date));
-    edit(QStringLiteral("Edit2"))->setText(stored.number);
-    edit(QStringLiteral("Edit21"))->setText(stored.partnerCode);
-    edit(QStringLiteral("Edit3"))->setText(stored.partnerName);
-    edit(QStringLiteral("Edit4"))->setText(stored.contact);
-    edit(QStringLiteral("Edit16"))->setText(stored.phone);
-    edit(QStringLiteral("Edit5"))->setText(stored.address);
-    edit(QStringLiteral("Edit19"))->setText(stored.contract);
-    edit(QStringLiteral("Edit20"))->setText(stored.remark);
-    combo(QStringLiteral("ComboBox4"))->setCurrentText(stored.salesman);
-    QComboBox *warehouse = combo(QStringLiteral("ComboBox1"));
-    warehouse->setCurrentIndex(warehouse->findText(stored.warehouse));
-    combo(QStringLiteral("ComboBox5"))->setCurrentText(stored.settlement);
-    edit(QStringLiteral("Edit17"))->setText(ValueText::number(Money::rounded(stored.debtBefore)));
-    edit(QStringLiteral("Edit22"))->setText(ValueText::number(stored.amount));
-    edit(QStringLiteral("Edit23"))->setText(ValueText::number(Money::rounded(stored.debtAfter)));
+    for (const DocHeaderField &field : DocHeaderFields()) {
+        const QString box = QLatin1String(field.box);
+        switch (field.type) {
+        case Type::Text:
+            edit(box)->setText(stored.*field.text);
+            break;
+        case Type::Choice:
+            combo(box)->setCurrentText(stored.*field.text);
+            break;
+        case Type::Listed:
+            combo(box)->setCurrentIndex(combo(box)->findText(stored.*field.text));
+            break;
+        case Type::Date:
+            edit(box)->setText(ValueText::date(stored.date));
+            break;
+        case Type::Amount:
+            edit(box)->setText(ValueText::number(stored.*field.amount));
+            break;
+        case Type::Debt:
+            edit(box)->setText(ValueText::number(Money::rounded(stored.*field.amount)));
+            break;
+        case Type::Paid:
+            break;
+        }
+    }
 }
 
 void DocEditorBase::reopenGrid()

@@ -71,8 +71,8 @@ void DocListBase::build()
     };
     QLineEdit *partner = addBox(0, QStringLiteral("Edit4"), m_kind.listPartnerCaption);
     if (m_kind.listPartnerLookup)
-        connect(addPicker(2, QStringLiteral("BitBtn4"), partner), &QPushButton::clicked, this,
-                Guard::guarded([this] { BitBtn4Click(); }));
+        Guard::onClicked(addPicker(2, QStringLiteral("BitBtn4"), partner), this,
+                         &DocListBase::BitBtn4Click);
     QLineEdit *from = addBox(3, QStringLiteral("Edit2"), QStringLiteral("日期从"));
     QPushButton *fromButton = addPicker(5, QStringLiteral("BitBtn2"), from);
     QLineEdit *to = addBox(6, QStringLiteral("Edit3"), QStringLiteral("到"));
@@ -94,8 +94,8 @@ void DocListBase::build()
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), filter);
     hint->setStyleSheet(QStringLiteral("color: red"));
     g->addWidget(hint, 1, 0, 1, 6);
-    connect(fromButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
-    connect(toButton, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
+    Guard::onClicked(fromButton, this, &DocListBase::BitBtn2Click);
+    Guard::onClicked(toButton, this, &DocListBase::BitBtn3Click);
 
     auto *buttons = new QHBoxLayout;
     const std::pair<const char *, QString> commands[] = {

@@ -59,30 +59,20 @@ std::optional<DocHeader> readHeader(const DocKind &kind, const QString &number)
         q.close();
         return std::nullopt;
     }
-    const auto text = [&q](const char *column) {
-        return q.field(QLatin1String(column)).asString();
-    };
+    using Type = DocHeaderField::Type;
     DocHeader header;
-    header.number = text(kind.keyColumn.toLatin1().constData());
-    header.orderNumber = text(kind.orderColumn.toLatin1().constData());
-    header.date = q.field(QStringLiteral("drq")).asDate();
-    header.partnerCode = text("khbh");
-    header.partnerName = text("khmc");
-    header.contact = text("lxr");
-    header.phone = text("lxdh");
-    header.address = text("khdz");
-    header.remark = text("bzsm");
-    header.salesman = text("ywy");
-    header.contract = text("htbh");
-    header.warehouse = text("ckmc");
-    header.settlement = text("skfs");
-    header.amount = q.field(QStringLiteral("je")).asFloat();
-    header.version = text("savetoken");
-    if (kind.hasDebt()) {
-        header.debtBefore = q.field(QStringLiteral("yqqzje")).asFloat();
-        header.paid = q.field(kind.account.paidHeaderColumn).asFloat();
-        header.debtAfter = q.field(QStringLiteral("ljqkje")).asFloat();
+    for (const DocHeaderField &field : DocHeaderFields()) {
+        if (!field.isKeptBy(kind))
+            continue;
+        const Field value = q.field(field.columnOf(kind));
+        if (field.isText())
+            header.*field.text = value.asString();
+        else if (field.type == Type::Date)
+            header.date = value.asDate();
+        else
+            header.*field.amount = value.asFloat();
     }
+    header.version = q.field(QStringLiteral("savetoken")).asString();
     q.close();
     return header;
 }

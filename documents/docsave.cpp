@@ -337,7 +337,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
             return std::nullopt;
         return Money::cents(header.paid) - Money::cents(earlier);
     }
-    if (hadLedger || header.paid == 0)
+    if (hadLedger || Money::cents(header.paid) == 0)
         return 0;
     Statement(server(),
               QStringLiteral("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm,"
@@ -444,9 +444,10 @@ Target lockTarget(const DocKind &kind, const DocHeader &header, bool ownVersion,
     return target;
 }
 
-// The debt before and after the document: from its place in the partner's run when it has
-// one, else from the partner's current debt.
-void placeInRun(SaveState &state)
+// The document's stamp in the partner's run (chainseq: a new document draws one, a stored one
+// that stays with its partner keeps its own) and the debt before and after it: from its place
+// in the run when it has one, else from the partner's current debt.
+void stampAndPlaceInRun(SaveState &state)
 {
     const PartnerAccount &account = state.kind.account;
     std::optional<qint64> before;
@@ -558,7 +559,7 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
                         .partnerChanged = stored.found && stored.partner != header.partnerCode,
                         .kept = stored.kept};
         if (kind.hasDebt())
-            placeInRun(state);
+            stampAndPlaceInRun(state);
         writeDocument(state, lines);
         if (!kind.account.ledgerKind.isEmpty())
             state.paidMoved = writeLedger(kind, saved, outcome.number, state.partnerChanged);

@@ -88,10 +88,10 @@ void LineQueryBase::build()
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton5")), &QPushButton::clicked,
-            this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton2")), &QPushButton::clicked,
-            this, Guard::guarded([this] { spSkinButton2Click(); }));
+    Guard::onClicked(namedChild<QPushButton>(this, QStringLiteral("spSkinButton5")), this,
+                     &LineQueryBase::BitBtn1Click);
+    Guard::onClicked(namedChild<QPushButton>(this, QStringLiteral("spSkinButton2")), this,
+                     &LineQueryBase::spSkinButton2Click);
     connect(namedChild<QPushButton>(this, QStringLiteral("spSkinButton4")), &QPushButton::clicked,
             this, &QWidget::close);
 

@@ -129,6 +129,7 @@ void stage(const DocKind &kind, const DocHeader &header, const QStringList &page
             .bind(QStringLiteral("yxrq"), l.value(QStringLiteral("yxrq")))
             .exec();
     }
+    // The templates of both sides read what the document paid from tb_khb.bcfkje.
     Statement page(local(),
                    QStringLiteral("insert into tb_khb(ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,ddsl,"
                                   "ddje,drq,czy,bzsm,htbh,ddzt,zdjh,jedx,gsmc,gsdh,gsdz,yqqzje,"

@@ -8,6 +8,7 @@
 #include "core/listexport.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/listgrid.h"
+#include "platform/text/money.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
 
@@ -35,7 +36,7 @@ void PartnerStatsForm::buildControls()
                        "je from %5 group by khbh) r on r.khbh=p.%1 where p.%1 like :%1 or p.%2 "
                        "like :%2 or p.lxdh like :lxdh order by p.%1 ")
             .arg(m_side.account.partnerKey, m_side.account.nameColumn, m_side.account.partnerTable,
-                 m_side.account.headerTable, m_side.returnHeaderTable));
+                 m_side.account.headerTable, m_side.account.returnHeaderTable));
     rows->addCalculatedField(m_side.account.totalColumn);
     rows->addCalculatedField(m_side.account.paidColumn);
     rows->addCalculatedField(QStringLiteral("zqkje"));
@@ -72,9 +73,9 @@ void PartnerStatsForm::buildControls()
          money(QStringLiteral("zqkje"), QStringLiteral("累计欠款金额"))});
     dbgrid3->setDataset(rows);
 
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
-    connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
+    Guard::onClicked(BitBtn1, this, &PartnerStatsForm::BitBtn1Click);
+    Guard::onClicked(BitBtn2, this, &PartnerStatsForm::BitBtn2Click);
+    Guard::onClicked(BitBtn3, this, &PartnerStatsForm::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &QWidget::close);
 
     auto *filter = new QGroupBox(QStringLiteral("统计条件"), this);

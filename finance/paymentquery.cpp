@@ -62,8 +62,8 @@ void PaymentQueryForm::buildControls()
     sb1->setPanelText(0, customers ? QStringLiteral("总收款金额") : QStringLiteral("总付款金额"));
     sb1->setPanelAlignment(0, Qt::AlignCenter);
 
-    connect(BitBtn61, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn61Click(); }));
-    connect(BitBtn62, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn62Click(); }));
+    Guard::onClicked(BitBtn61, this, &PaymentQueryForm::BitBtn61Click);
+    Guard::onClicked(BitBtn62, this, &PaymentQueryForm::BitBtn62Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
     auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);

@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 
 #include <algorithm>
 
@@ -164,7 +165,7 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
     m_received = 0;
 
     // Balance brought forward, rounded so that a settled party never counts as owing a residue.
-    const double opening = cents(source.sales - source.received);
+    const double opening = Money::rounded(source.sales - source.received);
     m_lines.add({.strdrq = StatementText::Opening,
                  .je = source.sales,
                  .yfkje = source.received,
@@ -210,7 +211,7 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
 
     const double sold = Money::amount(m_subtotals);
     const double paid = Money::amount(m_received);
-    const double owing = cents(std::max(opening, 0.0) + sold - paid - openingSurplus);
+    const double owing = Money::rounded(std::max(opening, 0.0) + sold - paid - openingSurplus);
     m_lines.add({.strdrq = StatementText::Total,
                  .je = sold,
                  .yfkje = paid,
@@ -218,7 +219,7 @@ void StatementBuild::buildParty(const StatementParty &party, const StatementSour
                  .pxdrq = fromToday(TotalDays)});
     m_totalSurplus = m_totalSurplus || owing < 0;
 
-    const double closing = cents(opening + sold - paid);
+    const double closing = Money::rounded(opening + sold - paid);
     m_summaries.push_back({party, opening, sold, paid, closing});
     m_closingSurplus = m_closingSurplus || closing < 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/text/money.h"
 
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
         size_t month = 0;
         for (const Row &row : m_rows) {
             if (row.strdrq == StatementText::Opening) {
-                opening = cents(row.je - row.yfkje);
+                opening = Money::rounded(row.je - row.yfkje);
                 setBalance(row.iid, opening);
             } else if (row.strdrq == StatementText::Subtotal) {
                 // A statement without lines has one subtotal over nothing.

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ QString numberText(const Field &field)
     return field.isNull() ? QString() : ValueText::number(field.asFloat());
 }
 
-QVariant centsOf(const Field &field)
+// An amount rounded to cents, nothing when missing.
+QVariant roundedMoney(const Field &field)
 {
-    return field.isNull() ? QVariant() : QVariant(cents(field.asFloat()));
+    return field.isNull() ? QVariant() : QVariant(Money::rounded(field.asFloat()));
 }
 
 } // namespace
@@ -91,7 +93,7 @@ QString StatementPrint::stage(const QString &khbh, KeyOrder order)
         // Only the total line prints a surplus of 0; other lines print none.
         QVariant surplus;
         if (!ye.isNull() && ye.asFloat() != 0)
-            surplus = centsOf(ye);
+            surplus = roundedMoney(ye);
         else if (strdrq == StatementText::Total && ye.isNull())
             surplus = 0.0;
         w.setParameter(QStringLiteral("strdrq"), strdrq);
@@ -105,8 +107,8 @@ QString StatementPrint::stage(const QString &khbh, KeyOrder order)
         w.setParameter(QStringLiteral("drq"), dayStart(m_today));
         w.setParameter(QStringLiteral("zdjh"), key);
         w.setParameter(QStringLiteral("ixh"), ++ixh);
-        w.setParameter(QStringLiteral("yfkje"), centsOf(q.field(QStringLiteral("yfkje"))));
-        w.setParameter(QStringLiteral("qkje"), centsOf(q.field(QStringLiteral("qkje"))));
+        w.setParameter(QStringLiteral("yfkje"), roundedMoney(q.field(QStringLiteral("yfkje"))));
+        w.setParameter(QStringLiteral("qkje"), roundedMoney(q.field(QStringLiteral("qkje"))));
         w.setParameter(QStringLiteral("ye"), surplus);
         w.execute();
     }

@@ -122,15 +122,15 @@ QStringList StatementReads::sql(const StatementSide &side, bool allParties)
     };
     const QString balances =
         QStringLiteral("select %1 as party,%2 as sales,%3 as returned,%4 as received%5")
-            .arg(
-                party,
-                before(QStringLiteral("je"), side.account.headerTable,
-                       QStringLiteral("h.drq< :rq0")),
-                before(QStringLiteral("je"), side.returnHeaderTable, QStringLiteral("h.drq< :rq0")),
-                before(QStringLiteral("hkje"), QStringLiteral("dd_hkb"),
-                       QStringLiteral("h.djrq< :rq0 and h.bz= :bz")),
-                allParties ? QStringLiteral(" from %1 p").arg(side.account.partnerTable)
-                           : QString());
+            .arg(party,
+                 before(QStringLiteral("je"), side.account.headerTable,
+                        QStringLiteral("h.drq< :rq0")),
+                 before(QStringLiteral("je"), side.account.returnHeaderTable,
+                        QStringLiteral("h.drq< :rq0")),
+                 before(QStringLiteral("hkje"), QStringLiteral("dd_hkb"),
+                        QStringLiteral("h.djrq< :rq0 and h.bz= :bz")),
+                 allParties ? QStringLiteral(" from %1 p").arg(side.account.partnerTable)
+                            : QString());
     const auto lines = [&](const QString &table) {
         return QStringLiteral("select %1 as party,h.drq,h.%2 as number,h.spmc,h.xhgg,h.dw,h.sl,"
                               "h.dj,h.je from %3 where %4 and h.drq>= :rq0 and h.drq<= :rq1 "
@@ -141,7 +141,7 @@ QStringList StatementReads::sql(const StatementSide &side, bool allParties)
         QStringLiteral("select %1 as party,h.djrq,h.hkje,h.zy from %2 where %3 and h.bz= :bz and "
                        "h.djrq>= :rq0 and h.djrq<= :rq1 order by h.zddh")
             .arg(party, from(QStringLiteral("dd_hkb")), match);
-    return {balances, lines(side.account.lineTable), lines(side.returnLineTable), receipts};
+    return {balances, lines(side.account.lineTable), lines(side.account.returnLineTable), receipts};
 }
 
 StatementSource StatementReads::readOne(Connection &server, const StatementSide &side,

@@ -14,8 +14,6 @@ StatementSide customers()
     return {
         .side = Side::Customer,
         .account = PartnerAccount::customer(),
-        .returnHeaderTable = QStringLiteral("dd_ckhzbth"),
-        .returnLineTable = QStringLiteral("dd_ckmxbth"),
         .receiptLabel = QStringLiteral("客户付款"),
         .orphanLabel = QStringLiteral("客户付款."),
         .codeMissing = QStringLiteral("客户编号不能为空！"),
@@ -41,8 +39,6 @@ StatementSide suppliers()
     return {
         .side = Side::Supplier,
         .account = PartnerAccount::supplier(),
-        .returnHeaderTable = QStringLiteral("dd_rkhzbth"),
-        .returnLineTable = QStringLiteral("dd_rkmxbth"),
         .receiptLabel = QStringLiteral("购货付款"),
         .orphanLabel = QStringLiteral("购货付款."),
         .codeMissing = QStringLiteral("供应商编号不能为空！"),

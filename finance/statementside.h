@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/partneraccount.h"
-#include "platform/text/money.h"
 
 #include <QString>
 
@@ -12,10 +11,8 @@ enum class Side { Customer, Supplier };
 struct StatementSide
 {
     Side side;
-    // The party's side: its table and totals, its documents and the ledger kind.
+    // The party's side: its table and totals, its documents and returns, and the ledger kind.
     const PartnerAccount &account;
-    QString returnHeaderTable; // the returns: dd_ckhzbth / dd_rkhzbth
-    QString returnLineTable;
     QString receiptLabel; // 客户付款 / 购货付款
     QString orphanLabel;  // the same with a full stop
     QString codeMissing;  // message for an empty code box
@@ -49,8 +46,3 @@ inline const QString OrphanRemark = QStringLiteral("所在月份没有销售明�
 inline const QString NegativeHint = QStringLiteral("如欠款为负数的话，则转到余款里！");
 } // namespace StatementText
 
-// Money of the statements in cents; a residue that rounds to nothing is a plain 0, never -0.
-inline double cents(double value)
-{
-    return Money::rounded(value);
-}

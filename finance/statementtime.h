@@ -2,6 +2,8 @@
 
 #include "statementside.h"
 
+#include "platform/text/money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>

@@ -189,12 +189,12 @@ QWidget *StatementWindow::buildOnePartyTab()
     DBGridEh2->setDataset(dbhouse->qcwhzbd);
     colourRows(DBGridEh2);
 
-    connect(BitBtn9, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn9Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn5, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn5Click(); }));
-    connect(BitBtn17, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn17Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
-    connect(BitBtn4, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
+    Guard::onClicked(BitBtn9, this, &StatementWindow::BitBtn9Click);
+    Guard::onClicked(BitBtn1, this, &StatementWindow::BitBtn1Click);
+    Guard::onClicked(BitBtn5, this, &StatementWindow::BitBtn5Click);
+    Guard::onClicked(BitBtn17, this, &StatementWindow::BitBtn17Click);
+    Guard::onClicked(BitBtn2, this, &StatementWindow::BitBtn2Click);
+    Guard::onClicked(BitBtn4, this, &StatementWindow::BitBtn4Click);
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
 
     auto *group = new QGroupBox(QStringLiteral("查询账期条件"), TabSheet1);
@@ -290,15 +290,15 @@ QWidget *StatementWindow::buildAllPartiesTab()
     // The lines follow the current summary row, however it moves.
     connect(dbhouse->qplhz, &Dataset::currentChanged, this,
             Guard::guarded([this] { openPartyLines(); }));
-    connect(BitBtn18, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn18Click(); }));
-    connect(rbb1, &QRadioButton::clicked, this, Guard::guarded([this] { rbb1Click(); }));
-    connect(rbb2, &QRadioButton::clicked, this, Guard::guarded([this] { rbb2Click(); }));
-    connect(rbb3, &QRadioButton::clicked, this, Guard::guarded([this] { rbb2Click(); }));
-    connect(BitBtn22, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn22Click(); }));
-    connect(BitBtn26, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
-    connect(BitBtn25, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn25Click(); }));
-    connect(BitBtn19, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn19Click(); }));
-    connect(BitBtn29, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn29Click(); }));
+    Guard::onClicked(BitBtn18, this, &StatementWindow::BitBtn18Click);
+    Guard::onClicked(rbb1, this, &StatementWindow::rbb1Click);
+    Guard::onClicked(rbb2, this, &StatementWindow::rbb2Click);
+    Guard::onClicked(rbb3, this, &StatementWindow::rbb2Click);
+    Guard::onClicked(BitBtn22, this, &StatementWindow::BitBtn22Click);
+    Guard::onClicked(BitBtn26, this, &StatementWindow::BitBtn2Click);
+    Guard::onClicked(BitBtn25, this, &StatementWindow::BitBtn25Click);
+    Guard::onClicked(BitBtn19, this, &StatementWindow::BitBtn19Click);
+    Guard::onClicked(BitBtn29, this, &StatementWindow::BitBtn29Click);
     connect(BitBtn20, &QPushButton::clicked, this, &QWidget::close);
     connect(N1, &QAction::triggered, this, Guard::guarded([this] { N1Click(); }));
 

@@ -18,7 +18,7 @@ class QVBoxLayout;
 struct CategoryListSetup
 {
     QString treeTable;   // CategoryTable::Goods, ::Suppliers, ::Customers
-    QString masterTable; // "dd_spmcb", "dd_gysmcb", "dd_khmcb"
+    QString masterTable; // "dd_spmcb" or a partner table (PartnerAccount)
     Dataset *dataset;    // the grid's shared dataset, e.g. DataHub::shared("qgyscx")
     QString keyField;    // the code column: LocateKey after a click, located after "修改"
     QList<GridColumn> columns;
@@ -36,10 +36,10 @@ struct CategoryListSetup
 //   TFormgysgl::TFormgysgl()
 //       : CategoryListForm(Formgysgl, QStringLiteral("供应商管理"),
 //                          {.treeTable = CategoryTable::Suppliers,
-//                           .masterTable = QStringLiteral("dd_gysmcb"),
+//                           .masterTable = PartnerAccount::supplier().partnerTable,
 //                           .dataset = DataHub::shared(QStringLiteral("qgyscx")),
-//                           .keyField = QStringLiteral("gysbh"),
-//                           .columns = {{.fieldName = QStringLiteral("gysbh"), ...}},
+//                           .keyField = PartnerAccount::supplier().partnerKey,
+//                           .columns = {{.fieldName = PartnerAccount::supplier().partnerKey, ...}},
 //                           .categoryCheck = DataHub::shared(QStringLiteral("qkhcx"))})
 //   {
 //       setObjectName(QStringLiteral("Formgysgl"));

@@ -3,6 +3,7 @@
 #include "categorydialogs.h"
 
 #include "core/dbware.h"
+#include "core/partneraccount.h"
 #include "core/treeutils.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
@@ -22,8 +23,8 @@ const QString NoArea = QStringLiteral("请先选择一个区域!");
 
 void requireMasterTable(const QString &table)
 {
-    if (table != QLatin1String("dd_spmcb") && table != QLatin1String("dd_gysmcb") &&
-        table != QLatin1String("dd_khmcb"))
+    if (table != QLatin1String("dd_spmcb") && table != PartnerAccount::supplier().partnerTable &&
+        table != PartnerAccount::customer().partnerTable)
         throw std::invalid_argument("not a master table: " + table.toStdString());
 }
 

@@ -20,7 +20,7 @@ struct CategoryCondition
     QVariantHash params;
 };
 
-// The statement of a category filter on a master table ("dd_spmcb", "dd_gysmcb", "dd_khmcb"):
+// The statement of a category filter on a master table (the goods' or a partner table):
 // every row for the root, otherwise the rows of the node and of its whole subtree, in entry
 // order. Throws std::invalid_argument for any other table.
 void SetCategoryFilter(Dataset &dataset, const QString &masterTable, int nodeId, bool root,

@@ -46,7 +46,7 @@ CategoryPicker::CategoryPicker(QWidget *owner, const CategoryPickerSetup &setup)
         if (optional)
             optional->hide();
 
-    connect(m_search, &QPushButton::clicked, this, Guard::guarded([this] { search(); }));
+    Guard::onClicked(m_search, this, &CategoryPicker::search);
     connect(m_choose, &QPushButton::clicked, this, Guard::guarded([this] {
                 beforeChoose();
                 done(6);
@@ -55,9 +55,9 @@ CategoryPicker::CategoryPicker(QWidget *owner, const CategoryPickerSetup &setup)
     if (m_back)
         connect(m_back, &QPushButton::clicked, this, [this] { done(7); });
     if (m_add)
-        connect(m_add, &QPushButton::clicked, this, Guard::guarded([this] { addClicked(); }));
+        Guard::onClicked(m_add, this, &CategoryPicker::addClicked);
     if (m_modify)
-        connect(m_modify, &QPushButton::clicked, this, Guard::guarded([this] { modifyClicked(); }));
+        Guard::onClicked(m_modify, this, &CategoryPicker::modifyClicked);
     if (m_expand) {
         connect(m_expand, &QPushButton::clicked, m_pane, &CategoryPane::expandAll);
         m_expandTimer = new QTimer(this);

@@ -33,7 +33,7 @@ struct CategoryPickerSetup
 {
     QString caption;
     QString treeTable;   // CategoryTable::Goods, ::Suppliers, ::Customers
-    QString masterTable; // "dd_spmcb", "dd_gysmcb", "dd_khmcb"
+    QString masterTable; // "dd_spmcb" or a partner table (PartnerAccount)
     Dataset *dataset;    // the rows the caller prepared, e.g. DataHub::shared("qkhcx")
     QList<GridColumn> columns;
     QString searchLabel; // above the search box `Edit1`
@@ -57,7 +57,7 @@ struct CategoryPickerSetup
 //   TFormdcgysqmv::TFormdcgysqmv(QWidget *owner)
 //       : CategoryPicker(owner, {.caption = QStringLiteral("供货商信息"),
 //                                .treeTable = CategoryTable::Suppliers,
-//                                .masterTable = QStringLiteral("dd_gysmcb"),
+//                                .masterTable = PartnerAccount::supplier().partnerTable,
 //                                .dataset = DataHub::shared(QStringLiteral("qkhcx")),
 //                                .columns = {...},
 //                                .searchLabel = QStringLiteral("输入供货商编号或名称或助记符"),

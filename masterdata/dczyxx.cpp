@@ -76,11 +76,10 @@ TFormdczyxx::TFormdczyxx(QWidget *owner)
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3})
         b->setAutoDefault(false);
 
-    connect(spSkinButton1, &QPushButton::clicked, this,
-            Guard::guarded([this] { spSkinButton1Click(); }));
+    Guard::onClicked(spSkinButton1, this, &TFormdczyxx::spSkinButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
-    connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
+    Guard::onClicked(BitBtn3, this, &TFormdczyxx::BitBtn3Click);
     const auto chooseRow = [this] {
         if (hasRows())
             BitBtn1->click();

@@ -17,14 +17,16 @@ namespace {
 // The supplier's stock-in documents and payments, its opening document left out.
 bool hasDealings(const QString &code)
 {
+    const PartnerAccount &side = PartnerAccount::supplier();
     Dataset *q = dbhouse->qcx;
     int count = 0;
     const std::pair<QString, QString> statements[] = {
-        {QStringLiteral("select count(*) as expr1001 from dd_rkhzb where khbh= :khbh and "
-                        "(sfqc is null or sfqc<> :t0)"),
+        {QStringLiteral("select count(*) as expr1001 from %1 where khbh= :khbh and "
+                        "(sfqc is null or sfqc<> :t0)")
+             .arg(side.headerTable),
          QStringLiteral("Y")},
         {QStringLiteral("select count(*) as expr1001 from dd_hkb where khbh= :khbh and bz= :t0"),
-         QStringLiteral("应付款")}};
+         side.ledgerKind}};
     for (const auto &[sql, t0] : statements) {
         q->close();
         q->setSql(sql);
@@ -55,7 +57,7 @@ void TFormgysgl::N3Click()
     if (!hasRows())
         return;
     Dataset *rows = dataset();
-    const QString code = rows->field(QStringLiteral("gysbh")).asString();
+    const QString code = rows->field(side().account.partnerKey).asString();
     if (hasDealings(code)) {
         Prompt::message(QStringLiteral("此供应商已有入库单或付款记录，不能删除！"));
         return;
@@ -67,7 +69,8 @@ void TFormgysgl::N3Click()
         OpeningBalance::remove(side(), code);
         Dataset *q = dbhouse->qup;
         q->close();
-        q->setSql(QStringLiteral("delete from dd_gysmcb where iid= :iid "));
+        q->setSql(
+            QStringLiteral("delete from %1 where iid= :iid ").arg(side().account.partnerTable));
         q->setParameter(QStringLiteral("iid"), rows->field(QStringLiteral("iid")).asInteger());
         q->execute();
         transaction.commit();

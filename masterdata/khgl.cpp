@@ -42,10 +42,12 @@ void TFormkhgl::search(const QString &text)
     Dataset *q = dataset();
     q->close();
     if (text.isEmpty()) {
-        q->setSql(QStringLiteral("select * from dd_khmcb order by khbh,khmc "));
+        q->setSql(QStringLiteral("select * from %1 order by khbh,khmc ")
+                      .arg(side().account.partnerTable));
     } else {
-        q->setSql(QStringLiteral("select * from dd_khmcb where khbh like :khbh or khmc like "
-                                 ":khmc   or pyzjh like :pyzjh order by khbh,khmc "));
+        q->setSql(QStringLiteral("select * from %1 where khbh like :khbh or khmc like "
+                                 ":khmc   or pyzjh like :pyzjh order by khbh,khmc ")
+                      .arg(side().account.partnerTable));
         q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
         q->setParameter(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
         q->setParameter(QStringLiteral("pyzjh"), QLatin1Char('%') + text + QLatin1Char('%'));
@@ -70,7 +72,8 @@ void TFormkhgl::N9Click()
         return;
     Dataset *update = dbhouse->qup;
     update->close();
-    update->setSql(QStringLiteral("update dd_khmcb set jf= :t0 where khbh= :khbh "));
+    update->setSql(QStringLiteral("update %1 set jf= :t0 where khbh= :khbh ")
+                       .arg(side().account.partnerTable));
     update->setParameter(QStringLiteral("t0"), points);
     update->setParameter(QStringLiteral("khbh"), dialog.Edit1->text());
     update->execute();

@@ -114,11 +114,12 @@ Columns newHeader(const PartnerSide &side, const OpeningPartner &partner, double
     if (side.isCustomer()) {
         row += texts({"ddbh"});
         row += texts({"xslx"}, Wholesale);
-        row += zeros({"llje", "jf", "bcskje"});
+        row += zeros({"llje", "jf"});
     } else {
         row += texts({"cgdh"});
-        row += zeros({"se", "bcfkje"});
+        row += zeros({"se"});
     }
+    row.append({side.account.paidHeaderColumn, 0});
     return row;
 }
 

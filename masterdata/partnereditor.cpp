@@ -120,9 +120,8 @@ void PartnerEditor::buildControls()
     BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("返回"), this);
     for (QPushButton *b : {SpeedButton1, BitBtn1, BitBtn2})
         b->setAutoDefault(false);
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            Guard::guarded([this] { SpeedButton1Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    Guard::onClicked(SpeedButton1, this, &PartnerEditor::SpeedButton1Click);
+    Guard::onClicked(BitBtn1, this, &PartnerEditor::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *grid = new QGridLayout;
@@ -189,7 +188,7 @@ void PartnerEditor::prepareModify(Dataset &row)
         {Edit3, QStringLiteral("lxr")},     {Edit4, m_side.account.addressColumn},
         {Edit5, QStringLiteral("lxdh")},    {Edit6, QStringLiteral("czhm")},
         {Edit7, QStringLiteral("khyh")},    {Edit8, QStringLiteral("gszh")},
-        {Edit9, QStringLiteral("gssh")},    {ezdbh, m_side.autoCodeField}};
+        {Edit9, QStringLiteral("gssh")},    {ezdbh, m_side.account.autoCodeColumn}};
     for (const auto &[edit, field] : fields)
         edit->setText(row.field(field).asString());
     Memo1->setPlainText(row.field(QStringLiteral("bzsm")).asString());
@@ -308,7 +307,7 @@ void PartnerEditor::update(const QString &code, double balance)
 {
     const QString &n = m_side.account.nameColumn;
     const QString &a = m_side.account.addressColumn;
-    const QString &z = m_side.autoCodeField;
+    const QString &z = m_side.account.autoCodeColumn;
     Dataset *q = dbhouse->qin;
     q->close();
     q->setSql(QStringLiteral("update ") + m_side.account.partnerTable + QStringLiteral("  set ") +
@@ -330,15 +329,18 @@ void PartnerEditor::insert(const QString &code, double balance, double points)
                       QLatin1Char(',') + m_side.account.addressColumn +
                       QStringLiteral(",lxr,pyzjh,lxdh,lb,jiid,fid,fid2,fid3,fid4,fid5,fid6,fid7,"
                                      "fid8,bzsm,khyh,gszh,gssh,czhm,") +
-                      m_side.autoCodeField;
+                      m_side.account.autoCodeColumn;
     QString values = QStringLiteral(":code,:") + m_side.account.nameColumn + QStringLiteral(",:") +
                      m_side.account.addressColumn +
                      QStringLiteral(",:lxr,:pyzjh,:lxdh,:lb,:jiid,:fid,:fid2,:fid3,:fid4,:fid5,"
                                     ":fid6,:fid7,:fid8,:bzsm,:khyh,:gszh,:gssh,:czhm,:") +
-                     m_side.autoCodeField;
+                     m_side.account.autoCodeColumn;
+    const PartnerAccount &account = m_side.account;
+    // A customer starts with his points and no documents or receipts.
+    const QStringList started = {QStringLiteral("jf"), account.totalColumn, account.paidColumn};
     if (m_side.hasPoints) {
-        columns += QStringLiteral(",jf,zxsje,zskje");
-        values += QStringLiteral(",:jf,:zxsje,:zskje");
+        columns += QLatin1Char(',') + started.join(QLatin1Char(','));
+        values += QStringLiteral(",:") + started.join(QStringLiteral(",:"));
     }
     Dataset *q = dbhouse->qin;
     q->close();
@@ -348,8 +350,8 @@ void PartnerEditor::insert(const QString &code, double balance, double points)
     ancestry.bindTo(*q);
     if (m_side.hasPoints) {
         q->setParameter(QStringLiteral("jf"), points);
-        q->setParameter(QStringLiteral("zxsje"), 0);
-        q->setParameter(QStringLiteral("zskje"), 0);
+        q->setParameter(account.totalColumn, 0);
+        q->setParameter(account.paidColumn, 0);
     }
     q->execute();
 }
@@ -367,7 +369,7 @@ void PartnerEditor::bindPartner(Dataset &statement, const QString &code, double 
     statement.setParameter(QStringLiteral("gszh"), Edit8->text());
     statement.setParameter(QStringLiteral("gssh"), Edit9->text());
     statement.setParameter(QStringLiteral("czhm"), Edit6->text());
-    statement.setParameter(m_side.autoCodeField, ezdbh->text());
+    statement.setParameter(m_side.account.autoCodeColumn, ezdbh->text());
     statement.setParameter(QStringLiteral("qcqkje"), balance);
 }
 

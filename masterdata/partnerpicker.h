@@ -11,7 +11,7 @@
 //   TFormdcgysqmv picker(this);                                           // TFormdckhqmv
 //   picker.offerEditing();  // "新增", "修改" for "先添加…", with the side's right
 //   if (Prompt::execModal(&picker) == Prompt::Yes)
-//       ... gysbh, gysmc, lxr, lxdh, ljqkje ... of the current row of dbhouse->qkhcx ...
+//       ... the code, name, lxr, lxdh, ljqkje ... of the current row of dbhouse->qkhcx ...
 //
 // Showing the picker keeps the caller's rows; "查询" replaces them by the partners whose code,
 // name or initials (for customers also phone) begin with the text, with their debt ljqkje;

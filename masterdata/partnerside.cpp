@@ -8,7 +8,6 @@ const PartnerSide &PartnerSide::supplier()
     static const PartnerSide side{
         .kind = Kind::Supplier,
         .account = PartnerAccount::supplier(),
-        .autoCodeField = QStringLiteral("zdgysbh"),
         .categoryTable = CategoryTable::Suppliers,
         .newCode = NewSupplierCode,
         .listModel = QStringLiteral("qgyscx"),
@@ -42,7 +41,6 @@ const PartnerSide &PartnerSide::customer()
     static const PartnerSide side{
         .kind = Kind::Customer,
         .account = PartnerAccount::customer(),
-        .autoCodeField = QStringLiteral("zdkhbh"),
         .categoryTable = CategoryTable::Customers,
         .newCode = NewCustomerCode,
         .listModel = QStringLiteral("qkhcx"),

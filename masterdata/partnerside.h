@@ -17,7 +17,6 @@ struct PartnerSide
     // The side's tables and columns: the partner row with its totals, the documents (the
     // opening-balance document is one of them) and the ledger kind.
     const PartnerAccount &account;
-    QString autoCodeField; // zdgysbh, zdkhbh
     QString categoryTable; // jf_qybgys, jf_qyb
     QString (*newCode)();  // NewSupplierCode, NewCustomerCode
     // The shared dataset of the side's list, which every save refreshes.

@@ -153,12 +153,11 @@ void TFormxzsp::buildControls()
         held->hide();
 
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
-    connect(ini, &QPushButton::clicked, this, Guard::guarded([this] { iniClick(); }));
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            Guard::guarded([this] { SpeedButton1Click(); }));
-    connect(BitBtn8, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn8Click(); }));
-    connect(BitBtn4, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    Guard::onClicked(ini, this, &TFormxzsp::iniClick);
+    Guard::onClicked(SpeedButton1, this, &TFormxzsp::SpeedButton1Click);
+    Guard::onClicked(BitBtn8, this, &TFormxzsp::BitBtn8Click);
+    Guard::onClicked(BitBtn4, this, &TFormxzsp::BitBtn4Click);
+    Guard::onClicked(BitBtn1, this, &TFormxzsp::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -27,8 +27,8 @@ TFormxzywy::TFormxzywy(QWidget *owner) : QDialog(owner)
     BitBtn2 = namedButton(QStringLiteral("BitBtn2"), QStringLiteral("返回"), this);
     for (QPushButton *b : {BitBtn3, BitBtn1, BitBtn2})
         b->setAutoDefault(false);
-    connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    Guard::onClicked(BitBtn3, this, &TFormxzywy::BitBtn3Click);
+    Guard::onClicked(BitBtn1, this, &TFormxzywy::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *number = new QHBoxLayout;

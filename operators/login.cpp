@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
+#include "core/partneraccount.h"
 #include "core/savetokens.h"
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
@@ -157,7 +158,7 @@ Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
     setTabOrder(spSkinButton1, Edit3);
     connect(spSkinButton3, &QPushButton::clicked, BitBtn1, &QPushButton::click);
     connect(spSkinButton1, &QPushButton::clicked, BitBtn2, &QPushButton::click);
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
+    Guard::onClicked(BitBtn1, this, &Tloginfm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
     Timer1 = new QTimer(this);
@@ -301,7 +302,8 @@ void Tloginfm::login()
 
     Dataset *qup = dbhouse->qup;
     qup->close();
-    qup->setSql(QStringLiteral("update dd_khmcb set jf= :t0 where jf< :t1  "));
+    qup->setSql(QStringLiteral("update %1 set jf= :t0 where jf< :t1  ")
+                    .arg(PartnerAccount::customer().partnerTable));
     qup->setParameter(QStringLiteral("t0"), 0);
     qup->setParameter(QStringLiteral("t1"), 0);
     qup->execute();

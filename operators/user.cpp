@@ -10,6 +10,7 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/keyfilter.h"
+#include "core/partneraccount.h"
 #include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
@@ -62,10 +63,11 @@ bool heldByAnother(const QString &sql, const QString &parameter, const QString &
 bool nameOnDocuments(const QString &name)
 {
     Dataset *qy = dbhouse->qy;
-    for (const char *table : {"dd_rkhzb", "dd_ckhzb", "dd_ckhzbll"}) {
+    for (const PartnerAccount *side :
+         {&PartnerAccount::supplier(), &PartnerAccount::customer(), &PartnerAccount::employee()}) {
         qy->close();
         qy->setSql(
-            QStringLiteral("select czy from %1 where czy= :czy limit 1").arg(QLatin1String(table)));
+            QStringLiteral("select czy from %1 where czy= :czy limit 1").arg(side->headerTable));
         qy->setParameter(QStringLiteral("czy"), name);
         qy->open();
         const bool carried = !qy->isEmpty();

@@ -100,10 +100,10 @@ void Tyhsqglfm::buildControls()
     connect(look3, &LookupList::listDoubleClicked, this,
             Guard::guarded([this] { look3DblClick(); }));
     connect(Look2, &LookupList::listDoubleClicked, this, Guard::guarded([this] { SB3Click(); }));
-    connect(SB1, &QPushButton::clicked, this, Guard::guarded([this] { SB1Click(); }));
-    connect(sb2, &QPushButton::clicked, this, Guard::guarded([this] { sb2Click(); }));
-    connect(SB3, &QPushButton::clicked, this, Guard::guarded([this] { SB3Click(); }));
-    connect(SB4, &QPushButton::clicked, this, Guard::guarded([this] { SB4Click(); }));
+    Guard::onClicked(SB1, this, &Tyhsqglfm::SB1Click);
+    Guard::onClicked(sb2, this, &Tyhsqglfm::sb2Click);
+    Guard::onClicked(SB3, this, &Tyhsqglfm::SB3Click);
+    Guard::onClicked(SB4, this, &Tyhsqglfm::SB4Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
     auto *chooser = new QHBoxLayout;
@@ -307,22 +307,22 @@ void Tyhsqglfm::SB1Click()
 
 void Tyhsqglfm::Look1DblClick()
 {
-    if (refuseWithoutCode())
-        return;
-    if (dbhouse->funk->isEmpty() || !SB1->isEnabled())
-        Prompt::stop(QStringLiteral("没有选择权限等级，操作无效!"));
-    else
-        grantGroup(true);
+    grantOnDoubleClick(true);
 }
 
 void Tyhsqglfm::look3DblClick()
+{
+    grantOnDoubleClick(false);
+}
+
+void Tyhsqglfm::grantOnDoubleClick(bool withAllItems)
 {
     if (refuseWithoutCode())
         return;
     if (dbhouse->funk->isEmpty() || !SB1->isEnabled())
         Prompt::stop(QStringLiteral("没有选择权限等级，操作无效!"));
     else
-        grantGroup(false);
+        grantGroup(withAllItems);
 }
 
 // Every function of the catalogue, written under the operator's own code.

@@ -54,6 +54,7 @@ private:
     bool refuseWithoutCode();
     bool refuseAdministrator();
     void grantGroup(bool withAllItems);
+    void grantOnDoubleClick(bool withAllItems);
     void replaceGrant(const QString &function, const QString &caption);
     void loadGrants(const QString &sql, const QString &parameter);
 

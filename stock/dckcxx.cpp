@@ -46,7 +46,7 @@ TFormdckcxx::TFormdckcxx(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
     resize(720, 480);
 
-    connect(BitBtn3, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn3Click(); }));
+    Guard::onClicked(BitBtn3, this, &TFormdckcxx::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(6); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(7); });
     connect(dbgrid1->view(), &GridView::rowChosen, BitBtn1, &QPushButton::click);

@@ -52,7 +52,7 @@ OpeningStockDialog::OpeningStockDialog(QWidget *parent, const QString &name, con
     EnterNavigator::install(this);
 
     connect(ini, &QPushButton::clicked, this, [this] { iniClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { save(); }));
+    Guard::onClicked(BitBtn1, this, &OpeningStockDialog::save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

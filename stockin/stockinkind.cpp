@@ -23,9 +23,9 @@ const DocKind &StockInKind()
     static const DocKind kind{
         .numbering = DocumentKind::StockIn,
         .prefix = QStringLiteral("RK"),
-        .headerTable = QStringLiteral("dd_rkhzb"),
-        .lineTable = QStringLiteral("dd_rkmxb"),
-        .keyColumn = QStringLiteral("ddbh"),
+        .headerTable = PartnerAccount::supplier().headerTable,
+        .lineTable = PartnerAccount::supplier().lineTable,
+        .keyColumn = PartnerAccount::supplier().headerKey,
         .orderColumn = QStringLiteral("cgdh"),
         .workTable = QStringLiteral("dd_rkmxbls"),
         .workTotalsSql = QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002,sum(se) "

@@ -50,12 +50,12 @@ TFormxzrk::TFormxzrk(QWidget *owner) : DocEditorBase(StockInKind(), owner)
     addSupplier->setObjectName(QStringLiteral("BitBtn7"));
     addSupplier->setAutoDefault(false);
     headerLayout()->addWidget(addSupplier, 2, 5);
-    connect(addSupplier, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn7Click(); }));
+    Guard::onClicked(addSupplier, this, &TFormxzrk::BitBtn7Click);
     auto *addGoods = new QPushButton(QStringLiteral("先添加物料"), this);
     addGoods->setObjectName(QStringLiteral("BitBtn15"));
     addGoods->setAutoDefault(false);
     static_cast<QGridLayout *>(entryGroup()->layout())->addWidget(addGoods, 2, 8);
-    connect(addGoods, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn15Click(); }));
+    Guard::onClicked(addGoods, this, &TFormxzrk::BitBtn15Click);
     routeTab({{"BitBtn10", "BitBtn7"}, {"BitBtn11", "BitBtn15"}});
 }
 

@@ -5,10 +5,10 @@
 #include <QList>
 
 // A column of the stock-out windows' grids, as they declare them in their tables.
-inline GridColumn stockOutColumn(const char *field, const char *title, int width,
+inline GridColumn stockOutColumn(const QString &field, const char *title, int width,
                                  const char *format = "")
 {
-    return GridColumn{.fieldName = QLatin1String(field),
+    return GridColumn{.fieldName = field,
                       .title = QString::fromUtf8(title),
                       .width = width,
                       .displayFormat = QLatin1String(format)};

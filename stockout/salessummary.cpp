@@ -15,6 +15,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/pickerbutton.h"
 #include "platform/ui/statuspanels.h"
+#include "stockout/stockoutkinds.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ void SalesSummaryBase::build()
     if (m_byCustomer) {
         Edit4 = addBox(QStringLiteral("Edit4"), QStringLiteral("客户编号名称"));
         BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral(">>>"));
-        connect(BitBtn6, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn6Click(); }));
+        Guard::onClicked(BitBtn6, this, &SalesSummaryBase::BitBtn6Click);
     }
     Edit1 = addBox(QStringLiteral("Edit1"), QStringLiteral("商品编号名称规格"));
     Edit2 = addBox(QStringLiteral("Edit2"), QStringLiteral("日期从"));
@@ -63,11 +64,11 @@ void SalesSummaryBase::build()
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"));
     row->addStretch();
-    connect(BitBtn1, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn2Click(); }));
+    Guard::onClicked(BitBtn1, this, &SalesSummaryBase::BitBtn1Click);
+    Guard::onClicked(BitBtn2, this, &SalesSummaryBase::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn4, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn4Click(); }));
-    connect(BitBtn5, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn5Click(); }));
+    Guard::onClicked(BitBtn4, this, &SalesSummaryBase::BitBtn4Click);
+    Guard::onClicked(BitBtn5, this, &SalesSummaryBase::BitBtn5Click);
 
     QList<GridColumn> columns;
     if (m_byCustomer)
@@ -116,9 +117,8 @@ void SalesSummaryBase::BitBtn1Click()
     // Grouped in the order the rows are shown, so that the first page needs no second sort.
     const QString groups = m_byCustomer ? QStringLiteral("spbh,spmc,xhgg,khbh,khmc")
                                         : QStringLiteral("spbh,spmc,xhgg");
-    filter.prepare(rows,
-                   QStringLiteral("select %1,%2from dd_ckmxb%3 group by %1 order by spbh,spmc ")
-                       .arg(groups, Measures, filter.where()));
+    filter.prepare(rows, QStringLiteral("select %1,%2from %3%4 group by %1 order by spbh,spmc ")
+                             .arg(groups, Measures, SalesKind().lineTable, filter.where()));
     // A page at a time in the rows' order; the grouped columns together tell the rows apart.
     if (m_byCustomer)
         rows->setPaging(QStringLiteral("spbh,spmc,xhgg,khbh"), QStringLiteral("khmc"));
@@ -126,7 +126,9 @@ void SalesSummaryBase::BitBtn1Click()
         rows->setPaging(QStringLiteral("spbh,spmc"), QStringLiteral("xhgg"));
     rows->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(sums, QStringLiteral("select %1from dd_ckmxb%2").arg(Measures, filter.where()));
+    filter.prepare(
+        sums,
+        QStringLiteral("select %1from %2%3").arg(Measures, SalesKind().lineTable, filter.where()));
     sums->open();
     // Money shown from sums is rounded to cents.
     sb1->setPanelText(

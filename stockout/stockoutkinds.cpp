@@ -30,16 +30,6 @@ QString requisitionTemplate(const QString &, const QString &, const QString &)
     return QStringLiteral("sdgck2wll.rmf");
 }
 
-// A requisition's partner is the employee who takes the goods: a row without debt.
-const PartnerAccount &employees()
-{
-    static const PartnerAccount employee{.partnerTable = QStringLiteral("dd_ywyb"),
-                                         .partnerKey = QStringLiteral("bh"),
-                                         .nameColumn = QStringLiteral("xm"),
-                                         .addressColumn = QStringLiteral("addr")};
-    return employee;
-}
-
 const char *const stockOutLines = "ddbh,xsdh,khbh,khmc,khdz,khpyzjh,lxr,lxdh,ywy,spbh,spmc,xhgg,"
                                   "sppyzjh,dw,sl,dj,je,czy,drq,bzsm,jhdj,htbh,ddzt,sfzx,scrq,qx,"
                                   "qxdw,skfs,xslx,yxrq,ph,pzwh,ckmc";
@@ -52,9 +42,9 @@ const DocKind &SalesKind()
     static const DocKind kind{
         .numbering = DocumentKind::StockOut,
         .prefix = QStringLiteral("CK"),
-        .headerTable = QStringLiteral("dd_ckhzb"),
-        .lineTable = QStringLiteral("dd_ckmxb"),
-        .keyColumn = QStringLiteral("xsdh"),
+        .headerTable = PartnerAccount::customer().headerTable,
+        .lineTable = PartnerAccount::customer().lineTable,
+        .keyColumn = PartnerAccount::customer().headerKey,
         .orderColumn = QStringLiteral("ddbh"),
         .workTable = QStringLiteral("dd_ckmxbls"),
         .workTotalsSql =
@@ -113,16 +103,16 @@ const DocKind &RequisitionKind()
     static const DocKind kind{
         .numbering = DocumentKind::Requisition,
         .prefix = QStringLiteral("LL"),
-        .headerTable = QStringLiteral("dd_ckhzbll"),
-        .lineTable = QStringLiteral("dd_ckmxbll"),
-        .keyColumn = QStringLiteral("xsdh"),
+        .headerTable = PartnerAccount::employee().headerTable,
+        .lineTable = PartnerAccount::employee().lineTable,
+        .keyColumn = PartnerAccount::employee().headerKey,
         .orderColumn = QStringLiteral("ddbh"),
         .workTable = QStringLiteral("dd_ckmxblsll"),
         .workTotalsSql =
             QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from dd_ckmxblsll "),
         .workGrid = &Tdbhouse::qckbdll,
         .printDocKind = 5,
-        .account = employees(),
+        .account = PartnerAccount::employee(),
         .ledgerSgdh = QString(),
         .ledgerZy = QString(),
         .stockSign = -1,

@@ -44,7 +44,7 @@ TFormxzck::TFormxzck(QWidget *owner)
     addCustomer->setObjectName(QStringLiteral("BitBtn7"));
     addCustomer->setAutoDefault(false);
     headerLayout()->addWidget(addCustomer, 2, 7);
-    connect(addCustomer, &QPushButton::clicked, this, Guard::guarded([this] { BitBtn7Click(); }));
+    Guard::onClicked(addCustomer, this, &TFormxzck::BitBtn7Click);
 
     chainEnter(QStringLiteral("Edit5"), QString());
     chainEnter(QStringLiteral("ComboBox4"), QStringLiteral("Edit20"));

@@ -13,9 +13,11 @@ class PreparedStatements;
 
 // Every place where the two databases are told apart (search for DbDialect::, for the driver's
 // handle, sqliteDb() / pgDb(), or for the driver's name, QSQLITE / QPSQL); all but the first
-// two and the last are in platform/db:
+// three and the last are in platform/db:
 // - which one, and where: the setting str_dbdriver, made into ConnectionParams by
 //   core/dbware.cpp ServerParams (a file for SQLite; host, port and user for PostgreSQL);
+// - logging in (operators/login.cpp): BitBtn1Click refuses a driver other than the two, and
+//   authenticationAdvice adds what to do to a refusal by PostgreSQL's authentication;
 // - column types, identity keys, case-blind text, boolean literals and sequences: the schema's
 //   tokens (schema/schema.cpp tokens(); the .sql files write ID, T, I, F, DT, B, BLOB, TRUE,
 //   FALSE, SEQUENCE); len() as a function the PostgreSQL schema creates (statements()); the

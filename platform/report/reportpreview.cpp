@@ -9,11 +9,11 @@
 #include "toolaction.h"
 
 #include "platform/os/os.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,30 +264,24 @@ bool ReportPreview::openPrepared(const QString &fileName, QString *error)
     return true;
 }
 
-QString ReportPreview::chooseFile(bool saving, const QString &filters)
+QString ReportPreview::chooseFile(bool saving, const QString &filter)
 {
-    QFileDialog dialog(this);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(filters);
-    if (Prompt::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString name = dialog.selectedFiles().first();
-    if (saving && QFileInfo(name).suffix().isEmpty()) {
-        // The suffix of the chosen filter, such as "xls" of "Excel 文件 (*.xls)".
-        const QString filter = dialog.selectedNameFilter();
-        const qsizetype star = filter.indexOf(QLatin1String("*."));
-        if (star >= 0)
-            name += filter.mid(star + 1).chopped(1);
+    const FileDialogs::SaveRequest request{.filter = filter, .askReplace = true};
+    const FileDialogs::SaveAnswer answer =
+        saving ? FileDialogs::save(this, request) : FileDialogs::open(this, request);
+    QString name = answer.fileName;
+    if (saving && !name.isEmpty() && QFileInfo(name).suffix().isEmpty()) {
+        // The suffix of the chosen filter, such as ".xls" of "*.xls".
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        name += parts.value(2 * answer.filterIndex - 1).mid(1);
     }
     return name;
 }
 
 void ReportPreview::exportClicked()
 {
-    const QString name = chooseFile(true, QStringLiteral("Excel 文件 (*.xls);;JPEG 图片 (*.jpg);;"
-                                                         "BMP 图片 (*.bmp)"));
+    const QString name =
+        chooseFile(true, QStringLiteral("Excel 文件|*.xls|JPEG 图片|*.jpg|BMP 图片|*.bmp"));
     if (name.isEmpty())
         return;
     QString error;
@@ -301,7 +295,7 @@ void ReportPreview::exportClicked()
 
 void ReportPreview::saveClicked()
 {
-    const QString name = chooseFile(true, QStringLiteral("报表文件 (*.rmp)"));
+    const QString name = chooseFile(true, QStringLiteral("报表文件|*.rmp"));
     QString error;
     if (!name.isEmpty() && !savePrepared(name, &error))
         failed(error);
@@ -309,7 +303,7 @@ void ReportPreview::saveClicked()
 
 void ReportPreview::openClicked()
 {
-    const QString name = chooseFile(false, QStringLiteral("报表文件 (*.rmp)"));
+    const QString name = chooseFile(false, QStringLiteral("报表文件|*.rmp"));
     QString error;
     if (!name.isEmpty() && !openPrepared(name, &error))
         failed(error);

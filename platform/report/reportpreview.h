@@ -55,7 +55,7 @@ private:
     void exportClicked();
     void saveClicked();
     void openClicked();
-    QString chooseFile(bool saving, const QString &filters);
+    QString chooseFile(bool saving, const QString &filter);
 
     Report *m_report;
     PreparedReport m_pages;

@@ -49,7 +49,7 @@ SaveAnswer save(QWidget *parent, const SaveRequest &request)
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.askReplace);
     return runDialog(dialog, request);
 }
 

@@ -11,8 +11,9 @@ namespace FileDialogs {
 
 struct SaveRequest
 {
-    QString filter;        // "description|pattern|description|pattern..."
-    QString defaultSuffix; // added to a name typed without one; empty: none
+    QString filter;          // "description|pattern|description|pattern..."
+    QString defaultSuffix;   // added to a name typed without one; empty: none
+    bool askReplace = false; // the save dialog asks before an existing file is replaced
 };
 
 struct SaveAnswer
@@ -21,7 +22,8 @@ struct SaveAnswer
     int filterIndex = 1; // the chosen filter entry, counted from 1
 };
 
-// Never asks about replacing an existing file: the callers decide that themselves.
+// Asks about replacing an existing file only when the request says so: the other callers
+// decide that themselves.
 SaveAnswer save(QWidget *parent, const SaveRequest &request);
 // The open dialog for an existing file, starting in `folder` when one is given; a script
 // answers it as it answers the save dialog.

@@ -48,8 +48,8 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
         total += line.je;
     execSql(server,
             QStringLiteral("insert into %1(%2,khbh,drq,je%3) values(:n,:k,:d,:je%4)")
-                .arg(isReturn ? s.returnHeaderTable : s.account.headerTable, s.account.headerKey,
-                     isReturn ? QString() : QStringLiteral(",sfqc"),
+                .arg(isReturn ? s.account.returnHeaderTable : s.account.headerTable,
+                     s.account.headerKey, isReturn ? QString() : QStringLiteral(",sfqc"),
                      isReturn ? QString() : QStringLiteral(",:qc")),
             {{QStringLiteral("n"), number},
              {QStringLiteral("k"), code},
@@ -60,7 +60,8 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
         execSql(server,
                 QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) "
                                "values(:n,:k,:d,:spmc,:xhgg,:dw,:sl,:dj,:je)")
-                    .arg(isReturn ? s.returnLineTable : s.account.lineTable, s.account.headerKey),
+                    .arg(isReturn ? s.account.returnLineTable : s.account.lineTable,
+                         s.account.headerKey),
                 {{QStringLiteral("n"), number},
                  {QStringLiteral("k"), code},
                  {QStringLiteral("d"), day(date)},
