@@ -97,11 +97,14 @@ QByteArray distinctStrings()
 {
     QStringList strings;
     QByteArray cells;
-    for (int row = 1; row < 10000 && cells.size() + strings.size() * 140 < Megabyte; ++row) {
+    qsizetype characters = 0; // the shared strings' bytes
+    for (int row = 1; row < 10000 && cells.size() + characters < Megabyte; ++row) {
         const QString n = QString::number(row);
         const int first = int(strings.size());
         strings << QStringLiteral("W") + n << (QStringLiteral("铜版纸") + n).repeated(30).left(255)
                 << QStringLiteral("787×1092-") + n << QStringLiteral("备注") + n;
+        for (qsizetype i = first; i < strings.size(); ++i)
+            characters += 3 + 2 * strings.at(i).size();
         cells += shared(row, 0, first) + shared(row, 1, first + 1) + shared(row, 2, first + 2) +
                  shared(row, 7, first + 3);
         for (int column = 4; column < 7; ++column)

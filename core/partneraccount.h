@@ -14,6 +14,7 @@ struct PartnerAccount
     QString partnerKey;       // gysbh, khbh
     QString nameColumn;       // gysmc, khmc
     QString addressColumn;    // gysdz, khdz
+    QString initialsColumn;   // pyzjh: the name's pinyin initials, which look-ups search too
     QString totalColumn;      // zjhje, zxsje: the documents, the opening one left out
     QString paidColumn;       // zfkje, zskje: the ledger rows of the kind
     QString ledgerKind;       // dd_hkb.bz: 应付款, 应收款

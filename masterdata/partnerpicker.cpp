@@ -33,7 +33,7 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
                         column(QStringLiteral("ljqkje"), QStringLiteral("累计欠款"), 90,
                                side.debtFormat),
                         column(QStringLiteral("lxdh"), QStringLiteral("联系方式"), 110),
-                        column(QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90),
+                        column(side.account.initialsColumn, QStringLiteral("拼音助记符"), 90),
                         column(QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160)},
             .searchLabel = side.pickerSearchLabel,
             .buttons = {.search = QStringLiteral("BitBtn3"),
@@ -47,7 +47,8 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
 
 QStringList searchColumns(const PartnerSide &side, bool phone)
 {
-    QStringList columns{side.account.partnerKey, side.account.nameColumn, QStringLiteral("pyzjh")};
+    QStringList columns{side.account.partnerKey, side.account.nameColumn,
+                        side.account.initialsColumn};
     if (phone)
         columns << QStringLiteral("lxdh");
     return columns;
