@@ -210,30 +210,37 @@ private:
     }
 
     // The cell records of the sheet's own level, not those of charts embedded in it. In a
-    // workbook of several sheets in one stream (`book`) the sheet is the first worksheet nested
-    // in the workbook's level, whose own records come first; false when it has none.
+    // workbook of several sheets in one stream (`book`) the sheet is the first worksheet after
+    // the workbook's own records, nested in them or following them; false when there is none.
     bool readCells(qsizetype pos, bool book)
     {
         BiffRecords records(m_stream, pos);
-        const int sheetLevel = book ? 2 : 1;
         int depth = 0;
-        bool inSheet = !book;
+        int sheetDepth = book ? -1 : 1; // -1 while the worksheet is still to come
+        bool globals = false;           // among the workbook's own records
+        bool globalsSeen = false;
         while (records.next()) {
             const int type = records.type();
             if (isBof(type)) {
+                if (book && !globalsSeen) {
+                    globals = globalsSeen = true;
+                } else if (book && sheetDepth < 0 && depth <= 1 && records.length() >= 4 &&
+                           u16(records.body() + 2) == WorksheetSubstream) {
+                    sheetDepth = depth + 1;
+                }
                 ++depth;
-                if (book && depth == sheetLevel)
-                    inSheet =
-                        records.length() >= 4 && u16(records.body() + 2) == WorksheetSubstream;
             } else if (type == Eof) {
-                if (inSheet && depth == sheetLevel)
+                if (depth == sheetDepth)
                     return true;
-                if (--depth <= 0)
-                    return !book;
-            } else if (depth == 1 && book) {
-                readWorkbookRecord(type, records.body(), records.length());
-            } else if (depth == sheetLevel && inSheet) {
+                if (--depth <= 0) {
+                    if (!book)
+                        return true;
+                    globals = false;
+                }
+            } else if (depth == sheetDepth) {
                 readSheetRecord(type, records.body(), records.length());
+            } else if (globals && depth == 1) {
+                readWorkbookRecord(type, records.body(), records.length());
             }
         }
         return !book;
