@@ -11,7 +11,6 @@
 #include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -140,6 +139,7 @@ private slots:
         QTest::keyClick(target,
                         widget.startsWith(QLatin1String("Edit")) ? Qt::Key_Return : Qt::Key_Space);
         QCOMPARE(fetched, 100);
+        QCOMPARE(m_program->script.texts(), QStringList());
     }
 };
 
