@@ -15,6 +15,7 @@ struct PartnerAccount
     QString partnerKey;        // gysbh, khbh
     QString nameColumn;        // gysmc, khmc
     QString addressColumn;     // gysdz, khdz
+    QString initialsColumn;    // pyzjh: the name's pinyin initials, which look-ups search too
     QString autoCodeColumn;    // zdgysbh, zdkhbh: the code drawn for a new partner
     QString totalColumn;       // zjhje, zxsje: the documents, the opening one left out
     QString paidColumn;        // zfkje, zskje: the ledger rows of the kind

@@ -5,6 +5,7 @@
 #include "docloader.h"
 #include "docsave.h"
 #include "lineimport.h"
+#include "linelimits.h"
 #include "pickerbutton.h"
 #include "printstaging.h"
 #include "queries.h"
@@ -247,7 +248,7 @@ void DocEditorBase::buildEntryRow()
     addEdit(g, 1, 0, QStringLiteral("Edit12"));
     addEdit(g, 1, 3, QStringLiteral("Edit13"));
     addEdit(g, 1, 5, QStringLiteral("Edit14"));
-    addEdit(g, 1, 7, QStringLiteral("Edit15"))->setMaxLength(235);
+    addEdit(g, 1, 7, QStringLiteral("Edit15"))->setMaxLength(LineRemarkLength);
     for (const char *name : {"Edit11", "esfzx", "epzwh", "eyxrq", "eph"})
         hiddenEdit(QLatin1String(name));
     auto *hint = new QLabel(QStringLiteral("提示:输入一行记录后，点“输入完一行确定”"

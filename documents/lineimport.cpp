@@ -1,6 +1,7 @@
 #include "lineimport.h"
 
 #include "dockind.h"
+#include "linelimits.h"
 
 #include "core/dbware.h"
 #include "core/pinyin.h"
@@ -12,7 +13,19 @@
 
 namespace {
 
-constexpr int ImportColumns = 8; // A to H
+// Columns A to H: what each holds, and the longest text of the box that takes it in the
+// editors.
+struct ImportColumn
+{
+    QString title;
+    int length;
+};
+const ImportColumn Columns[] = {
+    {QStringLiteral("编号"), LineTextLength},     {QStringLiteral("名称"), LineTextLength},
+    {QStringLiteral("型号规格"), LineTextLength}, {QStringLiteral("单位"), LineTextLength},
+    {QStringLiteral("数量"), LineTextLength},     {QStringLiteral("单价"), LineTextLength},
+    {QStringLiteral("金额"), LineTextLength},     {QStringLiteral("备注"), LineRemarkLength}};
+constexpr int ImportColumns = 8;
 
 QString cellName(int row, int column)
 {
@@ -24,22 +37,29 @@ void refuse(const QString &message)
     throw std::runtime_error(message.toStdString());
 }
 
-// An error or a formula without a result is refused by row and column in any column read,
-// never read as an empty text.
-QString cellText(const XlsSheet &sheet, int row, int column, const QString &title)
+// An error, a formula without a result, a text not of the code page or a date beyond the
+// calendar is refused by row and column in any column read, never read as an empty text; so is
+// a text longer than its box takes, before anything is made of it.
+QString cellText(const XlsSheet &sheet, int row, int column)
 {
+    const ImportColumn &of = Columns[column];
     if (const QString fault = sheet.fault(row, column); !fault.isEmpty())
-        refuse(QStringLiteral("%1（%2）是%3").arg(cellName(row, column), title, fault));
-    return sheet.text(row, column);
+        refuse(QStringLiteral("%1（%2）是%3").arg(cellName(row, column), of.title, fault));
+    QString text = sheet.text(row, column);
+    if (text.size() > of.length)
+        refuse(QStringLiteral("%1（%2）超过%3个字符")
+                   .arg(cellName(row, column), of.title)
+                   .arg(of.length));
+    return text;
 }
 
 // A number column: empty counts 0; text, a date or a number the program does not store is
 // refused by row and column, never read as 0.
-double cellNumber(const XlsSheet &sheet, int row, int column, const QString &title)
+double cellNumber(const QString &text, int row, int column)
 {
-    const QString text = cellText(sheet, row, column, title);
     if (text.isEmpty())
         return 0;
+    const QString &title = Columns[column].title;
     double value = 0;
     switch (ValueRange::readNumber(text, &value)) {
     case ValueRange::Read::Ok:
@@ -71,31 +91,37 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
     };
     QList<Row> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QString code = cellText(sheet, r, 0, QStringLiteral("编号"));
+        const QString code = cellText(sheet, r, 0);
         if (code.isEmpty())
             continue;
         // Rows, not the sheet's last row: a stray cell far below costs nothing.
         if (rows.size() == MaxImportRows)
             refuse(QStringLiteral("Excel文件超过%1行，请分成几个文件导入！").arg(MaxImportRows));
-        rows.append({code, cellText(sheet, r, 1, QStringLiteral("名称")),
-                     cellText(sheet, r, 2, QStringLiteral("型号规格")),
-                     cellText(sheet, r, 3, QStringLiteral("单位")),
-                     cellText(sheet, r, 7, QStringLiteral("备注")),
-                     cellNumber(sheet, r, 4, QStringLiteral("数量")),
-                     cellNumber(sheet, r, 5, QStringLiteral("单价")),
-                     cellNumber(sheet, r, 6, QStringLiteral("金额"))});
+        QStringList texts{code};
+        for (int c = 1; c < ImportColumns; ++c)
+            texts << cellText(sheet, r, c);
+        rows.append({code, texts.at(1), texts.at(2), texts.at(3), texts.at(7),
+                     cellNumber(texts.at(4), r, 4), cellNumber(texts.at(5), r, 5),
+                     cellNumber(texts.at(6), r, 6)});
     }
     if (rows.isEmpty())
         return 0;
 
+    // Each code's price and each name's initials once, however many rows share them.
     Statement goods(*dbhouse->adoconn,
                     QStringLiteral("select jhdj from dd_spmcb where spbh= :spbh "));
-    QList<double> purchasePrices;
+    QHash<QString, double> purchasePrices;
+    QHash<QString, QString> initials;
     for (const Row &row : rows) {
-        goods.bind(QStringLiteral("spbh"), row.code).exec();
-        purchasePrices << (goods.next() ? goods.number(QStringLiteral("jhdj")) : 0.0);
-        while (goods.next()) {
+        if (!purchasePrices.contains(row.code)) {
+            goods.bind(QStringLiteral("spbh"), row.code).exec();
+            purchasePrices.insert(row.code,
+                                  goods.next() ? goods.number(QStringLiteral("jhdj")) : 0.0);
+            while (goods.next()) {
+            }
         }
+        if (!initials.contains(row.name))
+            initials.insert(row.name, GetPinyinInitials(row.name));
     }
 
     Connection &local = *dbhouse->adobd;
@@ -104,13 +130,12 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
                                            "czy,yjrq,drq,bzsm,jhdj) values(:%2,:spbh,:spmc,:xhgg,"
                                            ":sppyzjh,:dw,:sl,:dj,:je,:czy,:yjrq,:drq,:bzsm,:jhdj)")
                                 .arg(kind.workTable, kind.keyColumn));
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row &row = rows.at(i);
+    for (const Row &row : std::as_const(rows)) {
         insert.bind(kind.keyColumn, number)
             .bind(QStringLiteral("spbh"), row.code)
             .bind(QStringLiteral("spmc"), row.name)
             .bind(QStringLiteral("xhgg"), row.model)
-            .bind(QStringLiteral("sppyzjh"), GetPinyinInitials(row.name))
+            .bind(QStringLiteral("sppyzjh"), initials.value(row.name))
             .bind(QStringLiteral("dw"), row.unit)
             .bind(QStringLiteral("sl"), row.quantity)
             .bind(QStringLiteral("dj"), row.price)
@@ -119,7 +144,7 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
             .bind(QStringLiteral("yjrq"), QVariant(QMetaType(QMetaType::QDateTime)))
             .bind(QStringLiteral("drq"), date)
             .bind(QStringLiteral("bzsm"), row.remark)
-            .bind(QStringLiteral("jhdj"), purchasePrices.at(i))
+            .bind(QStringLiteral("jhdj"), purchasePrices.value(row.code))
             .exec();
     }
     transaction.commit();

@@ -33,7 +33,7 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
                         column(QStringLiteral("ljqkje"), QStringLiteral("累计欠款"), 90,
                                side.debtFormat),
                         column(QStringLiteral("lxdh"), QStringLiteral("联系方式"), 110),
-                        column(QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90),
+                        column(side.account.initialsColumn, QStringLiteral("拼音助记符"), 90),
                         column(QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160)},
             .searchLabel = side.pickerSearchLabel,
             .buttons = {.search = QStringLiteral("BitBtn3"),
@@ -47,16 +47,19 @@ CategoryPickerSetup setupOf(const PartnerSide &side)
 
 QStringList searchColumns(const PartnerSide &side, bool phone)
 {
-    QStringList columns{side.account.partnerKey, side.account.nameColumn, QStringLiteral("pyzjh")};
+    QStringList columns{side.account.partnerKey, side.account.nameColumn,
+                        side.account.initialsColumn};
     if (phone)
         columns << QStringLiteral("lxdh");
     return columns;
 }
 
-// The partners of whom one of the columns begins with the text, by name. All of them without
-// columns or text: every code begins with an empty text, and "like '%'" would be tested on
-// every row and misjudged by the server when it plans.
-void offer(const PartnerSide &side, QStringList columns, const QString &text, bool withDebt)
+// The partners of whom one of the columns begins with the text (or, `inside`, of whom the code
+// begins with it or another column holds it), by name. All of them without columns or text:
+// every code begins with an empty text, and "like '%'" would be tested on every row and
+// misjudged by the server when it plans.
+void offer(const PartnerSide &side, QStringList columns, const QString &text, bool withDebt,
+           bool inside = false)
 {
     if (text.isEmpty())
         columns.clear();
@@ -71,8 +74,10 @@ void offer(const PartnerSide &side, QStringList columns, const QString &text, bo
         (columns.isEmpty() ? QString()
                            : QStringLiteral(" where ") + conditions.join(QStringLiteral(" or "))) +
         QStringLiteral(" order by ") + side.account.nameColumn + QLatin1Char(' '));
+    const QString inner = inside ? QStringLiteral("%") : QString();
     for (const QString &column : columns)
-        q->setParameter(column, text + QLatin1Char('%'));
+        q->setParameter(column, (column == side.account.partnerKey ? QString() : inner) + text +
+                                    QLatin1Char('%'));
     // A page at a time by name; the code orders partners of one name.
     q->setPaging(side.account.nameColumn, side.account.partnerKey);
     q->open();
@@ -92,6 +97,11 @@ PartnerPicker::PartnerPicker(const PartnerSide &side, QWidget *owner)
 void PartnerPicker::offerMatching(const PartnerSide &side, const QString &text, bool withDebt)
 {
     offer(side, searchColumns(side, false), text, withDebt);
+}
+
+void PartnerPicker::offerContaining(const PartnerSide &side, const QString &text, bool withDebt)
+{
+    offer(side, searchColumns(side, false), text, withDebt, true);
 }
 
 void PartnerPicker::offerAll(const PartnerSide &side, bool withDebt)

@@ -25,9 +25,11 @@ public:
 
     const PartnerSide &side() const { return m_side; }
 
-    // The caller's fills of qkhcx, opened, by name: the partners whose code, name or initials
-    // begin with the text, or all of them; with the debt column ljqkje when asked.
+    // The caller's fills of qkhcx, opened, by name, a page at a time: the partners whose code,
+    // name or initials begin with the text, those whose code begins with it or whose name or
+    // initials hold it, or all of them; with the debt column ljqkje when asked.
     static void offerMatching(const PartnerSide &side, const QString &text, bool withDebt);
+    static void offerContaining(const PartnerSide &side, const QString &text, bool withDebt);
     static void offerAll(const PartnerSide &side, bool withDebt);
 
     QPushButton *BitBtn3; // 查询

@@ -10,6 +10,7 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "masterdata/dcspqmv.h"
+#include "masterdata/partnerpicker.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
@@ -67,18 +68,12 @@ TFormxzrk::~TFormxzrk()
 
 void TFormxzrk::BitBtn10Click()
 {
-    Dataset *q = &prepareQuery(
-        dbhouse->qkhcx,
-        QStringLiteral("select *,%1 as ljqkje from dd_gysmcb where gysbh like :gysbh or gysmc "
-                       "like :gysmc or pyzjh like :pyzjh order by gysmc ")
-            .arg(StockInKind().account.debtExpression()));
-    const QString pattern = edit(QStringLiteral("Edit21"))->text() + QLatin1Char('%');
-    for (const char *name : {"gysbh", "gysmc", "pyzjh"})
-        q->setParameter(QLatin1String(name), pattern);
-    q->open();
+    PartnerPicker::offerMatching(PartnerSide::supplier(), edit(QStringLiteral("Edit21"))->text(),
+                                 true);
+    Dataset *q = dbhouse->qkhcx;
     if (q->isEmpty()) {
         focusBox(QStringLiteral("Edit3"));
-    } else if (q->recordCount() == 1) {
+    } else if (q->holdsOneRow()) {
         takeSupplier(*q);
         focusBox(QStringLiteral("Edit3"));
     } else if (PickSupplier(this, false)) {
@@ -91,10 +86,8 @@ void TFormxzrk::BitBtn10Click()
 
 void TFormxzrk::BitBtn7Click()
 {
-    Dataset *q = &prepareQuery(
-        dbhouse->qkhcx, QStringLiteral("select *,%1 as ljqkje from dd_gysmcb  order by gysmc ")
-                            .arg(StockInKind().account.debtExpression()));
-    q->open();
+    PartnerPicker::offerAll(PartnerSide::supplier(), true);
+    Dataset *q = dbhouse->qkhcx;
     if (PickSupplier(this, true))
         takeSupplier(*q);
     q->close();

@@ -13,7 +13,7 @@ CustomerLookup LookUpCustomer(QWidget *owner, QLineEdit *box, const QString &col
     Dataset *q = dbhouse->qkhcx;
     CustomerLookup result = CustomerLookup::NoMatch;
     if (!q->isEmpty()) {
-        bool taken = q->recordCount() == 1;
+        bool taken = q->holdsOneRow();
         if (!taken) {
             TFormdckhqmv picker(owner);
             taken = Prompt::execModal(&picker) == Prompt::Yes;

@@ -2,11 +2,11 @@
 
 #include "documents/dockind.h"
 #include "documents/pickers.h"
-#include "documents/queries.h"
 #include "stockout/stockoutkinds.h"
 
 #include "core/dbware.h"
 #include "masterdata/dcspqmv.h"
+#include "masterdata/partnerpicker.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/guard.h"
@@ -94,19 +94,12 @@ void TFormxzck::takeCustomer(Dataset &row, bool focusName)
 
 void TFormxzck::BitBtn10Click()
 {
-    Dataset *q = &prepareQuery(
-        dbhouse->qkhcx,
-        QStringLiteral("select *,%1 as ljqkje  from dd_khmcb where khbh like :khbh or khmc "
-                       "like :khmc or pyzjh like :pyzjh order by khmc ")
-            .arg(SalesKind().account.debtExpression()));
-    const QString text = edit(QStringLiteral("Edit21"))->text();
-    q->setParameter(QStringLiteral("khbh"), text + QLatin1Char('%'));
-    for (const char *name : {"khmc", "pyzjh"})
-        q->setParameter(QLatin1String(name), QLatin1Char('%') + text + QLatin1Char('%'));
-    q->open();
+    PartnerPicker::offerContaining(PartnerSide::customer(), edit(QStringLiteral("Edit21"))->text(),
+                                   true);
+    Dataset *q = dbhouse->qkhcx;
     if (q->isEmpty())
         focusBox(QStringLiteral("Edit3"));
-    else if (q->recordCount() == 1)
+    else if (q->holdsOneRow())
         takeCustomer(*q, false);
     else if (PickCustomer(this, false))
         takeCustomer(*q, true);
@@ -116,10 +109,8 @@ void TFormxzck::BitBtn10Click()
 
 void TFormxzck::BitBtn7Click()
 {
-    Dataset *q = &prepareQuery(dbhouse->qkhcx,
-                               QStringLiteral("select *,%1 as ljqkje from dd_khmcb order by khmc ")
-                                   .arg(SalesKind().account.debtExpression()));
-    q->open();
+    PartnerPicker::offerAll(PartnerSide::customer(), true);
+    Dataset *q = dbhouse->qkhcx;
     if (PickCustomer(this, true))
         takeCustomer(*q, true);
     q->close();

@@ -82,6 +82,8 @@ void TFormxzckll::BitBtn10Click()
     const QString pattern = edit(QStringLiteral("Edit21"))->text() + QLatin1Char('%');
     q->setParameter(QStringLiteral("xm"), pattern);
     q->setParameter(QStringLiteral("lxdh"), pattern);
+    // A page at a time, as the picker shows them: an empty box matches every employee.
+    q->setPaging(QStringLiteral("bh,xm"), QStringLiteral("iid"));
     q->open();
     if (q->isEmpty()) {
         q->close();

@@ -397,6 +397,14 @@ int Dataset::recordCount()
     return static_cast<int>(m_view.size());
 }
 
+bool Dataset::holdsOneRow()
+{
+    if (!isActive())
+        return false;
+    ensureFetched(1);
+    return m_view.size() == 1;
+}
+
 bool Dataset::isEmpty()
 {
     if (!isActive())

@@ -93,8 +93,9 @@ public:
                    FirstPage firstPage = FirstPage::InOrder, int pageRows = 100);
     bool isPaged() const { return !m_pageColumns.isEmpty(); }
 
-    // Cursor.
+    // Cursor. recordCount reads every row; holdsOneRow no more than two.
     int recordCount();
+    bool holdsOneRow();
     bool isEmpty();
     int recNo() const { return m_current; }
     void setRecNo(int row);

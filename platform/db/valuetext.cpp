@@ -126,11 +126,45 @@ QString of(const QVariant &value)
     }
 }
 
+bool isNumberText(QStringView text)
+{
+    const auto blank = [](QChar c) {
+        return c == u' ' || (c.unicode() >= u'\t' && c.unicode() <= u'\r');
+    };
+    const auto digits = [&text](qsizetype *at) {
+        const qsizetype from = *at;
+        while (*at < text.size() && text.at(*at).unicode() >= u'0' &&
+               text.at(*at).unicode() <= u'9')
+            ++*at;
+        return *at - from;
+    };
+    qsizetype at = 0;
+    while (at < text.size() && blank(text.at(at)))
+        ++at;
+    if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
+        ++at;
+    qsizetype mantissa = digits(&at);
+    if (at < text.size() && text.at(at) == u'.') {
+        ++at;
+        mantissa += digits(&at);
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text.at(at) == u'e' || text.at(at) == u'E')) {
+        ++at;
+        if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
+            ++at;
+        if (digits(&at) == 0)
+            return false;
+    }
+    while (at < text.size() && blank(text.at(at)))
+        ++at;
+    return at == text.size();
+}
+
 double toNumber(const QString &text, bool *ok)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!pattern.match(text).hasMatch()) {
+    if (!isNumberText(text)) {
         *ok = false;
         return 0;
     }

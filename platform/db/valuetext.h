@@ -22,6 +22,9 @@ std::optional<QDate> dayAfter(const QDate &date);
 QString time(const QTime &time);
 QString of(const QVariant &value); // any stored value as the operator sees it
 
+// A number as the program writes one: blanks, a sign, digits with a decimal point, an
+// exponent, blanks; told in one pass over the text, whatever its length.
+bool isNumberText(QStringView text);
 // Strict readers: ok is false when the text is not such a number or date.
 double toNumber(const QString &text, bool *ok);
 QDate toDate(const QString &text, bool *ok);

@@ -52,28 +52,36 @@ Decoder::~Decoder()
         iconv_close(descriptor(m_cd));
 }
 
-QString Decoder::decode(QByteArrayView bytes) const
+QString Decoder::decode(QByteArrayView bytes, bool *whole) const
 {
+    if (whole)
+        *whole = true;
     if (bytes.isEmpty())
         return {};
     const iconv_t cd = descriptor(m_cd);
     if (cd == iconv_t(-1))
         return QString::fromLatin1(bytes.data(), bytes.size());
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    // Four bytes of UTF-8 at most for each byte read, three for U+FFFD in its place.
-    QByteArray utf8(bytes.size() * 4 + 4, '\0');
+    // Four bytes of UTF-8 at most for each byte read, three for U+FFFD in its place, and what
+    // the flush at the end gives.
+    QByteArray utf8(bytes.size() * 4 + 16, '\0');
     char *in = const_cast<char *>(bytes.data());
     std::size_t inLeft = std::size_t(bytes.size());
     char *out = utf8.data();
     std::size_t outLeft = std::size_t(utf8.size());
     while (inLeft > 0 && iconv(cd, &in, &inLeft, &out, &outLeft) == std::size_t(-1) &&
            (errno == EILSEQ || errno == EINVAL) && outLeft >= 3) {
+        if (whole)
+            *whole = false;
         ++in; // U+FFFD in place of a byte that starts no character of the code page
         --inLeft;
         std::memcpy(out, "\xEF\xBF\xBD", 3);
         out += 3;
         outLeft -= 3;
     }
+    // Code pages that combine a letter with the marks after it (1255, 1258) hold the last
+    // letter back until told that the text has ended.
+    iconv(cd, nullptr, nullptr, &out, &outLeft);
     utf8.truncate(out - utf8.data());
     return QString::fromUtf8(utf8);
 }

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Texts in the code pages older files name (936 for GBK, 950 for Big5, 1252 for Western
-// Europe, 1200 for UTF-16, 65001 for UTF-8), by the C library's converter.
+// Europe, 1255 for Hebrew, 1258 for Vietnamese, 1200 for UTF-16, 65001 for UTF-8), by the C
+// library's converter.
 namespace CodePage {
 
 class Decoder
@@ -18,8 +19,9 @@ public:
     Decoder(const Decoder &) = delete;
     Decoder &operator=(const Decoder &) = delete;
 
-    // The bytes as text; a byte sequence that is not of the code page becomes U+FFFD.
-    QString decode(QByteArrayView bytes) const;
+    // The bytes as text, every character of them; a byte sequence that is not of the code page
+    // becomes U+FFFD, and `whole` (when given) tells whether there was none.
+    QString decode(QByteArrayView bytes, bool *whole = nullptr) const;
 
 private:
     void *m_cd;

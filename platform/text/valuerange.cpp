@@ -2,7 +2,6 @@
 
 #include "platform/db/valuetext.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace ValueRange {
@@ -25,24 +24,15 @@ bool isDate(const QDate &date)
 
 Read readNumber(const QString &text, double *value)
 {
-    bool ok = false;
-    const double read = ValueText::toNumber(text, &ok);
-    if (ok) {
-        if (!isNumber(read))
-            return Read::OutOfRange;
-        *value = read + 0.0;
-        return Read::Ok;
-    }
+    if (!ValueText::isNumberText(text))
+        return Read::NotNumber;
     // "1e400" is a number all the same, one too large to convert.
-    static const QRegularExpression exponent(QStringLiteral("[eE][+-]?\\d+\\s*$"));
-    QString mantissa = text;
-    mantissa.remove(exponent);
-    if (mantissa.size() != text.size()) {
-        ValueText::toNumber(mantissa, &ok);
-        if (ok)
-            return Read::OutOfRange;
-    }
-    return Read::NotNumber;
+    bool ok = false;
+    const double read = text.trimmed().toDouble(&ok);
+    if (!ok || !isNumber(read))
+        return Read::OutOfRange;
+    *value = read + 0.0;
+    return Read::Ok;
 }
 
 QString readNumber(const QString &text, const QString &what, double *value)

@@ -53,6 +53,15 @@ enum Record : int {
 
 constexpr int GbkCodePage = 936;
 
+// The kinds of substream a BIFF4 BOF opens.
+constexpr int WorksheetSubstream = 0x0010;
+constexpr int WorkbookGlobals = 0x0100;
+
+bool isBof(int type)
+{
+    return type == Bof2 || type == Bof3 || type == Bof4 || type == Bof;
+}
+
 int u16(const char *at)
 {
     return qFromLittleEndian<quint16>(at);
@@ -121,11 +130,14 @@ public:
         BiffRecords first(m_stream, 0);
         if (!first.next())
             throw XlsDamaged{};
-        // The versions before BIFF5 are a single sheet in a bare stream, its workbook records
-        // among its cells.
+        // The versions before BIFF5 are a bare stream: a single sheet, its workbook records
+        // among its cells, or (BIFF4W) the workbook records with the sheets nested in them.
         if (first.type() == Bof2 || first.type() == Bof3 || first.type() == Bof4) {
             m_version = first.type() == Bof2 ? 2 : first.type() == Bof3 ? 3 : 4;
-            readCells(0);
+            const bool book =
+                m_version == 4 && first.length() >= 4 && u16(first.body() + 2) == WorkbookGlobals;
+            if (!readCells(0, book))
+                return std::nullopt;
             return m_cells;
         }
         if (first.type() != Bof || first.length() < 4)
@@ -140,7 +152,7 @@ public:
         BiffRecords bof(m_stream, sheet);
         if (sheet >= m_stream.size() || !bof.next() || bof.type() != Bof)
             throw XlsDamaged{};
-        readCells(sheet);
+        readCells(sheet, false);
         return m_cells;
     }
 
@@ -184,7 +196,7 @@ private:
             if (length < skip)
                 return;
             const QString format = m_version == 8 ? BiffUnicodeString(body + 2, length - 2, 2)
-                                                  : byteString(body + skip, length - skip, 1);
+                                                  : byteString(body + skip, length - skip, 1).text;
             if (format.size() > MaxFormatLength)
                 throw XlsDamaged{};
             m_formats.insert(m_version >= 5 ? u16(body) : m_formatCount, XlsFormatOf(format));
@@ -197,22 +209,41 @@ private:
         }
     }
 
-    // The cell records of the sheet's own level, not those of charts embedded in it.
-    void readCells(qsizetype pos)
+    // The cell records of the sheet's own level, not those of charts embedded in it. In a
+    // workbook of several sheets in one stream (`book`) the sheet is the first worksheet after
+    // the workbook's own records, nested in them or following them; false when there is none.
+    bool readCells(qsizetype pos, bool book)
     {
         BiffRecords records(m_stream, pos);
         int depth = 0;
+        int sheetDepth = book ? -1 : 1; // -1 while the worksheet is still to come
+        bool globals = false;           // among the workbook's own records
+        bool globalsSeen = false;
         while (records.next()) {
             const int type = records.type();
-            if (type == Bof2 || type == Bof3 || type == Bof4 || type == Bof) {
+            if (isBof(type)) {
+                if (book && !globalsSeen) {
+                    globals = globalsSeen = true;
+                } else if (book && sheetDepth < 0 && depth <= 1 && records.length() >= 4 &&
+                           u16(records.body() + 2) == WorksheetSubstream) {
+                    sheetDepth = depth + 1;
+                }
                 ++depth;
             } else if (type == Eof) {
-                if (--depth <= 0)
-                    return;
-            } else if (depth == 1) {
+                if (depth == sheetDepth)
+                    return true;
+                if (--depth <= 0) {
+                    if (!book)
+                        return true;
+                    globals = false;
+                }
+            } else if (depth == sheetDepth) {
                 readSheetRecord(type, records.body(), records.length());
+            } else if (globals && depth == 1) {
+                readWorkbookRecord(type, records.body(), records.length());
             }
         }
+        return !book;
     }
 
     void readSheetRecord(int type, const char *body, int length)
@@ -269,7 +300,7 @@ private:
             const quint32 index = qFromLittleEndian<quint32>(body + 6);
             if (index >= quint64(m_sst.size()))
                 throw XlsDamaged{};
-            setText(row, column, m_sst.at(index));
+            setText(row, column, {m_sst.at(index)});
         } else if (type == BoolErr && length >= 8) {
             set(row, column, boolOrError(quint8(body[6]), body[7] != 0));
         } else if ((type == Formula || type == Formula3 || type == Formula4) && length >= 14) {
@@ -282,17 +313,27 @@ private:
         }
     }
 
-    QString byteString(const char *at, qsizetype available, int countBytes) const
+    // A text and whether every byte of it was a character of the workbook's code page.
+    struct Decoded
+    {
+        QString text;
+        bool whole = true;
+    };
+    Decoded byteString(const char *at, qsizetype available, int countBytes) const
     {
         if (available < countBytes)
             return {};
         const int count = countBytes == 2 ? u16(at) : quint8(at[0]);
-        return m_decoder->decode(
-            QByteArrayView(at + countBytes, std::min<qsizetype>(count, available - countBytes)));
+        Decoded decoded;
+        decoded.text = m_decoder->decode(
+            QByteArrayView(at + countBytes, std::min<qsizetype>(count, available - countBytes)),
+            &decoded.whole);
+        return decoded;
     }
-    QString cellString(const char *at, qsizetype available) const
+    Decoded cellString(const char *at, qsizetype available) const
     {
-        return m_version == 8 ? BiffUnicodeString(at, available, 2) : byteString(at, available, 2);
+        return m_version == 8 ? Decoded{BiffUnicodeString(at, available, 2)}
+                              : byteString(at, available, 2);
     }
 
     void set(int row, int column, const BiffCell &cell)
@@ -300,9 +341,12 @@ private:
         if (column < m_columns)
             m_cells.insert(XlsCellKey(row, column), cell);
     }
-    void setText(int row, int column, const QString &text)
+    // A text that was not all of the code page is kept as a fault, never read shortened.
+    void setText(int row, int column, const Decoded &text)
     {
-        set(row, column, {BiffCell::Kind::Value, BiffTrimmed(text)});
+        set(row, column,
+            {text.whole ? BiffCell::Kind::Value : BiffCell::Kind::Undecodable,
+             BiffTrimmed(text.text)});
     }
     void setNumber(int row, int column, int format, double value)
     {
@@ -339,15 +383,17 @@ private:
         }
     }
     // An empty text is an empty cell, as the sheet shows it.
-    void takeFormulaText(const QString &text)
+    void takeFormulaText(const Decoded &text)
     {
         if (!m_pendingText)
             return;
-        const QString trimmed = BiffTrimmed(text);
+        const QString trimmed = BiffTrimmed(text.text);
         if (trimmed.isEmpty())
             m_cells.remove(*m_pendingText);
         else if (m_cells.contains(*m_pendingText))
-            m_cells.insert(*m_pendingText, {BiffCell::Kind::Value, trimmed});
+            m_cells.insert(
+                *m_pendingText,
+                {text.whole ? BiffCell::Kind::Value : BiffCell::Kind::Undecodable, trimmed});
         m_pendingText.reset();
     }
 

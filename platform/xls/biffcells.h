@@ -8,11 +8,12 @@
 #include <optional>
 
 // A cell as a workbook's records give it: a text, a number in its format (formulas as their
-// stored result), or why it holds no value. A number becomes text only when it is read, so
-// that cells nobody reads cost no text.
+// stored result), or why it holds no value (an error, a formula without a result, a text with
+// bytes that are no characters of the workbook's code page). A number becomes text only when
+// it is read, so that cells nobody reads cost no text.
 struct BiffCell
 {
-    enum class Kind { Value, Number, Error, NoResult };
+    enum class Kind { Value, Number, Error, NoResult, Undecodable };
     Kind kind = Kind::Value;
     QString text; // the value, or the error's name ("#DIV/0!")
     double number = 0;

@@ -6,6 +6,8 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 XlsFormatKind XlsBuiltInFormatKind(int id)
 {
@@ -85,21 +87,31 @@ QString numberText(double value, int zeroPadding)
     return digits == QLatin1String("-0") ? QStringLiteral("0") : digits;
 }
 
-// A day number counted from the workbook's first day (1900, or 1904); empty outside the days
-// a workbook can hold.
-QString dateText(double serial, XlsFormatKind kind, bool from1904)
+// A day number counted from the workbook's first day (1900, or 1904) as the moment it names,
+// to the second; nothing before that first day or after 9999-12-31, where a workbook's
+// calendar ends.
+std::optional<std::pair<QDate, QTime>> moment(double serial, bool from1904)
 {
-    constexpr double LastDay = 2958466; // the day after 9999-12-31
-    if (!(serial >= 0 && serial < LastDay))
-        return {};
+    if (!(serial >= 0 && serial < 4e6))
+        return std::nullopt;
     const qint64 seconds = std::llround(serial * 86400);
     const qint64 days = seconds / 86400;
     // Day 60 of the 1900 count is a 29 February that never was.
     const QDate first =
         from1904 ? QDate(1904, 1, 1) : (days < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
-    const QString date = first.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString time =
-        QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("HH:mm:ss"));
+    const QDate date = first.addDays(days);
+    if (date > QDate(9999, 12, 31))
+        return std::nullopt;
+    return std::pair(date, QTime(0, 0).addSecs(int(seconds % 86400)));
+}
+
+QString dateText(double serial, XlsFormatKind kind, bool from1904)
+{
+    const auto at = moment(serial, from1904);
+    if (!at)
+        return {};
+    const QString date = at->first.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time = at->second.toString(QStringLiteral("HH:mm:ss"));
     switch (kind) {
     case XlsFormatKind::Date:
         return date;
@@ -114,6 +126,11 @@ QString dateText(double serial, XlsFormatKind kind, bool from1904)
 }
 
 } // namespace
+
+bool XlsInCalendar(double value, const XlsFormat &format)
+{
+    return format.kind == XlsFormatKind::Number || moment(value, format.from1904).has_value();
+}
 
 QString XlsCellText(double value, const XlsFormat &format)
 {

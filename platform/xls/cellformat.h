@@ -19,8 +19,11 @@ struct XlsFormat
 };
 XlsFormat XlsFormatOf(const QString &format);
 
+// Whether a number cell shows what its format asks: a date or time format's number must name a
+// moment from the workbook's first day to 9999-12-31.
+bool XlsInCalendar(double value, const XlsFormat &format);
+
 // The text of a number cell in its format: a date as "yyyy-MM-dd", a time as "HH:mm:ss", or
-// both (a number outside the days a workbook can hold shows as a number); an integral number
-// with all its digits, padded with leading zeros to the format's width; other numbers in
-// general form.
+// both (a number outside the calendar shows as a number); an integral number with all its
+// digits, padded with leading zeros to the format's width; other numbers in general form.
 QString XlsCellText(double value, const XlsFormat &format);

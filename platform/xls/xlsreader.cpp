@@ -67,8 +67,13 @@ QString XlsSheet::fault(int row, int column) const
         return QStringLiteral("错误值") + cell->text;
     case BiffCell::Kind::NoResult:
         return QStringLiteral("没有结果的公式");
-    case BiffCell::Kind::Value:
+    case BiffCell::Kind::Undecodable:
+        return QStringLiteral("无法按文件的代码页识别的文字");
     case BiffCell::Kind::Number:
+        if (!XlsInCalendar(cell->number, cell->format))
+            return QStringLiteral("日历以外的日期");
+        break;
+    case BiffCell::Kind::Value:
         break;
     }
     return {};
@@ -76,11 +81,8 @@ QString XlsSheet::fault(int row, int column) const
 
 QString XlsSheet::text(int row, int column) const
 {
-    if (row < 0 || column < 0)
+    if (row < 0 || column < 0 || !fault(row, column).isEmpty())
         return {};
     const auto cell = m_cells.constFind(XlsCellKey(row, column));
-    if (cell == m_cells.cend() || cell->kind == BiffCell::Kind::Error ||
-        cell->kind == BiffCell::Kind::NoResult)
-        return {};
-    return cell->valueText();
+    return cell == m_cells.cend() ? QString() : cell->valueText();
 }

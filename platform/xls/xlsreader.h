@@ -26,8 +26,9 @@ public:
 
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columns; }
-    QString text(int row, int column) const; // "" outside the sheet
-    // What makes a cell unreadable as a value (an error, a formula that kept no result), or "".
+    QString text(int row, int column) const; // "" outside the sheet and for a fault
+    // What makes a cell unreadable as a value (an error, a formula that kept no result, a text
+    // not of the workbook's code page, a date outside the calendar), or "".
     QString fault(int row, int column) const;
 
 private:

@@ -301,6 +301,78 @@ private slots:
                                 cell8(0x0406, 1, 6, numberResult(7) + QByteArray(4, '\0')) +
                                 label5(2, 0, "B") + cell8(0x027E, 2, 4, u32((45296u << 2) | 2), 1))
             << "Excel文件第3行的数量不是数字：2024-01-05" << QString();
+
+        // A BIFF4 workbook of several sheets: its first worksheet, not a chart before it nor
+        // the sheets after it; refused by name when it holds no worksheet.
+        const QByteArray globals4 =
+            record(0x0042, u16(936)) + format4("General") + format4("yyyy-mm-dd") + xf4(0) + xf4(1);
+        QTest::newRow("BIFF4 workbook of several sheets")
+            << bookOfSheets(globals4, {{0x0020, label5(1, 0, "C")},
+                                       {0x0010, label5(1, 0, "A") +
+                                                    label5(1, 1, QByteArray::fromHex("c2ddcbbf")) +
+                                                    cell8(0x027E, 1, 4, u32((3u << 2) | 2)) +
+                                                    cell8(0x027E, 1, 7, u32((45296u << 2) | 2), 1)},
+                                       {0x0010, label5(1, 0, "B")}})
+            << QString() << "A|螺丝|3|0|0";
+        QTest::newRow("BIFF4 workbook without a worksheet")
+            << bookOfSheets(globals4, {{0x0020, label5(1, 0, "C")}})
+            << "Excel文件没有工作表：{file}" << QString();
+
+        // Every letter of a text, also where the code page holds the last one back; a text
+        // that is not of its code page is refused, never read shortened.
+        QTest::newRow("code page 1255, one-letter texts")
+            << bareSheet(2, record(0x0042, u16(1255)) + label2(1, 0, "v") +
+                                label2(1, 1, QByteArray::fromHex("e0")))
+            << QString() << QStringLiteral("v|\u05d0|0|0|0");
+        QTest::newRow("code page 1258, one-letter texts")
+            << bareSheet(2, record(0x0042, u16(1258)) + label2(1, 0, "v") +
+                                label2(1, 1, QByteArray::fromHex("e0")))
+            << QString() << QStringLiteral("v|\u00e0|0|0|0");
+        QTest::newRow("BIFF5 code page 1255, one-letter code")
+            << biff5Book(1255, label5(1, 0, "v")) << QString() << "v||0|0|0";
+        QTest::newRow("text cut inside a character")
+            << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray::fromHex("c2ddcb")))
+            << "Excel文件第2行B列（名称）是无法按文件的代码页识别的文字" << QString();
+
+        // Texts as long as the editors' boxes take them, and no longer; a long shared string
+        // costs nothing in the rows that are skipped and is refused in the first that reads it.
+        QTest::newRow("name of 255 characters")
+            << biff8(label8(1, 0, "A") + label8(1, 1, QString(255, u'x'))) << QString()
+            << "A|" + QString(255, u'x') + "|0|0|0";
+        QTest::newRow("remark of 236 characters")
+            << biff8(label8(1, 0, "A") + label8(1, 7, QString(236, u'x')))
+            << "Excel文件第2行H列（备注）超过235个字符" << QString();
+        const auto sharedString = [](const QByteArray &cells) {
+            // One string of 65,535 one-byte characters, continued record after record.
+            const QByteArray characters(65535, 'x');
+            QByteArray sst =
+                record(0x00FC, u32(1) + u32(1) + u16(65535) + '\0' + characters.left(8224 - 11));
+            for (qsizetype at = 8224 - 11; at < characters.size(); at += 8223)
+                sst += record(0x003C, '\0' + characters.mid(at, 8223));
+            return compoundFile(workbookStream(8, record(0x0042, u16(1200)) + sst, cells),
+                                QStringLiteral("Workbook"));
+        };
+        QByteArray namedBelow, named;
+        for (int row = 1; row <= 5000; ++row) {
+            namedBelow += cell8(0x00FD, row, 1, u32(0)) + cell8(0x00FD, row, 7, u32(0));
+            named += label8(row, 0, "A") + cell8(0x00FD, row, 1, u32(0));
+        }
+        QTest::newRow("long shared string in rows without a code")
+            << sharedString(namedBelow + label8(5001, 0, "A")) << QString() << "A||0|0|0";
+        QTest::newRow("long shared string as the name of every row")
+            << sharedString(named) << "Excel文件第2行B列（名称）超过255个字符" << QString();
+
+        // A date before the workbook's first day or after 9999-12-31 is refused wherever it is.
+        QTest::newRow("date after 9999-12-31")
+            << bareSheet(4, globals4 + label5(1, 0, "A") +
+                                cell8(0x0203, 1, 7, number(2958465.999999999), 1))
+            << "Excel文件第2行H列（备注）是日历以外的日期" << QString();
+        QTest::newRow("date before the first day")
+            << bareSheet(4, globals4 + label5(1, 0, "A") + cell8(0x0203, 1, 1, number(-1), 1))
+            << "Excel文件第2行B列（名称）是日历以外的日期" << QString();
+        QTest::newRow("9999-12-31")
+            << bareSheet(4, globals4 + label5(1, 0, "A") + cell8(0x0203, 1, 1, number(2958465), 1))
+            << QString() << "A|9999-12-31|0|0|0";
     }
     void excelImportOddWorkbooks()
     {
@@ -319,7 +391,7 @@ private slots:
         } catch (const std::runtime_error &e) {
             thrown = QString::fromUtf8(e.what());
         }
-        QCOMPARE(thrown, error);
+        QCOMPARE(thrown, QString(error).replace(QLatin1String("{file}"), file));
         const QList<QVariantHash> lines = WorkTable(StockInKind()).lines();
         QCOMPARE(lines.size(), first.isEmpty() ? 0 : 1);
         QCOMPARE(imported, error.isEmpty() ? int(lines.size()) : -1);

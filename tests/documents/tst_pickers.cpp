@@ -1,9 +1,14 @@
 #include "core/dbware.h"
+#include "documents/doceditor.h"
 #include "documents/pickers.h"
 #include "masterdata/dcspqmv.h"
 #include "masterdata/partnerpicker.h"
 #include "platform/db/dataset.h"
+#include "stockin/xzrk.h"
+#include "stockout/xzck.h"
+#include "stockout/xzckll.h"
 #include "tests/support/grantedmenu.h"
+#include "tests/support/namedwidget.h"
 #include "tests/support/programfixture.h"
 
 #include <QPushButton>
@@ -72,6 +77,69 @@ private slots:
         }
         QCOMPARE(add, granted);
         QCOMPARE(modify, granted);
+    }
+
+    void editorLookUpsReadOnePage_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("table");   // 50,000 rows of it
+        QTest::addColumn<QString>("widget");  // a key on it opens the picker
+        QTest::addColumn<QString>("dataset"); // the rows the picker shows
+        QTest::newRow("先添加客户") << "ck"
+                                    << "dd_khmcb(khbh,khmc)"
+                                    << "BitBtn7"
+                                    << "qkhcx";
+        QTest::newRow("sales: Enter on an empty code") << "ck"
+                                                       << "dd_khmcb(khbh,khmc)"
+                                                       << "Edit21"
+                                                       << "qkhcx";
+        QTest::newRow("先添加供货商") << "rk"
+                                      << "dd_gysmcb(gysbh,gysmc)"
+                                      << "BitBtn7"
+                                      << "qkhcx";
+        QTest::newRow("stock-in: Enter on an empty code") << "rk"
+                                                          << "dd_gysmcb(gysbh,gysmc)"
+                                                          << "Edit21"
+                                                          << "qkhcx";
+        QTest::newRow("requisition: Enter on an empty code") << "ll"
+                                                             << "dd_ywyb(bh,xm)"
+                                                             << "Edit21"
+                                                             << "qywycx";
+    }
+    // The editors' look-ups over every partner read the picker's first page only; the picker
+    // reads on as it is scrolled.
+    void editorLookUpsReadOnePage()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, table);
+        QFETCH(QString, widget);
+        QFETCH(QString, dataset);
+        m_program->serverExec(QStringLiteral("insert into %1 with recursive s(g) as (select 1 "
+                                             "union all select g+1 from s where g < 50000) "
+                                             "select 'P' || g, '伙伴' || g from s")
+                                  .arg(table));
+        std::unique_ptr<DocEditorBase> window;
+        if (editor == QLatin1String("ck"))
+            window = std::make_unique<TFormxzck>(nullptr);
+        else if (editor == QLatin1String("rk"))
+            window = std::make_unique<TFormxzrk>(nullptr);
+        else
+            window = std::make_unique<TFormxzckll>(nullptr);
+        window->iniClick();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        Dataset *rows = dataset == QLatin1String("qkhcx") ? dbhouse->qkhcx : dbhouse->qywycx;
+        int fetched = -1;
+        m_program->script.runModal = [&fetched, rows](QDialog *) {
+            fetched = rows->fetchedCount();
+            return 7;
+        };
+        NAMED_WIDGET(target, QWidget, window.get(), widget);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target,
+                        widget.startsWith(QLatin1String("Edit")) ? Qt::Key_Return : Qt::Key_Space);
+        QCOMPARE(fetched, 100);
+        QCOMPARE(m_program->script.texts(), QStringList());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/xls/xlsreader.h"
 #include "stockin/stockinkind.h"
 #include "tests/support/imagebytes.h"
+#include "tests/support/peakmemory.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/spreadsheetreaders.h"
 #include "tests/support/workbookbytes.h"
@@ -42,26 +43,6 @@ private:
     // Megabytes by which a crafted workbook may grow the program's peak, loosely: the
     // sanitizers keep freed memory aside for a while.
     static constexpr long MemoryLimit = 300;
-
-    // The program's resident memory ("VmRSS") or its peak ("VmHWM") in kilobytes.
-    static long memoryKilobytes(const QByteArray &field)
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
-        return 0;
-    }
-    // Starts the peak afresh from the memory in use now, and returns that.
-    static long resetPeak()
-    {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        return memoryKilobytes("VmRSS");
-    }
 
     QByteArray randomBytes(int size)
     {
@@ -575,10 +556,10 @@ private slots:
                                            sheetCells(8, 3, numberRows(2000, 1))),
                             QStringLiteral("Workbook"))
             << -1;
-        // The longest format allowed, on some 1 MB of number cells in the columns read, and
-        // beyond them.
-        QTest::newRow("255 zeros on 1 MB of cells")
-            << compoundFile(workbookStream(8, zerosFormat(QByteArray(255, '0')),
+        // Formats as long as every column read takes its text (the remark's 235 characters), on
+        // some 1 MB of number cells in those columns, and the longest allowed beyond them.
+        QTest::newRow("235 zeros on 1 MB of cells")
+            << compoundFile(workbookStream(8, zerosFormat(QByteArray(235, '0')),
                                            sheetCells(8, 100, numberRows(19000, 1))),
                             QStringLiteral("Workbook"))
             << 100;
@@ -597,7 +578,7 @@ private slots:
         work.clear();
         QString message;
         int imported = 0;
-        const long before = resetPeak();
+        const long before = PeakMemory::reset();
         QElapsedTimer clock;
         clock.start();
         try {
@@ -607,7 +588,7 @@ private slots:
             message = QString::fromUtf8(error.what());
         }
         const qint64 elapsed = clock.elapsed();
-        const long grown = (memoryKilobytes("VmHWM") - before) / 1024;
+        const long grown = (PeakMemory::kilobytes("VmHWM") - before) / 1024;
         qInfo("%d KB: %lld ms, peak grown by %ld MB", int(workbook.size() / 1024), elapsed, grown);
         QVERIFY2(elapsed < CraftedLimit, qPrintable(QString::number(elapsed)));
         QVERIFY2(grown < MemoryLimit, qPrintable(QString::number(grown)));

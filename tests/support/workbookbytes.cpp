@@ -97,6 +97,19 @@ QByteArray bareSheet(int version, const QByteArray &records)
            record(0x000A, {});
 }
 
+QByteArray bookOfSheets(const QByteArray &globals,
+                        const QList<std::pair<quint16, QByteArray>> &sheets)
+{
+    QByteArray stream = bof(0x0409, 0x0400, 0x0100, 2) + globals;
+    for (const auto &[kind, records] : sheets) {
+        const QByteArray name = "\x06Sheet1";
+        const quint32 sheet = quint32(stream.size() + 4 + 4 + name.size());
+        stream += record(0x008F, u32(sheet) + name) + bof(0x0409, 0x0400, kind, 2) + records +
+                  record(0x000A, {});
+    }
+    return stream + record(0x000A, {});
+}
+
 QByteArray workbookStream(int version, const QByteArray &globals, const QByteArray &cells)
 {
     const quint16 biff = version == 8 ? 0x0600 : 0x0500;

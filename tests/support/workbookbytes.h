@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Workbooks written record by record, for the cases a spreadsheet program does not write on
 // request: each version of the format, any code page, formulas with any stored result, damage
@@ -24,6 +26,12 @@ QByteArray emptyTextResult();
 
 // A single-sheet file of BIFF2, BIFF3 or BIFF4 (`version` 2 to 4): its BOF, the records, EOF.
 QByteArray bareSheet(int version, const QByteArray &records);
+
+// A BIFF4 workbook of several sheets in one stream: the workbook records, then each sheet
+// (its substream kind, 0x0010 for a worksheet or 0x0020 for a chart, and its records) after a
+// record that names it.
+QByteArray bookOfSheets(const QByteArray &globals,
+                        const QList<std::pair<quint16, QByteArray>> &sheets);
 
 // The stream of a BIFF5 or BIFF8 workbook (`version` 5 or 8): the workbook records (code
 // page, formats, cell formats), then one worksheet holding `cells`.
