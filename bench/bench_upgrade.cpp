@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -56,8 +57,8 @@ void BM_Upgrade(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        ProgramFixture program;
-        fillPrevious(program);
+        auto program = std::make_unique<ProgramFixture>();
+        fillPrevious(*program);
         state.ResumeTiming();
         const QString refusal = DatabaseUpgrade::bring(*dbhouse->adoconn, Schema::Kind::Server);
         state.PauseTiming();
@@ -65,6 +66,7 @@ void BM_Upgrade(benchmark::State &state)
             selectValue(*dbhouse->adoconn, QStringLiteral("select version from dd_schemaversion"))
                     .toInt() != Schema::CurrentVersion)
             state.SkipWithError(qPrintable(QStringLiteral("not upgraded: ") + refusal));
+        program.reset();
         state.ResumeTiming();
     }
     state.counters["documents"] = 2.0 * documents();

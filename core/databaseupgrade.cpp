@@ -72,15 +72,13 @@ void recountPartners()
 {
     for (const PartnerAccount *account :
          {&PartnerAccount::supplier(), &PartnerAccount::customer()}) {
+        PartnerBook::recomputeAllTotals(*account);
         Statement partners(
             *dbhouse->adoconn,
             QStringLiteral("select %1 from %2").arg(account->partnerKey, account->partnerTable));
         partners.exec();
-        while (partners.next()) {
-            const QString code = partners.text(0);
-            PartnerBook::recomputeTotals(*account, code);
-            PartnerBook::rechain(*account, code);
-        }
+        while (partners.next())
+            PartnerBook::rechain(*account, partners.text(0));
     }
 }
 
