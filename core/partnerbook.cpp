@@ -102,6 +102,20 @@ void readFreeRows(const PartnerAccount &account, const QString &code, std::vecto
                        .after = 0});
 }
 
+// Sets the totals of the partners that `where` picks (all for none) as the sums of their
+// documents' cents, the opening-balance document left out, and of their ledger rows' cents of
+// the kind.
+QString totalsUpdate(const PartnerAccount &account, const QString &where)
+{
+    return QStringLiteral("update %1 set %2=coalesce((select sum(cents(h.je)) from %3 h where "
+                          "h.khbh=%1.%4 and coalesce(h.sfqc,'')<> :sfqc),0)/100.0,%5=coalesce(("
+                          "select sum(cents(r.hkje)) from dd_hkb r where r.khbh=%1.%4 and r.bz= "
+                          ":bz),0)/100.0")
+               .arg(account.partnerTable, account.totalColumn, account.headerTable,
+                    account.partnerKey, account.paidColumn) +
+           where;
+}
+
 } // namespace
 
 void lock(const PartnerAccount &account, const QString &code)
@@ -146,29 +160,19 @@ qint64 currentDebt(const PartnerAccount &account, const QString &code)
 
 void recomputeTotals(const PartnerAccount &account, const QString &code)
 {
-    const qint64 total =
-        Statement(server(),
-                  QStringLiteral("select sum(cents(je)) as expr1001 from %1 where khbh= :khbh "
-                                 "and coalesce(sfqc,'')<> :sfqc ")
-                      .arg(account.headerTable))
-            .bind(QStringLiteral("khbh"), code)
-            .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
-            .scalar()
-            .toLongLong();
-    const qint64 paid =
-        Statement(server(),
-                  QStringLiteral("select sum(cents(hkje)) as expr1001 from dd_hkb where khbh= "
-                                 ":khbh and bz= :bz "))
-            .bind(QStringLiteral("khbh"), code)
-            .bind(QStringLiteral("bz"), account.ledgerKind)
-            .scalar()
-            .toLongLong();
-    Statement(server(), QStringLiteral("update %1 set %2= :total,%3= :paid where %4= :code ")
-                            .arg(account.partnerTable, account.totalColumn, account.paidColumn,
-                                 account.partnerKey))
-        .bind(QStringLiteral("total"), Money::amount(total))
-        .bind(QStringLiteral("paid"), Money::amount(paid))
+    Statement(server(),
+              totalsUpdate(account, QStringLiteral(" where %1= :code").arg(account.partnerKey)))
+        .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+        .bind(QStringLiteral("bz"), account.ledgerKind)
         .bind(QStringLiteral("code"), code)
+        .exec();
+}
+
+void recomputeAllTotals(const PartnerAccount &account)
+{
+    Statement(server(), totalsUpdate(account, QString()))
+        .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+        .bind(QStringLiteral("bz"), account.ledgerKind)
         .exec();
 }
 

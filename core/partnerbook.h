@@ -32,6 +32,8 @@ qint64 currentDebt(const PartnerAccount &account, const QString &code);
 // Recomputes the purchase or sales total (the opening-balance document left out) and the paid
 // total (the ledger rows of the kind only).
 void recomputeTotals(const PartnerAccount &account, const QString &code);
+// The same for every partner of the side at once.
+void recomputeAllTotals(const PartnerAccount &account);
 
 // Adds one change, in cents, to those totals, without reading the partner's history.
 void moveTotals(const PartnerAccount &account, const QString &code, qint64 total, qint64 paid);
