@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "core/Global.h"
+#include "core/databaseupgrade.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
 #include "core/rights.h"
@@ -329,6 +330,13 @@ void TFormmain::FormShow()
         const QString reason = dbhouse->adobd->lastError();
         Prompt::fatal(QStringLiteral("bd_data error\n") +
                       (reason.contains(path) ? reason : path + QStringLiteral("：") + reason));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+    }
+    if (const QString refusal = DatabaseUpgrade::bring(*dbhouse->adobd, Schema::Kind::Local);
+        !refusal.isEmpty()) {
+        Timer3->stop();
+        Prompt::fatal(dbhouse->adobd->params().databaseName + QLatin1Char('\n') + refusal);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }

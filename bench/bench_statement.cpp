@@ -1,12 +1,12 @@
 // The statements of all parties, receivables and payables, against the bare reads they need:
 // the reads a program written for this one statement would send, through the C library, every
-// value of every row read once, without building anything. A database of 1,000,000 documents, half
-// sales and half stock-in, of 1,000 customers and 1,000 suppliers: 100 documents of each side a
-// day, each with two lines and a ledger row, and a return for every twentieth; the statement covers
-// the last 30 days, in which each party holds about three documents. The database is made on the
-// server by statements over series and dropped at the end; both sides run in turns in one process,
-// and
-// --benchmark_repetitions runs them again on the same database.
+// value of every row read once, without building anything. A database of 1,000,000 documents,
+// half sales and half stock-in, of 1,000 customers and 1,000 suppliers: 100 documents of each
+// side a day, each with two lines and a ledger row, and a return for every twentieth; the
+// statement covers the last 30 days, in which each party holds about three documents. The
+// database is made on the server by statements over series and dropped at the end; both sides
+// run in turns in one process, and --benchmark_repetitions runs them again on that database.
+#include "bench/partiesfill.h"
 #include "bench/rawselect.h"
 #include "bench/serverseries.h"
 #include "finance/statementbuild.h"
@@ -26,9 +26,7 @@
 
 namespace {
 
-constexpr int Parties = 1000;
-constexpr int Documents = 500000; // of each side
-constexpr int PerDay = 100;
+using PartiesFill::Parties;
 constexpr int Days = 30;
 
 struct Fixture
@@ -39,80 +37,6 @@ struct Fixture
 };
 
 std::unique_ptr<Fixture> current;
-
-// A side and the first letters of its parties' codes and of its numbers.
-struct Letters
-{
-    Side side;
-    const char *party;
-    const char *document;
-    const char *ledger;
-};
-
-const Letters Sides[] = {{Side::Customer, "K", "CK", "CW"}, {Side::Supplier, "G", "RK", "FK"}};
-
-QString modulo(const QString &value, int by)
-{
-    return QStringLiteral("((") + value + QStringLiteral(")") + QLatin1Char('%') +
-           QString::number(by) + QLatin1Char(')');
-}
-
-void fillSide(QSqlQuery &q, const ServerSeries &sql, const Letters &l)
-{
-    const StatementSide &t = StatementSide::of(l.side);
-    const QString letter = QString::fromLatin1(l.party);
-    const auto party = [&](const QString &n) {
-        return QStringLiteral("'%1'||%2").arg(letter, sql.padded(modulo(n, Parties), 4));
-    };
-    const auto number = [&](const char *prefix, const QString &n) {
-        return QStringLiteral("'%1'||%2").arg(QString::fromLatin1(prefix), sql.padded(n, 8));
-    };
-    const auto day = [&](const QString &n, int perDay) {
-        return sql.dayBack(QStringLiteral("(%1-1)/%2").arg(n).arg(perDay));
-    };
-    const QString amount = QStringLiteral("(2.5*(1+%1))").arg(modulo(QStringLiteral("g"), 40));
-    ServerSeries::run(
-        q, QStringLiteral("insert into %1(%2,%3,lxr,lxdh) select %4,'名称'||g,'联系人',"
-                          "'13800000000' from (%5) t")
-               .arg(t.account.partnerTable, t.account.partnerKey, t.account.nameColumn,
-                    party(QStringLiteral("g")), sql.series(Parties, QStringLiteral("g"))));
-    const QString documents = sql.series(Documents, QStringLiteral("g"));
-    ServerSeries::run(q,
-                      QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,2*%6 "
-                                     "from (%7) t")
-                          .arg(t.account.headerTable, t.account.headerKey,
-                               number(l.document, QStringLiteral("g")), party(QStringLiteral("g")),
-                               day(QStringLiteral("g"), PerDay), amount, documents));
-    // Line h belongs to document g = (h+1)/2.
-    ServerSeries::run(
-        q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
-                          "'铜版纸','A4','包',1+%6,2.5,%7 from (select (h+1)/2 as g from (%8) s) "
-                          "t")
-               .arg(t.account.lineTable, t.account.headerKey,
-                    number(l.document, QStringLiteral("g")), party(QStringLiteral("g")),
-                    day(QStringLiteral("g"), PerDay), modulo(QStringLiteral("g"), 40), amount,
-                    sql.series(2 * Documents, QStringLiteral("h"))));
-    ServerSeries::run(
-        q, QStringLiteral("insert into dd_hkb(zddh,qkdh,xh,zy,hkje,djrq,khbh,bz,czy) select %1,"
-                          "%2,1,'货款',2*%3-0.25*%4,%5,%6,'%7','张三' from (%8) t")
-               .arg(number(l.ledger, QStringLiteral("g")), number(l.document, QStringLiteral("g")),
-                    amount, modulo(QStringLiteral("g"), 3), day(QStringLiteral("g"), PerDay),
-                    party(QStringLiteral("g")), t.account.ledgerKind, documents));
-    // A return for every twentieth document, of a party of its day.
-    const QString returns = sql.series(Documents / 20, QStringLiteral("g"));
-    const QString returnDay = day(QStringLiteral("g"), PerDay / 20);
-    const QString returned = party(QStringLiteral("g*7"));
-    const QString returnNumber = number("TH", QStringLiteral("g"));
-    ServerSeries::run(q, QStringLiteral("insert into %1(%2,khbh,drq,je) select %3,%4,%5,5 from "
-                                        "(%6) t")
-                             .arg(t.returnHeaderTable, t.account.headerKey, returnNumber, returned,
-                                  returnDay, returns));
-    ServerSeries::run(
-        q, QStringLiteral("insert into %1(%2,khbh,drq,spmc,xhgg,dw,sl,dj,je) select %3,%4,%5,"
-                          "'铜版纸','A4','包',2,2.5,5 from (%6) t")
-               .arg(t.returnLineTable, t.account.headerKey, returnNumber, returned, returnDay,
-                    returns));
-}
 
 Fixture &fixture()
 {
@@ -126,9 +50,7 @@ Fixture &fixture()
     {
         Transaction tx(*f.server);
         QSqlQuery q(f.server->database());
-        const ServerSeries sql{f.database->isPostgres()};
-        for (const Letters &l : Sides)
-            fillSide(q, sql, l);
+        PartiesFill::fill(q, ServerSeries{f.database->isPostgres()});
         tx.commit();
     }
     // Both sides read a settled server: the tables analysed.

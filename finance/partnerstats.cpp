@@ -25,9 +25,11 @@ void PartnerStatsForm::buildControls()
     rows = DataHub::own(customers ? QStringLiteral("qkhcx") : QStringLiteral("qgyscx"), this);
     // The documents leave the opening-balance document out, since the opening arrears are
     // counted apart, and their returns come off them as in the statements; the ledger counts
-    // the rows of this side's kind only. Every sum is in whole cents, as the statements count.
+    // the rows of this side's kind only. Every sum is in whole cents, as the statements count,
+    // and so is each opening debt, so that the footer adds the cents the rows show.
     rows->setSql(
-        QStringLiteral("select p.%1,p.%2,p.lxr,p.lxdh,p.qcqkje,d.je as expr1001,h.hkje as expr1002,"
+        QStringLiteral("select p.%1,p.%2,p.lxr,p.lxdh,cents(p.qcqkje)/100.0 as qcqkje,d.je as "
+                       "expr1001,h.hkje as expr1002,"
                        "r.je as expr1003 from %3 p left join (select khbh,sum(cents(je)) as je "
                        "from %4 where coalesce(sfqc,'')<> :sfqc group by khbh) d on d.khbh=p.%1 "
                        "left join (select khbh,sum(cents(hkje)) as hkje from dd_hkb where bz= :bz "

@@ -3,6 +3,7 @@
 #include "operatorcolumns.h"
 
 #include "core/Global.h"
+#include "core/databaseupgrade.h"
 #include "core/dbware.h"
 #include "core/mainframe.h"
 #include "core/savetokens.h"
@@ -237,6 +238,20 @@ void Tloginfm::BitBtn1Click()
         const QString advice = authenticationAdvice(server->lastError(), params);
         return refuseConnection(server->lastError().trimmed() +
                                 (advice.isEmpty() ? QString() : QLatin1Char('\n') + advice));
+    }
+    // A database of an earlier version is brought to this one before anyone works on it.
+    const QString hint = lts->text();
+    const QString refusal =
+        DatabaseUpgrade::bring(*server, Schema::Kind::Server, [this](const QString &note) {
+            lts->setText(note);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    lts->setText(hint);
+    if (!refusal.isEmpty()) {
+        server->close();
+        Prompt::fatal(refusal);
+        done(QDialog::Rejected);
+        return;
     }
     GlobalSettings->str_server = Edit3->text();
     GlobalSettings->saveOrTell();

@@ -269,3 +269,8 @@ create table x_hkdyb (
     cn {T} default '',
     djh {T} default ''
 );
+
+-- The version of the schema this file was made or last brought to, one row.
+create table dd_schemaversion (
+    version {I} not null
+);

@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "schemaversion.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -131,6 +132,7 @@ void create(Connection &connection, Kind kind, const QString &adminPassword)
              split(readResource(QStringLiteral("seed.sql")), connection.dialect()))
             run(connection, sql, adminHash);
     }
+    recordVersion(connection);
     transaction.commit();
 }
 

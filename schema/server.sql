@@ -673,6 +673,12 @@ create table dd_savetoken (
 );
 create index dd_savetoken_bcsj on dd_savetoken (bcsj);
 
+-- The version of the schema this database was made or last brought to, one row. A database
+-- without it is of the release before versions were recorded.
+create table dd_schemaversion (
+    version {I} not null
+);
+
 -- Older settings tables that the settings window may still read on opening; no window shows
 -- their contents.
 create table x_yeb (

@@ -6,7 +6,12 @@
 #include "core/partnerbook.h"
 #include "documents/doceditor.h"
 #include "documents/dockind.h"
+#include "finance/gystj.h"
+#include "finance/khtj.h"
+#include "finance/statementbuild.h"
 #include "platform/db/valuetext.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/listgrid.h"
 #include "platform/text/money.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/statuspanels.h"
@@ -14,9 +19,12 @@
 #include "stockin/xzrk.h"
 #include "stockout/stockoutkinds.h"
 #include "stockout/xzck.h"
+#include "tests/support/adminlogin.h"
 #include "tests/support/namedwidget.h"
 #include "tests/support/pickbyenter.h"
+#include "tests/support/previousversion.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/sql.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +75,21 @@ private:
         typeOver("Edit12", quantity);
         typeOver("Edit13", price);
         press("BitBtn1");
+    }
+
+    // A new document's editor shown, its partner entered by code.
+    bool openNew(bool stockIn, const QString &partner)
+    {
+        if (stockIn)
+            m_editor = std::make_unique<TFormxzrk>(nullptr);
+        else
+            m_editor = std::make_unique<TFormxzck>(nullptr);
+        m_editor->iniClick();
+        m_editor->show();
+        if (!QTest::qWaitForWindowActive(m_editor.get()))
+            return false;
+        enter("Edit21", partner);
+        return true;
     }
 
 private slots:
@@ -126,14 +149,7 @@ private slots:
         // Two documents in a row: the second starts from the first one's debt after.
         qint64 before = 10000;
         for (int round = 0; round < 2; ++round) {
-            if (stockIn)
-                m_editor = std::make_unique<TFormxzrk>(nullptr);
-            else
-                m_editor = std::make_unique<TFormxzck>(nullptr);
-            m_editor->iniClick();
-            m_editor->show();
-            QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
-            enter("Edit21", partner);
+            QVERIFY(openNew(stockIn, partner));
             QCOMPARE(text("Edit17"), shown(before));
             addLine(stockIn ? QStringLiteral("M1") : QStringLiteral("P1"), quantity, price);
             typeOver("Edit57", QStringLiteral("10.005"));
@@ -163,6 +179,74 @@ private slots:
             before = after;
             m_editor.reset();
         }
+    }
+
+    // A database of the release before whole cents (documents of 7 x 0.035 whose totals, and
+    // the partners', are plain sums), opened through the login: the box, the look-up, the
+    // statistics and the statement agree in cents, and a save says nothing of changed debts.
+    void olderDatabaseCountsInCents_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("before");   // 以往欠款 of a new document
+        QTest::addColumn<QString>("openings"); // the statistics' 合计 of 期初欠款
+        QTest::newRow("stock-in") << false << "G7"
+                                  << "0.5"
+                                  << "100.00";
+        // 12.345 - 0.005 + 0.245 + 0.245; openings 100.004 + 12.345 + 0.005 + 2.675.
+        QTest::newRow("sales") << true << "K7"
+                               << "12.84"
+                               << "115.04";
+    }
+    void olderDatabaseCountsInCents()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, partner);
+        QFETCH(QString, before);
+        QFETCH(QString, openings);
+        PreviousVersion::write(*m_program->database().openServer());
+        QCOMPARE(AdminLogin(nullptr), int(QDialog::Accepted));
+
+        const DocKind &docKind = customers ? SalesKind() : StockInKind();
+        QVERIFY(openNew(!customers, partner));
+        QCOMPARE(text("Edit17"), before);
+        addLine(customers ? QStringLiteral("P1") : QStringLiteral("M1"), QStringLiteral("1"),
+                QStringLiteral("1"));
+        typeOver("Edit57", QStringLiteral("0.5"));
+        const qint64 after = Money::cents(before.toDouble()) + 50;
+        QCOMPARE(text("Edit23"), ValueText::number(Money::amount(after)));
+        const QString number = text("Edit2");
+        m_program->script.shown.clear();
+        press("BitBtn6");
+        QCOMPARE(m_program->script.texts(), QStringList());
+        m_editor.reset();
+        QCOMPARE(m_program
+                     ->serverValue(QStringLiteral("select ljqkje from %1 where %2= :n")
+                                       .arg(docKind.headerTable, docKind.keyColumn),
+                                   {{QStringLiteral("n"), number}})
+                     .toDouble(),
+                 Money::amount(after));
+        QCOMPARE(PartnerBook::currentDebt(docKind.account, partner), after);
+
+        const QString owed = QString::number(Money::amount(after), 'f', 2);
+        PartnerStatsForm *stats =
+            customers ? static_cast<PartnerStatsForm *>(new TFormkhtj) : new TFormgystj;
+        GridModel *rows = stats->dbgrid3->model();
+        QCOMPARE(rows->text(1, 0), partner);
+        QCOMPARE(rows->text(1, 7), owed);
+        QCOMPARE(rows->footerText(4), openings);
+        delete stats;
+
+        const QDate today = QDate::currentDate();
+        StatementBuild(customers ? Side::Customer : Side::Supplier, *dbhouse->adoconn,
+                       *dbhouse->adobd, today)
+            .buildOne(partner, QString(),
+                      {QDateTime(today.addDays(-7), QTime(0, 0)), QDateTime(today, QTime(0, 0))});
+        QCOMPARE(selectValue(*dbhouse->adobd,
+                             QStringLiteral("select coalesce(qkje,0)-coalesce(ye,0) from x_cwmxb "
+                                            "where strdrq='总计'"))
+                     .toDouble(),
+                 Money::amount(after));
     }
 };
 

@@ -157,7 +157,7 @@ private slots:
     }
 
     // Money owed in whole cents, as the statements count it: an opening of 12.345 and a document
-    // of 0.005 owe 12.35 + 0.01.
+    // of 0.005 owe 12.35 + 0.01; openings of 12.345, 0.005 and 2.675 add up to 15.04.
     void halfCentsCountAsTheStatementCounts_data() { sides(); }
     void halfCentsCountAsTheStatementCounts()
     {
@@ -165,13 +165,18 @@ private slots:
         const QString partners =
             customers ? u"dd_khmcb (khbh, khmc"_s : u"dd_gysmcb (gysbh, gysmc"_s;
         const QString documents = customers ? u"dd_ckhzb (xsdh"_s : u"dd_rkhzb (ddbh"_s;
-        exec(u"insert into %1, qcqkje) values ('K1', '甲印务', 12.345)"_s.arg(partners));
+        exec(u"insert into %1, qcqkje) values ('K1', '甲印务', 12.345), ('K2', '乙纸业', 0.005), "
+             "('K3', '丙包装', 2.675)"_s.arg(partners));
         exec(u"insert into %1, khbh, je, sfqc) values ('D0', 'K1', 12.345, 'Y'), ('D1', 'K1', "
              "0.005, null), ('D2', 'K1', 0.005, null)"_s.arg(documents));
         exec(u"insert into dd_hkb (zddh, khbh, hkje, bz) values ('CW1', 'K1', 0.005, '%1')"_s.arg(
             customers ? u"应收款"_s : u"应付款"_s));
         openWindow(customers);
-        QCOMPARE(listed(), QStringList{"K1 甲印务 12.35 0.02 0.01 12.36"});
+        QCOMPARE(listed(),
+                 (QStringList{"K1 甲印务 12.35 0.02 0.01 12.36", "K2 乙纸业 0.01 0.00 0.00 0.01",
+                              "K3 丙包装 2.68 0.00 0.00 2.68"}));
+        // The footer adds the cents the rows show.
+        QCOMPARE(footer(), (QStringList{"合计：", "15.04", "0.02", "0.01", "15.05"}));
     }
 
     void exportNamesTheFileByTheChosenFormat_data()

@@ -4,11 +4,11 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "masterdata/partnereditor.h"
-#include "operators/login.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/guard.h"
 #include "stockin/rkgl.h"
 #include "stockin/xzrk.h"
+#include "tests/support/adminlogin.h"
 #include "tests/support/mainframefixture.h"
 #include "tests/support/namedwidget.h"
 
@@ -53,12 +53,7 @@ private slots:
 
     void enterSaveReopenAndPreview()
     {
-        Tloginfm login(Formmain);
-        login.show();
-        login.Edit1->setText(QStringLiteral("admin"));
-        login.Edit2->setText(TestDatabase::adminPassword());
-        login.spSkinButton3->click();
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(AdminLogin(Formmain), int(QDialog::Accepted));
 
         {
             TFormxzddgys supplier(Formmain);

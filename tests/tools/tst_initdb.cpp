@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/security/passwordhash.h"
+#include "tests/support/previousversion.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -95,6 +96,32 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
         QVERIFY(run.errors.contains(QStringLiteral("nothing done")));
+    }
+
+    // --upgrade brings a database of an earlier version to this one, and refuses a newer one.
+    void olderDatabaseIsUpgraded()
+    {
+        TestDatabase database;
+        PreviousVersion::write(*database.openServer());
+        const ConnectionParams server = database.serverParams();
+        const QStringList arguments =
+            (database.isPostgres() ? serverArguments(server)
+                                   : QStringList{QStringLiteral("--file"), server.databaseName})
+            << QStringLiteral("--upgrade");
+        const Run run = initdb(arguments, QString());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        const auto connection = database.openServer();
+        QCOMPARE(selectValue(*connection, QStringLiteral("select version from dd_schemaversion"))
+                     .toInt(),
+                 2);
+        QCOMPARE(
+            selectValue(*connection, QStringLiteral("select zjhje from dd_gysmcb where gysbh='G7'"))
+                .toDouble(),
+            0.5);
+        execSql(*connection, QStringLiteral("update dd_schemaversion set version=3"));
+        const Run refused = initdb(arguments, QString());
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(refused.errors.contains(QStringLiteral("数据库的版本为3")));
     }
 
     // The workstations' role gets the rights on every table, and a role that does not exist

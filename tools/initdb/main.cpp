@@ -1,10 +1,14 @@
 // Creates a new server database or local work file from the schema. It never touches an
 // existing SQLite file or a PostgreSQL database that already holds tables, so running it twice
-// cannot destroy data.
+// cannot destroy data; with --upgrade it brings an existing server database of an earlier
+// version to this one, as the first workstation of this version would.
+#include "core/databaseupgrade.h"
+#include "core/dbware.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
 #include "schema/schema.h"
+#include "schema/schemaversion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,6 +17,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -86,6 +91,37 @@ void grantTables(Connection &connection, const QString &role)
                             .arg(schema, quotedName(role)));
 }
 
+// Brings the server database to this version; its owner runs it, since the workstations' role
+// may not make the table that records the version.
+int upgrade(const ConnectionParams &params, const QString &role)
+{
+    dbhouse = new Tdbhouse;
+    Connection &connection = *dbhouse->adoconn;
+    connection.setParams(params);
+    if (!connection.open())
+        return fail(connection.lastError());
+    try {
+        const std::optional<int> found = Schema::storedVersion(connection);
+        const QString refusal =
+            DatabaseUpgrade::bring(connection, Schema::Kind::Server, [](const QString &note) {
+                std::fprintf(stderr, "quorin-initdb: %s\n", qPrintable(note));
+            });
+        if (!refusal.isEmpty())
+            return fail(refusal);
+        if (!role.isEmpty())
+            grantTables(connection, role);
+        if (found == Schema::CurrentVersion)
+            std::printf("quorin-initdb: %s is at version %d already\n",
+                        qPrintable(params.databaseName), Schema::CurrentVersion);
+        else
+            std::printf("quorin-initdb: upgraded %s from version %d to %d\n",
+                        qPrintable(params.databaseName), found.value_or(0), Schema::CurrentVersion);
+    } catch (const DbError &e) {
+        return fail(e.reason());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,7 +156,11 @@ int main(int argc, char *argv[])
         QStringLiteral(
             "PostgreSQL role of the workstations, given the right to read and change every table."),
         QStringLiteral("role"));
-    parser.addOptions({local, driver, file, host, port, user, dbname, grant});
+    const QCommandLineOption upgradeOption(
+        QStringLiteral("upgrade"),
+        QStringLiteral("Bring an existing server database of an earlier version to this version "
+                       "instead of creating one (a copy of a SQLite file is kept beside it)."));
+    parser.addOptions({local, driver, file, host, port, user, dbname, grant, upgradeOption});
     parser.process(app);
 
     const Schema::Kind kind = parser.isSet(local) ? Schema::Kind::Local : Schema::Kind::Server;
@@ -136,13 +176,21 @@ int main(int argc, char *argv[])
         params.databaseName = parser.value(file);
         if (params.databaseName.isEmpty())
             return fail(QStringLiteral("--file is required for SQLite"), 2);
-        if (QFileInfo::exists(params.databaseName))
-            return fail(params.databaseName + QStringLiteral(" exists; nothing done"));
     } else {
         params.host = parser.value(host);
         params.port = parser.value(port).toInt();
         params.user = parser.value(user);
         params.databaseName = parser.value(dbname);
+    }
+    if (parser.isSet(upgradeOption)) {
+        if (kind == Schema::Kind::Local)
+            return fail(QStringLiteral("--upgrade is for the server database"), 2);
+        params.mustExist = true;
+        return upgrade(params, parser.value(grant));
+    }
+    if (sqlite) {
+        if (QFileInfo::exists(params.databaseName))
+            return fail(params.databaseName + QStringLiteral(" exists; nothing done"));
     }
     QString password;
     if (kind == Schema::Kind::Server) {

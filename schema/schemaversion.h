@@ -1,0 +1,31 @@
+#pragma once
+
+#include "schema.h"
+
+#include <optional>
+
+class Connection;
+
+// The version of the schema a database records, and the work on its tables that brings one of
+// an earlier version to this one. The data that an upgrade rewrites is core's
+// (core/databaseupgrade.cpp); everything here runs inside the caller's transaction and throws
+// DbError.
+namespace Schema {
+
+// The version this program writes. 1 is the release before versions were recorded.
+inline constexpr int CurrentVersion = 2;
+inline constexpr int UnrecordedVersion = 1;
+
+// The version the database records: UnrecordedVersion when it records none, nothing when its
+// record is not one version.
+std::optional<int> storedVersion(Connection &connection);
+
+// Makes the tables of this version that the database lacks, with their indexes, and (SQLite)
+// rebuilds each table whose columns are declared otherwise than this version declares them:
+// its rows, identity counter and indexes kept. A column this version does not know is refused.
+void bringTables(Connection &connection, Kind kind);
+
+// Records this version as the database's.
+void recordVersion(Connection &connection);
+
+} // namespace Schema
