@@ -1,10 +1,11 @@
 // The statements of all parties, receivables and payables, against the bare reads they need:
-// the same server statements through the C library, every value of every row read once,
-// without building anything. A database of 1,000,000 documents, half sales and half stock-in,
-// of 1,000 customers and 1,000 suppliers: 100 documents of each side a day, each with two
-// lines and a ledger row, and a return for every twentieth; the statement covers the last 30
-// days, in which each party holds about three documents. The database is made on the server by
-// statements over series and dropped at the end; both sides run in turns in one process.
+// the reads a program written for this one statement would send, through the C library, every
+// value of every row read once, without building anything. A database of 1,000,000 documents,
+// half sales and half stock-in, of 1,000 customers and 1,000 suppliers: 100 documents of each
+// side a day, each with two lines and a ledger row, and a return for every twentieth; the
+// statement covers the last 30 days, in which each party holds about three documents. The
+// database is made on the server by statements over series and dropped at the end; both sides
+// run in turns in one process, and --benchmark_repetitions runs them again on that database.
 #include "bench/partiesfill.h"
 #include "bench/rawselect.h"
 #include "bench/serverseries.h"
@@ -68,9 +69,26 @@ StatementPeriod period()
     return {QDateTime(today().addDays(1 - Days), QTime(0, 0)), QDateTime(today(), QTime(0, 0))};
 }
 
-// The bare reads of the statements of every party of the side: the parties, then each read of
-// the build with its values bound as text. Returns a sum of the values so that nothing is
-// optimised away.
+// Each party's sums of the stored amounts before the period, as a program written for this one
+// statement sums them: straight from the indexes, with nothing worked out on a row.
+QString plainSumsBefore(const StatementSide &side)
+{
+    const QString &code = side.account.partnerKey;
+    const auto sum = [&](const char *amount, const QString &table, const char *condition) {
+        return QStringLiteral("(select sum(h.%1) from %2 h where h.khbh=p.%3 and %4)")
+            .arg(QLatin1String(amount), table, code, QLatin1String(condition));
+    };
+    return QStringLiteral("select p.%1,%2,%3,%4 from %5 p")
+        .arg(code, sum("je", side.account.headerTable, "h.drq< :rq0"),
+             sum("je", side.account.returnHeaderTable, "h.drq< :rq0"),
+             sum("hkje", QStringLiteral("dd_hkb"), "h.djrq< :rq0 and h.bz= :bz"),
+             side.account.partnerTable);
+}
+
+// The bare reads of the statements of every party of the side, the honest floor of the build:
+// the parties, the plain sums before the period and the period's rows as the build reads them,
+// each with its values bound as text. Returns a sum of the values so that nothing is optimised
+// away.
 long bareReads(Connection &server, const StatementSide &side)
 {
     const StatementPeriod p = period();
@@ -82,8 +100,10 @@ long bareReads(Connection &server, const StatementSide &side)
                                  .toUtf8();
     long sink = 0;
     QStringList texts{QStringLiteral("select * from %1 order by %2 ")
-                          .arg(side.account.partnerTable, side.account.partnerKey)};
-    texts += StatementReads::sql(side, true);
+                          .arg(side.account.partnerTable, side.account.partnerKey),
+                      plainSumsBefore(side)};
+    // The build's reads after its sums before the period.
+    texts += StatementReads::sql(side, true).mid(1);
     long rows = 0;
     for (const QString &text : texts) {
         RawDb::Select read(server, text);

@@ -115,9 +115,9 @@ QStringList StatementReads::sql(const StatementSide &side, bool allParties)
     const QString match = allParties ? QStringLiteral("h.khbh=p.") + side.account.partnerKey
                                      : QStringLiteral("h.khbh= :khbh");
     // Each party's sums before the period in whole cents, from the indexes that hold code, date
-    // and amount.
+    // and amount; document totals and ledger amounts are stored in whole cents.
     const auto before = [&](const QString &amount, const QString &table, const QString &condition) {
-        return QStringLiteral("(select sum(cents(h.%1)) from %2 h where %3 and %4)")
+        return QStringLiteral("(select sumcents(h.%1) from %2 h where %3 and %4)")
             .arg(amount, table, match, condition);
     };
     const QString balances =

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -39,6 +40,32 @@ void sqliteCents(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
     else
         sqlite3_result_int64(context, Money::cents(sqlite3_value_double(argv[0])));
+}
+
+// sumcents(x), of amounts stored in whole cents: a hundredfold lies within far less than a
+// cent of its cents, so rounding it gives them exactly, and they add without a residue. Like
+// sum(), null over no rows and an error past 64 bits rather than a wrong sum.
+void sqliteSumCentsStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto *sum = static_cast<qint64 *>(sqlite3_aggregate_context(context, sizeof(qint64)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const double hundredfold = sqlite3_value_double(argv[0]) * 100;
+    if (!(std::fabs(hundredfold) < 9e18) ||
+        __builtin_add_overflow(*sum, std::llround(hundredfold), sum))
+        sqlite3_result_error(context, "integer overflow", -1);
+}
+
+void sqliteSumCentsFinal(sqlite3_context *context)
+{
+    if (const auto *sum = static_cast<qint64 *>(sqlite3_aggregate_context(context, 0)))
+        sqlite3_result_int64(context, *sum);
+    else
+        sqlite3_result_null(context);
 }
 
 // Qt names the handle's type after the typedef or after the struct, as its version has it.
@@ -162,7 +189,9 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
     if (sqlite3_create_function(sqlite, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 sqliteLen, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(sqlite, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                sqliteCents, nullptr, nullptr) != SQLITE_OK) {
+                                sqliteCents, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(sqlite, "sumcents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                nullptr, sqliteSumCentsStep, sqliteSumCentsFinal) != SQLITE_OK) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(sqlite));
         return false;
     }

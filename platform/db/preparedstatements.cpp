@@ -3,6 +3,8 @@
 #include "connection.h"
 #include "dberror.h"
 
+#include <algorithm>
+#include <iterator>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -66,25 +68,43 @@ qsizetype closingParen(const QString &sql, qsizetype from)
     return found;
 }
 
-// cents(x) as PostgreSQL works it out: x as a float, its 15 significant digits as a numeric,
-// rounded half away from zero, as SQLite's registered cents() and Money::cents() do.
-QString spellCents(const QString &sql)
+// The money functions as PostgreSQL works them out; SQLite has them registered on the
+// connection. cents(x): x as a float, its 15 significant digits as a numeric, rounded half away
+// from zero, as Money::cents() does. sumcents(x), of amounts stored in whole cents: the sum of
+// their hundredfolds, each rounded to a whole number by the cast, which is each one's cents.
+struct Spelling
 {
-    static const QString name = QStringLiteral("cents(");
+    QString name;
+    QString form;
+};
+
+const Spelling Spellings[] = {
+    {QStringLiteral("cents("),
+     QStringLiteral(
+         "cast(round(cast(cast((%1) as double precision) as numeric),2)*100 as bigint)")},
+    {QStringLiteral("sumcents("),
+     QStringLiteral("sum(cast(cast((%1) as double precision)*100 as bigint))")}};
+
+QString spellMoney(const QString &sql)
+{
     QString out;
     qsizetype copied = 0;
     outsideQuotes(sql, 0, [&](qsizetype i) -> qsizetype {
-        const bool word = i > 0 && (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_' ||
-                                    sql.at(i - 1) == u'.');
-        if (word || !QStringView(sql).sliced(i).startsWith(name, Qt::CaseInsensitive))
+        if (i > 0 &&
+            (sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))
             return i + 1;
-        const qsizetype end = closingParen(sql, i + name.size());
+        const auto spelling = std::find_if(
+            std::begin(Spellings), std::end(Spellings), [&](const Spelling &candidate) {
+                return QStringView(sql).sliced(i).startsWith(candidate.name, Qt::CaseInsensitive);
+            });
+        if (spelling == std::end(Spellings))
+            return i + 1;
+        const qsizetype from = i + spelling->name.size();
+        const qsizetype end = closingParen(sql, from);
         if (end < 0)
             return -1;
         out += QStringView(sql).sliced(copied, i - copied);
-        out += QStringLiteral("cast(round(cast(cast((%1) as double precision) as numeric),2)*100 "
-                              "as bigint)")
-                   .arg(spellCents(sql.mid(i + name.size(), end - i - name.size())));
+        out += spelling->form.arg(spellMoney(sql.mid(from, end - from)));
         copied = end + 1;
         return end + 1;
     });
@@ -211,7 +231,7 @@ void PreparedStatements::clear()
 
 QString PreparedStatements::postgresText(const QString &text, QStringList *order)
 {
-    const QString sql = spellCents(text);
+    const QString sql = spellMoney(text);
     QString out;
     out.reserve(sql.size());
     qsizetype copied = 0;

@@ -7,7 +7,8 @@
 // 0.25 and 1.005 is 1.01 whatever their binary neighbours are. Sums, debts and balances are
 // added as whole cents, which no order of addition and no database can change.
 //
-// In SQL, cents(x) gives the same whole number of cents on both databases.
+// In SQL, cents(x) gives the same whole number of cents on both databases, and sumcents(x) adds
+// up amounts stored in whole cents (document totals, ledger amounts) as cents, exactly.
 namespace Money {
 
 // The amount's whole cents.

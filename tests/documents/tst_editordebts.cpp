@@ -237,16 +237,28 @@ private slots:
         QCOMPARE(rows->footerText(4), openings);
         delete stats;
 
+        // The statement that holds the documents closes on the debt, and the next day's, which
+        // adds them up before its period, opens on it.
         const QDate today = QDate::currentDate();
-        StatementBuild(customers ? Side::Customer : Side::Supplier, *dbhouse->adoconn,
-                       *dbhouse->adobd, today)
-            .buildOne(partner, QString(),
-                      {QDateTime(today.addDays(-7), QTime(0, 0)), QDateTime(today, QTime(0, 0))});
-        QCOMPARE(selectValue(*dbhouse->adobd,
-                             QStringLiteral("select coalesce(qkje,0)-coalesce(ye,0) from x_cwmxb "
-                                            "where strdrq='总计'"))
-                     .toDouble(),
-                 Money::amount(after));
+        const struct
+        {
+            int from, to;
+            QString row;
+        } statements[] = {{-7, 0, QStringLiteral("总计")},
+                          {1, 1, QStringLiteral("上期余额(欠款)")}};
+        for (const auto &statement : statements) {
+            StatementBuild(customers ? Side::Customer : Side::Supplier, *dbhouse->adoconn,
+                           *dbhouse->adobd, today)
+                .buildOne(partner, QString(),
+                          {QDateTime(today.addDays(statement.from), QTime(0, 0)),
+                           QDateTime(today.addDays(statement.to), QTime(0, 0))});
+            QCOMPARE(selectValue(*dbhouse->adobd,
+                                 QStringLiteral("select coalesce(qkje,0)-coalesce(ye,0) from "
+                                                "x_cwmxb where strdrq= :row"),
+                                 {{QStringLiteral("row"), statement.row}})
+                         .toDouble(),
+                     Money::amount(after));
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 #include "tests/support/sql.h"
 
 #include <QDate>
@@ -31,7 +32,8 @@ inline void addParty(Connection &server, Side side, const QString &code, const Q
              {QStringLiteral("lxdh"), phone}});
 }
 
-// A document header and its lines; returns go to the return tables.
+// A document header and its lines; returns go to the return tables. The header holds the lines'
+// total in cents, as the saves store it.
 struct Line
 {
     QString spmc, xhgg, dw;
@@ -54,7 +56,7 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
             {{QStringLiteral("n"), number},
              {QStringLiteral("k"), code},
              {QStringLiteral("d"), day(date)},
-             {QStringLiteral("je"), total},
+             {QStringLiteral("je"), Money::rounded(total)},
              {QStringLiteral("qc"), opening ? QStringLiteral("Y") : QString()}});
     for (const Line &line : lines)
         execSql(server,
@@ -73,7 +75,8 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
                  {QStringLiteral("je"), line.je}});
 }
 
-// A ledger row; `otherKind` files it under the other side's kind.
+// A ledger row, its amount in cents as the saves store it; `otherKind` files it under the other
+// side's kind.
 inline void addLedger(Connection &server, Side side, const QString &zddh, const QString &code,
                       const QString &qkdh, const QString &zy, double hkje, const char *date,
                       const QString &czy, bool otherKind = false)
@@ -86,7 +89,7 @@ inline void addLedger(Connection &server, Side side, const QString &zddh, const 
             {{QStringLiteral("zddh"), zddh},
              {QStringLiteral("qkdh"), qkdh},
              {QStringLiteral("zy"), zy},
-             {QStringLiteral("hkje"), hkje},
+             {QStringLiteral("hkje"), Money::rounded(hkje)},
              {QStringLiteral("djrq"), day(date)},
              {QStringLiteral("khbh"), code},
              {QStringLiteral("bz"), StatementSide::of(kindSide).account.ledgerKind},

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/statement.h"
+#include "platform/text/money.h"
 #include "tests/support/sql.h"
 #include "tests/support/testdatabase.h"
 
@@ -292,6 +293,28 @@ private slots:
         QVERIFY(m_conn->open());
         insert.bind(0, QStringLiteral("after")).exec();
         QCOMPARE(count(QStringLiteral("k in ('before', 'after')")), 2);
+    }
+
+    // Amounts stored in whole cents add up to their cents exactly, also at the largest amount a
+    // box takes, where a sum of the floats misses by cents; a null counts for nothing, and no
+    // rows give null, as sum() does.
+    void sumCentsIsExact()
+    {
+        const qint64 largest = 99999999999999;
+        QList<qint64> cents(35, largest);
+        cents << 1 << -5 << -largest;
+        qint64 expected = 0;
+        for (qint64 amount : cents) {
+            execSql(*m_conn, QStringLiteral("insert into v (k, f) values ('s', :f)"),
+                    {{QStringLiteral("f"), Money::amount(amount)}});
+            expected += amount;
+        }
+        execSql(*m_conn, QStringLiteral("insert into v (k) values ('s')"));
+        QCOMPARE(selectValue(*m_conn, QStringLiteral("select sumcents(f) from v where k='s'"))
+                     .toLongLong(),
+                 expected);
+        QVERIFY(selectValue(*m_conn, QStringLiteral("select sumcents(f) from v where k='none'"))
+                    .isNull());
     }
 };
 
