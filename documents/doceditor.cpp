@@ -992,7 +992,7 @@ void DocEditorBase::BitBtn6Click()
         const std::optional<SaveOutcome> stored = SaveOrAsk(
             QStringLiteral("本单"),
             [&] { return SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens); },
-            [&] { return CommittedSave(m_kind, shown, m_saveTokens); }, &asked);
+            [&] { return CommittedSave(m_kind, shown, m_saveTokens.last()); }, &asked);
         if (!stored)
             return;
         saved = *stored;

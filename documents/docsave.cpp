@@ -572,14 +572,14 @@ SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownV
 }
 
 std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &header,
-                                         const QStringList &tokens)
+                                         const QString &token)
 {
     std::optional<SaveOutcome> found;
     RunTransaction(server(), [&] {
         found.reset();
         // A commit still on its way holds the partner until it is done.
         PartnerBook::lock(kind.account, header.partnerCode);
-        const auto earlier = SaveTokens::storedUnder(tokens);
+        const auto earlier = SaveTokens::storedUnder({token});
         if (!earlier)
             return;
         SaveOutcome outcome;

@@ -50,12 +50,13 @@ QString NewSaveToken();
 SaveOutcome SaveDocument(const DocKind &kind, const DocHeader &header, bool ownVersion,
                          const QStringList &tokens = {});
 
-// After a save whose connection broke before it heard the outcome: the save that one of
-// `tokens` committed, as stored, its work lines stamped; nothing when none was committed. When
+// After a save whose connection broke before it heard the outcome: the save that `token`
+// committed, as stored, its work lines stamped; nothing when it was not committed. An earlier
+// press's token does not count: what it stored is not what the editor shows now. When
 // the document has moved on since (re-saved or deleted elsewhere), throws StaleDocument. Waits
 // for a commit still on its way, as long as the connection's lock bound. Throws DbError.
 std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &header,
-                                         const QStringList &tokens);
+                                         const QString &token);
 
 // Deletes a stored document with its lines, stock, ledger rows and attachments, and brings the
 // partner's totals and later documents up to date. False when no such document is stored.

@@ -98,8 +98,7 @@ private slots:
         for (const auto &[token, number] : {before, skewed, after}) {
             DocHeader header;
             header.partnerCode = QStringLiteral("S1");
-            const std::optional<SaveOutcome> found =
-                CommittedSave(StockInKind(), header, {QStringLiteral("unsaved"), token});
+            const std::optional<SaveOutcome> found = CommittedSave(StockInKind(), header, token);
             QVERIFY2(found, qPrintable(number));
             QCOMPARE(found->number, number);
         }
