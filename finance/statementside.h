@@ -45,4 +45,3 @@ inline const QString ReturnSuffix = QStringLiteral("(退货)");
 inline const QString OrphanRemark = QStringLiteral("所在月份没有销售明细记录,财务对账放到最后了");
 inline const QString NegativeHint = QStringLiteral("如欠款为负数的话，则转到余款里！");
 } // namespace StatementText
-
