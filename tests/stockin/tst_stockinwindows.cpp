@@ -423,6 +423,47 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 7.75);
     }
 
+    // The first press is stored but the editor cannot ask; the operator enters a payment and
+    // presses again, and that commit is lost. The editor must not take the first press's document
+    // for this one: it says nothing was saved, and the next press stores what it shows, once.
+    void earlierPressIsNotThisOne()
+    {
+        if (!m_fixture->database().isPostgres())
+            QSKIP("the cut is made between the program and a database server");
+        const ConnectionParams params = dbhouse->adoconn->params();
+        ServerRelay passing(params.host, params.port, true);
+        ServerRelay dropping(params.host, params.port, false);
+        QVERIFY(passing.route(*dbhouse->adoconn));
+        const AtStatement ask(*dbhouse->adoconn, QStringLiteral("from dd_savetoken"), 1, [] {
+            throw DbError(QStringLiteral("server closed the connection unexpectedly"), true);
+        });
+        TFormxzrk editor(nullptr);
+        startDocument(editor);
+        passing.arm();
+        press(editor, "BitBtn6");
+        QVERIFY(passing.cut());
+        QCOMPARE(documents(), 1);
+        type(editor, "Edit57", QStringLiteral("5"));
+        QVERIFY(dropping.route(*dbhouse->adoconn));
+        dropping.arm();
+        press(editor, "BitBtn6");
+        QVERIFY(dropping.cut());
+        QCOMPARE(
+            m_fixture->script.texts(),
+            (QStringList{QStringLiteral("本次付款金额为0,确认要保存吗？"),
+                         QStringLiteral("保存时与服务器的连接中断，无法确认本单是否已保存："
+                                        "请在连接恢复后再按保存，不会重复保存。"),
+                         QStringLiteral("保存时与服务器的连接中断，本单没有保存，请再按保存。")}));
+        QCOMPARE(value(QStringLiteral("select bcfkje from dd_rkhzb")), 0.0);
+        m_fixture->script.shown.clear();
+        press(editor, "BitBtn6");
+        QCOMPARE(m_fixture->script.texts(), QStringList());
+        QCOMPARE(documents(), 1);
+        QCOMPARE(value(QStringLiteral("select bcfkje from dd_rkhzb")), 5.0);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
+        QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 5.0);
+    }
+
     // A workstation dies in the middle of a save for G1 (its connection stays half open on the
     // server, its transaction holding G1), and the editor saves for G1. The editor's wait is
     // bounded: it saves once the server has ended the dead session, or, when its own lock bound
