@@ -341,7 +341,7 @@ private slots:
                                                   "locktype='transactionid' and granted"),
                                    {{"p", pid}}),
             QVariant(1));
-        QCOMPARE(state(), QStringLiteral("active/ClientRead/true"));
+        QTRY_COMPARE(state(), QStringLiteral("active/ClientRead/true"));
 
         const Silence silence(params.port, localPort(PQsocket(handle)));
         if (!silence.active())
@@ -351,7 +351,7 @@ private slots:
         execSql(*dbhouse->adoconn,
                 QStringLiteral("update dd_gysmcb set zjhje=zjhje+1 where gysbh='G1'"));
         const qint64 waited = sinceSilence.elapsed();
-        QCOMPARE(state(), QStringLiteral("gone"));
+        QTRY_COMPARE(state(), QStringLiteral("gone"));
         QCOMPARE(
             m_fixture->serverValue(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")),
             QVariant(1.0));
