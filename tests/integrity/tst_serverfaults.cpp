@@ -203,13 +203,11 @@ QList<Window> windows()
          pressing(QStringLiteral("spSkinButton1")), QStringLiteral("delete from dd_hkb"),
          partnerHeld, QStringLiteral("select count(*) from dd_rkhzb"), QStringLiteral("1"),
          QStringLiteral("0"), OtherBusy, false},
-        {[]() -> std::unique_ptr<QWidget> {
-             auto list = std::make_unique<TFormspgl>();
-             if (GoodsData::waitForTree(*list->pane()))
-                 GoodsData::clickNode(*list->pane(), QStringLiteral("纸张"));
-             return list;
-         },
+        {[] { return std::make_unique<TFormspgl>(); },
          [](QWidget &window) {
+             const CategoryPane &pane = *static_cast<TFormspgl &>(window).pane();
+             QVERIFY(GoodsData::waitForTree(pane));
+             GoodsData::clickNode(pane, QStringLiteral("纸张"));
              Prompt::script()->runModal = [](QDialog *dialog) {
                  qobject_cast<TFormxgt *>(dialog)->Edit1->setText(QStringLiteral("纸品"));
                  return Prompt::Yes;
@@ -224,10 +222,10 @@ QList<Window> windows()
              auto window = std::make_unique<Tuserfm>();
              if (dbhouse->quserk->locate(QStringLiteral("dm"), QStringLiteral("op1")))
                  window->DBGrid1CellClick();
-             QTest::keyClicks(window->DBEdit2, QStringLiteral("B"));
              return window;
          },
          [](QWidget &window) {
+             QTest::keyClicks(static_cast<Tuserfm &>(window).DBEdit2, QStringLiteral("B"));
              // No new password: the stored one stays.
              Prompt::script()->runModal = [](QDialog *dialog) {
                  auto *entry = qobject_cast<TDialogfm *>(dialog);
@@ -388,6 +386,7 @@ private slots:
         QVERIFY(dbhouse->adoconn->open());
         const std::unique_ptr<QWidget> shown = w.open();
         shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
 
         ServerRelay relay(params.host, params.port);
         if (fault == LostAnswer) {
