@@ -49,10 +49,11 @@ QWidget *MdiForm::page()
 
 // Laid out anew: a frame smaller than the window's least size would squeeze its captions over
 // each other, so the frame keeps that size and the area scrolls instead. A window on a page
-// has a small least size: its page scrolls, its boxes keep their width.
+// has a small least size: its page scrolls, and its boxes, all made by the time it is first
+// shown, keep their width.
 bool MdiForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest && m_page) {
+    if (event->type() == QEvent::Polish && m_page) {
         const auto boxes = m_page->findChildren<QLineEdit *>();
         for (QLineEdit *box : boxes)
             if (!qobject_cast<QComboBox *>(box->parentWidget()))

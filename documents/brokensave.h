@@ -14,15 +14,23 @@
 // wrote nothing and says so. When the connection broke before the save heard its outcome, the
 // window connects again at once and runs `ask`, which tells what the save stored (nothing when
 // nothing was), and `asked` is set; when nothing was stored, or the server cannot be asked, the
-// operator reads so, `subject` naming what was saved ("本单"). Nothing comes back when the save
-// is not known to be stored. The caller keeps its save tokens until a save is known stored, so
-// that a save pressed again never stores twice.
+// operator reads so, `subject` naming what was saved ("本单"). A save refused because its
+// document (or what an earlier press stored) changed elsewhere says so. Nothing comes back when
+// the save is not known to be stored. The caller keeps its save tokens until a save is known
+// stored, so that a save pressed again never stores twice.
 template <class Save, class Ask>
 auto SaveOrAsk(const QString &subject, Save save, Ask ask, bool *asked)
     -> std::optional<decltype(save())>
 {
+    const auto stale = [] {
+        // The window keeps what it shows.
+        Prompt::message(StaleDocument::message());
+        return std::nullopt;
+    };
     try {
         return save();
+    } catch (const StaleDocument &) {
+        return stale();
     } catch (const DbError &error) {
         if (error.isLockTimeout()) {
             Prompt::message(PartnerBusyMessage());
@@ -37,6 +45,8 @@ auto SaveOrAsk(const QString &subject, Save save, Ask ask, bool *asked)
         if (!dbhouse->adoconn->reconnect())
             throw DbError(dbhouse->adoconn->lastError(), true);
         committed = ask();
+    } catch (const StaleDocument &) {
+        return stale();
     } catch (const DbError &) {
         Prompt::message(QStringLiteral("保存时与服务器的连接中断，无法确认%1是否已保存：请在连接"
                                        "恢复后再按保存，不会重复保存。")

@@ -986,21 +986,14 @@ void DocEditorBase::BitBtn6Click()
     const DocHeader shown = header();
     m_saveState->clear();
     m_saveTokens.append(NewSaveToken());
-    SaveOutcome saved;
     bool asked = false;
-    try {
-        const std::optional<SaveOutcome> stored = SaveOrAsk(
-            QStringLiteral("本单"),
-            [&] { return SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens); },
-            [&] { return CommittedSave(m_kind, shown, m_saveTokens.last()); }, &asked);
-        if (!stored)
-            return;
-        saved = *stored;
-    } catch (const StaleDocument &) {
-        // Refused, or stored and changed elsewhere since: the boxes keep what they showed.
-        Prompt::message(StaleDocument::message());
+    const std::optional<SaveOutcome> stored = SaveOrAsk(
+        QStringLiteral("本单"),
+        [&] { return SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens); },
+        [&] { return CommittedSave(m_kind, shown, m_saveTokens.last()); }, &asked);
+    if (!stored)
         return;
-    }
+    const SaveOutcome &saved = *stored;
     if (asked && saved.unfinished.isEmpty())
         Prompt::message(QStringLiteral("已保存为%1（保存时与服务器的连接中断，已重新连接确认）")
                             .arg(saved.number));

@@ -197,17 +197,10 @@ void SlipDialog::BitBtn1Click()
     entry.skfs = ComboBox5->currentText();
     m_saveTokens.append(NewSaveToken());
     bool asked = false;
-    std::optional<QString> stored;
-    try {
-        stored = SaveOrAsk(
-            QStringLiteral("本条记录"),
-            [&] { return SaveFreeLedgerEntry(m_side, entry, m_saveTokens); },
-            [&] { return StoredFreeLedgerEntry(m_side, entry.khbh, m_saveTokens); }, &asked);
-    } catch (const StaleDocument &) {
-        // Its earlier save's row was deleted elsewhere: the boxes keep what they showed.
-        Prompt::message(StaleDocument::message());
-        return;
-    }
+    const std::optional<QString> stored = SaveOrAsk(
+        QStringLiteral("本条记录"),
+        [&] { return SaveFreeLedgerEntry(m_side, entry, m_saveTokens); },
+        [&] { return StoredFreeLedgerEntry(m_side, entry.khbh, m_saveTokens); }, &asked);
     if (!stored)
         return;
     const QString said =
