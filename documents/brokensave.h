@@ -3,10 +3,12 @@
 #include "docsave.h"
 
 #include "core/dbware.h"
+#include "core/savetokens.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/prompt.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Runs a window's `save` and tells the operator the truth when it does not come back with what
@@ -16,10 +18,11 @@
 // nothing was), and `asked` is set; when nothing was stored, or the server cannot be asked, the
 // operator reads so, `subject` naming what was saved ("本单"). A save refused because its
 // document (or what an earlier press stored) changed elsewhere says so. Nothing comes back when
-// the save is not known to be stored. The caller keeps its save tokens until a save is known
-// stored, so that a save pressed again never stores twice.
+// the save is not known to be stored. The caller keeps its save tokens (`tokens`, this press's
+// last) until a save is known stored, so that a save pressed again never stores twice; when
+// this press stored nothing but an earlier one did, the operator reads under which number.
 template <class Save, class Ask>
-auto SaveOrAsk(const QString &subject, Save save, Ask ask, bool *asked)
+auto SaveOrAsk(const QString &subject, const QStringList &tokens, Save save, Ask ask, bool *asked)
     -> std::optional<decltype(save())>
 {
     const auto stale = [] {
@@ -41,10 +44,13 @@ auto SaveOrAsk(const QString &subject, Save save, Ask ask, bool *asked)
     }
     *asked = true;
     std::optional<decltype(save())> committed;
+    std::optional<std::pair<QString, QString>> earlier;
     try {
         if (!dbhouse->adoconn->reconnect())
             throw DbError(dbhouse->adoconn->lastError(), true);
         committed = ask();
+        if (!committed)
+            earlier = SaveTokens::storedUnder(tokens.mid(0, tokens.size() - 1));
     } catch (const StaleDocument &) {
         return stale();
     } catch (const DbError &) {
@@ -53,7 +59,12 @@ auto SaveOrAsk(const QString &subject, Save save, Ask ask, bool *asked)
                             .arg(subject));
         return std::nullopt;
     }
-    if (!committed)
+    if (earlier)
+        Prompt::message(QStringLiteral("保存时与服务器的连接中断，本次的修改没有保存；%1之前按保存"
+                                       "时的内容已保存为%2，请再按保存，将以现在的内容替换，"
+                                       "不会重复保存。")
+                            .arg(subject, earlier->first));
+    else if (!committed)
         Prompt::message(
             QStringLiteral("保存时与服务器的连接中断，%1没有保存，请再按保存。").arg(subject));
     return committed;

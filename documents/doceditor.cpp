@@ -988,7 +988,7 @@ void DocEditorBase::BitBtn6Click()
     m_saveTokens.append(NewSaveToken());
     bool asked = false;
     const std::optional<SaveOutcome> stored = SaveOrAsk(
-        QStringLiteral("本单"),
+        QStringLiteral("本单"), m_saveTokens,
         [&] { return SaveDocument(m_kind, shown, m_ownVersion, m_saveTokens); },
         [&] { return CommittedSave(m_kind, shown, m_saveTokens.last()); }, &asked);
     if (!stored)

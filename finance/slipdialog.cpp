@@ -198,7 +198,7 @@ void SlipDialog::BitBtn1Click()
     m_saveTokens.append(NewSaveToken());
     bool asked = false;
     const std::optional<QString> stored = SaveOrAsk(
-        QStringLiteral("本条记录"),
+        QStringLiteral("本条记录"), m_saveTokens,
         [&] { return SaveFreeLedgerEntry(m_side, entry, m_saveTokens); },
         [&] { return StoredFreeLedgerEntry(m_side, entry.khbh, m_saveTokens); }, &asked);
     if (!stored)

@@ -248,12 +248,15 @@ private slots:
     // connects again, asks, and says what is stored; when it cannot tell, a second press stores
     // nothing more, and what the slip shows by then (another amount or partner) replaces the
     // stored row; a row deleted elsewhere meanwhile is not brought back. When the break comes
-    // before the commit, nothing is stored, and the next press stores one.
+    // before the commit, nothing is stored, and the next press stores one. When the second
+    // press's commit is lost too, the slip says that the first press's row is stored, and a
+    // third press replaces it.
     void connectionCutAtTheCommit_data()
     {
         QTest::addColumn<bool>("committed");
         QTest::addColumn<bool>("askFails");
         QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("lostAgain"); // the second press's commit
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("stored"); // partner and amount; empty: no row
         QTest::addColumn<double>("g1Paid");
@@ -265,19 +268,31 @@ private slots:
                            "后再按保存，不会重复保存。");
         const QString saved = QStringLiteral("数据保存成功！");
         QTest::newRow("the commit went through")
-            << true << false << QString() << QStringList{asked} << "G1 30" << 30.0 << 0.0;
+            << true << false << QString() << false << QStringList{asked} << "G1 30" << 30.0 << 0.0;
         QTest::newRow("the commit went through, and the ask cannot tell")
-            << true << true << QString() << QStringList{unknown, saved} << "G1 30" << 30.0 << 0.0;
+            << true << true << QString() << false << QStringList{unknown, saved} << "G1 30" << 30.0
+            << 0.0;
         QTest::newRow("the ask cannot tell, and the amount is changed")
-            << true << true << "amount" << QStringList{unknown, saved} << "G1 40" << 40.0 << 0.0;
+            << true << true << "amount" << false << QStringList{unknown, saved} << "G1 40" << 40.0
+            << 0.0;
         QTest::newRow("the ask cannot tell, and the partner is changed")
-            << true << true << "partner" << QStringList{unknown, saved} << "G2 30" << 0.0 << 30.0;
+            << true << true << "partner" << false << QStringList{unknown, saved} << "G2 30" << 0.0
+            << 30.0;
         QTest::newRow("the ask cannot tell, and the slip is deleted elsewhere")
-            << true << true << "deleted"
+            << true << true << "deleted" << false
             << QStringList{unknown, QStringLiteral("单据已被其他用户修改或删除，请重新打开！")}
             << QString() << 0.0 << 0.0;
+        QTest::newRow("the ask cannot tell, the amount is changed, and that commit is lost")
+            << true << true << "amount" << true
+            << QStringList{unknown,
+                           QStringLiteral("保存时与服务器的连接中断，本次的修改没有保存；本条记录"
+                                          "之前按保存时的内容已保存为%1，请再按保存，将以现在的"
+                                          "内容替换，不会重复保存。")
+                               .arg(number(1)),
+                           saved}
+            << "G1 40" << 40.0 << 0.0;
         QTest::newRow("the commit was lost")
-            << false << false << QString()
+            << false << false << QString() << false
             << QStringList{QStringLiteral(
                                "保存时与服务器的连接中断，本条记录没有保存，请再按保存。"),
                            saved}
@@ -288,6 +303,7 @@ private slots:
         QFETCH(bool, committed);
         QFETCH(bool, askFails);
         QFETCH(QString, meanwhile);
+        QFETCH(bool, lostAgain);
         QFETCH(QStringList, told);
         QFETCH(QString, stored);
         QFETCH(double, g1Paid);
@@ -296,6 +312,7 @@ private slots:
             QSKIP("the cut is made between the program and a database server");
         const ConnectionParams params = dbhouse->adoconn->params();
         ServerRelay cutter(params.host, params.port, committed);
+        ServerRelay dropping(params.host, params.port, false);
         QVERIFY(cutter.route(*dbhouse->adoconn));
         const AtStatement ask(*dbhouse->adoconn, QStringLiteral("from dd_savetoken"), 1, [&] {
             if (askFails)
@@ -318,6 +335,17 @@ private slots:
         else if (meanwhile == QLatin1String("deleted"))
             QVERIFY(DeleteLedgerRow(StatementSide::of(Side::Supplier),
                                     value(QStringLiteral("select iid from dd_hkb")).toLongLong()));
+        if (lostAgain) {
+            QVERIFY(dropping.route(*dbhouse->adoconn));
+            dropping.arm();
+            slip->BitBtn1->click();
+            QVERIFY(dropping.cut());
+            QCOMPARE(
+                value(QStringLiteral("select khbh || ' ' || cast(hkje as integer) from dd_hkb"))
+                    .toString(),
+                QStringLiteral("G1 30"));
+            QCOMPARE(slip->edjh->text(), number(1));
+        }
         if (again)
             slip->BitBtn1->click();
         QCOMPARE(script().texts(), told);

@@ -425,7 +425,8 @@ private slots:
 
     // The first press is stored but the editor cannot ask; the operator enters a payment and
     // presses again, and that commit is lost. The editor must not take the first press's document
-    // for this one: it says nothing was saved, and the next press stores what it shows, once.
+    // for this one: it says the payment is not saved and under which number the first press's
+    // document is, and the next press stores what it shows, once.
     void earlierPressIsNotThisOne()
     {
         if (!m_fixture->database().isPostgres())
@@ -439,6 +440,7 @@ private slots:
         });
         TFormxzrk editor(nullptr);
         startDocument(editor);
+        const QString number = text(editor, "Edit2");
         passing.arm();
         press(editor, "BitBtn6");
         QVERIFY(passing.cut());
@@ -453,13 +455,21 @@ private slots:
             (QStringList{QStringLiteral("本次付款金额为0,确认要保存吗？"),
                          QStringLiteral("保存时与服务器的连接中断，无法确认本单是否已保存："
                                         "请在连接恢复后再按保存，不会重复保存。"),
-                         QStringLiteral("保存时与服务器的连接中断，本单没有保存，请再按保存。")}));
-        QCOMPARE(value(QStringLiteral("select bcfkje from dd_rkhzb")), 0.0);
+                         QStringLiteral("保存时与服务器的连接中断，本次的修改没有保存；本单之前"
+                                        "按保存时的内容已保存为%1，请再按保存，将以现在的内容"
+                                        "替换，不会重复保存。")
+                             .arg(number)}));
+        QCOMPARE(documents(), 1);
+        QCOMPARE(
+            value(QStringLiteral("select bcfkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            0.0);
         m_fixture->script.shown.clear();
         press(editor, "BitBtn6");
         QCOMPARE(m_fixture->script.texts(), QStringList());
         QCOMPARE(documents(), 1);
-        QCOMPARE(value(QStringLiteral("select bcfkje from dd_rkhzb")), 5.0);
+        QCOMPARE(
+            value(QStringLiteral("select bcfkje from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+            5.0);
         QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 5.0);
     }
