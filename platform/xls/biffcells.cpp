@@ -178,6 +178,9 @@ private:
                 readWorkbookRecord(records.type(), body, length);
             }
         }
+        // No end record: a copy cut short, the sheets' places maybe lost with the rest.
+        if (records.type() != Eof)
+            throw XlsDamaged{};
         return sheet;
     }
 
@@ -212,6 +215,8 @@ private:
     // The cell records of the sheet's own level, not those of charts embedded in it. In a
     // workbook of several sheets in one stream (`book`) the sheet is the first worksheet after
     // the workbook's own records, nested in them or following them; false when there is none.
+    // A stream that ends before the sheet's end record was cut short: the rows after the cut
+    // are lost, so the sheet is refused rather than read in part.
     bool readCells(qsizetype pos, bool book)
     {
         BiffRecords records(m_stream, pos);
@@ -243,7 +248,9 @@ private:
                 readWorkbookRecord(type, records.body(), records.length());
             }
         }
-        return !book;
+        if (depth > 0)
+            throw XlsDamaged{};
+        return false;
     }
 
     void readSheetRecord(int type, const char *body, int length)

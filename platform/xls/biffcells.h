@@ -33,5 +33,6 @@ using BiffCells = QHash<quint64, BiffCell>;
 // The cells in the first `columns` columns of a workbook's first worksheet: from the record
 // stream of a single-sheet BIFF2, BIFF3 or BIFF4 file, or from the workbook stream of a BIFF5 or
 // BIFF8 compound file. Nothing when the stream holds no worksheet; throws XlsDamaged when its
-// records run past its end or point outside it. Only the records that exist are visited.
+// records run past its end or point outside it, or when it ends before the end record of the
+// workbook's records or of the sheet. Only the records that exist are visited.
 std::optional<BiffCells> ReadBiffSheet(const QByteArray &stream, int columns);

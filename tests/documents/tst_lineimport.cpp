@@ -318,6 +318,21 @@ private slots:
             << bookOfSheets(globals4, {{0x0020, label5(1, 0, "C")}})
             << "Excel文件没有工作表：{file}" << QString();
 
+        // A copy cut short, its sheet's end record lost: refused whole, not read up to the cut.
+        const QString damaged = QStringLiteral("Excel文件已损坏：{file}");
+        QTest::newRow("BIFF2 worksheet cut before its end record")
+            << bareSheet(2, label2(1, 0, "A") + label2(2, 0, "B")).chopped(4) << damaged
+            << QString();
+        QTest::newRow("BIFF4 workbook cut inside its first sheet")
+            << bookOfSheets(globals4, {{0x0010, label5(1, 0, "A") + label5(2, 0, "B")}}).chopped(8)
+            << damaged << QString();
+        QTest::newRow("BIFF8 worksheet cut before its end record")
+            << compoundFile(workbookStream(8, record(0x0042, u16(1200)),
+                                           label8(1, 0, "A") + label8(2, 0, "B"))
+                                .chopped(4),
+                            QStringLiteral("Workbook"))
+            << damaged << QString();
+
         // Every letter of a text, also where the code page holds the last one back; a text
         // that is not of its code page is refused, never read shortened.
         QTest::newRow("code page 1255, one-letter texts")
