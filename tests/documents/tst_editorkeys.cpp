@@ -508,17 +508,20 @@ private slots:
         // "sl=5" or "dj=5": the current line's quantity or price the grid keys left; empty when
         // they left every cell as it was.
         QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QStringList>("asked"); // by the save
 
         struct Kind
         {
             const char *name, *kind, *partner;
             int entersToGoods;
-            const char *first, *second, *stored, *salesman, *paid;
+            const char *first, *second, *stored, *salesman, *paid, *nothingPaid;
         };
         const Kind kinds[] = {
-            {"stock-in", "rk", "G001", 4, "M01", "M02", "dd_rkmxb", "", "5"},
-            {"sales", "ck", "K001", -1, "P01", "P02", "dd_ckmxb", "李四", "7"},
-            {"requisition", "ll", "139", -1, "M01", "M02", "dd_ckmxbll", "", ""},
+            {"stock-in", "rk", "G001", 4, "M01", "M02", "dd_rkmxb", "", "5",
+             "本次付款金额为0,确认要保存吗？"},
+            {"sales", "ck", "K001", -1, "P01", "P02", "dd_ckmxb", "李四", "7",
+             "已收款金额为0,确认要保存吗？"},
+            {"requisition", "ll", "139", -1, "M01", "M02", "dd_ckmxbll", "", "", ""},
         };
         // A number cell emptied, or given text, keeps its number and the cursor, so that the
         // correction typed next goes into it.
@@ -555,8 +558,14 @@ private slots:
                 QTest::newRow(qPrintable(name))
                     << k.kind << k.partner << k.entersToGoods << k.first << k.second << k.stored
                     << QString::fromUtf8(k.salesman) << k.paid << QString::fromLatin1(e.keys)
-                    << split(e.seen) << QString::fromLatin1(e.corrected);
+                    << split(e.seen) << QString::fromLatin1(e.corrected) << QStringList();
             }
+            // Less than half a cent is stored as nothing paid, and asked about as such.
+            if (*k.nothingPaid)
+                QTest::addRow("%s, paid under a cent", k.name)
+                    << k.kind << k.partner << k.entersToGoods << k.first << k.second << k.stored
+                    << QString::fromUtf8(k.salesman) << "0.004" << QString() << QStringList()
+                    << QString() << split(k.nothingPaid);
         }
     }
 
@@ -577,6 +586,7 @@ private slots:
         QFETCH(QString, gridKeys);
         QFETCH(QStringList, seen);
         QFETCH(QString, corrected);
+        QFETCH(QStringList, asked);
 
         openEditor(kind);
         const QString number = text("Edit2");
@@ -648,7 +658,7 @@ private slots:
         tabTo(QStringLiteral("BitBtn6"));
         press(Qt::Key_Return);
         QCOMPARE(m_program->errors, QStringList());
-        QCOMPARE(m_program->script.texts(), seen);
+        QCOMPARE(m_program->script.texts(), seen + asked);
         const QString numberColumn =
             kind == QLatin1String("rk") ? QStringLiteral("ddbh") : QStringLiteral("xsdh");
         // SQLite keeps text in a number column; PostgreSQL would have refused the save.
@@ -681,7 +691,7 @@ private slots:
                          ->serverValue(QStringLiteral("select hkje from dd_hkb where qkdh= :n"),
                                        {{QStringLiteral("n"), number}})
                          .toDouble(),
-                     paid.toDouble());
+                     Money::rounded(paid.toDouble()));
         NAMED_WIDGET(saveState, QLabel, m_editor.get(), QStringLiteral("saveState"));
         QCOMPARE(saveState->text(), QStringLiteral("已保存为") + number);
     }
