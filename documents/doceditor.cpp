@@ -487,6 +487,16 @@ bool DocEditorBase::readNumber(const QString &box, const QString &what, double *
     return refusal.isEmpty();
 }
 
+bool DocEditorBase::paidAgreed(const QString &question)
+{
+    zeroIfEmpty({"Edit57", "Edit17", "Edit22", "Edit23"});
+    double paid = 0;
+    if (!readNumber(QStringLiteral("Edit57"), caption(QStringLiteral("Edit57")), &paid))
+        return false;
+    return question.isEmpty() || Money::cents(paid) != 0 ||
+           Prompt::question(question) == Prompt::Yes;
+}
+
 DocHeader DocEditorBase::header() const
 {
     using Type = DocHeaderField::Type;
@@ -972,12 +982,7 @@ void DocEditorBase::BitBtn6Click()
     QDate date;
     if (!parsedDate(&date))
         return;
-    zeroIfEmpty({"Edit57", "Edit17", "Edit22", "Edit23"});
-    double paid = 0;
-    if (!readNumber(QStringLiteral("Edit57"), caption(QStringLiteral("Edit57")), &paid))
-        return;
-    if (!m_kind.zeroPaidSaveQuestion.isEmpty() && paid == 0 &&
-        Prompt::question(m_kind.zeroPaidSaveQuestion) != Prompt::Yes)
+    if (!paidAgreed(m_kind.zeroPaidSaveQuestion))
         return;
     PrintDocKind = m_kind.printDocKind;
     PrintDocNo = edit(QStringLiteral("Edit2"))->text();
@@ -1051,15 +1056,8 @@ bool DocEditorBase::checkForPrint(bool question)
     QDate date;
     if (!parsedDate(&date))
         return false;
-    if (question) {
-        zeroIfEmpty({"Edit17", "Edit22", "Edit23", "Edit57"});
-        double paid = 0;
-        if (!readNumber(QStringLiteral("Edit57"), caption(QStringLiteral("Edit57")), &paid))
-            return false;
-        if (!m_kind.zeroPaidPrintQuestion.isEmpty() && paid == 0 &&
-            Prompt::question(m_kind.zeroPaidPrintQuestion) != Prompt::Yes)
-            return false;
-    }
+    if (question && !paidAgreed(m_kind.zeroPaidPrintQuestion))
+        return false;
     PrintDocKind = m_kind.printDocKind;
     PrintDocNo = edit(QStringLiteral("Edit2"))->text();
     return true;

@@ -180,6 +180,9 @@ private:
     // The first empty box of the list shows its message.
     bool allFilled(std::span<const std::pair<const char *, QString>> checks);
     void zeroIfEmpty(std::initializer_list<const char *> boxes);
+    // The paid box read; when it comes to no cent, as the save stores it, the kind's `question`
+    // (if it has one) answered yes.
+    bool paidAgreed(const QString &question);
 
     const DocKind &m_kind;
     Dataset *m_grid;

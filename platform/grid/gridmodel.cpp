@@ -219,6 +219,7 @@ bool GridModel::editValue(int row, int column, const QVariant &input)
             // editor's focus and commit it a second time.
             QMetaObject::invokeMethod(
                 this, [reason] { Prompt::message(reason); }, Qt::QueuedConnection);
+            emit editRefused(index(row, column));
             return false;
         }
         stored = number;

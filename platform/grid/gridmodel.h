@@ -70,6 +70,8 @@ public:
 
 signals:
     void footerChanged();
+    // A number cell refused what was typed into it and keeps its value.
+    void editRefused(const QModelIndex &index);
 
 private:
     int fieldIndex(int column) const;

@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QStyle>
 #include <QWheelEvent>
+#include <utility>
 
 namespace {
 
@@ -56,10 +57,12 @@ void GridView::commitOpenEditor()
             finishEditing(editor);
 }
 
-void GridView::finishEditing(QWidget *editor)
+bool GridView::finishEditing(QWidget *editor)
 {
     commitData(editor);
+    const bool taken = !m_refused;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return taken;
 }
 
 void GridView::moveToNextColumn()
@@ -90,8 +93,8 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
     if (m_enterMovesToNextColumn && isEnter(event)) {
         auto *editor = qobject_cast<QWidget *>(watched);
         if (editor && viewport()->isAncestorOf(editor)) {
-            finishEditing(editor);
-            moveToNextColumn();
+            if (finishEditing(editor))
+                moveToNextColumn();
             return true;
         }
     }
@@ -143,8 +146,15 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
         emit columnExited(previous.column());
 }
 
+void GridView::commitData(QWidget *editor)
+{
+    m_refused = false;
+    QTableView::commitData(editor);
+}
+
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    const bool refused = std::exchange(m_refused, false);
     const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
                         hint == QAbstractItemDelegate::EditPreviousItem;
     if (!tabbed) {
@@ -152,5 +162,6 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         return;
     }
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    if (!refused)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }

@@ -39,6 +39,7 @@ ListGrid::ListGrid(QWidget *parent)
             [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
     connect(m_view, &GridView::columnExited, this, &ListGrid::columnExited);
     connect(m_view, &GridView::findRequested, this, &ListGrid::showFindDialog);
+    connect(m_model, &GridModel::editRefused, m_view, &GridView::commitRefused);
 }
 
 void ListGrid::setColumns(const QList<GridColumn> &columns)

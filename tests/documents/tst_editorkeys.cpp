@@ -8,6 +8,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
+#include "platform/text/money.h"
 #include "stockin/xzrk.h"
 #include "stockout/xzck.h"
 #include "stockout/xzckll.h"
@@ -197,6 +198,8 @@ private slots:
         m_program = std::make_unique<ProgramFixture>();
         OperatorId = QStringLiteral("001");
         OperatorName = DocumentMaker = QStringLiteral("张三");
+        // A save prints nothing, so that every message it gives is the test's to expect.
+        GlobalSettings->str_savedy = QStringLiteral("否");
         for (const char *sql : {
                  "insert into dd_gysmcb(gysbh,gysmc,lxr,lxdh,gysdz) "
                  "values('G001','东方纸业','王五','131','东路1号')",
@@ -502,33 +505,50 @@ private slots:
         QTest::addColumn<QString>("paid");     // typed into the paid box, when the kind has one
         QTest::addColumn<QString>("gridKeys"); // pressed in the grid on the way to the paid box
         QTest::addColumn<QStringList>("seen"); // what the grid keys showed
+        // "sl=5" or "dj=5": the current line's quantity or price the grid keys left; empty when
+        // they left every cell as it was.
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QStringList>("asked"); // by the save
 
         struct Kind
         {
             const char *name, *kind, *partner;
             int entersToGoods;
-            const char *first, *second, *stored, *salesman, *paid;
+            const char *first, *second, *stored, *salesman, *paid, *nothingPaid;
         };
         const Kind kinds[] = {
-            {"stock-in", "rk", "G001", 4, "M01", "M02", "dd_rkmxb", "", "5"},
-            {"sales", "ck", "K001", -1, "P01", "P02", "dd_ckmxb", "李四", "7"},
-            {"requisition", "ll", "139", -1, "M01", "M02", "dd_ckmxbll", "", ""},
+            {"stock-in", "rk", "G001", 4, "M01", "M02", "dd_rkmxb", "", "5",
+             "本次付款金额为0,确认要保存吗？"},
+            {"sales", "ck", "K001", -1, "P01", "P02", "dd_ckmxb", "李四", "7",
+             "已收款金额为0,确认要保存吗？"},
+            {"requisition", "ll", "139", -1, "M01", "M02", "dd_ckmxbll", "", "", ""},
         };
-        // A number cell emptied and then given text, or left empty, keeps its number.
+        // A number cell emptied, or given text, keeps its number and the cursor, so that the
+        // correction typed next goes into it.
         struct Edit
         {
-            const char *name, *keys, *seen;
+            const char *name, *keys, *seen, *corrected;
         };
         const Edit edits[] = {
-            {"", "", ""},
+            {"", "", "", ""},
             {"emptied price then text",
-             "Right Right Right Right Right Backspace Return Left t:abc Return",
-             "单价不能为空，单价保持原值！|“abc”不是有效的数字，单价保持原值！"},
-            {"emptied quantity then text",
-             "Right Right Right Right Delete Return Left t:xyz Return",
-             "数量不能为空，数量保持原值！|“xyz”不是有效的数字，数量保持原值！"},
+             "Right Right Right Right Right Backspace Return t:abc Return",
+             "单价不能为空，单价保持原值！|“abc”不是有效的数字，单价保持原值！", ""},
+            {"emptied quantity then text", "Right Right Right Right Delete Return t:xyz Return",
+             "数量不能为空，数量保持原值！|“xyz”不是有效的数字，数量保持原值！", ""},
             {"emptied amount then Tab", "Right Right Right Right Right Right Backspace Tab",
-             "金额不能为空，金额保持原值！"},
+             "金额不能为空，金额保持原值！", ""},
+            {"emptied quantity then corrected", "Right Right Right Right Delete Return t:5 Return",
+             "数量不能为空，数量保持原值！", "sl=5"},
+            {"emptied price then corrected",
+             "Right Right Right Right Right Backspace Return t:5 Return",
+             "单价不能为空，单价保持原值！", "dj=5"},
+            {"text in the price, Tab, then corrected",
+             "Right Right Right Right Right t:abc Tab t:5 Return",
+             "“abc”不是有效的数字，单价保持原值！", "dj=5"},
+        };
+        const auto split = [](const char *texts) {
+            return QString::fromUtf8(texts).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         };
         for (const Kind &k : kinds) {
             for (const Edit &e : edits) {
@@ -538,15 +558,21 @@ private slots:
                 QTest::newRow(qPrintable(name))
                     << k.kind << k.partner << k.entersToGoods << k.first << k.second << k.stored
                     << QString::fromUtf8(k.salesman) << k.paid << QString::fromLatin1(e.keys)
-                    << QString::fromUtf8(e.seen).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+                    << split(e.seen) << QString::fromLatin1(e.corrected) << QStringList();
             }
+            // Less than half a cent is stored as nothing paid, and asked about as such.
+            if (*k.nothingPaid)
+                QTest::addRow("%s, paid under a cent", k.name)
+                    << k.kind << k.partner << k.entersToGoods << k.first << k.second << k.stored
+                    << QString::fromUtf8(k.salesman) << "0.004" << QString() << QStringList()
+                    << QString() << split(k.nothingPaid);
         }
     }
 
     // The partner by its code, two goods by theirs with typed quantities, each line added with
     // Enter on "输入完一行确定", Tab on through the grid to the paid box, and the document saved
     // with Enter on its button. Keys in the grid that a number cell refuses leave the cell showing
-    // its number and the stored lines numbers.
+    // its number and the stored lines numbers; the correction typed after them replaces it.
     void twoLinesByKeyboard()
     {
         QFETCH(QString, kind);
@@ -559,6 +585,8 @@ private slots:
         QFETCH(QString, paid);
         QFETCH(QString, gridKeys);
         QFETCH(QStringList, seen);
+        QFETCH(QString, corrected);
+        QFETCH(QStringList, asked);
 
         openEditor(kind);
         const QString number = text("Edit2");
@@ -597,11 +625,31 @@ private slots:
         QCOMPARE(workLines(kind), 2);
 
         tabTo(QStringLiteral("DBGrid1"));
+        QHash<QString, QString> quantities{{first, QStringLiteral("100")},
+                                           {second, QStringLiteral("3")}};
         if (!gridKeys.isEmpty()) {
             const QStringList before = shownCells();
+            Dataset *grid = m_editor->grid();
+            const int row = grid->recNo();
+            const auto number = [grid](const char *field) {
+                return grid->field(QLatin1String(field)).asFloat();
+            };
+            double quantity = number("sl");
+            double price = number("dj");
             pressKeys(gridKeys);
             QTRY_COMPARE(m_program->script.texts(), seen);
-            QCOMPARE(shownCells(), before);
+            if (corrected.isEmpty()) {
+                QCOMPARE(shownCells(), before);
+            } else {
+                const double typed = corrected.section(QLatin1Char('='), 1).toDouble();
+                (corrected.startsWith(QLatin1String("sl=")) ? quantity : price) = typed;
+                QCOMPARE(grid->recNo(), row);
+                QCOMPARE(number("sl"), quantity);
+                QCOMPARE(number("dj"), price);
+                QCOMPARE(number("je"), Money::rounded(quantity * price));
+                quantities[grid->field(QStringLiteral("spbh")).asString()] =
+                    ValueText::number(quantity);
+            }
         }
         if (!paid.isEmpty()) {
             tabTo(QStringLiteral("Edit57"));
@@ -610,6 +658,7 @@ private slots:
         tabTo(QStringLiteral("BitBtn6"));
         press(Qt::Key_Return);
         QCOMPARE(m_program->errors, QStringList());
+        QCOMPARE(m_program->script.texts(), seen + asked);
         const QString numberColumn =
             kind == QLatin1String("rk") ? QStringLiteral("ddbh") : QStringLiteral("xsdh");
         // SQLite keeps text in a number column; PostgreSQL would have refused the save.
@@ -620,8 +669,9 @@ private slots:
                                  "and dj>0 and je>0");
         QCOMPARE(m_program
                      ->serverValue(QStringLiteral("select count(*) from %1 where %2= :n and %3 and "
-                                                  "((spbh= :a and sl=100) or (spbh= :b and sl=3))")
-                                       .arg(stored, numberColumn, numbers),
+                                                  "((spbh= :a and sl=%4) or (spbh= :b and sl=%5))")
+                                       .arg(stored, numberColumn, numbers, quantities.value(first),
+                                            quantities.value(second)),
                                    {{QStringLiteral("n"), number},
                                     {QStringLiteral("a"), first},
                                     {QStringLiteral("b"), second}})
@@ -641,7 +691,7 @@ private slots:
                          ->serverValue(QStringLiteral("select hkje from dd_hkb where qkdh= :n"),
                                        {{QStringLiteral("n"), number}})
                          .toDouble(),
-                     paid.toDouble());
+                     Money::rounded(paid.toDouble()));
         NAMED_WIDGET(saveState, QLabel, m_editor.get(), QStringLiteral("saveState"));
         QCOMPARE(saveState->text(), QStringLiteral("已保存为") + number);
     }
