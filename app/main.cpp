@@ -332,13 +332,16 @@ void TFormmain::FormShow()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
-    if (const QString refusal = DatabaseUpgrade::bring(*dbhouse->adobd, Schema::Kind::Local);
-        !refusal.isEmpty()) {
+    const DatabaseUpgrade::Outcome upgrade =
+        DatabaseUpgrade::bring(*dbhouse->adobd, Schema::Kind::Local);
+    if (!upgrade.refusal.isEmpty()) {
         Timer3->stop();
-        Prompt::fatal(dbhouse->adobd->params().databaseName + QLatin1Char('\n') + refusal);
+        Prompt::fatal(dbhouse->adobd->params().databaseName + QLatin1Char('\n') + upgrade.refusal);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
+    if (!upgrade.report.isEmpty())
+        m_startNotes << upgrade.report;
     if (const QString note =
             ShippedTemplates::installMissing(Os::programFolder() + QStringLiteral("report"));
         !note.isEmpty())

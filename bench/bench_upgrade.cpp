@@ -60,7 +60,8 @@ void BM_Upgrade(benchmark::State &state)
         auto program = std::make_unique<ProgramFixture>();
         fillPrevious(*program);
         state.ResumeTiming();
-        const QString refusal = DatabaseUpgrade::bring(*dbhouse->adoconn, Schema::Kind::Server);
+        const QString refusal =
+            DatabaseUpgrade::bring(*dbhouse->adoconn, Schema::Kind::Server).refusal;
         state.PauseTiming();
         if (!refusal.isEmpty() ||
             selectValue(*dbhouse->adoconn, QStringLiteral("select version from dd_schemaversion"))

@@ -1,6 +1,7 @@
 #include "databaseupgrade.h"
 
 #include "dbware.h"
+#include "failurereport.h"
 #include "partnerbook.h"
 
 #include "platform/db/connection.h"
@@ -9,7 +10,9 @@
 #include "platform/db/statement.h"
 #include "schema/schemaversion.h"
 
+#include <QDir>
 #include <optional>
+#include <vector>
 
 namespace DatabaseUpgrade {
 namespace {
@@ -42,28 +45,94 @@ void takeLock(Connection &connection, const std::function<void(const QString &)>
     Statement(connection, lockSql(QString())).exec();
 }
 
-// Document totals, paid money, ledger amounts and opening debts stored in the whole cents they
-// count for, as this version stores them; line amounts keep their precision.
+// Every money figure the upgrade stores in whole cents: the totals, payments and debts on
+// documents, ledger amounts, openings and partner totals. Line amounts keep their precision.
+struct Amounts
+{
+    QString table;
+    QString key;  // the row's number or code, for a refusal
+    QString what; // what a row is, for a refusal
+    QStringList columns;
+};
+
+std::vector<Amounts> storedAmounts()
+{
+    std::vector<Amounts> all;
+    for (const PartnerAccount *account :
+         {&PartnerAccount::supplier(), &PartnerAccount::customer()}) {
+        all.push_back(
+            {account->headerTable,
+             account->headerKey,
+             QStringLiteral("单据"),
+             {QStringLiteral("je"), account->paidHeaderColumn, QStringLiteral("yqqzje"),
+              QStringLiteral("ljqkje"), QStringLiteral("yfkje"), QStringLiteral("wfkje")}});
+        all.push_back({account->returnHeaderTable,
+                       account->headerKey,
+                       QStringLiteral("单据"),
+                       {QStringLiteral("je")}});
+        all.push_back({account->partnerTable,
+                       account->partnerKey,
+                       QStringLiteral("往来单位"),
+                       {QStringLiteral("qcqkje"), account->totalColumn, account->paidColumn}});
+    }
+    const PartnerAccount &employees = PartnerAccount::employee();
+    all.push_back({employees.headerTable,
+                   employees.headerKey,
+                   QStringLiteral("单据"),
+                   {QStringLiteral("je")}});
+    all.push_back({QStringLiteral("dd_hkb"),
+                   QStringLiteral("zddh"),
+                   QStringLiteral("收付款单"),
+                   {QStringLiteral("hkje")}});
+    return all;
+}
+
+// A value that has no cents: text, not finite, or beyond the bound of every amount the program
+// takes. Null counts as nothing, as the sums count it.
+QString uncountable(Connection &connection, const QString &column)
+{
+    if (connection.dialect() == DbDialect::Sqlite)
+        return QStringLiteral("(typeof(%1) in ('text','blob') or not (abs(%1)<1e12))").arg(column);
+    return QStringLiteral("not (abs(%1)<1e12)").arg(column);
+}
+
+// Stops the upgrade before anything changes at the first amount it cannot store in cents: it
+// would be read as 0 and counted so.
+void checkAmounts(Connection &connection)
+{
+    for (const Amounts &amounts : storedAmounts()) {
+        if (!Schema::hasTable(connection, amounts.table))
+            continue;
+        QStringList which, any;
+        for (const QString &column : amounts.columns) {
+            which
+                << QStringLiteral("when %1 then '%2'").arg(uncountable(connection, column), column);
+            any << uncountable(connection, column);
+        }
+        Statement found(connection, QStringLiteral("select %1,case %2 end from %3 where %4 limit 1")
+                                        .arg(amounts.key, which.join(QLatin1Char(' ')),
+                                             amounts.table, any.join(QStringLiteral(" or "))));
+        found.exec();
+        if (found.next())
+            throw DbError(QStringLiteral("表%1中%2%3的列%4不是能按分计算的金额（应为有限的数，"
+                                         "绝对值小于10^12），请先改正。")
+                              .arg(amounts.table, amounts.what, found.text(0), found.text(1)));
+    }
+}
+
 void storeCents(Connection &connection)
 {
-    const PartnerAccount &suppliers = PartnerAccount::supplier();
-    const PartnerAccount &customers = PartnerAccount::customer();
-    const std::pair<QString, QString> amounts[] = {
-        {suppliers.headerTable, QStringLiteral("je")},
-        {suppliers.headerTable, suppliers.paidHeaderColumn},
-        {customers.headerTable, QStringLiteral("je")},
-        {customers.headerTable, customers.paidHeaderColumn},
-        {QStringLiteral("dd_ckhzbll"), QStringLiteral("je")},
-        {QStringLiteral("dd_rkhzbth"), QStringLiteral("je")},
-        {QStringLiteral("dd_ckhzbth"), QStringLiteral("je")},
-        {QStringLiteral("dd_hkb"), QStringLiteral("hkje")},
-        {suppliers.partnerTable, QStringLiteral("qcqkje")},
-        {customers.partnerTable, QStringLiteral("qcqkje")}};
-    for (const auto &[table, column] : amounts)
-        Statement(connection,
-                  QStringLiteral("update %1 set %2=cents(%2)/100.0 where %2<>cents(%2)/100.0")
-                      .arg(table, column))
+    for (const Amounts &amounts : storedAmounts()) {
+        QStringList set, finer;
+        for (const QString &column : amounts.columns) {
+            set << QStringLiteral("%1=cents(%1)/100.0").arg(column);
+            finer << QStringLiteral("%1<>cents(%1)/100.0").arg(column);
+        }
+        Statement(connection, QStringLiteral("update %1 set %2 where %3")
+                                  .arg(amounts.table, set.join(QLatin1Char(',')),
+                                       finer.join(QStringLiteral(" or "))))
             .exec();
+    }
 }
 
 // Every partner's totals as the sums of its documents' and ledger rows' cents, and the debts
@@ -82,11 +151,34 @@ void recountPartners()
     }
 }
 
-void upgrade(Connection &connection, Schema::Kind kind, int from)
+// What the operator is told once the upgrade is committed.
+QString report(Connection &connection, Schema::Kind kind, int from, const QString &copy)
 {
-    if (connection.dialect() == DbDialect::Sqlite)
-        copySqliteDatabase(connection,
-                           connection.params().databaseName + QStringLiteral(".v%1.bak").arg(from));
+    QString text =
+        kind == Schema::Kind::Local ? QStringLiteral("本机工作文件")
+        : connection.dialect() == DbDialect::Postgres
+            ? QStringLiteral("服务器上的数据库 %1 ").arg(connection.params().databaseName)
+            : QStringLiteral("数据库");
+    text += QStringLiteral("已从版本%1升级到本程序的版本%2").arg(from).arg(Schema::CurrentVersion);
+    if (kind == Schema::Kind::Server)
+        text +=
+            QStringLiteral("：单据的金额、收付款和欠款及期初欠款已按分存放，往来单位的合计和单据"
+                           "上的欠款已重新计算");
+    text += QStringLiteral("。");
+    if (!copy.isEmpty())
+        text += QStringLiteral("\n升级前的文件已复制为：\n") + QDir::toNativeSeparators(copy);
+    return text;
+}
+
+QString upgrade(Connection &connection, Schema::Kind kind, int from)
+{
+    if (kind == Schema::Kind::Server)
+        checkAmounts(connection);
+    QString copy;
+    if (connection.dialect() == DbDialect::Sqlite) {
+        copy = connection.params().databaseName + QStringLiteral(".v%1.bak").arg(from);
+        copySqliteDatabase(connection, copy);
+    }
     Schema::bringTables(connection, kind);
     if (kind == Schema::Kind::Server) {
         Q_ASSERT(&connection == dbhouse->adoconn);
@@ -94,6 +186,7 @@ void upgrade(Connection &connection, Schema::Kind kind, int from)
         recountPartners();
     }
     Schema::recordVersion(connection);
+    return report(connection, kind, from, copy);
 }
 
 } // namespace
@@ -103,16 +196,17 @@ QString waitingText()
     return QStringLiteral("数据库正在升级，请稍候…");
 }
 
-QString bring(Connection &connection, Schema::Kind kind,
+Outcome bring(Connection &connection, Schema::Kind kind,
               const std::function<void(const QString &)> &tell)
 {
     std::optional<int> found;
+    QString done;
     try {
         found = Schema::storedVersion(connection);
         if (found == Schema::CurrentVersion)
             return {};
         if (!found || *found > Schema::CurrentVersion)
-            return refusal(found);
+            return {refusal(found), {}};
         Transaction transaction(connection);
         if (connection.dialect() == DbDialect::Postgres)
             takeLock(connection, tell);
@@ -120,27 +214,29 @@ QString bring(Connection &connection, Schema::Kind kind,
         found = Schema::storedVersion(connection);
         if (found != Schema::CurrentVersion) {
             if (!found || *found > Schema::CurrentVersion)
-                return refusal(found);
+                return {refusal(found), {}};
             if (tell)
                 tell(waitingText());
-            upgrade(connection, kind, *found);
+            done = upgrade(connection, kind, *found);
         }
         transaction.commit();
     } catch (const DbError &error) {
         if (!found)
-            return QStringLiteral("数据库的版本不能读出：\n") + error.headline();
+            return {RefusalMessage(QStringLiteral("数据库的版本不能读出：\n"), error), {}};
         // The workstations' role of a server set up by the set-up command may not make tables.
         const QString advice =
             error.code() == QLatin1String("42501")
                 ? QStringLiteral(
-                      "\n请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。")
+                      "请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。")
                 : QString();
-        return QStringLiteral("数据库从版本%1升级到版本%2没有成功，数据库未作任何改动：\n%3%4")
-            .arg(*found)
-            .arg(Schema::CurrentVersion)
-            .arg(error.headline(), advice);
+        return {RefusalMessage(
+                    QStringLiteral("数据库从版本%1升级到版本%2没有成功，数据库未作任何改动：\n")
+                        .arg(*found)
+                        .arg(Schema::CurrentVersion),
+                    error, advice),
+                {}};
     }
-    return {};
+    return {{}, done};
 }
 
 } // namespace DatabaseUpgrade

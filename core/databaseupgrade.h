@@ -12,7 +12,7 @@ class Connection;
 // it, all of it in one transaction or nothing: the first workstation of this version to open it
 // does the work while the others wait (PostgreSQL: an advisory lock; SQLite: the write lock,
 // after the file is copied aside as <file>.v<version>.bak). A database of a newer or unknown
-// version is refused and left as it is.
+// version, or holding an amount that has no cents, is refused and left as it is.
 namespace DatabaseUpgrade {
 
 // The key of the advisory lock that the upgrading workstation holds on PostgreSQL.
@@ -21,11 +21,16 @@ inline constexpr qint64 LockKey = 7038352617325163873;
 // What the operator reads while the work, or the wait for another workstation's, lasts.
 QString waitingText();
 
-// Brings the open database to this version when it is older. Returns why it may not be used,
-// for the operator; empty when it may. `tell` shows `waitingText()` before a wait or the work.
-// For the server database, `connection` is the data module's server connection: the partners'
-// totals and debts are recounted by the partner book.
-QString bring(Connection &connection, Schema::Kind kind,
+struct Outcome
+{
+    QString refusal; // why the database may not be used, for the operator; empty when it may
+    QString report;  // what the upgrade did, for the operator; empty when it had nothing to do
+};
+
+// Brings the open database to this version when it is older. `tell` shows `waitingText()`
+// before a wait or the work. For the server database, `connection` is the data module's server
+// connection: the partners' totals and debts are recounted by the partner book.
+Outcome bring(Connection &connection, Schema::Kind kind,
               const std::function<void(const QString &)> &tell = {});
 
 } // namespace DatabaseUpgrade

@@ -30,13 +30,19 @@ QString dbMessage(const DbError &error, bool reconnected)
         return QStringLiteral("与服务器的连接中断，本次没有改动任何数据：%1")
             .arg(reconnected ? QStringLiteral("已重新连接，请再试一次。")
                              : QStringLiteral("请在连接恢复后再试。"));
-    const QString reason = error.headline();
-    if (isChinese(reason))
-        return QStringLiteral("操作失败：") + reason;
-    return QStringLiteral("操作失败：数据库拒绝了本次操作。\n（数据库：%1）").arg(reason);
+    return RefusalMessage(QStringLiteral("操作失败："), error);
 }
 
 } // namespace
+
+QString RefusalMessage(const QString &lead, const DbError &error, const QString &advice)
+{
+    const QString reason = error.headline();
+    if (isChinese(reason))
+        return lead + reason + (advice.isEmpty() ? QString() : QLatin1Char('\n') + advice);
+    return lead + (advice.isEmpty() ? QStringLiteral("数据库拒绝了本次操作。") : advice) +
+           QStringLiteral("\n（数据库：%1）").arg(reason);
+}
 
 QString PartnerBusyMessage()
 {

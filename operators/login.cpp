@@ -242,18 +242,23 @@ void Tloginfm::BitBtn1Click()
     }
     // A database of an earlier version is brought to this one before anyone works on it.
     const QString hint = lts->text();
-    const QString refusal =
+    const DatabaseUpgrade::Outcome upgrade =
         DatabaseUpgrade::bring(*server, Schema::Kind::Server, [this](const QString &note) {
             lts->setText(note);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // Drawn now and sent to the screen: the wait or the work that follows holds the
+            // event loop until it ends.
+            lts->repaint();
+            QGuiApplication::sync();
         });
     lts->setText(hint);
-    if (!refusal.isEmpty()) {
+    if (!upgrade.refusal.isEmpty()) {
         server->close();
-        Prompt::fatal(refusal);
+        Prompt::fatal(upgrade.refusal);
         done(QDialog::Rejected);
         return;
     }
+    if (!upgrade.report.isEmpty())
+        Prompt::message(upgrade.report);
     GlobalSettings->str_server = Edit3->text();
     GlobalSettings->saveOrTell();
     login();

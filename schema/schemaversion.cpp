@@ -6,21 +6,13 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 namespace Schema {
 namespace {
 
 const QString VersionTable = QStringLiteral("dd_schemaversion");
-
-bool hasTable(Connection &connection, const QString &table)
-{
-    const QString sql =
-        connection.dialect() == DbDialect::Sqlite
-            ? QStringLiteral("select count(*) from sqlite_master where type='table' and name= :t")
-            : QStringLiteral("select count(*) from information_schema.tables where "
-                             "table_schema=current_schema() and table_name= :t");
-    return Statement(connection, sql).bind(0, table).scalar().toInt() > 0;
-}
 
 void run(Connection &connection, const QString &sql)
 {
@@ -89,6 +81,16 @@ void bringSqliteTable(Connection &connection, const QString &table, const QStrin
 
 } // namespace
 
+bool hasTable(Connection &connection, const QString &table)
+{
+    const QString sql =
+        connection.dialect() == DbDialect::Sqlite
+            ? QStringLiteral("select count(*) from sqlite_master where type='table' and name= :t")
+            : QStringLiteral("select count(*) from information_schema.tables where "
+                             "table_schema=current_schema() and table_name= :t");
+    return Statement(connection, sql).bind(0, table).scalar().toInt() > 0;
+}
+
 std::optional<int> storedVersion(Connection &connection)
 {
     if (!hasTable(connection, VersionTable))
@@ -97,8 +99,12 @@ std::optional<int> storedVersion(Connection &connection)
     read.exec();
     if (!read.next() || read.isNull(0))
         return std::nullopt;
-    const qint64 version = read.integer(0);
-    if (read.next() || version < UnrecordedVersion)
+    // Read as it is stored, whatever the column's type: a fraction or a number too large for a
+    // version is no version, not the one it would round or wrap to.
+    bool isNumber = false;
+    const double version = read.text(0).toDouble(&isNumber);
+    if (!isNumber || read.next() || version != std::trunc(version) || version < UnrecordedVersion ||
+        version > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(version);
 }

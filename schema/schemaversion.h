@@ -2,6 +2,7 @@
 
 #include "schema.h"
 
+#include <QString>
 #include <optional>
 
 class Connection;
@@ -15,6 +16,9 @@ namespace Schema {
 // The version this program writes. 1 is the release before versions were recorded.
 inline constexpr int CurrentVersion = 2;
 inline constexpr int UnrecordedVersion = 1;
+
+// Whether the database holds the table.
+bool hasTable(Connection &connection, const QString &table);
 
 // The version the database records: UnrecordedVersion when it records none, nothing when its
 // record is not one version.

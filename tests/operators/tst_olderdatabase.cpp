@@ -22,8 +22,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QtTest>
+
+// The text a label showed each time it was drawn; goes with the label.
+class PaintedTexts : public QObject
+{
+public:
+    PaintedTexts(QLabel *label, QStringList &texts) : QObject(label), m_label(label), m_texts(texts)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            m_texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+    QStringList &m_texts;
+};
 
 class TestOlderDatabase : public QObject
 {
@@ -50,6 +73,40 @@ private:
 
     QVariant value(const QString &sql) { return m_program->serverValue(sql); }
 
+    QByteArray fileBytes()
+    {
+        QFile file(serverFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Every money figure of every table that is not whole cents, as "table.column"; line amounts
+    // and stock values keep their precision.
+    QStringList finerThanCents()
+    {
+        const auto server = m_program->database().openServer();
+        Statement columns(*server, sqlite() ? QStringLiteral("select m.name,p.name from "
+                                                             "sqlite_master m,pragma_table_info("
+                                                             "m.name) p where m.type='table'")
+                                            : QStringLiteral("select table_name,column_name from "
+                                                             "information_schema.columns where "
+                                                             "table_schema=current_schema()"));
+        columns.exec();
+        QStringList finer;
+        while (columns.next()) {
+            const QString table = columns.text(0);
+            const QString column = columns.text(1);
+            if (!column.endsWith(QLatin1String("je")) || table.contains(QLatin1String("mx")) ||
+                table == QLatin1String("dd_kcb"))
+                continue;
+            if (selectValue(*server, QStringLiteral("select count(*) from %1 where "
+                                                    "abs(%2*100-round(%2*100))>1e-6")
+                                         .arg(table, column))
+                    .toInt() > 0)
+                finer << table + QLatin1Char('.') + column;
+        }
+        return finer;
+    }
+
 private slots:
     void init()
     {
@@ -63,7 +120,17 @@ private slots:
     void upgradedOnceAtLogin()
     {
         QCOMPARE(AdminLogin(Formmain), int(QDialog::Accepted));
-        QCOMPARE(m_program->script.texts(), QStringList());
+        // Told once what was done, and where the file as it was is kept.
+        const QString done =
+            QStringLiteral("已从版本1升级到本程序的版本2：单据的金额、收付款和欠款及期初欠款已按分"
+                           "存放，往来单位的合计和单据上的欠款已重新计算。");
+        QCOMPARE(m_program->script.texts(),
+                 QStringList{sqlite()
+                                 ? QStringLiteral("数据库") + done +
+                                       QStringLiteral("\n升级前的文件已复制为：\n") + copyAside()
+                                 : QStringLiteral("服务器上的数据库 %1 ")
+                                           .arg(m_program->database().serverParams().databaseName) +
+                                       done});
         QCOMPARE(value(QStringLiteral("select version from dd_schemaversion")).toInt(),
                  Schema::CurrentVersion);
         if (sqlite()) {
@@ -88,11 +155,15 @@ private slots:
         // precision; the partners' totals and the debts on their documents counted from them.
         const std::pair<const char *, double> stored[] = {
             {"select je from dd_rkhzb where ddbh='RK1'", 0.25},
+            {"select ljqkje from dd_rkhzb where ddbh='RK1'", 0.25},
+            {"select yqqzje from dd_rkhzb where ddbh='RK2'", 0.25},
             {"select ljqkje from dd_rkhzb where ddbh='RK2'", 0.5},
             {"select je from dd_rkmxb where ddbh='RK1'", 0.245},
             {"select zjhje from dd_gysmcb where gysbh='G7'", 0.5},
             {"select je from dd_ckhzb where xsdh='CK0'", 12.35},
             {"select yqqzje from dd_ckhzb where xsdh='CK1'", 12.34},
+            {"select ljqkje from dd_ckhzb where xsdh='CK1'", 12.59},
+            {"select yqqzje from dd_ckhzb where xsdh='CK2'", 12.59},
             {"select ljqkje from dd_ckhzb where xsdh='CK2'", 12.84},
             {"select hkje from dd_hkb where zddh='SK1'", 0.01},
             {"select qcqkje from dd_khmcb where khbh='K7'", 12.35},
@@ -102,6 +173,7 @@ private slots:
             {"select qcqkje from dd_khmcb where khbh='K9'", 2.68}};
         for (const auto &[sql, expected] : stored)
             QVERIFY2(value(QString::fromLatin1(sql)).toDouble() == expected, sql);
+        QCOMPARE(finerThanCents(), QStringList());
 
         // Dates read as dates, and the list shows them as a fresh file's.
         Dataset drq(dbhouse->adoconn, QStringLiteral("drq"));
@@ -116,39 +188,103 @@ private slots:
                  ValueText::date(QDate::currentDate()));
         delete Formrkgl;
 
-        // Opened again, nothing changes and nothing is copied.
+        // Opened again, nothing changes, nothing is copied and nothing is said.
         QFile::remove(copyAside());
         const QString upgraded = state();
+        m_program->script.shown.clear();
         QCOMPARE(AdminLogin(Formmain), int(QDialog::Accepted));
         QCOMPARE(state(), upgraded);
         QVERIFY(!QFile::exists(copyAside()));
+        QCOMPARE(m_program->script.texts(), QStringList());
     }
 
+    // The workstation that upgrades says so on the screen before the work begins.
+    void upgradingWorkstationSaysSo()
+    {
+        QStringList painted;
+        std::optional<QStringList> paintedAtFirstWrite;
+        static const QRegularExpression write(QStringLiteral("^(create|insert|update|delete) "),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const int result = AdminLogin(Formmain, [&](Tloginfm &dialog) {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            new PaintedTexts(dialog.lts, painted);
+            dbhouse->adoconn->setStatementObserver([&](const QString &sql) {
+                if (!paintedAtFirstWrite && write.match(sql).hasMatch())
+                    paintedAtFirstWrite = painted;
+            });
+        });
+        dbhouse->adoconn->setStatementObserver({});
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(paintedAtFirstWrite);
+        QVERIFY2(paintedAtFirstWrite->contains(DatabaseUpgrade::waitingText()),
+                 qPrintable(paintedAtFirstWrite->join(QLatin1Char('|'))));
+    }
+
+    // Nothing is read as what it is not: a version that is no whole number, or an amount that
+    // has no cents, stops the upgrade before anything changes.
     void refusedUntouched_data()
     {
-        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("setup"); // "{inf}" is the database's infinity
+        QTest::addColumn<bool>("onPostgres");
         QTest::addColumn<QString>("message");
-        QTest::newRow("newer") << "insert into dd_schemaversion(version) values(3)"
+        const QString versionTable = QStringLiteral("create table dd_schemaversion (version %1)");
+        const QString unknown = QStringLiteral(
+            "数据库的版本无法识别，本程序的版本为2：本程序不能使用它，数据库未作任何改动。");
+        const QString failed =
+            QStringLiteral("数据库从版本1升级到版本2没有成功，数据库未作任何改动：\n");
+        const QString noCents =
+            QStringLiteral("不是能按分计算的金额（应为有限的数，绝对值小于10^12），请先改正。");
+        QTest::newRow("newer") << QStringList{versionTable.arg(QStringLiteral("integer not null")),
+                                              QStringLiteral("insert into dd_schemaversion("
+                                                             "version) values(3)")}
+                               << true
                                << "数据库的版本为3，本程序的版本为2：数据库来自较新的程序，本程序"
                                   "不能使用它，数据库未作任何改动。";
-        QTest::newRow("none readable") << ""
-                                       << "数据库的版本无法识别，本程序的版本为2：本程序不能使用"
-                                          "它，数据库未作任何改动。";
+        QTest::newRow("none readable")
+            << QStringList{versionTable.arg(QStringLiteral("integer not null"))} << true << unknown;
+        for (const char *version : {"1.5", "4294967298"})
+            QTest::newRow(version) << QStringList{versionTable.arg(QStringLiteral("numeric")),
+                                                  QStringLiteral("insert into dd_schemaversion("
+                                                                 "version) values(%1)")
+                                                      .arg(QLatin1String(version))}
+                                   << true << unknown;
+        QTest::newRow("version as text")
+            << QStringList{versionTable.arg(QStringLiteral("text")),
+                           QStringLiteral("insert into dd_schemaversion(version) values('2a')")}
+            << true << unknown;
+        QTest::newRow("text amount")
+            << QStringList{QStringLiteral("update dd_rkhzb set je='abc' where ddbh='RK2'")} << false
+            << failed + QStringLiteral("表dd_rkhzb中单据RK2的列je") + noCents;
+        QTest::newRow("huge debt")
+            << QStringList{QStringLiteral("update dd_ckhzb set ljqkje=1e300 where xsdh='CK1'")}
+            << true << failed + QStringLiteral("表dd_ckhzb中单据CK1的列ljqkje") + noCents;
+        QTest::newRow("infinite opening")
+            << QStringList{QStringLiteral("update dd_khmcb set qcqkje={inf} where khbh='K8'")}
+            << true << failed + QStringLiteral("表dd_khmcb中往来单位K8的列qcqkje") + noCents;
+        QTest::newRow("payment at the bound")
+            << QStringList{QStringLiteral("update dd_hkb set hkje=-1e12 where zddh='SK1'")} << true
+            << failed + QStringLiteral("表dd_hkb中收付款单SK1的列hkje") + noCents;
     }
     void refusedUntouched()
     {
-        QFETCH(QString, record);
+        QFETCH(QStringList, setup);
+        QFETCH(bool, onPostgres);
         QFETCH(QString, message);
-        m_program->serverExec(QStringLiteral("create table dd_schemaversion (version integer "
-                                             "not null)"));
-        if (!record.isEmpty())
-            m_program->serverExec(record);
+        if (!sqlite() && !onPostgres)
+            QSKIP("PostgreSQL stores no such value");
+        for (const QString &sql : setup)
+            m_program->serverExec(QString(sql).replace(QLatin1String("{inf}"),
+                                                       sqlite() ? QLatin1String("9e999")
+                                                                : QLatin1String("'Infinity'")));
         const QString before = state();
+        const QByteArray bytes = fileBytes();
         QCOMPARE(AdminLogin(Formmain), int(QDialog::Rejected));
         QCOMPARE(m_program->script.texts(), QStringList{message});
         QVERIFY(!LoggedIn);
         QCOMPARE(state(), before);
         QVERIFY(!QFile::exists(copyAside()));
+        if (sqlite())
+            QVERIFY(fileBytes() == bytes);
     }
 
     // The work file of an earlier version is brought to this one when the program starts.
@@ -159,6 +295,21 @@ private slots:
         Formmain->show();
         QCOMPARE(m_program->script.texts(), QStringList());
         QVERIFY(QFile::exists(file + QStringLiteral(".v1.bak")));
+        // Told before the login, once.
+        m_program->script.runModal = [](QDialog *dialog) { return dialog->result(); };
+        Formmain->Timer3Timer();
+        QCOMPARE(
+            m_program->script.texts(),
+            QStringList{QStringLiteral("本机工作文件已从版本1升级到本程序的版本2。\n升级前的文件"
+                                       "已复制为：\n") +
+                        file + QStringLiteral(".v1.bak")});
+        delete Formmain;
+        Formmain = new TFormmain;
+        Formmain->Timer3->stop();
+        Formmain->show();
+        m_program->script.shown.clear();
+        Formmain->Timer3Timer();
+        QCOMPARE(m_program->script.texts(), QStringList());
         const auto local = m_program->database().openLocal();
         QCOMPARE(
             selectValue(*local, QStringLiteral("select version from dd_schemaversion")).toInt(),
@@ -192,8 +343,14 @@ private slots:
         m_program->serverExec(QStringLiteral("drop owned by ") + role);
         m_program->serverExec(QStringLiteral("drop role ") + role);
         QCOMPARE(result, int(QDialog::Rejected));
-        QVERIFY(m_program->script.lastText().endsWith(
-            QStringLiteral("请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。")));
+        // The advice first, the server's own words under it.
+        const QString told = m_program->script.lastText();
+        QVERIFY2(
+            told.startsWith(QStringLiteral(
+                "数据库从版本1升级到版本2没有成功，数据库未作任何改动：\n请在服务器上再运行一次 "
+                "scripts/setup-server，由数据库的所有者升级。\n（数据库：")) &&
+                told.endsWith(QStringLiteral("）")) && !told.contains(QLatin1String("ERROR")),
+            qPrintable(told));
         QCOMPARE(state(), before);
     }
 

@@ -98,7 +98,8 @@ private slots:
         QVERIFY(run.errors.contains(QStringLiteral("nothing done")));
     }
 
-    // --upgrade brings a database of an earlier version to this one, and refuses a newer one.
+    // --upgrade brings a database of an earlier version to this one, and refuses one with an
+    // amount it cannot count, or of a newer version.
     void olderDatabaseIsUpgraded()
     {
         TestDatabase database;
@@ -108,6 +109,14 @@ private slots:
             (database.isPostgres() ? serverArguments(server)
                                    : QStringList{QStringLiteral("--file"), server.databaseName})
             << QStringLiteral("--upgrade");
+        execSql(*database.openServer(),
+                QStringLiteral("update dd_ckhzb set ljqkje=1e300 where xsdh='CK1'"));
+        const Run uncountable = initdb(arguments, QString());
+        QCOMPARE(uncountable.exitCode, 1);
+        QVERIFY2(uncountable.errors.contains(QStringLiteral("表dd_ckhzb中单据CK1的列ljqkje")),
+                 qPrintable(uncountable.errors));
+        execSql(*database.openServer(),
+                QStringLiteral("update dd_ckhzb set ljqkje=12.585 where xsdh='CK1'"));
         const Run run = initdb(arguments, QString());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         const auto connection = database.openServer();

@@ -105,7 +105,7 @@ int upgrade(const ConnectionParams &params, const QString &role)
         const QString refusal =
             DatabaseUpgrade::bring(connection, Schema::Kind::Server, [](const QString &note) {
                 std::fprintf(stderr, "quorin-initdb: %s\n", qPrintable(note));
-            });
+            }).refusal;
         if (!refusal.isEmpty())
             return fail(refusal);
         if (!role.isEmpty())
