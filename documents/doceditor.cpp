@@ -569,7 +569,7 @@ void DocEditorBase::retotal(bool intoAmountBox)
 {
     const WorkTable::Totals totals = WorkTable(m_kind).totals();
     m_status->setPanelText(1, ValueText::number(totals.quantity));
-    m_status->setPanelText(3, ValueText::number(Money::rounded(totals.amount)));
+    m_status->setPanelText(3, ValueText::number(Money::amount(totals.amountCents)));
     if (intoAmountBox)
         edit(QStringLiteral("Edit22"))->setText(m_status->panelText(3));
 }

@@ -23,7 +23,7 @@ struct DocKind
     QString keyColumn;            // document number column of header and lines
     QString orderColumn;          // the order number kept with the document ("cgdh", "ddbh")
     QString workTable;            // local work lines
-    QString workTotalsSql;        // totals of the work lines, as the editor shows them
+    QString workTotalsSql;        // the work lines' quantity (and tax) totals, as shown
     Dataset *Tdbhouse::*workGrid; // the data module's grid query over the work lines
     int printDocKind;             // printed-status marking kind of its previews
 

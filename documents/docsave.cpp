@@ -405,7 +405,7 @@ SaveOutcome shownTotals(const DocKind &kind)
     SaveOutcome outcome;
     const WorkTable::Totals totals = WorkTable(kind).totals();
     outcome.quantity = ValueText::number(totals.quantity).toDouble();
-    outcome.amount = Money::rounded(totals.amount);
+    outcome.amount = Money::amount(totals.amountCents);
     return outcome;
 }
 

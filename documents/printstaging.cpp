@@ -12,6 +12,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 #include "platform/os/os.h"
+#include "platform/text/money.h"
 #include "platform/text/numberformat.h"
 
 namespace PrintStaging {
@@ -89,11 +90,13 @@ void stage(const DocKind &kind, const DocHeader &header, const QStringList &page
             ? QStringLiteral("0.00")
             : QStringLiteral("0.000");
     double quantity = 0;
-    double amount = 0;
+    QList<double> amounts;
     for (const QVariantHash &line : lines) {
         quantity += line.value(QStringLiteral("sl")).toDouble();
-        amount += line.value(QStringLiteral("je")).toDouble();
+        amounts << line.value(QStringLiteral("je")).toDouble();
     }
+    // The total the editor shows and the save stores.
+    const double amount = Money::amount(Money::centsOfSum(amounts));
 
     Transaction transaction(local());
     Statement(local(), QStringLiteral("delete from tb_khb ")).exec();

@@ -9,6 +9,7 @@
 #include "platform/db/rowsource.h"
 #include "platform/db/rowstore.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 
 #include <memory>
 #include <vector>
@@ -50,10 +51,15 @@ WorkTable::Totals WorkTable::totals() const
     q.open();
     Totals totals;
     totals.quantity = q.field(QStringLiteral("expr1001")).asFloat();
-    totals.amount = q.field(QStringLiteral("expr1002")).asFloat();
     if (q.fieldIndex(QStringLiteral("expr1003")) >= 0)
         totals.tax = q.field(QStringLiteral("expr1003")).asFloat();
     q.close();
+    const WorkLines amounts = values({QStringLiteral("je")});
+    QList<double> lineAmounts;
+    lineAmounts.reserve(amounts.size());
+    for (const QVariantList &row : amounts.rows)
+        lineAmounts << row.constFirst().toDouble();
+    totals.amountCents = Money::centsOfSum(lineAmounts);
     return totals;
 }
 

@@ -37,7 +37,7 @@ public:
     struct Totals
     {
         double quantity = 0;
-        double amount = 0;
+        qint64 amountCents = 0; // the lines' exact sum in cents, as the document's total
         double tax = 0;
     };
 

@@ -47,8 +47,7 @@ const DocKind &SalesKind()
         .keyColumn = PartnerAccount::customer().headerKey,
         .orderColumn = QStringLiteral("ddbh"),
         .workTable = QStringLiteral("dd_ckmxbls"),
-        .workTotalsSql =
-            QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from dd_ckmxbls "),
+        .workTotalsSql = QStringLiteral("select sum(sl) as expr1001 from dd_ckmxbls "),
         .workGrid = &Tdbhouse::qckbd,
         .printDocKind = 5,
         .account = PartnerAccount::customer(),
@@ -108,8 +107,7 @@ const DocKind &RequisitionKind()
         .keyColumn = PartnerAccount::employee().headerKey,
         .orderColumn = QStringLiteral("ddbh"),
         .workTable = QStringLiteral("dd_ckmxblsll"),
-        .workTotalsSql =
-            QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from dd_ckmxblsll "),
+        .workTotalsSql = QStringLiteral("select sum(sl) as expr1001 from dd_ckmxblsll "),
         .workGrid = &Tdbhouse::qckbdll,
         .printDocKind = 5,
         .account = PartnerAccount::employee(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
 
 // Money owed is counted in whole cents: an amount counts for its decimal value (at most 15
 // significant digits, as it is shown and printed) rounded half away from zero, so 0.245 is
@@ -13,6 +13,11 @@ namespace Money {
 
 // The amount's whole cents.
 qint64 cents(double amount);
+
+// The whole cents of the amounts' sum, each amount counted by its decimal value as cents()
+// reads it and added exactly: no order of the amounts and no binary residue changes them, so
+// lines of -280.905 and 279.45 total -1.46.
+qint64 centsOfSum(const QList<double> &amounts);
 
 // Whole cents as an amount: the double nearest to their decimal value, never -0.
 double amount(qint64 cents);

@@ -125,22 +125,24 @@ private slots:
     void boxesShowWhatIsStored_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("quantity");
-        QTest::addColumn<QString>("price");
+        QTest::addColumn<QStringList>("quantities"); // a line each, with its price
+        QTest::addColumn<QStringList>("prices");
         QTest::addColumn<double>("amount"); // the total the editor shows and stores
         // 7 x 0.035 = 0.245 counts as 0.25; the 10.005 paid is kept as 10.01.
-        QTest::newRow("stock-in, a line of half a cent") << "rk"
-                                                         << "7"
-                                                         << "0.035" << 0.25;
-        QTest::newRow("sales") << "ck"
-                               << "3"
-                               << "2.5" << 7.5;
+        QTest::newRow("stock-in, a line of half a cent")
+            << "rk" << QStringList{"7"} << QStringList{"0.035"} << 0.25;
+        QTest::newRow("sales") << "ck" << QStringList{"3"} << QStringList{"2.5"} << 7.5;
+        // Lines that cancel to -1.455, which a sum of doubles leaves a hair above.
+        QTest::newRow("sales, lines cancelling to minus half a cent")
+            << "ck" << QStringList{"-1", "1"} << QStringList{"280.905", "279.45"} << -1.46;
+        QTest::newRow("sales, lines cancelling to half a cent")
+            << "ck" << QStringList{"1", "-1"} << QStringList{"280.905", "279.45"} << 1.46;
     }
     void boxesShowWhatIsStored()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, quantity);
-        QFETCH(QString, price);
+        QFETCH(QStringList, quantities);
+        QFETCH(QStringList, prices);
         QFETCH(double, amount);
         const bool stockIn = kind == QLatin1String("rk");
         const DocKind &docKind = stockIn ? StockInKind() : SalesKind();
@@ -151,7 +153,9 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QVERIFY(openNew(stockIn, partner));
             QCOMPARE(text("Edit17"), shown(before));
-            addLine(stockIn ? QStringLiteral("M1") : QStringLiteral("P1"), quantity, price);
+            for (qsizetype i = 0; i < quantities.size(); ++i)
+                addLine(stockIn ? QStringLiteral("M1") : QStringLiteral("P1"), quantities.at(i),
+                        prices.at(i));
             typeOver("Edit57", QStringLiteral("10.005"));
             const qint64 after = before + Money::cents(amount) - 1001;
             NAMED_WIDGET(panels, StatusPanels, m_editor.get(), QStringLiteral("sb1"));

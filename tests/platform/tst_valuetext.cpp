@@ -1,7 +1,9 @@
 #include "platform/db/valuetext.h"
+#include "platform/text/money.h"
 #include "platform/text/valuerange.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 class TestValueText : public QObject
@@ -75,6 +77,35 @@ private slots:
             QVERIFY2(!ValueRange::isDate(QDate(year, 1, 1)), qPrintable(QString::number(year)));
         QVERIFY(!ValueRange::isDate(QDate()));
         QVERIFY(ValueRange::isDate(QDate(1900, 1, 1)) && ValueRange::isDate(QDate(2999, 12, 31)));
+    }
+
+    // A document's total: its lines' amounts as their decimals read, added exactly and rounded
+    // half away from zero once, where a sum of doubles ends a hair short of the half cent.
+    void centsOfSum_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("lines cancelling to minus half a cent")
+            << QList<double>{-280.905, 279.45} << qint64(-146);
+        QTest::newRow("the same, signs swapped") << QList<double>{280.905, -279.45} << qint64(146);
+        QList<double> tenths(1000, 0.1);
+        tenths << -0.005;
+        QTest::newRow("a thousand lines of 0.1 less half a cent") << tenths << qint64(10000);
+        QTest::newRow("a half cent and a half beside a large amount")
+            << QList<double>{1e11, 0.015, -1e11} << qint64(2);
+        QTest::newRow("a tiny amount off the half cent")
+            << QList<double>{-0.005, 1e-20} << qint64(0);
+        QTest::newRow("the largest amounts, carried")
+            << QList<double>{999999999999.999, 999999999999.999} << qint64(200000000000000);
+        QTest::newRow("no lines") << QList<double>{} << qint64(0);
+    }
+    void centsOfSum()
+    {
+        QFETCH(QList<double>, amounts);
+        QFETCH(qint64, cents);
+        QCOMPARE(Money::centsOfSum(amounts), cents);
+        std::reverse(amounts.begin(), amounts.end());
+        QCOMPARE(Money::centsOfSum(amounts), cents);
     }
 
     // Every day of two centuries reads as Qt's own format gives it.
