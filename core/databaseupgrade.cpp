@@ -11,6 +11,7 @@
 #include "schema/schemaversion.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <optional>
 #include <vector>
 
@@ -199,44 +200,66 @@ QString waitingText()
 Outcome bring(Connection &connection, Schema::Kind kind,
               const std::function<void(const QString &)> &tell)
 {
-    std::optional<int> found;
-    QString done;
-    try {
-        found = Schema::storedVersion(connection);
-        if (found == Schema::CurrentVersion)
-            return {};
-        if (!found || *found > Schema::CurrentVersion)
-            return {refusal(found), {}};
-        Transaction transaction(connection);
-        if (connection.dialect() == DbDialect::Postgres)
-            takeLock(connection, tell);
-        // Another workstation may have done it while this one waited.
-        found = Schema::storedVersion(connection);
-        if (found != Schema::CurrentVersion) {
+    // On SQLite the file's write lock is the upgrade's: a workstation that finds it taken by
+    // another one's upgrade says so and waits for it, however long it takes, as on PostgreSQL.
+    const bool sqlite = connection.dialect() == DbDialect::Sqlite;
+    const auto bounded =
+        qScopeGuard([&connection] { connection.setLockWait(Connection::LockWait::Bounded); });
+    if (sqlite)
+        connection.setLockWait(Connection::LockWait::None);
+    bool waited = false;
+    for (;;) {
+        std::optional<int> found;
+        bool locked = false;
+        QString done;
+        try {
+            found = Schema::storedVersion(connection);
+            if (found == Schema::CurrentVersion)
+                return {};
             if (!found || *found > Schema::CurrentVersion)
                 return {refusal(found), {}};
-            if (tell)
-                tell(waitingText());
-            done = upgrade(connection, kind, *found);
+            Transaction transaction(connection);
+            locked = true;
+            if (sqlite)
+                connection.setLockWait(Connection::LockWait::Bounded);
+            else
+                takeLock(connection, tell);
+            // Another workstation may have done it while this one waited.
+            found = Schema::storedVersion(connection);
+            if (found != Schema::CurrentVersion) {
+                if (!found || *found > Schema::CurrentVersion)
+                    return {refusal(found), {}};
+                if (tell)
+                    tell(waitingText());
+                done = upgrade(connection, kind, *found);
+            }
+            transaction.commit();
+            return {{}, done};
+        } catch (const DbError &error) {
+            if (sqlite && !waited && !locked && error.isConflict()) {
+                waited = true;
+                if (tell)
+                    tell(waitingText());
+                connection.setLockWait(Connection::LockWait::Unbounded);
+                continue;
+            }
+            if (!found)
+                return {RefusalMessage(QStringLiteral("数据库的版本不能读出：\n"), error), {}};
+            // The workstations' role of a server set up by the set-up command may not make
+            // tables.
+            const QString advice =
+                error.code() == QLatin1String("42501")
+                    ? QStringLiteral(
+                          "请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。")
+                    : QString();
+            return {RefusalMessage(
+                        QStringLiteral("数据库从版本%1升级到版本%2没有成功，数据库未作任何改动：\n")
+                            .arg(*found)
+                            .arg(Schema::CurrentVersion),
+                        error, advice),
+                    {}};
         }
-        transaction.commit();
-    } catch (const DbError &error) {
-        if (!found)
-            return {RefusalMessage(QStringLiteral("数据库的版本不能读出：\n"), error), {}};
-        // The workstations' role of a server set up by the set-up command may not make tables.
-        const QString advice =
-            error.code() == QLatin1String("42501")
-                ? QStringLiteral(
-                      "请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。")
-                : QString();
-        return {RefusalMessage(
-                    QStringLiteral("数据库从版本%1升级到版本%2没有成功，数据库未作任何改动：\n")
-                        .arg(*found)
-                        .arg(Schema::CurrentVersion),
-                    error, advice),
-                {}};
     }
-    return {{}, done};
 }
 
 } // namespace DatabaseUpgrade

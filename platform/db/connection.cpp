@@ -13,11 +13,15 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <libpq-fe.h>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
 
 QAtomicInt connectionCounter;
+
+// How long a SQLite statement waits for another connection's lock before it is refused.
+constexpr int SqliteBusyMs = 5000;
 
 // SQL Server's len(): characters without the trailing blanks.
 void sqliteLen(sqlite3_context *context, int, sqlite3_value **argv)
@@ -156,7 +160,7 @@ bool Connection::open()
         db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=30;"
                                             "keepalives_interval=10;keepalives_count=6"));
     } else {
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyMs));
     }
     if (!db.open()) {
         m_lastError = db.lastError().text();
@@ -271,6 +275,14 @@ bool Connection::isAlive() const
         return true;
     pg_conn *handle = pgHandle();
     return handle && PQstatus(handle) == CONNECTION_OK;
+}
+
+void Connection::setLockWait(LockWait wait)
+{
+    if (sqlite3 *handle = sqliteHandle())
+        sqlite3_busy_timeout(handle, wait == LockWait::Bounded ? SqliteBusyMs
+                                     : wait == LockWait::None  ? 0
+                                                               : std::numeric_limits<int>::max());
 }
 
 sqlite3 *Connection::sqliteHandle() const

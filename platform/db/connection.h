@@ -116,6 +116,12 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // How long a statement on SQLite waits for another connection's lock on the file: the
+    // connection's bound of a few seconds, not at all, or as long as it takes. PostgreSQL's
+    // bounds are the server session's and stay as they are.
+    enum class LockWait { Bounded, None, Unbounded };
+    void setLockWait(LockWait wait);
+
     // The statements prepared on this connection, reused by their SQL text.
     PreparedStatements &statements() { return *m_statements; }
 

@@ -354,20 +354,24 @@ private slots:
         QCOMPARE(state(), before);
     }
 
-    // The second workstation waits, saying so, until the first one's work is done.
+    // The second workstation waits, saying so, until the first one's work is done: on
+    // PostgreSQL behind the upgrade's lock, on SQLite behind the file's write lock.
     void waitsForTheUpgradingWorkstation()
     {
-        if (sqlite())
-            QSKIP("the advisory lock is PostgreSQL's");
         const auto other = m_program->database().openServer();
         auto held = std::make_unique<Transaction>(*other);
-        Statement(*other,
-                  QStringLiteral("select pg_advisory_xact_lock(%1)").arg(DatabaseUpgrade::LockKey))
-            .exec();
+        if (!sqlite())
+            Statement(
+                *other,
+                QStringLiteral("select pg_advisory_xact_lock(%1)").arg(DatabaseUpgrade::LockKey))
+                .exec();
         QString shownWhileWaiting;
         const int result = AdminLogin(Formmain, [&](Tloginfm &dialog) {
             dbhouse->adoconn->setStatementObserver([&](const QString &sql) {
-                if (sql.contains(QLatin1String("pg_advisory_xact_lock")) && held) {
+                const bool waiting = sqlite()
+                                         ? dialog.lts->text() == DatabaseUpgrade::waitingText()
+                                         : sql.contains(QLatin1String("pg_advisory_xact_lock"));
+                if (waiting && held) {
                     shownWhileWaiting = dialog.lts->text();
                     held.reset(); // the other workstation is done
                 }
@@ -378,6 +382,11 @@ private slots:
         QCOMPARE(shownWhileWaiting, DatabaseUpgrade::waitingText());
         QCOMPARE(value(QStringLiteral("select version from dd_schemaversion")).toInt(),
                  Schema::CurrentVersion);
+        // The work was this workstation's once the other let go: it tells what it did.
+        const QStringList told = m_program->script.texts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("已从版本1升级到本程序的版本2")),
+                 qPrintable(told.first()));
     }
 };
 
