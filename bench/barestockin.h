@@ -146,9 +146,7 @@ public:
         for (const WorkLine *l : byCode)
             stockRows.push_back(
                 {l->code, l->name, "", "WL", "", 0.0, 0.0, 0.0, none, none, "", "", "", ""});
-        ensureStock.runAll(stockRows);
-        lockStock.run(moves);
-        moveStock.runAll(moves);
+        lockStock.run(ensureStock, stockRows, moveStock, moves);
         const double after = cents(before + amount - 10);
         if (resave)
             insertKeptHeader.run({number,    "",
@@ -215,8 +213,7 @@ public:
         const std::vector<std::pair<QByteArray, double>> earlier = dropStored(number);
         for (const auto &[code, sl] : earlier)
             moves.push_back({-sl, code});
-        lockStock.run(moves);
-        moveStock.runAll(moves);
+        lockStock.run(ensureStock, {}, moveStock, moves);
         chain.moveTotals("G1", -amount, -paid);
         if (stampText.isEmpty())
             chain.rechain("G1", "应付款");

@@ -1,7 +1,9 @@
 // Work lines imported from workbooks of about 1 MB in hostile shapes: one string of 65,535
 // characters named by every cell, many distinct strings, many numbers. Each import's time, and
-// the memory in use at its peak above what was in use before it, per MB of workbook.
+// the memory in use at its peak above what was in use before it, per MB of workbook, and on
+// PostgreSQL its round trips to the server.
 #include "bench/benchsupport.h"
+#include "bench/rawdb.h"
 #include "core/dbware.h"
 #include "documents/lineimport.h"
 #include "documents/worktable.h"
@@ -29,6 +31,7 @@ ProgramFixture &fixture()
     if (!current) {
         current = std::make_unique<ProgramFixture>();
         DocumentMaker = QStringLiteral("张三");
+        RawDb::watch(*dbhouse->adoconn);
     }
     return *current;
 }
@@ -136,11 +139,13 @@ void importEach(benchmark::State &state, const QByteArray &bytes)
     WorkTable work(StockInKind());
     int lines = 0;
     long grown = 0;
+    long trips = 0;
     QString refusal;
     for (auto _ : state) {
         state.PauseTiming();
         work.clear();
         const long before = PeakMemory::reset();
+        const long tripsBefore = RawDb::roundTrips();
         state.ResumeTiming();
         try {
             lines = ImportWorkLines(StockInKind(), file, QStringLiteral("RK1"), QDate(2024, 5, 10));
@@ -148,6 +153,7 @@ void importEach(benchmark::State &state, const QByteArray &bytes)
             refusal = QString::fromUtf8(error.what());
         }
         state.PauseTiming();
+        trips = RawDb::roundTrips() - tripsBefore;
         grown = std::max(grown, PeakMemory::kilobytes("VmHWM") - before);
         state.ResumeTiming();
     }
@@ -155,6 +161,7 @@ void importEach(benchmark::State &state, const QByteArray &bytes)
     state.counters["workbook_MB"] = megabytes;
     state.counters["lines"] = lines;
     state.counters["peak_grown_MB_per_MB"] = double(grown) / 1024 / megabytes;
+    state.counters["trips"] = double(trips);
     state.SetLabel(refusal.isEmpty() ? std::string("imported") : refusal.toStdString());
 }
 

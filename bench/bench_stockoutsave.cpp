@@ -193,9 +193,7 @@ public:
                 stockRows.push_back({l->code, l->name, "", goodsInitials.back(), "", 0.0, 0.0, 0.0,
                                      none, none, "", "", "", ""});
             }
-            stockRow.runAll(stockRows);
-            lockStock.run(moves);
-            moveStock.runAll(moves);
+            lockStock.run(stockRow, stockRows, moveStock, moves);
         }
         const double after = SaveBench::cents(before + amount - Received);
         if (!m_sales)

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace RawDb {
@@ -87,34 +88,34 @@ public:
         return PQntuples(m_result) > 0;
     }
 
+    using Rows = std::vector<std::vector<Value>>;
+
     // Runs a change once for each row of values, on PostgreSQL all of them sent in one pipeline
     // and one round trip, as the data layer's batch form does.
-    void runAll(const std::vector<std::vector<Value>> &rows)
+    void runAll(const Rows &rows) { runAll({{this, &rows}}); }
+
+    // Several statements the same way, one after the other, all in one round trip.
+    static void runAll(std::initializer_list<std::pair<Prepared *, const Rows *>> batches)
     {
-        if (m_sqlite) {
-            for (const std::vector<Value> &row : rows) {
-                sqlite3_reset(m_statement);
-                bindSqlite(row);
-                next();
-            }
+        const Prepared &first = *batches.begin()->first;
+        if (first.m_sqlite) {
+            for (const auto &[statement, rows] : batches)
+                for (const std::vector<Value> &row : *rows) {
+                    sqlite3_reset(statement->m_statement);
+                    statement->bindSqlite(row);
+                    statement->next();
+                }
             return;
         }
-        if (!PQenterPipelineMode(m_pg))
-            throw std::runtime_error(PQerrorMessage(m_pg));
+        PGconn *db = first.m_pg;
+        if (!PQenterPipelineMode(db))
+            throw std::runtime_error(PQerrorMessage(db));
         std::string failure;
-        // Synced in the data layer's chunks, so neither side's buffers fill up unread.
-        constexpr size_t Chunk = 1000;
-        for (size_t first = 0; first < rows.size(); first += Chunk) {
-            for (size_t i = first; i < std::min(rows.size(), first + Chunk); ++i) {
-                encode(rows[i]);
-                if (!PQsendQueryPrepared(m_pg, m_name.constData(), m_count, m_pointers.data(),
-                                         m_lengths.data(), nullptr, 0))
-                    throw std::runtime_error(PQerrorMessage(m_pg));
-            }
-            if (!PQpipelineSync(m_pg))
-                throw std::runtime_error(PQerrorMessage(m_pg));
+        const auto sync = [&] {
+            if (!PQpipelineSync(db))
+                throw std::runtime_error(PQerrorMessage(db));
             for (;;) {
-                PGresult *result = PQgetResult(m_pg);
+                PGresult *result = PQgetResult(db);
                 if (!result)
                     continue;
                 const ExecStatusType status = PQresultStatus(result);
@@ -124,8 +125,25 @@ public:
                 if (status == PGRES_PIPELINE_SYNC)
                     break;
             }
-        }
-        PQexitPipelineMode(m_pg);
+        };
+        // Synced in the data layer's chunks, so neither side's buffers fill up unread.
+        constexpr size_t Chunk = 1000;
+        size_t unsynced = 0;
+        for (const auto &[statement, rows] : batches)
+            for (const std::vector<Value> &row : *rows) {
+                statement->encode(row);
+                if (!PQsendQueryPrepared(db, statement->m_name.constData(), statement->m_count,
+                                         statement->m_pointers.data(), statement->m_lengths.data(),
+                                         nullptr, 0))
+                    throw std::runtime_error(PQerrorMessage(db));
+                if (++unsynced == Chunk) {
+                    sync();
+                    unsynced = 0;
+                }
+            }
+        if (unsynced > 0)
+            sync();
+        PQexitPipelineMode(db);
         if (!failure.empty())
             throw std::runtime_error(failure);
     }

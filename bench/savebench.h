@@ -134,8 +134,8 @@ inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QBy
     lock.run({partner});
 }
 
-// The service's lock of the stock rows of the moved goods (the code in each move's second value),
-// in one statement, on PostgreSQL.
+// The service's stock rows created, the stock rows of the moved goods (the code in each move's
+// second value) locked in one statement on PostgreSQL, and the moves, all in one round trip.
 class BareStockLock
 {
 public:
@@ -147,15 +147,17 @@ public:
                                        "citext[])) order by spbh for update"));
     }
 
-    void run(const std::vector<std::vector<RawDb::Value>> &moves)
+    void run(RawDb::Prepared &create, const RawDb::Prepared::Rows &created, RawDb::Prepared &move,
+             const RawDb::Prepared::Rows &moves)
     {
-        if (!m_lock || moves.empty())
-            return;
         QByteArray codes = "{";
         for (const std::vector<RawDb::Value> &move : moves)
             codes += '"' + QByteArray(move[1].text.data(), qsizetype(move[1].text.size())) + "\",";
         codes.back() = '}';
-        m_lock->run({codes});
+        RawDb::Prepared::Rows locked;
+        if (m_lock && !moves.empty())
+            locked.push_back({codes});
+        RawDb::Prepared::runAll({{&create, &created}, {m_lock.get(), &locked}, {&move, &moves}});
     }
 
 private:

@@ -76,6 +76,43 @@ QVariantList values(const StockRow &row)
             row.ckmc};
 }
 
+// What LockStockRows does, and then the moves (each its quantity t0 added to the stock of its
+// goods spbh), all in one round trip on PostgreSQL: nothing waits for the locked rows.
+QStringList lockAndMove(Connection &server, QList<StockRow> rows, QStringList codes,
+                        const QList<QVariantList> &moves)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const StockRow &a, const StockRow &b) { return before(a.spbh, b.spbh); });
+    rows.erase(
+        std::unique(rows.begin(), rows.end(),
+                    [](const StockRow &a, const StockRow &b) { return same(a.spbh, b.spbh); }),
+        rows.end());
+    QList<QVariantList> inserts;
+    inserts.reserve(rows.size());
+    for (const StockRow &row : std::as_const(rows)) {
+        inserts.append(values(row));
+        codes << row.spbh;
+    }
+    QList<RowSource::Batch> batches{{insertSql(), {}, columns(), inserts}};
+    // The server sorts the codes as it compares them, without case.
+    if (server.dialect() == DbDialect::Postgres && !codes.isEmpty())
+        batches.append({QStringLiteral("select spbh from dd_kcb where spbh=any(cast(:codes as "
+                                       "citext[])) order by spbh for update"),
+                        {},
+                        {QStringLiteral("codes")},
+                        {{arrayOf(codes)}}});
+    batches.append({QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "),
+                    {},
+                    {QStringLiteral("t0"), QStringLiteral("spbh")},
+                    moves});
+    const QList<qint64> inserted = RowSource::runBatches(server, batches).constFirst();
+    QStringList created;
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        if (inserted.at(i) > 0)
+            created << rows.at(i).spbh;
+    return created;
+}
+
 } // namespace
 
 bool EnsureStockRow(Connection &server, const StockRow &row)
@@ -89,29 +126,14 @@ bool EnsureStockRow(Connection &server, const StockRow &row)
 
 QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const StockRow &a, const StockRow &b) { return before(a.spbh, b.spbh); });
-    rows.erase(
-        std::unique(rows.begin(), rows.end(),
-                    [](const StockRow &a, const StockRow &b) { return same(a.spbh, b.spbh); }),
-        rows.end());
-    QList<QVariantList> batch;
-    QStringList all = codes;
-    batch.reserve(rows.size());
-    for (const StockRow &row : std::as_const(rows)) {
-        batch.append(values(row));
-        all << row.spbh;
-    }
-    const QList<qint64> inserted = RowSource::runBatch(server, insertSql(), {}, columns(), batch);
-    QStringList created;
-    for (qsizetype i = 0; i < inserted.size(); ++i)
-        if (inserted.at(i) > 0)
-            created << rows.at(i).spbh;
-    if (server.dialect() != DbDialect::Postgres || all.isEmpty())
-        return created;
-    // The server sorts the codes as it compares them, without case.
-    Statement lock(server, QStringLiteral("select spbh from dd_kcb where spbh=any(cast(:codes as "
-                                          "citext[])) order by spbh for update"));
-    lock.bind(0, arrayOf(all)).exec();
-    return created;
+    return lockAndMove(server, std::move(rows), codes, {});
+}
+
+QStringList MoveStock(Connection &server, QList<StockRow> rows, const QList<QVariantList> &moves)
+{
+    QStringList codes;
+    codes.reserve(moves.size());
+    for (const QVariantList &move : moves)
+        codes << move.at(1).toString();
+    return lockAndMove(server, std::move(rows), codes, moves);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Connection;
 
@@ -47,7 +48,12 @@ bool EnsureStockRow(Connection &server, const StockRow &row);
 // EnsureStockRow does) in that same order; returns the codes it created. Every road that changes
 // the stock of several goods in one transaction calls this before its first change and may then
 // change them in any order: two such transactions never wait on each other. A code given twice
-// counts once; a code of `codes` without a stock row gets none. On PostgreSQL the creating takes
-// one round trip and the locking another; on SQLite the write transaction serialises the roads
+// counts once; a code of `codes` without a stock row gets none. On PostgreSQL the creating and
+// the locking take one round trip; on SQLite the write transaction serialises the roads
 // already, and the rows are only created. Throws DbError.
 QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes = {});
+
+// LockStockRows for the goods of `moves` and of `rows`, then the moves: each adds its first
+// value to the stock of the goods its second value names. On PostgreSQL all of it takes one
+// round trip. Throws DbError.
+QStringList MoveStock(Connection &server, QList<StockRow> rows, const QList<QVariantList> &moves);

@@ -70,14 +70,6 @@ StoredHeader readStored(const DocKind &kind, const QString &number)
     return stored;
 }
 
-// Each move's quantity (t0) added to its goods' (spbh) stock, in one batch.
-void moveStock(const QList<QVariantList> &moves)
-{
-    RowSource::runBatch(server(),
-                        QStringLiteral("update dd_kcb set kcsl=kcsl+ :t0 where spbh= :spbh  "), {},
-                        {QStringLiteral("t0"), QStringLiteral("spbh")}, moves);
-}
-
 // The stock moves that take a stored document's lines back (re-save, delete): the opposite of
 // what its save did.
 QList<QVariantList> storedMoves(const DocKind &kind, const QString &number)
@@ -92,15 +84,6 @@ QList<QVariantList> storedMoves(const DocKind &kind, const QString &number)
         moves.append({-kind.stockSign * lines.number(QStringLiteral("sl")),
                       lines.text(QStringLiteral("spbh"))});
     return moves;
-}
-
-QStringList goodsOf(const QList<QVariantList> &moves)
-{
-    QStringList codes;
-    codes.reserve(moves.size());
-    for (const QVariantList &move : moves)
-        codes << move.at(1).toString();
-    return codes;
 }
 
 void dropStored(const DocKind &kind, const QString &number)
@@ -220,9 +203,9 @@ QStringList readColumns(const DocKind &kind)
     return columns;
 }
 
-// The lines, their goods' stock rows and stock moves, each in one batch. `moves`: those that take
-// back the stored version's lines; their goods are locked with the new lines' before any stock
-// moves.
+// The lines in one batch; their goods' stock rows, locks and stock moves in another. `moves`:
+// those that take back the stored version's lines; their goods are locked with the new lines'
+// before any stock moves.
 void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &lines,
                 QList<QVariantList> moves)
 {
@@ -260,8 +243,7 @@ void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &l
         moves.append({kind.stockSign * lines.value(line, at.sl).toDouble(),
                       lines.value(line, at.spbh).toString()});
     }
-    LockStockRows(server(), stockRows, goodsOf(moves));
-    moveStock(moves);
+    MoveStock(server(), stockRows, moves);
 }
 
 void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome &outcome,
@@ -639,8 +621,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .bind(QStringLiteral("xsdh"), number)
                 .exec();
         const QList<QVariantList> undo = storedMoves(kind, number);
-        LockStockRows(server(), {}, goodsOf(undo));
-        moveStock(undo);
+        MoveStock(server(), {}, undo);
         dropStored(kind, number);
         if (kind.hasDebt()) {
             PartnerBook::moveTotals(kind.account, stored.partner, -Money::cents(stored.amount),

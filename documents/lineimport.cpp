@@ -5,10 +5,13 @@
 
 #include "core/dbware.h"
 #include "core/pinyin.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
 #include "platform/db/statement.h"
 #include "platform/text/valuerange.h"
 #include "platform/xls/xlsreader.h"
 
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -75,6 +78,27 @@ double cellNumber(const QString &text, int row, int column)
     return 0;
 }
 
+// Codes whose purchase prices one statement reads.
+constexpr int PriceChunk = 500;
+
+// The purchase price of each code that names goods, read a chunk of codes at a time; each code
+// matches its goods as the database compares codes (without case), as a code bound alone does.
+QHash<QString, double> readPurchasePrices(const QStringList &codes)
+{
+    Connection &server = *dbhouse->adoconn;
+    Statement goods(server,
+                    QStringLiteral("select k.n,g.jhdj from %1 k join dd_spmcb g on "
+                                   "g.spbh=k.value")
+                        .arg(SqlText::textTable(server.dialect(), QStringLiteral("codes"))));
+    QHash<QString, double> prices;
+    for (qsizetype first = 0; first < codes.size(); first += PriceChunk) {
+        goods.bind(0, SqlText::textList(codes.mid(first, PriceChunk))).exec();
+        while (goods.next())
+            prices.insert(codes.at(first + goods.integer(0)), goods.number(1));
+    }
+    return prices;
+}
+
 } // namespace
 
 int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString &number,
@@ -108,21 +132,18 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
         return 0;
 
     // Each code's price and each name's initials once, however many rows share them.
-    Statement goods(*dbhouse->adoconn,
-                    QStringLiteral("select jhdj from dd_spmcb where spbh= :spbh "));
-    QHash<QString, double> purchasePrices;
+    QStringList codes;
+    QSet<QString> seen;
     QHash<QString, QString> initials;
-    for (const Row &row : rows) {
-        if (!purchasePrices.contains(row.code)) {
-            goods.bind(QStringLiteral("spbh"), row.code).exec();
-            purchasePrices.insert(row.code,
-                                  goods.next() ? goods.number(QStringLiteral("jhdj")) : 0.0);
-            while (goods.next()) {
-            }
+    for (const Row &row : std::as_const(rows)) {
+        if (!seen.contains(row.code)) {
+            seen.insert(row.code);
+            codes << row.code;
         }
         if (!initials.contains(row.name))
             initials.insert(row.name, GetPinyinInitials(row.name));
     }
+    const QHash<QString, double> purchasePrices = readPurchasePrices(codes);
 
     Connection &local = *dbhouse->adobd;
     Transaction transaction(local);

@@ -37,8 +37,11 @@ class PreparedStatements;
 // - statements prepared on each driver's handle (preparedstatements.cpp), and the rows read
 //   from it by one of two readers (rowsource.cpp): SqliteRowSource takes SQLite's typed values
 //   (date-times from their stored text), PgRowSource parses libpq's text by the column's type;
-//   a statement sent ahead and a batch in one round trip exist on PostgreSQL only
-//   (RowSource::send, runBatch), SQLite runs them as it is asked;
+//   a statement sent ahead and batches in one round trip exist on PostgreSQL only
+//   (RowSource::send, runBatch, runBatches), SQLite runs them as it is asked;
+// - texts bound as one parameter and read as a table: a JSON array read by
+//   json_array_elements_text or json_each, its values made the text columns' type
+//   (sqltext.cpp textTable);
 // - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
 //   statement: dataset.cpp, pageConditions() and openPage();
 // - rows read as they are asked for: SQLite steps its statement row by row; PostgreSQL streams a

@@ -715,60 +715,122 @@ QList<qint64> RowSource::runBatch(Connection &connection, const QString &sql,
                                   const ParameterList &shared, const QStringList &names,
                                   const QList<QVariantList> &rows)
 {
-    QList<qint64> counts;
     if (rows.isEmpty())
+        return {};
+    return runBatches(connection, {{sql, shared, names, rows}}).constFirst();
+}
+
+QList<QList<qint64>> RowSource::runBatches(Connection &connection, const QList<Batch> &batches)
+{
+    QList<QList<qint64>> counts(batches.size());
+    qsizetype runs = 0;
+    bool alone = false;
+    PreparedStatements *prepared = nullptr;
+    for (const Batch &batch : batches) {
+        if (batch.rows.isEmpty())
+            continue;
+        prepared = &openStatements(connection, batch.sql);
+        runs += batch.rows.size();
+        alone = alone || commitsAlone(connection, batch.sql);
+    }
+    if (runs == 0)
         return counts;
-    PreparedStatements &statements = openStatements(connection, sql);
+    PreparedStatements &statements = *prepared;
     if (sqlite3 *sqliteDb = statements.sqliteDb()) {
-        // Each run's values go straight into the statement's own, bound from there: the shared
-        // ones once for all runs, a row's own anew for each.
-        const std::shared_ptr<SqliteStatement> statement = statements.sqlite(sql);
-        const auto sources = batchSources(statement->parameters, names, shared);
-        setShared(statement->values, sources);
-        std::vector<qsizetype> own;
-        for (size_t i = 0; i < sources.size(); ++i)
-            if (sources[i].column >= 0)
-                own.push_back(static_cast<qsizetype>(i));
-        std::optional<SqliteRowSource> source;
-        for (const QVariantList &row : rows) {
-            setRun(statement->values, sources, row);
-            if (source)
-                source->runAgain(own, statement->values);
-            else
-                source.emplace(sqliteDb, statement, statement->parameters, statement->values);
-            counts << runOut(*source);
+        for (qsizetype b = 0; b < batches.size(); ++b) {
+            const Batch &batch = batches.at(b);
+            if (batch.rows.isEmpty())
+                continue;
+            // Each run's values go straight into the statement's own, bound from there: the
+            // shared ones once for all runs, a row's own anew for each.
+            const std::shared_ptr<SqliteStatement> statement = statements.sqlite(batch.sql);
+            const auto sources = batchSources(statement->parameters, batch.names, batch.shared);
+            setShared(statement->values, sources);
+            std::vector<qsizetype> own;
+            for (size_t i = 0; i < sources.size(); ++i)
+                if (sources[i].column >= 0)
+                    own.push_back(static_cast<qsizetype>(i));
+            std::optional<SqliteRowSource> source;
+            for (const QVariantList &row : batch.rows) {
+                setRun(statement->values, sources, row);
+                if (source)
+                    source->runAgain(own, statement->values);
+                else
+                    source.emplace(sqliteDb, statement, statement->parameters, statement->values);
+                counts[b] << runOut(*source);
+            }
         }
         return counts;
     }
     PGconn *db = statements.pgDb();
-    PgStatement &statement = statements.pg(sql);
-    const auto sources = batchSources(statement.parameters, names, shared);
-    ParameterValues &values = statement.values;
-    setShared(values, sources);
+    // Every statement prepared before any is sent: preparing one may make room by letting the
+    // others go, and none may be prepared once the pipeline has begun.
+    for (const Batch &batch : batches)
+        if (!batch.rows.isEmpty())
+            statements.pg(batch.sql);
+    struct Sent
+    {
+        QByteArray name;
+        std::vector<BatchSource> sources;
+        ParameterValues values{DbDialect::Postgres};
+    };
+    std::vector<Sent> sent(static_cast<size_t>(batches.size()));
+    for (qsizetype b = 0; b < batches.size(); ++b) {
+        const Batch &batch = batches.at(b);
+        if (batch.rows.isEmpty())
+            continue;
+        const PgStatement &statement = statements.pg(batch.sql);
+        Sent &to = sent[static_cast<size_t>(b)];
+        to.name = statement.name;
+        to.sources = batchSources(statement.parameters, batch.names, batch.shared);
+        setShared(to.values, to.sources);
+    }
     QString error, code;
-    if (!PQenterPipelineMode(db))
-        error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
-    for (qsizetype first = 0; error.isEmpty() && first < rows.size(); first += PipelineChunk) {
-        const qsizetype end = std::min(rows.size(), first + PipelineChunk);
-        for (qsizetype i = first; i < end && error.isEmpty(); ++i) {
-            setRun(values, sources, rows.at(i));
-            if (!PQsendQueryPrepared(db, statement.name.constData(),
-                                     static_cast<int>(values.size()), values.pgValues(),
-                                     values.pgLengths(), values.pgFormats(), 0))
-                error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
-        }
+    QList<qint64> all;
+    qsizetype unsynced = 0;
+    bool sendFailed = false;
+    const auto sync = [&] {
         if (!PQpipelineSync(db) && error.isEmpty())
             error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
-        readPipeline(db, &counts, &error, &code);
+        readPipeline(db, &all, &error, &code);
+        unsynced = 0;
+    };
+    if (!PQenterPipelineMode(db))
+        error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+    for (qsizetype b = 0; b < batches.size() && error.isEmpty(); ++b) {
+        Sent &to = sent[static_cast<size_t>(b)];
+        for (const QVariantList &row : batches.at(b).rows) {
+            setRun(to.values, to.sources, row);
+            if (!PQsendQueryPrepared(db, to.name.constData(), static_cast<int>(to.values.size()),
+                                     to.values.pgValues(), to.values.pgLengths(),
+                                     to.values.pgFormats(), 0)) {
+                error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+                sendFailed = true;
+                break;
+            }
+            if (++unsynced == PipelineChunk) {
+                sync();
+                if (!error.isEmpty())
+                    break;
+            }
+        }
     }
+    if (unsynced > 0 || sendFailed)
+        sync();
     PQexitPipelineMode(db);
-    if (error.isEmpty() && counts.size() != rows.size())
+    if (error.isEmpty() && all.size() != runs)
         error = QString::fromUtf8(PQerrorMessage(db)).trimmed();
     if (!error.isEmpty()) {
         DbError failure(error, PQstatus(db) != CONNECTION_OK, code);
-        if (commitsAlone(connection, sql))
+        if (alone)
             failure.setOutcomeUnknown();
         throw failure;
+    }
+    qsizetype next = 0;
+    for (qsizetype b = 0; b < batches.size(); ++b) {
+        const qsizetype size = batches.at(b).rows.size();
+        counts[b] = all.mid(next, size);
+        next += size;
     }
     return counts;
 }

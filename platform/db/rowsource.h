@@ -1,12 +1,13 @@
 #pragma once
 
+#include "parameterlist.h"
+
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
 
 class Connection;
-class ParameterList;
 class ParameterValues;
 class RowStore;
 
@@ -55,6 +56,19 @@ public:
     static QList<qint64> runBatch(Connection &connection, const QString &sql,
                                   const ParameterList &shared, const QStringList &names,
                                   const QList<QVariantList> &rows);
+    // One statement of several batches run together, as runBatch() takes it.
+    struct Batch
+    {
+        QString sql;
+        ParameterList shared;
+        QStringList names;
+        QList<QVariantList> rows;
+    };
+    // Runs the batches one after the other, on PostgreSQL all of them in one round trip: the
+    // server runs each statement only after those before it, and nothing between them waits
+    // for an answer. Returns the rows each run affected, batch by batch; throws DbError when
+    // any run fails.
+    static QList<QList<qint64>> runBatches(Connection &connection, const QList<Batch> &batches);
 
 protected:
     // The columns store() writes: all, in order, when none were selected.

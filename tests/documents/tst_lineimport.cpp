@@ -1,6 +1,7 @@
 #include "core/dbware.h"
 #include "documents/lineimport.h"
 #include "documents/worktable.h"
+#include "platform/db/statement.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/xlswriter.h"
 #include "platform/text/gbk.h"
@@ -446,6 +447,58 @@ private slots:
         for (const QVariantHash &line : WorkTable(StockInKind()).lines())
             read << line.value("spbh").toString();
         QCOMPARE(read, codes);
+    }
+
+    // The purchase prices are read a chunk of codes at a time: each line, on either side of a
+    // chunk's end, takes the price its code alone reads (compared without case as the database
+    // compares codes), and a code of no goods takes 0.
+    void excelImportPurchasePrices()
+    {
+        QStringList codes;
+        for (int i = 1; i <= 1101; ++i)
+            codes << QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
+        codes[2] = QStringLiteral("é0003");
+        codes << QStringLiteral("K\"\\4") << QStringLiteral("K0500") << QStringLiteral("k0500");
+        const std::pair<const char *, double> goods[] = {
+            {"k0500", 1.5},   // the last code of the first chunk, in the other case
+            {"K0501", 2.5},   // the first of the next
+            {"K1101", 3.5},   // in the last chunk
+            {"K0002 ", 4.5},  // no code the workbook holds
+            {"É0003", 5.5},   // the same as é0003 on PostgreSQL only
+            {"K\"\\4", 6.5}}; // quoted as a parameter's value needs
+        for (const auto &[code, price] : goods)
+            m_fixture->serverExec(QStringLiteral("insert into dd_spmcb(spbh,jhdj) values(:c,:p)"),
+                                  {{"c", QString::fromUtf8(code)}, {"p", price}});
+        QByteArray workbook;
+        XlsCreate(workbook);
+        XlsWriteLabel(workbook, 0, 0, QStringLiteral("编号"));
+        for (int row = 0; row < codes.size(); ++row)
+            XlsWriteLabel(workbook, quint16(row + 1), 0, codes.at(row));
+        XlsClose(workbook);
+        const QString file = m_fixture->database().home() + QStringLiteral("prices.xls");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(workbook) == workbook.size());
+        out.close();
+        WorkTable(StockInKind()).clear();
+        QCOMPARE(ImportWorkLines(StockInKind(), file, QStringLiteral("RK2412050010001"), Day),
+                 int(codes.size()));
+
+        Statement one(*dbhouse->adoconn,
+                      QStringLiteral("select jhdj from dd_spmcb where spbh= :spbh "));
+        QHash<QString, double> alone;
+        QStringList expected, read;
+        for (const QString &code : std::as_const(codes)) {
+            alone[code] = one.bind(0, code).scalar().toDouble();
+            expected << code + QLatin1Char('|') + ValueText::number(alone[code]);
+        }
+        for (const QVariantHash &line : WorkTable(StockInKind()).lines())
+            read << line.value("spbh").toString() + QLatin1Char('|') +
+                        ValueText::number(line.value("jhdj").toDouble());
+        QCOMPARE(read, expected);
+        QCOMPARE(QList<double>({alone["K0500"], alone["k0500"], alone["K0501"], alone["K1101"],
+                                alone["K0002"], alone["K\"\\4"], alone["K0499"]}),
+                 QList<double>({1.5, 1.5, 2.5, 3.5, 0, 6.5, 0}));
+        QCOMPARE(alone["é0003"], m_fixture->database().isPostgres() ? 5.5 : 0.0);
     }
 
     // The import writes nothing dated out of range.
