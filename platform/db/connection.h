@@ -12,10 +12,11 @@ struct sqlite3;
 class PreparedStatements;
 
 // Every place where the two databases are told apart (search for DbDialect::, for the driver's
-// handle, sqliteDb() / pgDb(), or for the driver's name, QSQLITE / QPSQL); all but the first
-// three and the last are in platform/db:
-// - which one, and where: the setting str_dbdriver, made into ConnectionParams by
-//   core/dbware.cpp ServerParams (a file for SQLite; host, port and user for PostgreSQL);
+// handles, sqliteHandle() / pgHandle() and sqliteDb() / pgDb(), or for the driver's name,
+// QSQLITE / QPSQL); those outside platform/db name their file:
+// - which one, and where: the setting str_dbdriver (core/Global.cpp, QSQLITE unless set), made
+//   into ConnectionParams by core/dbware.cpp ServerParams (a file for SQLite; host, port and
+//   user for PostgreSQL);
 // - logging in (operators/login.cpp): BitBtn1Click refuses a driver other than the two, and
 //   authenticationAdvice adds what to do to a refusal by PostgreSQL's authentication;
 // - column types, identity keys, case-blind text, boolean literals and sequences: the schema's
@@ -41,13 +42,17 @@ class PreparedStatements;
 //   (RowSource::send, runBatch, runBatches), SQLite runs them as it is asked;
 // - texts bound as one parameter and read as a table: a JSON array read by
 //   json_array_elements_text or json_each, its values made the text columns' type
-//   (sqltext.cpp textTable);
+//   (sqltext.cpp textTable, for the line import's purchase prices, documents/lineimport.cpp);
+// - goods' stock rows locked in code order by `select ... for update` on PostgreSQL only,
+//   SQLite's write transaction holding them all (core/stockrow.cpp lockAndMove);
 // - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
 //   statement: dataset.cpp, pageConditions() and openPage();
 // - rows read as they are asked for: SQLite steps its statement row by row; PostgreSQL streams a
 //   select read at once in single-row mode and keeps a whole result for one read as it is shown
 //   (rowsource.cpp, PgRowSource's constructor and receive());
-// - the write lock taken at a transaction's start on SQLite: connection.cpp Transaction;
+// - the write lock taken at a transaction's start on SQLite: connection.cpp Transaction; how
+//   long a statement waits for another connection's lock on the file (Connection::setLockWait,
+//   SQLite only);
 // - which errors mean a lost race, so that the transaction runs again (dberror.h isConflict():
 //   SQLSTATE 40001, 40P01 and 23505; SQLite's result codes 5, 6 and 517), a lock waited for
 //   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
@@ -56,7 +61,14 @@ class PreparedStatements;
 // - whether a connection is still alive (Connection::isAlive);
 // - creating a database (tools/initdb/main.cpp main()): a SQLite file must not exist yet and is
 //   made readable by its owner only, a PostgreSQL database must be empty and the role given
-//   --grant must exist (grantTables() runs on PostgreSQL only).
+//   --grant must exist (grantTables() runs on PostgreSQL only);
+// - a database's version and its tables brought to this version (schema/schemaversion.cpp):
+//   whether a table exists (hasTable(): sqlite_master or information_schema), and the tables of
+//   a SQLite file declared anew (bringTables(); PostgreSQL's need no change);
+// - the upgrade (core/databaseupgrade.cpp): a SQLite file copied aside first, which amounts have
+//   no cents (uncountable(): SQLite's text values too), the workstations kept waiting by an
+//   advisory lock on PostgreSQL and by the file's write lock on SQLite (bring()), and what the
+//   operator is told it upgraded (report()).
 enum class DbDialect { Sqlite, Postgres };
 
 struct ConnectionParams
