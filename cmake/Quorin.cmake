@@ -19,8 +19,10 @@ endfunction()
 
 # One test executable per tst_*.cpp of the calling folder. The database a test runs on is chosen
 # by the environment (see tests/support), so scripts/test runs the same suite once per database.
+# Each test may run 300 s; TIMEOUTS names a test (tst_unit) and its own limit in seconds, for a
+# test whose length is set by what it does rather than by its rows.
 function(quorin_tests)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TIMEOUTS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     foreach(src IN LISTS tests)
@@ -29,9 +31,15 @@ function(quorin_tests)
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE quorin_testsupport ${ARG_LIBS} Qt6::Test)
         add_test(NAME ${folder}/${base} COMMAND ${target})
+        set(timeout 300)
+        list(FIND ARG_TIMEOUTS ${base} at)
+        if(at GREATER_EQUAL 0)
+            math(EXPR at "${at} + 1")
+            list(GET ARG_TIMEOUTS ${at} timeout)
+        endif()
         set_tests_properties(${folder}/${base} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIN_SCHEMA_DIR=${CMAKE_SOURCE_DIR}/schema;QUORIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-            TIMEOUT 300
+            TIMEOUT ${timeout}
             LABELS ${folder})
     endforeach()
 endfunction()

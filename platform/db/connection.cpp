@@ -46,9 +46,10 @@ void sqliteCents(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_int64(context, Money::cents(sqlite3_value_double(argv[0])));
 }
 
-// sumcents(x), of amounts stored in whole cents: a hundredfold lies within far less than a
-// cent of its cents, so rounding it gives them exactly, and they add without a residue. Like
-// sum(), null over no rows and an error past 64 bits rather than a wrong sum.
+// sumcents(x): each hundredfold rounded half away from zero, as PostgreSQL's spelling rounds
+// the same float. An amount stored in whole cents lies within far less than a cent of its
+// cents, so they come exactly, and they add without a residue. Like sum(), null over no rows
+// and an error past 64 bits rather than a wrong sum.
 void sqliteSumCentsStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)

@@ -28,9 +28,10 @@ class PreparedStatements;
 //   bounds (connection.cpp open(), prepareSqlite, preparePostgres);
 // - the server's clock some days back (Connection::serverTimeSql);
 // - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
-// - money in whole cents, cents(x) and the sum of amounts stored in whole cents, sumcents(x):
-//   functions of the SQLite connection (prepareSqlite), spelt out for PostgreSQL
-//   (preparedstatements.cpp postgresText);
+// - money in whole cents, cents(x) and the sum of amounts stored in whole cents, sumcents(x),
+//   each hundredfold rounded half away from zero: functions of the SQLite connection
+//   (prepareSqlite), spelt out for PostgreSQL to round alike (preparedstatements.cpp
+//   postgresText);
 // - a sequence's next number: nextval() on PostgreSQL, a row of a table on SQLite (sequence.cpp);
 // - parameter forms: ":name" kept for SQLite, numbered "$1" for PostgreSQL
 //   (preparedstatements.cpp postgresText); values in each one's form, dates and booleans

@@ -70,8 +70,11 @@ qsizetype closingParen(const QString &sql, qsizetype from)
 
 // The money functions as PostgreSQL works them out; SQLite has them registered on the
 // connection. cents(x): x as a float, its 15 significant digits as a numeric, rounded half away
-// from zero, as Money::cents() does. sumcents(x), of amounts stored in whole cents: the sum of
-// their hundredfolds, each rounded to a whole number by the cast, which is each one's cents.
+// from zero, as Money::cents() does. sumcents(x): the sum of the hundredfolds x*100, each
+// rounded half away from zero as SQLite's llround() rounds the same float (a cast would round
+// halves to even). x*200 is exactly twice it, and less its whole part exactly that whole part
+// plus twice the fraction, whose whole part is 1 from a half on: exact for every float, and no
+// numeric is made.
 struct Spelling
 {
     QString name;
@@ -83,7 +86,8 @@ const Spelling Spellings[] = {
      QStringLiteral(
          "cast(round(cast(cast((%1) as double precision) as numeric),2)*100 as bigint)")},
     {QStringLiteral("sumcents("),
-     QStringLiteral("sum(cast(cast((%1) as double precision)*100 as bigint))")}};
+     QStringLiteral("sum(cast(trunc(cast((%1) as double precision)*200-trunc(cast((%1) as "
+                    "double precision)*100)) as bigint))")}};
 
 QString spellMoney(const QString &sql)
 {

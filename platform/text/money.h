@@ -8,7 +8,9 @@
 // added as whole cents, which no order of addition and no database can change.
 //
 // In SQL, cents(x) gives the same whole number of cents on both databases, and sumcents(x) adds
-// up amounts stored in whole cents (document totals, ledger amounts) as cents, exactly.
+// up amounts stored in whole cents (document totals, ledger amounts) as cents, exactly: each
+// hundredfold rounded half away from zero, so that a finer amount written by anything else
+// counts alike on both too.
 namespace Money {
 
 // The amount's whole cents.

@@ -384,9 +384,11 @@ private slots:
     }
 
     // Rows given as "D 2024-01-10 0.005" (a document of one line), "R" (a return), "P" (a
-    // payment) or "O" (an opening document), separated by commas.
-    void addRows(Side side, const QString &rows)
+    // payment) or "O" (an opening document), separated by commas. Unrounded, the totals and
+    // payments keep the amounts given, as a row written by anything but this program may.
+    void addRows(Side side, const QString &rows, bool unrounded)
     {
+        const StatementSide &s = StatementSide::of(side);
         int n = 0;
         for (const QString &row : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = row.trimmed().split(QLatin1Char(' '));
@@ -394,50 +396,75 @@ private slots:
             const double amount = parts.at(2).toDouble();
             const QString number =
                 QStringLiteral("%1%2").arg(side == Side::Customer ? u'C' : u'S').arg(++n);
-            if (parts.at(0) == QLatin1String("P"))
+            const bool isPayment = parts.at(0) == QLatin1String("P");
+            const bool isReturn = parts.at(0) == QLatin1String("R");
+            if (isPayment)
                 addLedger(*m_server, side, number, K1, QString(), QString(), amount,
                           date.constData(), QStringLiteral("admin"));
             else
-                addDocument(*m_server, side, parts.at(0) == QLatin1String("R"), number, K1,
-                            date.constData(),
+                addDocument(*m_server, side, isReturn, number, K1, date.constData(),
                             {{QStringLiteral("纸"), QString(), QString(), 1, amount, amount}},
                             parts.at(0) == QLatin1String("O"));
+            if (!unrounded)
+                continue;
+            const QString table = isPayment  ? QStringLiteral("dd_hkb")
+                                  : isReturn ? s.account.returnHeaderTable
+                                             : s.account.headerTable;
+            execSql(*m_server,
+                    QStringLiteral("update %1 set %2= :a where %3= :n")
+                        .arg(table, isPayment ? QStringLiteral("hkje") : QStringLiteral("je"),
+                             isPayment ? QStringLiteral("zddh") : s.account.headerKey),
+                    {{QStringLiteral("a"), amount}, {QStringLiteral("n"), number}});
         }
     }
 
     // Money owed counts each document, return and payment for its cents, so that where one
-    // statement closes the next opens, whatever the order the rows were entered in.
+    // statement closes the next opens, whatever the order the rows were entered in, and alike
+    // on both databases when a stored amount is finer than cents.
     void owedInCents_data()
     {
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QString>("owed");
+        QTest::addColumn<bool>("unrounded");
         const QDate february(2024, 2, 29);
         QTest::newRow("half cents across a month end")
-            << "D 2024-01-10 0.005, D 2024-02-10 0.005" << february << "0.02";
+            << "D 2024-01-10 0.005, D 2024-02-10 0.005" << february << "0.02" << false;
         QTest::newRow("two halves and a later half")
-            << "D 2024-01-10 10.125, D 2024-02-10 20.125, D 2024-03-10 0.005" << february
-            << "30.26";
+            << "D 2024-01-10 10.125, D 2024-02-10 20.125, D 2024-03-10 0.005" << february << "30.26"
+            << false;
         QTest::newRow("entered latest first")
             << "D 2024-03-10 62.136, D 2024-02-10 82.015, D 2024-01-10 76.134" << QDate(2024, 3, 31)
-            << "220.29";
+            << "220.29" << false;
         QTest::newRow("an opening debt of three decimals")
-            << "O 2023-12-01 12.345, D 2024-01-10 0.005" << QDate(2024, 1, 31) << "12.36";
+            << "O 2023-12-01 12.345, D 2024-01-10 0.005" << QDate(2024, 1, 31) << "12.36" << false;
         QTest::newRow("a payment of half a cent")
             << "D 2024-01-10 100, P 2024-01-10 10.005, D 2024-02-10 0.245" << QDate(2024, 1, 31)
-            << "89.99";
+            << "89.99" << false;
         QTest::newRow("a return of half a cent")
             << "D 2024-01-10 10.005, R 2024-01-20 0.005, D 2024-02-01 1" << QDate(2024, 1, 31)
-            << "10";
+            << "10" << false;
+        const QDate january(2024, 1, 31);
+        QTest::newRow("a stored total of half a cent")
+            << "D 2024-01-10 0.005" << january << "0.01" << true;
+        QTest::newRow("a stored return of 0.015")
+            << "D 2024-01-10 1, R 2024-01-20 0.015" << january << "0.98" << true;
+        QTest::newRow("a stored payment of 10.125")
+            << "D 2024-01-10 20, P 2024-01-20 10.125" << january << "9.87" << true;
+        QTest::newRow("a stored total of minus half a cent")
+            << "D 2024-01-10 1, D 2024-01-20 -0.005" << january << "0.99" << true;
+        QTest::newRow("a stored opening debt of 12.345")
+            << "O 2023-12-01 12.345" << january << "12.35" << true;
     }
     void owedInCents()
     {
         QFETCH(QString, rows);
         QFETCH(QDate, last);
         QFETCH(QString, owed);
+        QFETCH(bool, unrounded);
         for (Side side : {Side::Customer, Side::Supplier}) {
             addParty(*m_server, side, K1, QStringLiteral("甲印务"));
-            addRows(side, rows);
+            addRows(side, rows, unrounded);
             const auto split = splitAt(side, last).value(K1);
             QCOMPARE(ValueText::number(Money::amount(split.first)), owed);
             QCOMPARE(ValueText::number(Money::amount(split.second)), owed);
