@@ -357,6 +357,17 @@ private slots:
             << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray::fromHex("c2ddcb")))
             << "Excel文件第2行B列（名称）是无法按文件的代码页识别的文字" << QString();
 
+        // A text a PostgreSQL column cannot hold is refused on every database.
+        QTest::newRow("null character in a code")
+            << biff8(label8(1, 0, QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B")))
+            << "Excel文件第2行A列（编号）含有数据库不能保存的空字符（U+0000）" << QString();
+        QTest::newRow("BIFF2 null character in a name")
+            << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray("x\0y", 3)))
+            << "Excel文件第2行B列（名称）含有数据库不能保存的空字符（U+0000）" << QString();
+        QTest::newRow("half of a character pair in a code")
+            << biff8(label8(1, 0, QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B")))
+            << "Excel文件第2行A列（编号）是无法按文件的代码页识别的文字" << QString();
+
         // Texts as long as the editors' boxes take them, and no longer; a long shared string
         // costs nothing in the rows that are skipped and is refused in the first that reads it.
         QTest::newRow("name of 255 characters")
