@@ -42,7 +42,8 @@ void refuse(const QString &message)
 
 // An error, a formula without a result, a text not of the code page or a date beyond the
 // calendar is refused by row and column in any column read, never read as an empty text; so is
-// a text longer than its box takes, before anything is made of it.
+// a text longer than its box takes, before anything is made of it, and one holding the null
+// character, which a PostgreSQL text cannot hold, so that both databases answer alike.
 QString cellText(const XlsSheet &sheet, int row, int column)
 {
     const ImportColumn &of = Columns[column];
@@ -53,6 +54,9 @@ QString cellText(const XlsSheet &sheet, int row, int column)
         refuse(QStringLiteral("%1（%2）超过%3个字符")
                    .arg(cellName(row, column), of.title)
                    .arg(of.length));
+    if (text.contains(QChar(u'\0')))
+        refuse(QStringLiteral("%1（%2）含有数据库不能保存的空字符（U+0000）")
+                   .arg(cellName(row, column), of.title));
     return text;
 }
 

@@ -11,9 +11,9 @@ struct DocKind;
 // go in together or none: a file that is not a workbook, has more than MaxImportRows rows with
 // a code, or holds in a number column anything but a number the program stores (text, a date,
 // an error, a formula without a stored number), or in any column read an error, a result-less
-// formula, a text not of the workbook's code page, a date beyond the calendar or a text longer
-// than the editors' box of that column takes, throws std::runtime_error naming the row and
-// column; so does a date out of range. Returns the number of lines imported.
+// formula, a text not of the workbook's code page, a date beyond the calendar, a text longer
+// than the editors' box of that column takes or a null character, throws std::runtime_error
+// naming the row and column; so does a date out of range. Returns the number of lines imported.
 constexpr int MaxImportRows = 10000;
 
 int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString &number,

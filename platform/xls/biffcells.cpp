@@ -62,6 +62,11 @@ bool isBof(int type)
     return type == Bof2 || type == Bof3 || type == Bof4 || type == Bof;
 }
 
+bool isFormula(int type)
+{
+    return type == Formula || type == Formula3 || type == Formula4;
+}
+
 int u16(const char *at)
 {
     return qFromLittleEndian<quint16>(at);
@@ -268,7 +273,9 @@ private:
             readCell(type, body, length);
     }
 
-    // BIFF2's three attribute bytes name the cell's format directly.
+    // BIFF2's three attribute bytes name the cell's format directly. A BIFF2 sheet may also
+    // hold the cell records of later versions, told apart by their types: they are read in
+    // their own layout, a formula in BIFF2's whichever its type, as other readers read them.
     void readCell2(int type, const char *body, int length)
     {
         const int row = u16(body);
@@ -282,10 +289,12 @@ private:
             setText(row, column, byteString(body + 7, length - 7, 1));
         else if (type == BoolErr2 && length >= 9)
             set(row, column, boolOrError(quint8(body[7]), body[8] != 0));
-        else if (type == Formula && length >= 15)
+        else if (isFormula(type) && length >= 15)
             setFormula(row, column, format, body + 7);
         else if (type == Blank2)
             m_cells.remove(XlsCellKey(row, column));
+        else if (!isFormula(type))
+            readCell(type, body, length);
     }
 
     void readCell(int type, const char *body, int length)
@@ -310,7 +319,7 @@ private:
             setText(row, column, {m_sst.at(index)});
         } else if (type == BoolErr && length >= 8) {
             set(row, column, boolOrError(quint8(body[6]), body[7] != 0));
-        } else if ((type == Formula || type == Formula3 || type == Formula4) && length >= 14) {
+        } else if (isFormula(type) && length >= 14) {
             setFormula(row, column, formatOfXf(xf), body + 6);
         } else if (type == Blank) {
             m_cells.remove(XlsCellKey(row, column));

@@ -62,18 +62,23 @@ QString XlsSheet::fault(int row, int column) const
     const auto cell = m_cells.constFind(XlsCellKey(row, column));
     if (cell == m_cells.cend())
         return {};
+    const QString undecodable = QStringLiteral("无法按文件的代码页识别的文字");
     switch (cell->kind) {
     case BiffCell::Kind::Error:
         return QStringLiteral("错误值") + cell->text;
     case BiffCell::Kind::NoResult:
         return QStringLiteral("没有结果的公式");
     case BiffCell::Kind::Undecodable:
-        return QStringLiteral("无法按文件的代码页识别的文字");
+        return undecodable;
     case BiffCell::Kind::Number:
         if (!XlsInCalendar(cell->number, cell->format))
             return QStringLiteral("日历以外的日期");
         break;
     case BiffCell::Kind::Value:
+        // A UTF-16 text with half of a character pair is not of its code page either; it
+        // is looked at only where it is read, as a shared string may fill many cells.
+        if (!QStringView(cell->text).isValidUtf16())
+            return undecodable;
         break;
     }
     return {};

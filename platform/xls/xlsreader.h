@@ -28,7 +28,8 @@ public:
     int columnCount() const { return m_columns; }
     QString text(int row, int column) const; // "" outside the sheet and for a fault
     // What makes a cell unreadable as a value (an error, a formula that kept no result, a text
-    // not of the workbook's code page, a date outside the calendar), or "".
+    // not of the workbook's code page, half of a UTF-16 pair among them, a date outside the
+    // calendar), or "".
     QString fault(int row, int column) const;
 
 private:

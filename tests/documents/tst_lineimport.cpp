@@ -73,7 +73,7 @@ private slots:
         using namespace WorkbookBytes;
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("first"); // code|name|quantity|price|amount of the first line
+        QTest::addColumn<QString>("imported"); // code|name|quantity|price|amount, a line each
         const auto cell = [](int row, int column, const QString &content, int type = 0,
                              const QString &format = QString()) {
             return QStringLiteral("<gnm:Cell Row=\"%1\" Col=\"%2\"%3%4>%5</gnm:Cell>")
@@ -244,6 +244,13 @@ private slots:
         QTest::newRow("BIFF5 in the Western code page")
             << converted(a + cell(1, 1, western, 60), biff5) << QString()
             << QStringLiteral("A|%1|0|0|0").arg(western);
+        // A BIFF2 sheet holding the cell records of later versions: read as python3-xlrd reads
+        // it, a formula in BIFF2's layout whichever its type.
+        QTest::newRow("BIFF2 with the later cell records")
+            << bareSheet(2, label5(1, 0, "A") + label5(1, 1, QByteArray::fromHex("c2ddcbbf")) +
+                                cell2(0x0206, 1, 6, numberResult(7) + QByteArray(2, '\0')) +
+                                label5(2, 0, "B") + cell8(0x0203, 2, 4, number(3)))
+            << QString() << QStringLiteral("A|螺丝|0|0|7\nB||3|0|0");
         QTest::newRow("BIFF2 in the Western code page")
             << bareSheet(
                    2, record(0x0042, u16(1252)) + label2(1, 0, "A") +
@@ -350,6 +357,17 @@ private slots:
             << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray::fromHex("c2ddcb")))
             << "Excel文件第2行B列（名称）是无法按文件的代码页识别的文字" << QString();
 
+        // A text a PostgreSQL column cannot hold is refused on every database.
+        QTest::newRow("null character in a code")
+            << biff8(label8(1, 0, QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B")))
+            << "Excel文件第2行A列（编号）含有数据库不能保存的空字符（U+0000）" << QString();
+        QTest::newRow("BIFF2 null character in a name")
+            << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray("x\0y", 3)))
+            << "Excel文件第2行B列（名称）含有数据库不能保存的空字符（U+0000）" << QString();
+        QTest::newRow("half of a character pair in a code")
+            << biff8(label8(1, 0, QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B")))
+            << "Excel文件第2行A列（编号）是无法按文件的代码页识别的文字" << QString();
+
         // Texts as long as the editors' boxes take them, and no longer; a long shared string
         // costs nothing in the rows that are skipped and is refused in the first that reads it.
         QTest::newRow("name of 255 characters")
@@ -394,32 +412,29 @@ private slots:
     {
         QFETCH(QByteArray, workbook);
         QFETCH(QString, error);
-        QFETCH(QString, first);
+        QFETCH(QString, imported);
         const QString file = m_fixture->database().home() + QStringLiteral("odd.xls");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(workbook) == workbook.size());
         out.close();
         WorkTable(StockInKind()).clear();
         QString thrown;
-        int imported = -1;
+        int count = -1;
         try {
-            imported = ImportWorkLines(StockInKind(), file, QStringLiteral("RK2412050010001"), Day);
+            count = ImportWorkLines(StockInKind(), file, QStringLiteral("RK2412050010001"), Day);
         } catch (const std::runtime_error &e) {
             thrown = QString::fromUtf8(e.what());
         }
         QCOMPARE(thrown, QString(error).replace(QLatin1String("{file}"), file));
-        const QList<QVariantHash> lines = WorkTable(StockInKind()).lines();
-        QCOMPARE(lines.size(), first.isEmpty() ? 0 : 1);
-        QCOMPARE(imported, error.isEmpty() ? int(lines.size()) : -1);
-        if (first.isEmpty())
-            return;
-        const QVariantHash &line = lines.first();
-        QCOMPARE(QStringList({line.value("spbh").toString(), line.value("spmc").toString(),
-                              ValueText::number(line.value("sl").toDouble()),
-                              ValueText::number(line.value("dj").toDouble()),
-                              ValueText::number(line.value("je").toDouble())})
-                     .join(QLatin1Char('|')),
-                 first);
+        QStringList read;
+        for (const QVariantHash &line : WorkTable(StockInKind()).lines())
+            read << QStringList({line.value("spbh").toString(), line.value("spmc").toString(),
+                                 ValueText::number(line.value("sl").toDouble()),
+                                 ValueText::number(line.value("dj").toDouble()),
+                                 ValueText::number(line.value("je").toDouble())})
+                        .join(QLatin1Char('|'));
+        QCOMPARE(read.join(QLatin1Char('\n')), imported);
+        QCOMPARE(count, error.isEmpty() ? int(read.size()) : -1);
     }
 
     // Shared strings spill from their record into the records that continue it, some split
