@@ -200,8 +200,10 @@ void DocListBase::BitBtn1Click()
     list->setPaging(m_kind.keyColumn, m_kind.keyColumn, Dataset::FirstPage::ByFilter);
     list->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1%2")
-                             .arg(m_kind.headerTable, filter.where()));
+    filter.prepare(
+        sums,
+        QStringLiteral("select sumdecimal(sl) as expr1001,sumdecimal(je) as expr1002 from %1%2")
+            .arg(m_kind.headerTable, filter.where()));
     sums->open();
     m_status->setPanelText(1, ValueText::number(sums->field(QStringLiteral("expr1001")).asFloat()));
     m_status->setPanelText(3, ValueText::number(sums->field(QStringLiteral("expr1002")).asFloat()));

@@ -162,8 +162,10 @@ void LineQueryBase::BitBtn1Click()
     list->setPaging(m_kind.keyColumn, QStringLiteral("iid"), Dataset::FirstPage::ByFilter);
     list->open();
     Dataset *sums = dbhouse->qsum;
-    filter.prepare(sums, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1%2")
-                             .arg(m_kind.lineTable, filter.where()));
+    filter.prepare(
+        sums,
+        QStringLiteral("select sumdecimal(sl) as expr1001,sumdecimal(je) as expr1002 from %1%2")
+            .arg(m_kind.lineTable, filter.where()));
     sums->open();
     showTotals(sums->field(QStringLiteral("expr1001")).asFloat(),
                sums->field(QStringLiteral("expr1002")).asFloat());

@@ -2,6 +2,7 @@
 
 #include "statementside.h"
 
+#include "platform/text/decimalsum.h"
 #include "platform/text/money.h"
 
 #include <QDate>
@@ -55,9 +56,9 @@ struct StatementMonth
     bool contains(const StatementTime &t) const { return t.isValid() && first <= t && t <= last; }
 };
 
-// A month's subtotal: what its documents sold, each document counted in cents (its lines of
-// the month summed first), and what its ledger rows received, each in cents. The build and a
-// changed line work it out alike.
+// A month's subtotal: what its documents sold, each document counted in cents of its lines of
+// the month added by their decimal values (as its stored total is), and what its ledger rows
+// received, each in cents. The build and a changed line work it out alike.
 class MonthSubtotal
 {
 public:
@@ -66,7 +67,7 @@ public:
     void addSold(const StatementTime &date, const QString &number, bool isReturn, double amount)
     {
         if (m_month.contains(date))
-            m_sold[{number, isReturn}] += amount;
+            m_sold[{number, isReturn}].add(amount);
     }
     void addReceived(const StatementTime &date, double amount)
     {
@@ -76,8 +77,8 @@ public:
     qint64 soldCents() const
     {
         qint64 sold = 0;
-        for (const auto &[document, amount] : m_sold)
-            sold += Money::cents(amount);
+        for (const auto &[document, lines] : m_sold)
+            sold += lines.cents();
         return sold;
     }
     qint64 receivedCents() const { return m_received; }
@@ -86,6 +87,6 @@ public:
 
 private:
     StatementMonth m_month;
-    std::map<std::pair<QString, bool>, double> m_sold; // by document number, returns apart
+    std::map<std::pair<QString, bool>, DecimalSum> m_sold; // by document number, returns apart
     qint64 m_received = 0;
 };

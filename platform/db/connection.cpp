@@ -4,6 +4,7 @@
 #include "preparedstatements.h"
 #include "valuetext.h"
 
+#include "platform/text/decimalsum.h"
 #include "platform/text/money.h"
 
 #include <QAtomicInt>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <libpq-fe.h>
 #include <limits>
+#include <new>
 #include <sqlite3.h>
 
 namespace {
@@ -71,6 +73,35 @@ void sqliteSumCentsFinal(sqlite3_context *context)
         sqlite3_result_int64(context, *sum);
     else
         sqlite3_result_null(context);
+}
+
+// sumdecimal(x): the sum of the values as their decimals read, exactly, as PostgreSQL's spelling
+// adds them as numerics, so that no order of the rows changes it. Like sum(), null over no rows.
+void sqliteSumDecimalStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto **sum =
+        static_cast<DecimalSum **>(sqlite3_aggregate_context(context, sizeof(DecimalSum *)));
+    if (sum && !*sum)
+        *sum = new (std::nothrow) DecimalSum;
+    if (!sum || !*sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    (*sum)->add(sqlite3_value_double(argv[0]));
+}
+
+void sqliteSumDecimalFinal(sqlite3_context *context)
+{
+    auto **sum = static_cast<DecimalSum **>(sqlite3_aggregate_context(context, 0));
+    if (!sum || !*sum) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, (*sum)->value());
+    delete *sum;
+    *sum = nullptr;
 }
 
 // Qt names the handle's type after the typedef or after the struct, as its version has it.
@@ -196,7 +227,10 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
         sqlite3_create_function(sqlite, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 sqliteCents, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(sqlite, "sumcents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                nullptr, sqliteSumCentsStep, sqliteSumCentsFinal) != SQLITE_OK) {
+                                nullptr, sqliteSumCentsStep, sqliteSumCentsFinal) != SQLITE_OK ||
+        sqlite3_create_function(sqlite, "sumdecimal", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                nullptr, nullptr, sqliteSumDecimalStep,
+                                sqliteSumDecimalFinal) != SQLITE_OK) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(sqlite));
         return false;
     }

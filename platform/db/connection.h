@@ -29,9 +29,9 @@ class PreparedStatements;
 // - the server's clock some days back (Connection::serverTimeSql);
 // - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
 // - money in whole cents, cents(x) and the sum of amounts stored in whole cents, sumcents(x),
-//   each hundredfold rounded half away from zero: functions of the SQLite connection
-//   (prepareSqlite), spelt out for PostgreSQL to round alike (preparedstatements.cpp
-//   postgresText);
+//   each hundredfold rounded half away from zero, and the exact sum of numbers as their decimals
+//   read, sumdecimal(x): functions of the SQLite connection (prepareSqlite), spelt out for
+//   PostgreSQL to work alike (preparedstatements.cpp postgresText);
 // - a sequence's next number: nextval() on PostgreSQL, a row of a table on SQLite (sequence.cpp);
 // - parameter forms: ":name" kept for SQLite, numbered "$1" for PostgreSQL
 //   (preparedstatements.cpp postgresText); values in each one's form, dates and booleans

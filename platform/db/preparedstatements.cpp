@@ -68,13 +68,13 @@ qsizetype closingParen(const QString &sql, qsizetype from)
     return found;
 }
 
-// The money functions as PostgreSQL works them out; SQLite has them registered on the
+// The money and sum functions as PostgreSQL works them out; SQLite has them registered on the
 // connection. cents(x): x as a float, its 15 significant digits as a numeric, rounded half away
 // from zero, as Money::cents() does. sumcents(x): the sum of the hundredfolds x*100, each
 // rounded half away from zero as SQLite's llround() rounds the same float (a cast would round
 // halves to even). x*200 is exactly twice it, and less its whole part exactly that whole part
 // plus twice the fraction, whose whole part is 1 from a half on: exact for every float, and no
-// numeric is made.
+// numeric is made. sumdecimal(x): the sum of each x's 15 significant digits as a numeric, exact.
 struct Spelling
 {
     QString name;
@@ -87,7 +87,9 @@ const Spelling Spellings[] = {
          "cast(round(cast(cast((%1) as double precision) as numeric),2)*100 as bigint)")},
     {QStringLiteral("sumcents("),
      QStringLiteral("sum(cast(trunc(cast((%1) as double precision)*200-trunc(cast((%1) as "
-                    "double precision)*100)) as bigint))")}};
+                    "double precision)*100)) as bigint))")},
+    {QStringLiteral("sumdecimal("),
+     QStringLiteral("sum(cast(cast((%1) as double precision) as numeric))")}};
 
 QString spellMoney(const QString &sql)
 {

@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/valuetext.h"
+#include "platform/text/decimalsum.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ bool fromDatabase(Dataset &dataset, const QList<int> &fields, GridTotals &totals
 {
     QStringList terms{QStringLiteral("count(*) as n")};
     for (int i = 0; i < fields.size(); ++i)
-        terms << QStringLiteral("sum(%1) as s%2").arg(dataset.fieldName(fields.at(i))).arg(i);
+        terms
+            << QStringLiteral("sumdecimal(%1) as s%2").arg(dataset.fieldName(fields.at(i))).arg(i);
     try {
         Dataset query(dataset.connection(), QStringLiteral("gridtotals"));
         query.setSql(QStringLiteral("select %1 from (%2) q")
@@ -43,9 +45,12 @@ void fromRows(Dataset &dataset, const QList<int> &fields, GridTotals &totals)
 {
     dataset.fetchAll();
     totals.count = dataset.fetchedCount();
+    std::vector<DecimalSum> sums(size_t(fields.size()));
     for (int row = 0; row < totals.count; ++row)
         for (int i = 0; i < fields.size(); ++i)
-            totals.sums[size_t(i)] += toDouble(dataset.valueAt(row, fields.at(i)));
+            sums[size_t(i)].add(toDouble(dataset.valueAt(row, fields.at(i))));
+    for (size_t i = 0; i < sums.size(); ++i)
+        totals.sums[i] = sums[i].value();
 }
 
 } // namespace

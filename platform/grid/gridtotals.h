@@ -5,7 +5,8 @@
 
 class Dataset;
 
-// The row count and column sums of all rows of an open dataset. While rows remain unfetched the
+// The row count and column sums of all rows of an open dataset, each sum the exact sum of the
+// values as their decimals read, whatever the order of the rows. While rows remain unfetched the
 // database works them out from the dataset's statement, so that a long list need not be
 // fetched for its footer; otherwise, or when the statement cannot be nested, the fetched rows
 // are added up.

@@ -45,9 +45,9 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
                         bool opening = false)
 {
     const StatementSide &s = StatementSide::of(side);
-    double total = 0;
+    QList<double> amounts;
     for (const Line &line : lines)
-        total += line.je;
+        amounts << line.je;
     execSql(server,
             QStringLiteral("insert into %1(%2,khbh,drq,je%3) values(:n,:k,:d,:je%4)")
                 .arg(isReturn ? s.account.returnHeaderTable : s.account.headerTable,
@@ -56,7 +56,7 @@ inline void addDocument(Connection &server, Side side, bool isReturn, const QStr
             {{QStringLiteral("n"), number},
              {QStringLiteral("k"), code},
              {QStringLiteral("d"), day(date)},
-             {QStringLiteral("je"), Money::rounded(total)},
+             {QStringLiteral("je"), Money::amount(Money::centsOfSum(amounts))},
              {QStringLiteral("qc"), opening ? QStringLiteral("Y") : QString()}});
     for (const Line &line : lines)
         execSql(server,

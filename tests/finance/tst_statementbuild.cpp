@@ -383,9 +383,10 @@ private slots:
         return owed;
     }
 
-    // Rows given as "D 2024-01-10 0.005" (a document of one line), "R" (a return), "P" (a
-    // payment) or "O" (an opening document), separated by commas. Unrounded, the totals and
-    // payments keep the amounts given, as a row written by anything but this program may.
+    // Rows given as "D 2024-01-10 0.005" (a document of one line, or "D 2024-01-10 1+2" of two),
+    // "R" (a return), "P" (a payment) or "O" (an opening document), separated by commas.
+    // Unrounded, the totals and payments keep the amounts given, as a row written by anything
+    // but this program may.
     void addRows(Side side, const QString &rows, bool unrounded)
     {
         const StatementSide &s = StatementSide::of(side);
@@ -393,7 +394,8 @@ private slots:
         for (const QString &row : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = row.trimmed().split(QLatin1Char(' '));
             const QByteArray date = parts.at(1).toLatin1();
-            const double amount = parts.at(2).toDouble();
+            const QStringList amounts = parts.at(2).split(QLatin1Char('+'));
+            const double amount = amounts.first().toDouble();
             const QString number =
                 QStringLiteral("%1%2").arg(side == Side::Customer ? u'C' : u'S').arg(++n);
             const bool isPayment = parts.at(0) == QLatin1String("P");
@@ -401,10 +403,14 @@ private slots:
             if (isPayment)
                 addLedger(*m_server, side, number, K1, QString(), QString(), amount,
                           date.constData(), QStringLiteral("admin"));
-            else
-                addDocument(*m_server, side, isReturn, number, K1, date.constData(),
-                            {{QStringLiteral("纸"), QString(), QString(), 1, amount, amount}},
+            else {
+                QList<Line> lines;
+                for (const QString &line : amounts)
+                    lines.append({QStringLiteral("纸"), QString(), QString(), 1, line.toDouble(),
+                                  line.toDouble()});
+                addDocument(*m_server, side, isReturn, number, K1, date.constData(), lines,
                             parts.at(0) == QLatin1String("O"));
+            }
             if (!unrounded)
                 continue;
             const QString table = isPayment  ? QStringLiteral("dd_hkb")
@@ -444,6 +450,9 @@ private slots:
         QTest::newRow("a return of half a cent")
             << "D 2024-01-10 10.005, R 2024-01-20 0.005, D 2024-02-01 1" << QDate(2024, 1, 31)
             << "10" << false;
+        QTest::newRow("lines adding up to minus half a cent, split the next day")
+            << "D 2024-01-10 100, D 2024-01-20 -280.905+279.45" << QDate(2024, 1, 20) << "98.54"
+            << false;
         const QDate january(2024, 1, 31);
         QTest::newRow("a stored total of half a cent")
             << "D 2024-01-10 0.005" << january << "0.01" << true;
@@ -500,16 +509,17 @@ private slots:
                     continue;
                 }
                 QList<Line> lines;
-                double total = 0;
+                QList<double> amounts;
                 for (int l = random.bounded(1, 4); l > 0; --l) {
                     const double sl = random.bounded(1, 5000) / 1000.0;
                     const double dj = randomMoney(random, 100);
                     lines.append({QStringLiteral("纸"), QString(), QString(), sl, dj, sl * dj});
-                    total += sl * dj;
+                    amounts << sl * dj;
                 }
                 const bool isReturn = kind == 3;
                 addDocument(*m_server, side, isReturn, number, code, day.constData(), lines);
-                changes[code][date] += isReturn ? -Money::cents(total) : Money::cents(total);
+                const qint64 total = Money::centsOfSum(amounts);
+                changes[code][date] += isReturn ? -total : total;
             }
             for (QDate last(2023, 12, 31); last <= QDate(2024, 7, 1); last = last.addDays(9)) {
                 const auto owed = splitAt(side, last);

@@ -251,6 +251,12 @@ private slots:
             << "select * from g where name <> ') order by x' and iid <= 500 order by code"
             << "62621.50"
             << "500";
+        // As doubles, 10000.005 less 10000 is 0.00499999999919964, which shows as 0.00.
+        QTest::newRow("a half cent left of large values")
+            << "select iid,code,name,memo,cast(case iid when 1 then 10000.005 when 2 then -10000 "
+               "else 0 end as double precision) as qty,n from g where iid <= 300 order by iid"
+            << "0.01"
+            << "300";
     }
 
     void footerTotalsAreThoseOfTheStatementsRows()

@@ -114,6 +114,8 @@ private slots:
                                 "values('K1','甲公司','JGS','0571-1',0)",
                                 "insert into dd_khmcb(khbh,khmc,pyzjh,lxdh,qcqkje) "
                                 "values('K2','乙工厂','YGC','0571-2',500)",
+                                "insert into dd_khmcb(khbh,khmc,pyzjh,lxdh,qcqkje) "
+                                "values('K3','丙商行','BSH','0571-3',0)",
                                 "insert into dd_kcb(spbh,kcsl) values('A',10)",
                                 "insert into dd_ckmcb(ckmc) values('总仓')"})
             m_fixture->serverExec(QString::fromUtf8(sql));
@@ -131,6 +133,11 @@ private slots:
                QStringLiteral("王五"), QString(), QStringLiteral("50%折扣"));
         line(QStringLiteral("CK2600001001003"), QStringLiteral("B"), 4, 2.5, QStringLiteral("O'K"));
         line(QStringLiteral("CK2600001001003"), QStringLiteral("A"), 1, 10);
+        // K3's document of last year: a line taken back but for a tenth, whose doubles add up to
+        // 0.100000000005821.
+        header(QStringLiteral("CK2600001001004"), QStringLiteral("K3"), 400, 0.1, 0, 0);
+        line(QStringLiteral("CK2600001001004"), QStringLiteral("N"), 100000.1, 1);
+        line(QStringLiteral("CK2600001001004"), QStringLiteral("N"), -100000, 1);
         for (const char *sql :
              {"insert into dd_hkb(zddh,qkdh,khbh,hkje,bz,sgdh,xh) "
               "values('CW1','CK2600001001001','K1',30,'应收款','货款',1)",
@@ -168,14 +175,14 @@ private slots:
                                   << ""
                                   << ""
                                   << ""
-                                  << "" << all << all << QStringList{"0001", "1001", "1002", "1003"}
-                                  << "670";
+                                  << "" << all << all
+                                  << QStringList{"0001", "1001", "1002", "1003", "1004"} << "670.1";
         QTest::newRow("calendar's last day")
             << ""
             << ""
             << "9999-12-31"
             << ""
-            << "" << all << all << QStringList{"0001", "1001", "1002", "1003"} << "670";
+            << "" << all << all << QStringList{"0001", "1001", "1002", "1003", "1004"} << "670.1";
         QTest::newRow("end before start") << "" << today << from << ""
                                           << "" << all << all << QStringList{} << "0";
         QTest::newRow("code prefix")
@@ -299,11 +306,11 @@ private slots:
         m_fixture->script.answers = {Prompt::No};
         list->spSkinButton1Click();
         QCOMPARE(m_fixture->script.lastText(), QStringLiteral("您确定要删除你选择的这条记录吗？"));
-        QCOMPARE(count(QStringLiteral("select count(*) from dd_ckhzb")), 4);
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_ckhzb")), 5);
 
         QVERIFY(list->headers()->locate(QStringLiteral("xsdh"), QStringLiteral("CK2600001001002")));
         list->spSkinButton1Click();
-        QCOMPARE(list->headers()->recordCount(), 3);
+        QCOMPARE(list->headers()->recordCount(), 4);
         QCOMPARE(
             count(QStringLiteral("select count(*) from dd_ckmxb where xsdh='CK2600001001002'")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_ckwjb")), 0);
@@ -508,8 +515,14 @@ private slots:
             << ""
             << ""
             << "%%"
-            << "" << all << QStringList{"期初应收款金额", "A", "A", "B", "A"} << "21"
-            << "670";
+            << "" << all << QStringList{"期初应收款金额", "A", "A", "B", "A", "N", "N"} << "21.1"
+            << "670.1";
+        QTest::newRow("quantities cancelling to a tenth")
+            << "K3"
+            << ""
+            << ""
+            << "" << all << QStringList{"N", "N"} << "0.1"
+            << "0.1";
         QTest::newRow("warehouse") << ""
                                    << ""
                                    << ""
