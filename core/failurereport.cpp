@@ -1,6 +1,7 @@
 #include "failurereport.h"
 
 #include "dbware.h"
+#include "stockrow.h"
 
 #include "platform/db/dberror.h"
 #include "platform/ui/prompt.h"
@@ -48,6 +49,17 @@ QString PartnerBusyMessage()
 {
     return QStringLiteral(
         "另一台电脑正在为同一往来单位保存，本次没有保存任何数据，请稍后再按保存。");
+}
+
+QString GoodsBusyMessage()
+{
+    return QStringLiteral(
+        "另一台电脑正在保存含有相同商品的单据，本次没有保存任何数据，请稍后再按保存。");
+}
+
+QString SaveBusyMessage(const DbError &error)
+{
+    return dynamic_cast<const StockRowBusy *>(&error) ? GoodsBusyMessage() : PartnerBusyMessage();
 }
 
 void ReportFailure(const std::exception &error)

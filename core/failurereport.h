@@ -9,6 +9,11 @@ class DbError;
 // another workstation holds (one that died in the middle of a save holds it until the server
 // ends its session). Nothing was written.
 QString PartnerBusyMessage();
+// The same when the save waited for a goods' stock row that another workstation's save of a
+// document with that goods holds (StockRowBusy).
+QString GoodsBusyMessage();
+// Of the two, the one that names what the save waited for.
+QString SaveBusyMessage(const DbError &error);
 
 // A refusal by the database for the operator: `lead` tells in Chinese what failed and ends where
 // the reason goes. A reason of the program's own, Chinese, follows it; a server's own text, which

@@ -1,6 +1,7 @@
 #include "partnerbook.h"
 
 #include "core/dbware.h"
+#include "platform/db/codekey.h"
 #include "platform/db/dberror.h"
 #include "platform/db/rowsource.h"
 #include "platform/db/sequence.h"
@@ -116,6 +117,19 @@ QString totalsUpdate(const PartnerAccount &account, const QString &where)
            where;
 }
 
+// A totals update that changed no row is right only for a code that names no partner (a
+// document's or slip's code need not); a partner's row that did not change stops the save.
+void checkTotalsChanged(const PartnerAccount &account, const QString &code, int changed)
+{
+    if (changed == 0 &&
+        Statement(server(), QStringLiteral("select count(*) from %1 where %2= :code")
+                                .arg(account.partnerTable, account.partnerKey))
+                .bind(0, code)
+                .scalar()
+                .toInt() > 0)
+        throw DbError::unchanged(QStringLiteral("往来单位%1的累计金额").arg(code));
+}
+
 } // namespace
 
 void lock(const PartnerAccount &account, const QString &code)
@@ -126,24 +140,18 @@ void lock(const PartnerAccount &account, const QString &code)
         .exec();
 }
 
-void lock(const PartnerAccount &account, QStringList codes)
+void lock(const PartnerAccount &account, const QStringList &codes)
 {
-    // Case-blind, as the database compares codes.
-    std::sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    QString previous;
-    for (const QString &code : codes) {
-        if (code.isEmpty() || code.compare(previous, Qt::CaseInsensitive) == 0)
-            continue;
-        lock(account, code);
-        previous = code;
-    }
+    for (const qsizetype at : CodeKey::distinctInOrder(server().dialect(), codes))
+        if (!codes.at(at).isEmpty())
+            lock(account, codes.at(at));
 }
 
 void checkHeld(const QString &code, const QStringList &held)
 {
-    if (!held.contains(code, Qt::CaseInsensitive))
+    if (std::none_of(held.cbegin(), held.cend(), [&code](const QString &partner) {
+            return CodeKey::same(server().dialect(), code, partner);
+        }))
         throw DbError::movedMeanwhile();
 }
 
@@ -160,12 +168,14 @@ qint64 currentDebt(const PartnerAccount &account, const QString &code)
 
 void recomputeTotals(const PartnerAccount &account, const QString &code)
 {
-    Statement(server(),
-              totalsUpdate(account, QStringLiteral(" where %1= :code").arg(account.partnerKey)))
-        .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
-        .bind(QStringLiteral("bz"), account.ledgerKind)
-        .bind(QStringLiteral("code"), code)
-        .exec();
+    checkTotalsChanged(
+        account, code,
+        Statement(server(),
+                  totalsUpdate(account, QStringLiteral(" where %1= :code").arg(account.partnerKey)))
+            .bind(QStringLiteral("sfqc"), QStringLiteral("Y"))
+            .bind(QStringLiteral("bz"), account.ledgerKind)
+            .bind(QStringLiteral("code"), code)
+            .exec());
 }
 
 void recomputeAllTotals(const PartnerAccount &account)
@@ -180,15 +190,17 @@ void moveTotals(const PartnerAccount &account, const QString &code, qint64 total
 {
     if (total == 0 && paid == 0)
         return;
-    Statement(
-        server(),
-        QStringLiteral("update %1 set %2=(cents(%2)+ :total)/100.0,%3=(cents(%3)+ :paid)/100.0 "
-                       "where %4= :code ")
-            .arg(account.partnerTable, account.totalColumn, account.paidColumn, account.partnerKey))
-        .bind(QStringLiteral("total"), total)
-        .bind(QStringLiteral("paid"), paid)
-        .bind(QStringLiteral("code"), code)
-        .exec();
+    checkTotalsChanged(
+        account, code,
+        Statement(server(),
+                  QStringLiteral("update %1 set %2=(cents(%2)+ :total)/100.0,%3=(cents(%3)+ "
+                                 ":paid)/100.0 where %4= :code ")
+                      .arg(account.partnerTable, account.totalColumn, account.paidColumn,
+                           account.partnerKey))
+            .bind(QStringLiteral("total"), total)
+            .bind(QStringLiteral("paid"), paid)
+            .bind(QStringLiteral("code"), code)
+            .exec());
 }
 
 qint64 nextStamp()
@@ -224,13 +236,17 @@ Debts rechain(const PartnerAccount &account, const QString &code, const QString 
     }
     // A change early in a long run moves every later debt: sent as one batch, not a round
     // trip per document.
-    RowSource::runBatch(
+    const QList<qint64> rewritten = RowSource::runBatch(
         server(),
         QStringLiteral("update %1 set yqqzje= :yqqzje,ljqkje= :ljqkje where %2= "
                        ":number ")
             .arg(account.headerTable, account.headerKey),
         {}, {QStringLiteral("yqqzje"), QStringLiteral("ljqkje"), QStringLiteral("number")},
         changed);
+    for (qsizetype i = 0; i < rewritten.size(); ++i)
+        if (rewritten.at(i) == 0)
+            throw DbError::unchanged(
+                QStringLiteral("单据%1的欠款").arg(changed.at(i).at(2).toString()));
     return asked;
 }
 

@@ -19,11 +19,12 @@ namespace PartnerBook {
 // as well), so that two saves for one partner never interleave.
 void lock(const PartnerAccount &account, const QString &code);
 // Locks several partners in ascending code order, the one order every transaction keeps, so
-// that two never wait on each other; empty codes and repeats are passed over.
-void lock(const PartnerAccount &account, QStringList codes);
+// that two never wait on each other; empty codes and repeats (codes that are one as the database
+// compares them, CodeKey) are passed over.
+void lock(const PartnerAccount &account, const QStringList &codes);
 // A transaction reads which partner a row belongs to, locks that partner, and reads the row
-// again: when it belongs to none of the partners `held` now, it moved meanwhile, and the
-// transaction starts again (a conflict, DbError::movedMeanwhile()).
+// again: when it belongs to none of the partners `held` now (as the database compares codes), it
+// moved meanwhile, and the transaction starts again (a conflict, DbError::movedMeanwhile()).
 void checkHeld(const QString &code, const QStringList &held);
 
 // The partner's current debt as the look-ups show it, in cents; 0 for an unknown partner.
@@ -36,6 +37,8 @@ void recomputeTotals(const PartnerAccount &account, const QString &code);
 void recomputeAllTotals(const PartnerAccount &account);
 
 // Adds one change, in cents, to those totals, without reading the partner's history.
+// These and recomputeTotals pass over a code that names no partner; a partner's row that they
+// leave unchanged stops the transaction (DbError::unchanged).
 void moveTotals(const PartnerAccount &account, const QString &code, qint64 total, qint64 paid);
 
 // The next stamp of the save order.

@@ -1,11 +1,10 @@
 #include "stockrow.h"
 
+#include "platform/db/codekey.h"
 #include "platform/db/connection.h"
 #include "platform/db/parameterlist.h"
 #include "platform/db/rowsource.h"
 #include "platform/db/statement.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -28,16 +27,6 @@ const QString &insertSql()
                        ":kcje,:scrq,:yxrq,:ph,:pzwh,:cd,:ckmc ) on conflict (spbh) do "
                        "nothing");
     return sql;
-}
-
-bool before(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
-
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The codes as one PostgreSQL array value.
@@ -77,21 +66,22 @@ QVariantList values(const StockRow &row)
 }
 
 // What LockStockRows does, and then the moves (each its quantity t0 added to the stock of its
-// goods spbh), all in one round trip on PostgreSQL: nothing waits for the locked rows.
-QStringList lockAndMove(Connection &server, QList<StockRow> rows, QStringList codes,
-                        const QList<QVariantList> &moves)
+// goods spbh), all in one round trip on PostgreSQL: nothing waits for the locked rows. The moves
+// from `bound` on are of goods whose stock rows were just created or found, so each must change
+// its row.
+QStringList lockAndMove(Connection &server, const QList<StockRow> &given, QStringList codes,
+                        const QList<QVariantList> &moves, qsizetype bound)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const StockRow &a, const StockRow &b) { return before(a.spbh, b.spbh); });
-    rows.erase(
-        std::unique(rows.begin(), rows.end(),
-                    [](const StockRow &a, const StockRow &b) { return same(a.spbh, b.spbh); }),
-        rows.end());
+    QStringList givenCodes;
+    givenCodes.reserve(given.size());
+    for (const StockRow &row : given)
+        givenCodes << row.spbh;
+    QList<StockRow> rows;
     QList<QVariantList> inserts;
-    inserts.reserve(rows.size());
-    for (const StockRow &row : std::as_const(rows)) {
-        inserts.append(values(row));
-        codes << row.spbh;
+    for (const qsizetype at : CodeKey::distinctInOrder(server.dialect(), givenCodes)) {
+        rows.append(given.at(at));
+        inserts.append(values(given.at(at)));
+        codes << given.at(at).spbh;
     }
     QList<RowSource::Batch> batches{{insertSql(), {}, columns(), inserts}};
     // The server sorts the codes as it compares them, without case.
@@ -105,7 +95,20 @@ QStringList lockAndMove(Connection &server, QList<StockRow> rows, QStringList co
                     {},
                     {QStringLiteral("t0"), QStringLiteral("spbh")},
                     moves});
-    const QList<qint64> inserted = RowSource::runBatches(server, batches).constFirst();
+    QList<QList<qint64>> changed;
+    try {
+        changed = RowSource::runBatches(server, batches);
+    } catch (const DbError &error) {
+        if (error.isLockTimeout())
+            throw StockRowBusy(error);
+        throw;
+    }
+    const QList<qint64> &moved = changed.constLast();
+    for (qsizetype i = bound; i < moves.size(); ++i)
+        if (moved.at(i) == 0)
+            throw DbError::unchanged(
+                QStringLiteral("商品%1的库存").arg(moves.at(i).at(1).toString()));
+    const QList<qint64> &inserted = changed.constFirst();
     QStringList created;
     for (qsizetype i = 0; i < inserted.size(); ++i)
         if (inserted.at(i) > 0)
@@ -124,16 +127,18 @@ bool EnsureStockRow(Connection &server, const StockRow &row)
     return insert.exec() > 0;
 }
 
-QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes)
+QStringList LockStockRows(Connection &server, const QList<StockRow> &rows, const QStringList &codes)
 {
-    return lockAndMove(server, std::move(rows), codes, {});
+    return lockAndMove(server, rows, codes, {}, 0);
 }
 
-QStringList MoveStock(Connection &server, QList<StockRow> rows, const QList<QVariantList> &moves)
+QStringList MoveStock(Connection &server, const QList<StockRow> &rows,
+                      const QList<QVariantList> &moves, const QList<QVariantList> &undone)
 {
     QStringList codes;
-    codes.reserve(moves.size());
-    for (const QVariantList &move : moves)
-        codes << move.at(1).toString();
-    return lockAndMove(server, std::move(rows), codes, moves);
+    codes.reserve(undone.size() + moves.size());
+    for (const QList<QVariantList> *list : {&undone, &moves})
+        for (const QVariantList &move : *list)
+            codes << move.at(1).toString();
+    return lockAndMove(server, rows, codes, undone + moves, undone.size());
 }

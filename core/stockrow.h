@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/dberror.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -47,13 +49,27 @@ bool EnsureStockRow(Connection &server, const StockRow &row);
 // and in ascending code order, after creating those of `rows` that are missing (as
 // EnsureStockRow does) in that same order; returns the codes it created. Every road that changes
 // the stock of several goods in one transaction calls this before its first change and may then
-// change them in any order: two such transactions never wait on each other. A code given twice
-// counts once; a code of `codes` without a stock row gets none. On PostgreSQL the creating and
-// the locking take one round trip; on SQLite the write transaction serialises the roads
-// already, and the rows are only created. Throws DbError.
-QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes = {});
+// change them in any order: two such transactions never wait on each other. Codes that the
+// database holds for one goods count once (CodeKey); a code of `codes` without a stock row gets
+// none. On PostgreSQL the creating and the locking take one round trip; on SQLite the write
+// transaction serialises the roads already, and the rows are only created. Throws DbError, and
+// StockRowBusy when a stock row was waited for past the lock bound.
+QStringList LockStockRows(Connection &server, const QList<StockRow> &rows,
+                          const QStringList &codes = {});
 
-// LockStockRows for the goods of `moves` and of `rows`, then the moves: each adds its first
-// value to the stock of the goods its second value names. On PostgreSQL all of it takes one
-// round trip. Throws DbError.
-QStringList MoveStock(Connection &server, QList<StockRow> rows, const QList<QVariantList> &moves);
+// LockStockRows for the goods of `rows`, `moves` and `undone`, then the moves: each adds its
+// first value to the stock of the goods its second value names. A move of `moves` is of a goods
+// of `rows` or one that has a stock row, and must change that row: when it changes none, the
+// transaction stops (DbError::unchanged). Those of `undone` take a stored document's lines back
+// and pass over a goods that has no stock row any more (deleted since). On PostgreSQL all of it
+// takes one round trip. Throws DbError, and StockRowBusy as LockStockRows does.
+QStringList MoveStock(Connection &server, const QList<StockRow> &rows,
+                      const QList<QVariantList> &moves, const QList<QVariantList> &undone = {});
+
+// A stock row waited for past the connection's lock bound (DbError::isLockTimeout()): another
+// workstation's save of one of the same goods holds it.
+class StockRowBusy : public DbError
+{
+public:
+    explicit StockRowBusy(const DbError &error) : DbError(error) {}
+};

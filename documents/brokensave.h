@@ -36,7 +36,7 @@ auto SaveOrAsk(const QString &subject, const QStringList &tokens, Save save, Ask
         return stale();
     } catch (const DbError &error) {
         if (error.isLockTimeout()) {
-            Prompt::message(PartnerBusyMessage());
+            Prompt::message(SaveBusyMessage(error));
             return std::nullopt;
         }
         if (!error.connectionLost())

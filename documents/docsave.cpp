@@ -10,6 +10,8 @@
 #include "core/pinyin.h"
 #include "core/savetokens.h"
 #include "core/stockrow.h"
+#include "platform/db/codekey.h"
+#include "platform/db/dberror.h"
 #include "platform/db/parameterlist.h"
 #include "platform/db/retry.h"
 #include "platform/db/rowsource.h"
@@ -203,11 +205,11 @@ QStringList readColumns(const DocKind &kind)
     return columns;
 }
 
-// The lines in one batch; their goods' stock rows, locks and stock moves in another. `moves`:
-// those that take back the stored version's lines; their goods are locked with the new lines'
-// before any stock moves.
+// The lines in one batch; their goods' stock rows, locks and stock moves in another. `undone`:
+// the moves that take back the stored version's lines; their goods are locked with the new
+// lines' before any stock moves.
 void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &lines,
-                QList<QVariantList> moves)
+                const QList<QVariantList> &undone)
 {
     // What the header gives is the same on every line: shared by all runs. The rest is taken
     // from each line, its place and form settled once per save.
@@ -236,14 +238,15 @@ void writeLines(const DocKind &kind, const DocHeader &header, const WorkLines &l
         return;
     const StockColumns at(lines);
     QList<StockRow> stockRows;
+    QList<QVariantList> moves;
     stockRows.reserve(lines.size());
-    moves.reserve(moves.size() + lines.size());
+    moves.reserve(lines.size());
     for (qsizetype line = 0; line < lines.size(); ++line) {
         stockRows.append(stockRow(lines, line, at, header.warehouse));
         moves.append({kind.stockSign * lines.value(line, at.sl).toDouble(),
                       lines.value(line, at.spbh).toString()});
     }
-    MoveStock(server(), stockRows, moves);
+    MoveStock(server(), stockRows, moves, undone);
 }
 
 void writeHeader(const DocKind &kind, const DocHeader &header, const SaveOutcome &outcome,
@@ -295,26 +298,28 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
         if (rows.number(QStringLiteral("xh")) != 1 || (!zddh.isEmpty() && zddh <= candidate))
             continue;
         zddh = candidate;
-        counted =
-            rows.text(QStringLiteral("khbh")).compare(header.partnerCode, Qt::CaseInsensitive) ==
-                0 &&
-            rows.text(QStringLiteral("bz")) == kind.account.ledgerKind;
+        counted = CodeKey::same(server().dialect(), rows.text(QStringLiteral("khbh")),
+                                header.partnerCode) &&
+                  rows.text(QStringLiteral("bz")) == kind.account.ledgerKind;
         earlier = rows.number(QStringLiteral("hkje"));
     }
     if (!zddh.isEmpty()) {
-        if (earlier != header.paid)
+        const QString own = QStringLiteral("收付款记录%1").arg(zddh);
+        if (earlier != header.paid &&
             Statement(server(), QStringLiteral("update dd_hkb set hkje= :hkje where zddh= :zddh "))
-                .bind(QStringLiteral("hkje"), header.paid)
-                .bind(QStringLiteral("zddh"), zddh)
-                .exec();
-        if (partnerChanged)
+                    .bind(QStringLiteral("hkje"), header.paid)
+                    .bind(QStringLiteral("zddh"), zddh)
+                    .exec() == 0)
+            throw DbError::unchanged(own);
+        if (partnerChanged &&
             Statement(server(), QStringLiteral("update dd_hkb set khbh= :khbh,khmc= :khmc,lxdh= "
                                                ":lxdh where zddh= :zddh "))
-                .bind(QStringLiteral("khbh"), header.partnerCode)
-                .bind(QStringLiteral("khmc"), header.partnerName)
-                .bind(QStringLiteral("lxdh"), header.phone)
-                .bind(QStringLiteral("zddh"), zddh)
-                .exec();
+                    .bind(QStringLiteral("khbh"), header.partnerCode)
+                    .bind(QStringLiteral("khmc"), header.partnerName)
+                    .bind(QStringLiteral("lxdh"), header.phone)
+                    .bind(QStringLiteral("zddh"), zddh)
+                    .exec() == 0)
+            throw DbError::unchanged(own);
         if (!counted)
             return std::nullopt;
         return Money::cents(header.paid) - Money::cents(earlier);
@@ -461,7 +466,7 @@ void writeDocument(const SaveState &state, const WorkLines &lines)
         undo = storedMoves(state.kind, state.outcome.number);
         dropStored(state.kind, state.outcome.number);
     }
-    writeLines(state.kind, state.saved, lines, std::move(undo));
+    writeLines(state.kind, state.saved, lines, undo);
     writeHeader(state.kind, state.saved, state.outcome,
                 lines.value(0, lines.column(QStringLiteral("ddzt"))).toString(), state.kept);
     SaveTokens::record(state.outcome.version, state.outcome.number);
@@ -621,7 +626,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .bind(QStringLiteral("xsdh"), number)
                 .exec();
         const QList<QVariantList> undo = storedMoves(kind, number);
-        MoveStock(server(), {}, undo);
+        MoveStock(server(), {}, {}, undo);
         dropStored(kind, number);
         if (kind.hasDebt()) {
             PartnerBook::moveTotals(kind.account, stored.partner, -Money::cents(stored.amount),

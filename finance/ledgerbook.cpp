@@ -7,6 +7,8 @@
 #include "core/partnerbook.h"
 #include "core/savetokens.h"
 #include "documents/docsave.h"
+#include "platform/db/codekey.h"
+#include "platform/db/dberror.h"
 #include "platform/db/retry.h"
 #include "platform/db/statement.h"
 #include "platform/text/money.h"
@@ -61,7 +63,8 @@ bool settleWithout(const StatementSide &side, const QString &partner, const QStr
                                              .arg(account.headerTable, account.headerKey));
     up->setParameter(QStringLiteral("ljqkje"), Money::amount(now));
     up->setParameter(account.headerKey, qkdh);
-    up->execute();
+    if (up->execute() == 0)
+        throw DbError::unchanged(QStringLiteral("单据%1的欠款").arg(qkdh));
     return true;
 }
 
@@ -128,10 +131,11 @@ void replaceRow(const StatementSide &side, const OwnRow &own, const FreeLedgerEn
                                     ":djrq,czy= :czy,lxdh= :lxdh,khmc= :khmc,khbh= :khbh,skfs= "
                                     ":skfs where zddh= :zddh "));
     bindEntry(update, entry);
-    update.bind(QStringLiteral("zddh"), own.number).exec();
+    if (update.bind(QStringLiteral("zddh"), own.number).exec() == 0)
+        throw DbError::unchanged(QStringLiteral("收付款记录%1").arg(own.number));
     const PartnerAccount &account = side.account;
     const qint64 now = Money::cents(entry.hkje);
-    if (own.partner.compare(entry.khbh, Qt::CaseInsensitive) == 0) {
+    if (CodeKey::same(dbhouse->adoconn->dialect(), own.partner, entry.khbh)) {
         settleFreeRow(account, entry.khbh, own.stamp, now - own.cents);
     } else {
         settleFreeRow(account, own.partner, own.stamp, -own.cents);

@@ -46,6 +46,10 @@ class PreparedStatements;
 //   (sqltext.cpp textTable, for the line import's purchase prices, documents/lineimport.cpp);
 // - goods' stock rows locked in code order by `select ... for update` on PostgreSQL only,
 //   SQLite's write transaction holding them all (core/stockrow.cpp lockAndMove);
+// - whether two goods or partner codes are one, and the order codes are locked in: as the
+//   case-blind text columns compare them, every letter on PostgreSQL, the ASCII letters only on
+//   SQLite (codekey.cpp CodeKey::of; core/stockrow.cpp, core/partnerbook.cpp,
+//   finance/ledgerbook.cpp and documents/docsave.cpp decide with it);
 // - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
 //   statement: dataset.cpp, pageConditions() and openPage();
 // - rows read as they are asked for: SQLite steps its statement row by row; PostgreSQL streams a

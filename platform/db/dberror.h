@@ -17,6 +17,13 @@ public:
 
     // A write that reached no row: another workstation deleted the row or changed its key.
     static DbError staleRecord() { return DbError(QStringLiteral("记录已被其他用户修改或删除")); }
+    // A statement that must change a row changed none: `what` (the row, in the operator's words)
+    // is missing, or something in the database kept it from changing. The transaction stops, and
+    // nothing of it is stored.
+    static DbError unchanged(const QString &what)
+    {
+        return DbError(QStringLiteral("%1没有找到或未能更新，本次没有改动任何数据。").arg(what));
+    }
     // What a transaction read before taking its locks changed before it held them: a conflict,
     // so that the transaction starts again and reads it under the locks.
     static DbError movedMeanwhile()

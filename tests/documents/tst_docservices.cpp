@@ -36,21 +36,25 @@ class TestDocServices : public QObject, private ServiceCase
 
 private:
     // From now on every statement `event` ("insert", "update of yqqzje") on the table fails,
-    // as a server that fails halfway through a save.
-    void forceFailure(const QString &event, const QString &table)
+    // as a server that fails halfway through a save; `skipped`: changes no row instead, as a
+    // row missing or kept from changing.
+    void forceFailure(const QString &event, const QString &table, bool skipped = false)
     {
         const std::unique_ptr<Connection> c = m_fixture->database().openServer();
         if (m_fixture->database().isPostgres()) {
-            execSql(*c,
-                    QStringLiteral("create function forced() returns trigger language plpgsql as "
-                                   "$$ begin raise exception 'forced'; end $$"));
+            execSql(*c, QStringLiteral("create function forced() returns trigger language plpgsql "
+                                       "as $$ begin %1; end $$")
+                            .arg(skipped ? QStringLiteral("return null")
+                                         : QStringLiteral("raise exception 'forced'")));
             execSql(*c, QStringLiteral("create trigger forced before %1 on %2 for each row "
                                        "execute function forced()")
                             .arg(event, table));
         } else {
             execSql(*c, QStringLiteral("create trigger forced before %1 on %2 begin select "
-                                       "raise(abort, 'forced'); end")
-                            .arg(event, table));
+                                       "raise(%3); end")
+                            .arg(event, table,
+                                 skipped ? QStringLiteral("ignore")
+                                         : QStringLiteral("abort, 'forced'")));
         }
     }
     // A stored header of the kind, as another window or an older save left it.
@@ -240,6 +244,32 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 0.0);
     }
 
+    // Codes that differ in the case of a letter beyond ASCII are two goods on SQLite, whose
+    // codes are blind to the case of ASCII letters only, and one on PostgreSQL: each line
+    // moves the stock of its own goods, and the delete takes each back.
+    void goodsCodesAsTheDatabaseComparesThem_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("accented") << QStringLiteral("É1") << QStringLiteral("é1");
+        QTest::newRow("full-width") << QStringLiteral("Ｂ1") << QStringLiteral("ｂ1");
+    }
+    void goodsCodesAsTheDatabaseComparesThem()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const bool one = m_fixture->database().isPostgres();
+        const QString number = NewStockInNumber(Day);
+        save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 0), false,
+             {goodsLine(first, 3, 1), goodsLine(second, 4, 1)});
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh<>'A'")), one ? 1 : 2);
+        QCOMPARE(stock(first), one ? 7.0 : 3.0);
+        QCOMPARE(stock(second), one ? 7.0 : 4.0);
+        QVERIFY(DeleteDocument(StockInKind(), number));
+        QCOMPARE(stock(first), 0.0);
+        QCOMPARE(stock(second), 0.0);
+    }
+
     // The document's dates are stored as typed, on a new save and on a re-save, with the
     // workstation east of the server.
     // Dates keep their day and time on both databases; texts shaped like them stay texts.
@@ -382,16 +412,45 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 0.0);
     }
 
+    // A statement of the save fails, or one that must change a row changes none: the save
+    // stops, says which row, and leaves everything as it was.
+    void failureAtTheLastStatementChangesNothing_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("skipped");
+        QTest::addColumn<QString>("message"); // empty: the server's own
+        const QString unchanged = QStringLiteral("没有找到或未能更新，本次没有改动任何数据。");
+        // The re-chain of the later document is the last statement of the save.
+        QTest::newRow("the last statement fails") << "update of yqqzje"
+                                                  << "dd_rkhzb" << false << QString();
+        QTest::newRow("a later document's debts unchanged")
+            << "update of yqqzje"
+            << "dd_rkhzb" << true << QStringLiteral("单据RK2412090010001的欠款") + unchanged;
+        QTest::newRow("a line's stock row unchanged")
+            << "update of kcsl"
+            << "dd_kcb" << true << QStringLiteral("商品A的库存") + unchanged;
+        QTest::newRow("the supplier's totals unchanged")
+            << "update of zjhje"
+            << "dd_gysmcb" << true << QStringLiteral("往来单位G1的累计金额") + unchanged;
+    }
     void failureAtTheLastStatementChangesNothing()
     {
+        QFETCH(QString, event);
+        QFETCH(QString, table);
+        QFETCH(bool, skipped);
+        QFETCH(QString, message);
         store(StockInKind(), QStringLiteral("RK2412090010001"), QStringLiteral("G1"), 1, 0, 0);
-        // The re-chain of the later document is the last statement of the save.
-        forceFailure(QStringLiteral("update of yqqzje"), QStringLiteral("dd_rkhzb"));
+        forceFailure(event, table, skipped);
         const QString number = QStringLiteral("RK2412050010001");
         lines(StockInKind(), {goodsLine("A", 5, 1), goodsLine("B", 1, 1)});
-        QVERIFY_THROWS_EXCEPTION(
-            std::exception,
-            SaveDocument(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 9), false));
+        try {
+            SaveDocument(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 9), false);
+            QFAIL("saved");
+        } catch (const std::exception &error) {
+            if (!message.isEmpty())
+                QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='B'")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb")), 0);

@@ -134,28 +134,43 @@ private slots:
         QCOMPARE(paidTotal(*side), 362.35);
     }
 
-    // A payment of 30 to S1 is saved unheard, a stock-in of each supplier after it; the slip
-    // pressed again replaces its row with what it shows, in its place in both runs, or is
-    // refused when the row was deleted elsewhere, also when another slip took its number since.
+    // A payment of 30 to a supplier is saved unheard, a stock-in of S1 and of S2 after it;
+    // the slip pressed again replaces its row with what it shows, in its place in both runs, or
+    // is refused when the row was deleted elsewhere, also when another slip took its number
+    // since. Codes that differ in the case of a letter beyond ASCII are two suppliers on
+    // SQLite and one on PostgreSQL (there the supplier's row is spelt as the slip's new code).
     void earlierSaveIsReplaced_data()
     {
         QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("first"); // the partner of the unheard save
         QTest::addColumn<QString>("partner");
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("stored"); // the partner of the slip's number; empty: none
         QTest::addColumn<double>("storedAmount");
-        QTest::newRow("amount changed") << 40.0 << "S1" << QString() << "S1" << 40.0;
-        QTest::newRow("partner changed") << 30.0 << "S2" << QString() << "S2" << 30.0;
-        QTest::newRow("both changed") << 12.5 << "S2" << QString() << "S2" << 12.5;
+        QTest::newRow("amount changed") << 40.0 << "S1"
+                                        << "S1" << QString() << "S1" << 40.0;
+        QTest::newRow("partner changed") << 30.0 << "S1"
+                                         << "S2" << QString() << "S2" << 30.0;
+        QTest::newRow("both changed") << 12.5 << "S1"
+                                      << "S2" << QString() << "S2" << 12.5;
         QTest::newRow("deleted elsewhere") << 40.0 << "S1"
+                                           << "S1"
                                            << "deleted" << QString() << 0.0;
-        QTest::newRow("deleted, and its number taken") << 40.0 << "S2"
+        QTest::newRow("deleted, and its number taken") << 40.0 << "S1"
+                                                       << "S2"
                                                        << "taken"
                                                        << "S1" << 7.0;
+        QTest::newRow("accented letter's case changed")
+            << 30.0 << QStringLiteral("É1") << QStringLiteral("é1") << QString()
+            << QStringLiteral("é1") << 30.0;
+        QTest::newRow("full-width letter's case changed")
+            << 30.0 << QStringLiteral("Ｂ1") << QStringLiteral("ｂ1") << QString()
+            << QStringLiteral("ｂ1") << 30.0;
     }
     void earlierSaveIsReplaced()
     {
         QFETCH(double, amount);
+        QFETCH(QString, first);
         QFETCH(QString, partner);
         QFETCH(QString, meanwhile);
         QFETCH(QString, stored);
@@ -163,12 +178,16 @@ private slots:
         const StatementSide &side = StatementSide::of(Side::Supplier);
         exec(QStringLiteral("insert into dd_gysmcb(gysbh,gysmc) values('S1','甲'),"
                             "('S2','乙')"));
+        for (const QString &code : {partner, first})
+            exec(QStringLiteral("insert into dd_gysmcb(gysbh,gysmc) values(:c,'丙') on conflict "
+                                "do nothing"),
+                 {{QStringLiteral("c"), code}});
         FreeLedgerEntry entry;
         entry.zddh = QStringLiteral("CW24051000100001");
         entry.zy = QStringLiteral("预付");
         entry.hkje = 30;
         entry.djrq = QDate(2024, 5, 9);
-        entry.khbh = QStringLiteral("S1");
+        entry.khbh = first;
         const QDate day(2024, 5, 10);
         QCOMPARE(SaveFreeLedgerEntry(side, entry, {QStringLiteral("t1")}, day), entry.zddh);
         SaveNewStockIn(QStringLiteral("S1"), goodsLine(QStringLiteral("A"), 5, 20));

@@ -474,22 +474,31 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 5.0);
     }
 
-    // A workstation dies in the middle of a save for G1 (its connection stays half open on the
-    // server, its transaction holding G1), and the editor saves for G1. The editor's wait is
-    // bounded: it saves once the server has ended the dead session, or, when its own lock bound
-    // runs out first, says another workstation is saving for G1 and writes nothing; the next
-    // press after the dead session ended saves. Nothing of the dead save stays.
+    // A workstation dies in the middle of a save of goods A (its connection stays half open on
+    // the server, its transaction holding its partner and A's stock row), and the editor saves
+    // A for G1. The editor's wait is bounded: it saves once the server has ended the dead
+    // session, or, when its own lock bound runs out first, says what another workstation is
+    // saving (for G1, or with the same goods) and writes nothing; the next press after the dead
+    // session ended saves. Nothing of the dead save stays.
     void deadWorkstationMidSave_data()
     {
         QTest::addColumn<int>("deadIdleMs"); // the dead session's idle-in-transaction bound
         QTest::addColumn<int>("lockMs");     // the editor's lock bound
-        QTest::newRow("the dead session ends first") << 1000 << 20000;
-        QTest::newRow("the lock bound runs out first") << 3000 << 500;
+        QTest::addColumn<QString>("deadPartner");
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("the dead session ends first")
+            << 1000 << 20000 << QStringLiteral("G1") << PartnerBusyMessage();
+        QTest::newRow("the lock bound runs out first")
+            << 3000 << 500 << QStringLiteral("G1") << PartnerBusyMessage();
+        QTest::newRow("another partner, the same goods: the lock bound runs out first")
+            << 3000 << 500 << QStringLiteral("G2") << GoodsBusyMessage();
     }
     void deadWorkstationMidSave()
     {
         QFETCH(int, deadIdleMs);
         QFETCH(int, lockMs);
+        QFETCH(QString, deadPartner);
+        QFETCH(QString, busy);
         if (!m_fixture->database().isPostgres())
             QSKIP("the bounds are the database server's");
         ConnectionParams params = dbhouse->adoconn->params();
@@ -510,8 +519,8 @@ private slots:
                                        relay.kill();
                                        sinceDeath.start();
                                    });
-            QVERIFY_THROWS_EXCEPTION(DbError, SaveNewStockIn(QStringLiteral("G1"),
-                                                             goodsLine(QStringLiteral("A"), 5, 2)));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, SaveNewStockIn(deadPartner, goodsLine(QStringLiteral("A"), 5, 2)));
             QVERIFY(dies.reached());
         });
 
@@ -519,7 +528,6 @@ private slots:
         wait.start();
         press(editor, "BitBtn6");
         const qint64 waited = wait.elapsed();
-        const QString busy = PartnerBusyMessage();
         if (lockMs < deadIdleMs) {
             QCOMPARE(m_fixture->script.lastText(), busy);
             QCOMPARE(documents(), 0);
