@@ -168,8 +168,9 @@ void Tdbhouse::publishTotals(const QString &table,
                              void (Tdbhouse::*signal)(const QString &, const QString &))
 {
     qsumbd->close();
-    qsumbd->setSql(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002  from ") + table +
-                   QLatin1Char(' '));
+    qsumbd->setSql(
+        QStringLiteral("select sumdecimal(sl) as expr1001,sumdecimal(je) as expr1002  from ") +
+        table + QLatin1Char(' '));
     qsumbd->open();
     const QString quantity = ValueText::number(qsumbd->field(QStringLiteral("expr1001")).asFloat());
     const QString amount = ValueText::number(qsumbd->field(QStringLiteral("expr1002")).asFloat());

@@ -31,9 +31,9 @@ TFormkccxr *Formkccxr = nullptr;
 namespace {
 
 const QString StockListSql = QStringLiteral("select dd_kcb.iid,") + StockRowColumns;
-const QString TotalsSql =
-    QStringLiteral("select sum(dd_kcb.kcsl) as expr1001,sum(dd_kcb.kcsl*dd_spmcb.jhdj) as expr1002 "
-                   "from dd_spmcb, dd_kcb where  dd_spmcb.spbh=dd_kcb.spbh  ");
+const QString TotalsSql = QStringLiteral(
+    "select sumdecimal(dd_kcb.kcsl) as expr1001,sumdecimal(dd_kcb.kcsl*dd_spmcb.jhdj) as expr1002 "
+    "from dd_spmcb, dd_kcb where  dd_spmcb.spbh=dd_kcb.spbh  ");
 const QString SearchSql =
     QStringLiteral(" and (dd_spmcb.spbh like :spbh or dd_spmcb.spmc like :spmc or dd_spmcb.xhgg "
                    "like :xhgg or dd_kcb.ph like :ph ) ");

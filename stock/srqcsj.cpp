@@ -4,6 +4,7 @@
 #include "core/pinyin.h"
 #include "core/stockrow.h"
 #include "masterdata/dcspqmv.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/prompt.h"
 
@@ -66,8 +67,8 @@ void TFormsrqcsj::save()
                                            .dw = Edit4->text(),
                                            .kcsl = quantity}})
                        .isEmpty();
-        if (!created)
-            setQuantity(Edit1->text(), quantity);
+        if (!created && setQuantity(Edit1->text(), quantity) == 0)
+            throw DbError::unchanged(QStringLiteral("商品%1的库存").arg(Edit1->text()));
         tx.commit();
     }
     Prompt::message(created ? QStringLiteral("新增成功！") : QStringLiteral("修改成功！"));

@@ -28,8 +28,8 @@ const DocKind &StockInKind()
         .keyColumn = PartnerAccount::supplier().headerKey,
         .orderColumn = QStringLiteral("cgdh"),
         .workTable = QStringLiteral("dd_rkmxbls"),
-        .workTotalsSql =
-            QStringLiteral("select sum(sl) as expr1001,sum(se) as expr1003 from dd_rkmxbls "),
+        .workTotalsSql = QStringLiteral(
+            "select sumdecimal(sl) as expr1001,sumdecimal(se) as expr1003 from dd_rkmxbls "),
         .workGrid = &Tdbhouse::qrkbd,
         .printDocKind = 6,
         .account = PartnerAccount::supplier(),

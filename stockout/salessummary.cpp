@@ -26,8 +26,8 @@
 
 namespace {
 
-const QString Measures = QStringLiteral(
-    "sum(sl-thsl) as expr1001,sum(je-thje) as expr1002,sum( (dj-jhdj)*(sl-thsl) ) as expr1003 ");
+const QString Measures = QStringLiteral("sumdecimal(sl-thsl) as expr1001,sumdecimal(je-thje) as "
+                                        "expr1002,sumdecimal( (dj-jhdj)*(sl-thsl) ) as expr1003 ");
 
 } // namespace
 
