@@ -2,6 +2,8 @@
 
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "core/listdelete.h"
+#include "platform/db/shownrow.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/dialoglayout.h"
@@ -271,11 +273,7 @@ void TFormcssz::BitBtn18Click()
         return;
     if (Prompt::question(QStringLiteral("您确定要删你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    Dataset *qup = dbhouse->qup;
-    qup->close();
-    qup->setSql(QStringLiteral("delete from dd_fzb where iid= :iid "));
-    qup->setParameter(QStringLiteral("iid"), qnr->field(QStringLiteral("iid")).value());
-    qup->execute();
+    DeleteListedRow(ShownRow::current(*qnr, QStringLiteral("dd_fzb"), {QStringLiteral("iid")}));
     showLists(QStringLiteral("select * from dd_fzb order by bz, nr "));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/db/statement.h"
 #include "stockin/stockinkind.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/testheader.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -136,7 +137,8 @@ void BM_DeleteOldest(benchmark::State &state)
     SaveBench::inTurns(
         state, [] {},
         [&] {
-            DeleteDocument(StockInKind(), QString::fromLatin1(numberOf(next)));
+            const QString number = QString::fromLatin1(numberOf(next));
+            DeleteDocument(StockInKind(), number, storedVersion(StockInKind(), number));
             ++next;
         },
         [&] { bare.remove(numberOf(next++)); });

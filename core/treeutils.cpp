@@ -1,9 +1,12 @@
 #include "core/treeutils.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -123,38 +126,58 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem *node)
         return false;
     if (node == rootNode())
         throw std::runtime_error("禁止删除根节点！");
+    bool shown = false;
     const bool ran = Guard::run([&] {
         Transaction transaction(*m_connection);
-        QSet<int> deleted;
-        deleteBranch(TreeNode::data(node).ID, deleted);
-        transaction.commit();
+        shown = deleteShownBranch(node);
+        if (shown)
+            transaction.commit();
     });
     if (!ran)
         return false;
+    if (!shown) {
+        Prompt::message(ShownRow::staleMessage());
+        FillTree();
+        return false;
+    }
     delete node;
     TreeNode::markEdited(m_tree);
     return true;
 }
 
-// Deepest level first. A parent chain that loops back is deleted once, not for ever.
-void TTreeUtils::deleteBranch(int id, QSet<int> &deleted)
+// Deepest level first, and only the branch as the view shows it: every category stored under
+// the caption and parent shown, none stored under them that the view does not show. A category
+// renamed, moved or added by another workstation since, or deleted and its ID given to a new
+// one, keeps the whole branch.
+bool TTreeUtils::deleteShownBranch(QTreeWidgetItem *node)
 {
-    deleted.insert(id);
+    const TNodeData shown = TreeNode::data(node);
+    const int parent = node->parent() ? TreeNode::data(node->parent()).ID : 0;
+    const ShownRow row(m_tableName, {{m_idField, shown.ID}},
+                       {{m_parentField, parent}, {m_captionField, shown.Caption}});
+    if (!row.isStored(*m_connection))
+        return false;
     m_query->close();
-    m_query->setSql(QStringLiteral("select * from ") + m_tableName + QStringLiteral(" where ") +
-                    m_parentField + QStringLiteral(" = :id"));
-    m_query->setParameter(QStringLiteral("id"), id);
+    m_query->setSql(QStringLiteral("select ") + m_idField + QStringLiteral(" from ") + m_tableName +
+                    QStringLiteral(" where ") + m_parentField + QStringLiteral(" = :id"));
+    m_query->setParameter(QStringLiteral("id"), shown.ID);
     m_query->open();
-    QList<int> children;
+    QSet<int> stored;
     for (m_query->first(); !m_query->eof(); m_query->next())
-        children << m_query->field(m_idField).asInteger();
+        stored.insert(m_query->field(m_idField).asInteger());
     m_query->close();
-    for (const int child : children)
-        if (!deleted.contains(child))
-            deleteBranch(child, deleted);
+    QSet<int> children;
+    for (int i = 0; i < node->childCount(); ++i)
+        children.insert(TreeNode::data(node->child(i)).ID);
+    if (stored != children)
+        return false;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (!deleteShownBranch(node->child(i)))
+            return false;
     execute(QStringLiteral("Delete from ") + m_tableName + QStringLiteral(" where ") + m_idField +
                 QStringLiteral(" = :id"),
-            {{QStringLiteral("id"), id}});
+            {{QStringLiteral("id"), shown.ID}});
+    return true;
 }
 
 void TTreeUtils::execute(const QString &sql, const QVariantHash &params)

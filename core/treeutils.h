@@ -2,7 +2,6 @@
 
 #include "core/treefill.h"
 
-#include <QSet>
 #include <QVariantHash>
 #include <array>
 #include <memory>
@@ -27,7 +26,8 @@ public:
     bool AddNode(const QString &caption, QTreeWidgetItem *node = nullptr);      // beside it
     bool AddChildNode(const QString &caption, QTreeWidgetItem *node = nullptr); // under it
     void RenameNode(const QString &caption, QTreeWidgetItem *node);
-    // Deletes the node's whole branch; throws std::runtime_error for the root.
+    // Deletes the node's whole branch while it is stored as shown; otherwise deletes nothing,
+    // tells the operator and fills the view anew. Throws std::runtime_error for the root.
     bool DeleteNode(QTreeWidgetItem *node);
 
     void GetNodeData(QTreeWidgetItem *node, TNodeData &data) const; // nullptr: the root
@@ -37,7 +37,7 @@ public:
 private:
     bool addCategory(const QString &caption, QTreeWidgetItem *node, bool asChild);
     int newId();
-    void deleteBranch(int id, QSet<int> &deleted);
+    bool deleteShownBranch(QTreeWidgetItem *node);
     void execute(const QString &sql, const QVariantHash &params);
     QTreeWidgetItem *rootNode() const;
     QTreeWidgetItem *selectedNode() const;

@@ -298,7 +298,11 @@ void DocListBase::spSkinButton1Click()
     if (refusedOpening() ||
         Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    DeleteDocument(m_kind, list->field(m_kind.keyColumn).asString());
+    // Only the version the list shows: one re-saved or deleted elsewhere since, or a newer one
+    // under its number, is left alone.
+    if (!DeleteDocument(m_kind, list->field(m_kind.keyColumn).asString(),
+                        list->field(QStringLiteral("savetoken")).asString()))
+        Prompt::message(StaleDocument::message());
     BitBtn1Click();
 }
 

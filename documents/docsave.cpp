@@ -88,18 +88,23 @@ QList<QVariantList> storedMoves(const DocKind &kind, const QString &number)
     return moves;
 }
 
-void dropStored(const DocKind &kind, const QString &number)
+// The stored document of that number in `version`, which the caller read under its partner's
+// lock. A kind whose partner row is missing locks nothing: a version written meanwhile is then
+// found here, and the transaction starts again to read it.
+void dropStored(const DocKind &kind, const QString &number, const QString &version)
 {
     Statement(
         server(),
         QStringLiteral("delete from %1 where %2= :number ").arg(kind.lineTable, kind.keyColumn))
         .bind(QStringLiteral("number"), number)
         .exec();
-    Statement(
-        server(),
-        QStringLiteral("delete from %1 where %2= :number ").arg(kind.headerTable, kind.keyColumn))
-        .bind(QStringLiteral("number"), number)
-        .exec();
+    if (Statement(server(), QStringLiteral("delete from %1 where %2= :number and "
+                                           "coalesce(savetoken,'')= :version ")
+                                .arg(kind.headerTable, kind.keyColumn))
+            .bind(QStringLiteral("number"), number)
+            .bind(QStringLiteral("version"), version)
+            .exec() == 0)
+        throw DbError::movedMeanwhile();
 }
 
 QVariant nullDate(const QVariant &value)
@@ -464,7 +469,7 @@ void writeDocument(const SaveState &state, const WorkLines &lines)
     QList<QVariantList> undo;
     if (state.stored.found) {
         undo = storedMoves(state.kind, state.outcome.number);
-        dropStored(state.kind, state.outcome.number);
+        dropStored(state.kind, state.outcome.number, state.stored.token);
     }
     writeLines(state.kind, state.saved, lines, undo);
     writeHeader(state.kind, state.saved, state.outcome,
@@ -590,16 +595,19 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
     return found;
 }
 
-bool DeleteDocument(const DocKind &kind, const QString &number)
+bool DeleteDocument(const DocKind &kind, const QString &number, const QString &version)
 {
     return RunTransaction(server(), [&] {
+        const auto shown = [&version](const StoredHeader &stored) {
+            return stored.found && stored.token == version;
+        };
         StoredHeader stored = readStored(kind, number);
-        if (!stored.found)
+        if (!shown(stored))
             return false;
         const QString readFirst = stored.partner;
         PartnerBook::lock(kind.account, readFirst);
         stored = readStored(kind, number);
-        if (!stored.found)
+        if (!shown(stored))
             return false;
         PartnerBook::checkHeld(stored.partner, {readFirst});
         if (stored.opening)
@@ -627,7 +635,7 @@ bool DeleteDocument(const DocKind &kind, const QString &number)
                 .exec();
         const QList<QVariantList> undo = storedMoves(kind, number);
         MoveStock(server(), {}, {}, undo);
-        dropStored(kind, number);
+        dropStored(kind, number, version);
         if (kind.hasDebt()) {
             PartnerBook::moveTotals(kind.account, stored.partner, -Money::cents(stored.amount),
                                     -paidGone);

@@ -59,8 +59,10 @@ std::optional<SaveOutcome> CommittedSave(const DocKind &kind, const DocHeader &h
                                          const QString &token);
 
 // Deletes a stored document with its lines, stock, ledger rows and attachments, and brings the
-// partner's totals and later documents up to date. False when no such document is stored.
-bool DeleteDocument(const DocKind &kind, const QString &number);
+// partner's totals and later documents up to date, while it is stored in `version` (the token
+// of the save that wrote it, as the list read it). False, with nothing deleted, when it is not:
+// re-saved or deleted since, or its number taken by a newer document.
+bool DeleteDocument(const DocKind &kind, const QString &number, const QString &version);
 
 // Whether the stored document of that number is a partner's opening-balance document, which
 // only the partner editors change.

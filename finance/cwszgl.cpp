@@ -9,7 +9,9 @@
 #include "core/dbware.h"
 #include "core/listexport.h"
 #include "core/pickdate.h"
+#include "documents/docsave.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/listgrid.h"
 #include "platform/report/report.h"
@@ -255,7 +257,9 @@ void TFormcwszgl::removeEntry(LedgerTab *tab)
         return;
     if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    DeleteLedgerRow(tab->side, tab->list->field(QStringLiteral("iid")).asLargeInt());
+    if (!DeleteLedgerRow(tab->side, ShownRow::current(*tab->list, QStringLiteral("dd_hkb"),
+                                                      {QStringLiteral("iid")})))
+        Prompt::message(StaleDocument::message());
     query(tab);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/codekey.h"
 #include "platform/db/dberror.h"
 #include "platform/db/retry.h"
+#include "platform/db/shownrow.h"
 #include "platform/db/statement.h"
 #include "platform/text/money.h"
 #include "platform/text/valuerange.h"
@@ -208,8 +209,9 @@ std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QS
     });
 }
 
-bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
+bool DeleteLedgerRow(const StatementSide &side, const ShownRow &shown)
 {
+    const qint64 iid = shown.value(QStringLiteral("iid")).toLongLong();
     return RunTransaction(*dbhouse->adoconn, [&] {
         struct Row
         {
@@ -251,11 +253,9 @@ bool DeleteLedgerRow(const StatementSide &side, qint64 iid)
         PartnerBook::checkHeld(row.khbh, {readFirst});
 
         // The delete comes first: a second workstation deleting the same row waits for it and
-        // then finds nothing to give back.
-        Dataset *del =
-            prepared(dbhouse->qup, QStringLiteral("delete from dd_hkb where iid= :iid "));
-        del->setParameter(QStringLiteral("iid"), iid);
-        if (del->execute() == 0)
+        // then finds nothing to give back. A row that a document's re-save changed since is
+        // not the one shown, and stays.
+        if (!shown.remove(*dbhouse->adoconn))
             return false;
 
         // Columns that no save has filled yet count as 0 instead of staying empty. What the

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+class ShownRow;
 struct StatementSide;
 
 // A receipt or payment of its own, tied to no document, as the income and expense slips
@@ -43,9 +44,10 @@ QString SaveFreeLedgerEntry(const StatementSide &side, const FreeLedgerEntry &en
 std::optional<QString> StoredFreeLedgerEntry(const StatementSide &side, const QString &partner,
                                              const QStringList &tokens);
 
-// Deletes a ledger row and gives its amount back to the document it was paid on (paid down,
-// owed up), then brings the partner's totals up to date (the paid total from its ledger rows
-// of the side's kind).
-// All of it or nothing: throws DbError with nothing changed. False when the row is gone
-// already (another workstation deleted it), so its amount is never given back twice.
-bool DeleteLedgerRow(const StatementSide &side, qint64 iid);
+// Deletes a ledger row (dd_hkb, by its iid) and gives its amount back to the document it was
+// paid on (paid down, owed up), then brings the partner's totals up to date (the paid total
+// from its ledger rows of the side's kind).
+// All of it or nothing: throws DbError with nothing changed. False, with nothing changed, when
+// the row is not stored as `shown` any more: gone already (another workstation deleted it, so
+// its amount is never given back twice), or changed by a save since.
+bool DeleteLedgerRow(const StatementSide &side, const ShownRow &shown);

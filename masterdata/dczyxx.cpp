@@ -2,7 +2,9 @@
 
 #include "core/datahub.h"
 #include "core/dbware.h"
+#include "core/listdelete.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/dialoglayout.h"
@@ -131,10 +133,6 @@ void TFormdczyxx::BitBtn3Click()
     if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
     Dataset *q = DBGrid1->dataset();
-    Dataset *qup = dbhouse->qup;
-    qup->close();
-    qup->setSql(QStringLiteral("delete from x_zyb where iid= :iid "));
-    qup->setParameter(QStringLiteral("iid"), q->field(QStringLiteral("iid")).asLargeInt());
-    qup->execute();
+    DeleteListedRow(ShownRow::current(*q, QStringLiteral("x_zyb"), {QStringLiteral("iid")}));
     q->reopen();
 }

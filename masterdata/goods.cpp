@@ -7,6 +7,7 @@
 #include "core/stockrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/ui/prompt.h"
 
 #include <QLabel>
@@ -59,12 +60,12 @@ void searchKind(Dataset &dataset, const QString &text, const QString &kind)
          {"spmc", "pyzjh", "xhgg"}, {{QStringLiteral("t1"), kind}});
 }
 
-void deleteListed(Dataset &dataset)
+bool deleteListed(Dataset &dataset)
 {
-    QList<std::pair<QString, qint64>> rows;
+    QList<ShownRow> rows;
     for (dataset.first(); !dataset.eof(); dataset.next())
-        rows.append({dataset.field(QStringLiteral("spbh")).asString(),
-                     dataset.field(QStringLiteral("iid")).asLargeInt()});
+        rows.append(
+            ShownRow::current(dataset, QStringLiteral("dd_spmcb"), {QStringLiteral("iid")}));
     Dataset *qup = dbhouse->qup;
     const auto run = [qup](const QString &sql, const QString &name, const QVariant &value) {
         qup->close();
@@ -72,18 +73,27 @@ void deleteListed(Dataset &dataset)
         qup->setParameter(name, value);
         qup->execute();
     };
+    Connection &server = *dbhouse->adoconn;
+    Transaction transaction(server);
+    // The goods rows first, as the goods editor's save takes them before their stock rows. A
+    // goods changed since, or deleted and its code given to a new one, keeps every goods.
     QStringList codes;
-    for (const auto &row : std::as_const(rows))
-        codes << row.first;
-    Transaction transaction(*dbhouse->adoconn);
-    LockStockRows(*dbhouse->adoconn, {}, codes);
-    for (const auto &[spbh, iid] : std::as_const(rows)) {
+    for (const ShownRow &row : std::as_const(rows)) {
+        if (!row.isStored(server))
+            return false;
+        codes << row.value(QStringLiteral("spbh")).toString();
+    }
+    LockStockRows(server, {}, codes);
+    for (const ShownRow &row : std::as_const(rows)) {
+        const QString spbh = row.value(QStringLiteral("spbh")).toString();
         run(QStringLiteral("delete from dd_sptpb where spbh= :spbh "), QStringLiteral("spbh"),
             spbh);
         run(QStringLiteral("delete from dd_kcb where spbh= :spbh "), QStringLiteral("spbh"), spbh);
-        run(QStringLiteral("delete from dd_spmcb where iid= :iid "), QStringLiteral("iid"), iid);
+        run(QStringLiteral("delete from dd_spmcb where iid= :iid "), QStringLiteral("iid"),
+            row.value(QStringLiteral("iid")));
     }
     transaction.commit();
+    return true;
 }
 
 void openNew(QWidget *owner, const CategoryPane &pane)

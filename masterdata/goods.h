@@ -17,8 +17,9 @@ void search(Dataset &dataset, const QString &text);
 // The picker's search: the same over the goods of one kind.
 void searchKind(Dataset &dataset, const QString &text, const QString &kind);
 
-// Deletes every listed goods with its stock row and picture, in one transaction.
-void deleteListed(Dataset &dataset);
+// Deletes every listed goods with its stock row and picture, in one transaction, while each
+// is stored as listed; false, with nothing deleted, when one was changed or deleted since.
+bool deleteListed(Dataset &dataset);
 
 // The goods editor in new mode under the category chosen in the pane.
 void openNew(QWidget *owner, const CategoryPane &pane);

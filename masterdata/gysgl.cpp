@@ -3,8 +3,9 @@
 #include "openingbalance.h"
 
 #include "core/dbware.h"
-#include "platform/db/connection.h"
+#include "core/listdelete.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/ui/prompt.h"
 
 #include <QAction>
@@ -64,16 +65,7 @@ void TFormgysgl::N3Click()
     }
     if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    {
-        Transaction transaction(*dbhouse->adoconn);
-        OpeningBalance::remove(side(), code);
-        Dataset *q = dbhouse->qup;
-        q->close();
-        q->setSql(
-            QStringLiteral("delete from %1 where iid= :iid ").arg(side().account.partnerTable));
-        q->setParameter(QStringLiteral("iid"), rows->field(QStringLiteral("iid")).asInteger());
-        q->execute();
-        transaction.commit();
-    }
+    DeleteListedRow(ShownRow::current(*rows, side().account.partnerTable, {QStringLiteral("iid")}),
+                    [this, &code] { OpeningBalance::remove(side(), code); });
     rows->reopen();
 }

@@ -9,6 +9,7 @@
 #include "core/treefill.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/prompt.h"
 
@@ -78,7 +79,8 @@ void TFormspgl::BitBtn6Click()
         return;
     if (Prompt::riskyQuestion(QStringLiteral("您确定要删除全部商品记录吗？")) != Prompt::Yes)
         return;
-    Goods::deleteListed(*dataset());
+    if (!Goods::deleteListed(*dataset()))
+        Prompt::message(ShownRow::staleMessage());
     dataset()->reopen();
 }
 

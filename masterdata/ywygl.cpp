@@ -4,7 +4,9 @@
 #include "xzywy.h"
 
 #include "core/dbware.h"
+#include "core/listdelete.h"
 #include "core/listexport.h"
+#include "platform/db/shownrow.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/dialoglayout.h"
 #include "platform/ui/guard.h"
@@ -101,12 +103,8 @@ void TFormywygl::BitBtn4Click()
         return;
     if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    Dataset *q = dbhouse->qup;
-    q->close();
-    q->setSql(QStringLiteral("delete from dd_ywyb where iid= :iid "));
-    q->setParameter(QStringLiteral("iid"),
-                    dbhouse->qywycx->field(QStringLiteral("iid")).asInteger());
-    q->execute();
+    DeleteListedRow(
+        ShownRow::current(*dbhouse->qywycx, QStringLiteral("dd_ywyb"), {QStringLiteral("iid")}));
     BitBtn1Click();
 }
 

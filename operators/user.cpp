@@ -10,7 +10,9 @@
 #include "core/Global.h"
 #include "core/dbware.h"
 #include "core/keyfilter.h"
+#include "core/listdelete.h"
 #include "core/partneraccount.h"
+#include "platform/db/shownrow.h"
 #include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
@@ -487,12 +489,12 @@ void Tuserfm::spSkinButton3Click()
     }
     {
         QScopedValueRollback loading(m_loading, true);
-        Transaction transaction(*dbhouse->adoconn);
-        OperatorGrants::removeAll(code);
-        q->remove();
-        transaction.commit();
+        // Only the operator as listed: one changed elsewhere since, or deleted and its code
+        // given to a new one, keeps the row and the grants.
+        DeleteListedRow(ShownRow::current(*q, QStringLiteral("userk"), {QStringLiteral("dm")}),
+                        [&code] { OperatorGrants::removeAll(code); });
     }
-    showCurrentRow();
+    reload();
 }
 
 void Tuserfm::spSkinButton6Click()

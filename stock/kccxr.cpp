@@ -7,8 +7,10 @@
 #include "stockview.h"
 
 #include "core/dbware.h"
+#include "core/listdelete.h"
 #include "core/listexport.h"
 #include "masterdata/dcspqmv.h"
+#include "platform/db/shownrow.h"
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
@@ -203,12 +205,12 @@ void TFormkccxr::N1Click()
         return;
     if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    Dataset *up = dbhouse->qup;
-    up->close();
-    up->setSql(QStringLiteral("delete from dd_kcb where iid= :iid "));
-    up->clearParameters();
-    up->setParameter(QStringLiteral("iid"), q->field(QStringLiteral("iid")).asInteger());
-    up->execute();
+    // The list joins the goods row: only the stock row's own columns tell its version.
+    DeleteListedRow(
+        ShownRow::current(*q, QStringLiteral("dd_kcb"), {QStringLiteral("iid")},
+                          {QStringLiteral("ckmc"), QStringLiteral("kcsl"), QStringLiteral("kczt"),
+                           QStringLiteral("sx"), QStringLiteral("xx"), QStringLiteral("scrq"),
+                           QStringLiteral("yxrq"), QStringLiteral("ph")}));
     q->reopen();
     showTotals();
 }

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "dberror.h"
 #include "rowsource.h"
+#include "shownrow.h"
 #include "sqltext.h"
 #include "valuetext.h"
 
@@ -716,13 +717,10 @@ void Dataset::remove()
     if (m_state != State::Browse || m_current < 0)
         throw DbError(QStringLiteral("%1: 没有可以删除的记录").arg(objectName()));
     const int physical = m_view[static_cast<size_t>(m_current)];
-    if (!m_updateTable.isEmpty()) {
-        ParameterList values;
-        const QString sql =
-            QStringLiteral("delete from %1 where %2").arg(m_updateTable, keyCondition(&values));
-        if (RowSource::execute(*m_connection, sql, values) == 0)
-            throw DbError::staleRecord();
-    }
+    // Only the row as shown: not one changed since, nor a newer one that took its key.
+    if (!m_updateTable.isEmpty() &&
+        !ShownRow::current(*this, m_updateTable, m_keyFields).remove(*m_connection))
+        throw DbError::staleRecord();
     const int removed = m_current;
     m_view.erase(m_view.begin() + removed);
     m_all.erase(std::find(m_all.begin(), m_all.end(), physical));

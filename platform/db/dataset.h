@@ -110,6 +110,7 @@ public:
 
     // Fields.
     int fieldCount() const { return static_cast<int>(m_fieldNames.size()); }
+    int dataFieldCount() const { return m_dataColumns; } // the first fields: read, not calculated
     QString fieldName(int column) const { return m_fieldNames.at(column); }
     int fieldIndex(const QString &name) const;
     Field field(const QString &name);
@@ -128,6 +129,7 @@ public:
     void append();
     void post();
     void cancel();
+    // Deletes the current row while it is stored as the dataset read it; DbError otherwise.
     void remove();
     void setValue(const QString &fieldName, const QVariant &value);
     void setValue(int column, const QVariant &value);

@@ -25,6 +25,8 @@
 #include "tests/support/programfixture.h"
 #include "tests/support/randommoney.h"
 #include "tests/support/secondworkstation.h"
+#include "tests/support/sql.h"
+#include "tests/support/testheader.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -272,9 +274,11 @@ private:
         QVERIFY2(refused, qPrintable(held.number));
     }
 
-    qint64 ledgerRow(const QString &sql, const QString &key)
+    // The ledger row as the income and expense window reads it now.
+    ShownRow ledgerRow(const QString &sql, const QString &key)
     {
-        return m_fixture->serverValue(sql, {{QStringLiteral("k"), key}}).toLongLong();
+        return shownRow(*dbhouse->adoconn, QStringLiteral("dd_hkb"), QStringLiteral("iid"),
+                        m_fixture->serverValue(sql, {{QStringLiteral("k"), key}}));
     }
 
     void changeOpening(const Action &a)
@@ -313,7 +317,8 @@ private:
             break;
         case Action::Delete: {
             const Model::Entry entry = m_model.run.takeAt(a.target);
-            QVERIFY(DeleteDocument(sideOf(entry.side).kind, entry.number));
+            const DocKind &kind = sideOf(entry.side).kind;
+            QVERIFY(DeleteDocument(kind, entry.number, storedVersion(kind, entry.number)));
             break;
         }
         case Action::Receipt: {

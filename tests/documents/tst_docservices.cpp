@@ -351,8 +351,10 @@ private slots:
                                               testHeader(QStringLiteral("RK2412050010001"), Day,
                                                          QStringLiteral("G1"), 0),
                                               true));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 DeleteDocument(StockInKind(), QStringLiteral("RK2412050010001")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            DeleteDocument(StockInKind(), QStringLiteral("RK2412050010001"),
+                           storedVersion(StockInKind(), QStringLiteral("RK2412050010001"))));
         QCOMPARE(value(QStringLiteral("select je from dd_rkhzb")), 100.0);
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
     }
@@ -381,14 +383,16 @@ private slots:
         QCOMPARE(stock(QStringLiteral("A")), 39.0);
 
         // Deleting A chains C from A's debt before.
-        QVERIFY(DeleteDocument(StockInKind(), QStringLiteral("RK2412040010001")));
+        const QString deleted = QStringLiteral("RK2412040010001");
+        const QString version = storedVersion(StockInKind(), deleted);
+        QVERIFY(DeleteDocument(StockInKind(), deleted, version));
         QCOMPARE(value(QStringLiteral("select yqqzje from dd_rkhzb where ddbh='RK2412060010004'")),
                  100.0);
         QCOMPARE(value(QStringLiteral("select ljqkje from dd_rkhzb where ddbh='RK2412060010004'")),
                  115.0);
         QCOMPARE(stock(QStringLiteral("A")), 9.0);
         QCOMPARE(value(QStringLiteral("select zjhje from dd_gysmcb where gysbh='G1'")), 20.0);
-        QVERIFY(!DeleteDocument(StockInKind(), QStringLiteral("RK2412040010001")));
+        QVERIFY(!DeleteDocument(StockInKind(), deleted, version));
     }
 
     void deleteReversesEverything()
@@ -401,7 +405,7 @@ private slots:
                               {{"n", number}});
         m_fixture->serverExec(
             QStringLiteral("update dd_gysmcb set zfkje=zfkje+4 where gysbh='G1'"));
-        QVERIFY(DeleteDocument(StockInKind(), number));
+        QVERIFY(DeleteDocument(StockInKind(), number, storedVersion(StockInKind(), number)));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
         QCOMPARE(
             count(QStringLiteral("select count(*) from dd_hkb where qkdh= :n"), {{"n", number}}),
@@ -489,7 +493,7 @@ private slots:
             20.0);
         QCOMPARE(value(QStringLiteral("select zxsje from dd_khmcb where khbh='K1'")), 20.0);
         QCOMPARE(value(QStringLiteral("select zskje from dd_khmcb where khbh='K1'")), 20.0);
-        QVERIFY(DeleteDocument(SalesKind(), number));
+        QVERIFY(DeleteDocument(SalesKind(), number, storedVersion(SalesKind(), number)));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_ckmxb")), 0);
@@ -509,9 +513,10 @@ private slots:
         QCOMPARE(stock(QStringLiteral("A")), 2.0);
         QCOMPARE(stock(QStringLiteral("C")), 0.0);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_hkb")), 0);
-        QVERIFY(DeleteDocument(RequisitionKind(), number));
+        const QString version = storedVersion(RequisitionKind(), number);
+        QVERIFY(DeleteDocument(RequisitionKind(), number, version));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
-        QVERIFY(!DeleteDocument(RequisitionKind(), number));
+        QVERIFY(!DeleteDocument(RequisitionKind(), number, version));
         QCOMPARE(stock(QStringLiteral("A")), 10.0);
     }
 

@@ -14,6 +14,7 @@
 #include "tests/support/invariants.h"
 #include "tests/support/programfixture.h"
 #include "tests/support/secondworkstation.h"
+#include "tests/support/sql.h"
 #include "tests/support/testheader.h"
 
 #include <QtTest>
@@ -74,10 +75,12 @@ private:
         SaveDocument(k.kind, h, true);
     }
 
-    qint64 ownLedgerRow()
+    // The document's own ledger row as the income and expense window reads it now.
+    ShownRow ownLedgerRow()
     {
-        return count(QStringLiteral("select iid from dd_hkb where qkdh= :n and xh=1"),
-                     {{"n", m_number}});
+        return shownRow(*dbhouse->adoconn, QStringLiteral("dd_hkb"), QStringLiteral("iid"),
+                        count(QStringLiteral("select iid from dd_hkb where qkdh= :n and xh=1"),
+                              {{"n", m_number}}));
     }
 
     const StatementSide &statementSide(const Kind &k)
@@ -93,7 +96,7 @@ private:
         if (what == QLatin1String("resave") || what == QLatin1String("move")) {
             resave(k, 6, partner);
         } else if (what == QLatin1String("delete") || what == QLatin1String("anew")) {
-            QVERIFY(DeleteDocument(k.kind, m_number));
+            QVERIFY(DeleteDocument(k.kind, m_number, storedVersion(k.kind, m_number)));
             if (what == QLatin1String("anew")) {
                 lines(k.kind, {goodsLine("A", 6, 20)});
                 SaveDocument(k.kind, testHeader(m_number, Day, k.partners.at(0), paidOf(k)), false);
@@ -124,12 +127,13 @@ private slots:
     }
 
     // road: "resave:N" (A re-saves its loaded copy with N of A), "move:Pn" (A's copy moved to
-    // partner n), "delete", "receiptdelete" (A deletes the document's payment in the income and
-    // expense window), "unseen" (A saves a new document with 7 of A; the commit goes through
-    // unheard, and A presses save again). meanwhile: B's action on the stored document, "resave"
-    // (6 of A), "move:Pn" (6 of A, partner n), "delete", "anew" (deleted, and a new one of 6
-    // saved under its number), "receiptdelete", "none". when: "before" A's road, "read" (at A's
-    // first partner lock), "unseen" (between A's unheard commit and A's second press).
+    // partner n), "delete" (A deletes the version it loaded, from the list), "receiptdelete" (A
+    // deletes the document's payment as the income and expense window showed it), "unseen" (A saves
+    // a new document with 7 of A; the commit goes through unheard, and A presses save again).
+    // meanwhile: B's action on the stored document, "resave" (6 of A), "move:Pn" (6 of A, partner
+    // n), "delete", "anew" (deleted, and a new one of 6 saved under its number), "receiptdelete",
+    // "none". when: "before" A's road, "read" (at A's first partner lock), "unseen" (between A's
+    // unheard commit and A's second press).
     void interleavings_data()
     {
         QTest::addColumn<int>("kind");
@@ -159,7 +163,11 @@ private slots:
                 << "before" << true << 6.0 << 1 << paid;
             row("delete after re-save") << k << "delete"
                                         << "resave"
-                                        << "before" << false << 0.0 << 0 << 0;
+                                        << "before" << true << 6.0 << 1 << paid;
+            row("delete after delete and a new save under its number")
+                << k << "delete"
+                << "anew"
+                << "before" << true << 6.0 << 1 << paid;
             row("partner move after partner move") << k << "move:3"
                                                    << "move:2"
                                                    << "before" << true << 6.0 << 2 << paid;
@@ -177,7 +185,7 @@ private slots:
             row("delete while the document moves to another partner")
                 << k << "delete"
                 << "move:2"
-                << "read" << false << 0.0 << 0 << 0;
+                << "read" << true << 6.0 << 2 << paid;
             row("partner move while the document moves to another")
                 << k << "move:3"
                 << "move:2"
@@ -195,7 +203,7 @@ private slots:
             row("payment deleted while its document moves to another partner")
                 << k << "receiptdelete"
                 << "move:2"
-                << "read" << false << 6.0 << 2 << 0;
+                << "read" << true << 6.0 << 2 << 1;
         }
     }
     void interleavings()
@@ -228,6 +236,7 @@ private slots:
         SaveDocument(k.kind, first, false, tokens);
         DocHeader heldByA = first;
         heldByA.version = tokens.last();
+        const ShownRow paymentShownToA = ownLedgerRow();
 
         if (when == QLatin1String("before") || when == QLatin1String("unseen"))
             actB();
@@ -244,9 +253,9 @@ private slots:
             } else if (what == QLatin1String("move")) {
                 resave(k, 5, partnerCode(road), heldByA);
             } else if (what == QLatin1String("delete")) {
-                DeleteDocument(k.kind, m_number);
+                wasRefused = !DeleteDocument(k.kind, m_number, heldByA.version);
             } else if (what == QLatin1String("receiptdelete")) {
-                QVERIFY(DeleteLedgerRow(statementSide(k), ownLedgerRow()));
+                wasRefused = !DeleteLedgerRow(statementSide(k), paymentShownToA);
             } else if (what == QLatin1String("unseen")) {
                 lines(k.kind, {goodsLine("A", 7, 20)});
                 tokens << NewSaveToken();

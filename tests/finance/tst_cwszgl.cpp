@@ -1,5 +1,6 @@
 #include "core/dbware.h"
 #include "core/printmark.h"
+#include "documents/docsave.h"
 #include "finance/cwszgl.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
@@ -165,6 +166,26 @@ private slots:
         QCOMPARE(value(QStringLiteral("select yfkje from dd_ckhzb")).toDouble(), 0.0);
         QCOMPARE(value(QStringLiteral("select wfkje from dd_ckhzb")).toDouble(), 300.0);
         QCOMPARE(panels(), (QStringList{"-12.35", "30.25", "-42.6"}));
+    }
+
+    // A payment that a save of its document changed after the window read it (in place, under
+    // its iid) is not the one the operator chose: it stays, and the list shows it anew.
+    void deleteLeavesAPaymentChangedSince()
+    {
+        openWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Formcwszgl));
+        QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW001")));
+        m_program->serverExec(QStringLiteral("update dd_hkb set hkje=50 where zddh='CW001'"));
+        NAMED_WIDGET(remove, QPushButton, Formcwszgl, QStringLiteral("BitBtn4"));
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Space);
+        QCOMPARE(script().texts(), (QStringList{QStringLiteral("您确定要删除你选择的这条记录吗？"),
+                                                StaleDocument::message()}));
+        QCOMPARE(value(QStringLiteral("select hkje from dd_hkb where zddh='CW001'")).toDouble(),
+                 50.0);
+        QCOMPARE(value(QStringLiteral("select yfkje from dd_ckhzb")).toDouble(), 100.5);
+        QVERIFY(dbhouse->qsrcx->locate(QStringLiteral("zddh"), QStringLiteral("CW001")));
+        QCOMPARE(dbhouse->qsrcx->field(QStringLiteral("hkje")).asFloat(), 50.0);
     }
 
     void reprintStagesTheSlipAndMarksNothing()

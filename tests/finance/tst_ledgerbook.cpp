@@ -6,6 +6,7 @@
 #include "tests/support/invariants.h"
 #include "tests/support/newstockin.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/sql.h"
 
 #include <QtTest>
 #include <limits>
@@ -54,6 +55,11 @@ private:
         return value(QStringLiteral("select iid from dd_hkb where zddh= :z"),
                      {{QStringLiteral("z"), zddh}})
             .toLongLong();
+    }
+    // The ledger row as the income and expense window reads it now.
+    static ShownRow shown(qint64 iid)
+    {
+        return shownRow(*dbhouse->adoconn, QStringLiteral("dd_hkb"), QStringLiteral("iid"), iid);
     }
 
     // The document's paid and owed amounts.
@@ -193,7 +199,7 @@ private slots:
         SaveNewStockIn(QStringLiteral("S1"), goodsLine(QStringLiteral("A"), 5, 20));
         SaveNewStockIn(QStringLiteral("S2"), goodsLine(QStringLiteral("A"), 3, 10));
         if (!meanwhile.isEmpty()) {
-            QVERIFY(DeleteLedgerRow(side, iidOf(entry.zddh)));
+            QVERIFY(DeleteLedgerRow(side, shown(iidOf(entry.zddh))));
             if (meanwhile == QLatin1String("taken")) {
                 FreeLedgerEntry other = entry;
                 other.hkje = 7;
@@ -272,12 +278,12 @@ private slots:
     {
         QFETCH(const StatementSide *, side);
         partnerWithPayments(*side);
-        QVERIFY(DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
+        QVERIFY(DeleteLedgerRow(*side, shown(iidOf(QStringLiteral("CW1")))));
         QCOMPARE(document(*side), (QList<double>{0, 500}));
         QCOMPARE(ledgerRows(), 2);
         QCOMPARE(paidTotal(*side), 50.0);
 
-        QVERIFY(DeleteLedgerRow(*side, iidOf(QStringLiteral("CW2"))));
+        QVERIFY(DeleteLedgerRow(*side, shown(iidOf(QStringLiteral("CW2")))));
         QCOMPARE(document(*side), (QList<double>{0, 500}));
         QCOMPARE(paidTotal(*side), 0.0);
         QCOMPARE(ledgerRows(), 1);
@@ -287,9 +293,9 @@ private slots:
     {
         const StatementSide &side = StatementSide::of(Side::Customer);
         partnerWithPayments(side);
-        const qint64 iid = iidOf(QStringLiteral("CW1"));
-        QVERIFY(DeleteLedgerRow(side, iid));
-        QVERIFY(!DeleteLedgerRow(side, iid));
+        const ShownRow row = shown(iidOf(QStringLiteral("CW1")));
+        QVERIFY(DeleteLedgerRow(side, row));
+        QVERIFY(!DeleteLedgerRow(side, row));
         QCOMPARE(document(side), (QList<double>{0, 500}));
     }
 
@@ -300,7 +306,8 @@ private slots:
         partnerWithPayments(*side);
         // The ledger row is deleted before the document's amounts are given back, which fails.
         exec(QStringLiteral("drop table %1").arg(side->account.headerTable));
-        QVERIFY_THROWS_EXCEPTION(DbError, DeleteLedgerRow(*side, iidOf(QStringLiteral("CW1"))));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 DeleteLedgerRow(*side, shown(iidOf(QStringLiteral("CW1")))));
         QCOMPARE(ledgerRows(), 3);
         QVERIFY(iidOf(QStringLiteral("CW1")) > 0);
         QCOMPARE(paidTotal(*side), 350.0);

@@ -10,6 +10,7 @@
 #include "tests/support/programfixture.h"
 #include "tests/support/secondworkstation.h"
 #include "tests/support/serverrelay.h"
+#include "tests/support/sql.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -334,7 +335,9 @@ private slots:
             slip->Edit4->setText(QStringLiteral("G2"));
         else if (meanwhile == QLatin1String("deleted"))
             QVERIFY(DeleteLedgerRow(StatementSide::of(Side::Supplier),
-                                    value(QStringLiteral("select iid from dd_hkb")).toLongLong()));
+                                    shownRow(*dbhouse->adoconn, QStringLiteral("dd_hkb"),
+                                             QStringLiteral("iid"),
+                                             value(QStringLiteral("select iid from dd_hkb")))));
         if (lostAgain) {
             QVERIFY(dropping.route(*dbhouse->adoconn));
             dropping.arm();

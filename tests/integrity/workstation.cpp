@@ -5,7 +5,8 @@
 //
 //   saved <kind> <number> <amount>    resaved <kind> <number> <amount>
 //   stale <kind> <number> (a re-save refused: another changed or deleted the document since)
-//   deleted <kind> <number>           gone <kind> <number> (deleted by another already)
+//   deleted <kind> <number>           gone <kind> <number> (changed or deleted by another
+//                                     since it was read: nothing deleted)
 //   slip <number>                     slipdeleted <number>       paymentdeleted <number>
 //   partner <code> <amount>
 //   refused <action> <reason>         retry <code>               done
@@ -41,6 +42,7 @@
 #include "stockout/stockoutkinds.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/newstockin.h"
+#include "tests/support/sql.h"
 #include "tests/support/testheader.h"
 
 #include <QApplication>
@@ -160,8 +162,11 @@ void deleteOne(const Kind &kind)
     const QString number = storedNumber(kind);
     if (number.isEmpty())
         return;
-    report((DeleteDocument(kind.kind, number) ? QStringLiteral("deleted %1 %2")
-                                              : QStringLiteral("gone %1 %2"))
+    // The version a list read, deleted a moment later.
+    const QString version = storedVersion(kind.kind, number);
+    QThread::msleep(Random.bounded(30));
+    report((DeleteDocument(kind.kind, number, version) ? QStringLiteral("deleted %1 %2")
+                                                       : QStringLiteral("gone %1 %2"))
                .arg(kind.name, number));
 }
 
@@ -223,7 +228,8 @@ void deleteSlip()
     if (rows.isEmpty())
         return;
     const Row row = pick(rows);
-    if (DeleteLedgerRow(side(customers), row.iid))
+    if (DeleteLedgerRow(side(customers), shownRow(*dbhouse->adoconn, QStringLiteral("dd_hkb"),
+                                                  QStringLiteral("iid"), row.iid)))
         report((row.free ? QStringLiteral("slipdeleted ") : QStringLiteral("paymentdeleted ")) +
                row.zddh);
 }

@@ -7,6 +7,7 @@
 #include "masterdata/spgl.h"
 #include "masterdata/xzsp.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/ui/guard.h"
 
 #include <QAction>
@@ -134,6 +135,25 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh='C300'")), 1);
     }
 
+    // A goods deleted elsewhere since the list read it, its code given to a new goods with
+    // stock: nothing is deleted, neither the new goods' stock nor the other goods listed.
+    void deleteListedKeepsEveryGoodsWhenOneWasReplaced()
+    {
+        search(QStringLiteral("a1"));
+        QCOMPARE(listed(), (QStringList{"A100", "a150", "B200"}));
+        m_program->serverExec(QStringLiteral("delete from dd_spmcb where spbh='A100'"));
+        storeGoods(*m_program, QStringLiteral("A100"), QStringLiteral("新纸"),
+                   QStringLiteral("物料"), 2, 1);
+        m_program->serverExec(QStringLiteral("insert into dd_kcb(spbh,kcsl) values('A100',7)"));
+        script().answers = {Prompt::Yes};
+        Formspgl->BitBtn6->click();
+        QCOMPARE(script().texts(), (QStringList{QStringLiteral("您确定要删除全部商品记录吗？"),
+                                                ShownRow::staleMessage()}));
+        QCOMPARE(count(QStringLiteral("select count(*) from dd_spmcb")), 4);
+        QCOMPARE(count(QStringLiteral("select kcsl from dd_kcb where spbh='A100'")), 7);
+        QCOMPARE(listed(), (QStringList{"A100", "a150", "B200"}));
+    }
+
     // A search longer than a page is listed, and deleted, whole.
     void longSearchDeletedWhole()
     {
@@ -163,6 +183,23 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from jf_qybsp where ID = 3")), 1);
         Formspgl->pane()->N2->trigger();
         QCOMPARE(count(QStringLiteral("select count(*) from jf_qybsp where ID = 3")), 0);
+        QVERIFY(!node(*Formspgl->pane(), QStringLiteral("油墨")));
+    }
+
+    // The category shown was deleted elsewhere and its ID given to a new one: that one stays,
+    // and the tree shows it.
+    void deleteCategoryWhoseIdWasTaken()
+    {
+        m_program->serverExec(QStringLiteral("delete from dd_spmcb where jiid = 3"));
+        clickNode(*Formspgl->pane(), QStringLiteral("油墨"));
+        m_program->serverExec(QStringLiteral("delete from jf_qybsp where ID = 3"));
+        m_program->serverExec(
+            QStringLiteral("insert into jf_qybsp(ID,PID,Caption2) values(3,1,'胶版纸')"));
+        script().answers = {Prompt::Yes};
+        Formspgl->pane()->N2->trigger();
+        QCOMPARE(script().lastText(), ShownRow::staleMessage());
+        QCOMPARE(count(QStringLiteral("select count(*) from jf_qybsp where ID = 3")), 1);
+        QTRY_VERIFY(node(*Formspgl->pane(), QStringLiteral("胶版纸")));
         QVERIFY(!node(*Formspgl->pane(), QStringLiteral("油墨")));
     }
 

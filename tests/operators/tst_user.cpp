@@ -6,6 +6,7 @@
 #include "operators/mmlr1.h"
 #include "operators/user.h"
 #include "operators/xgxm.h"
+#include "platform/db/shownrow.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
@@ -367,6 +368,26 @@ private slots:
 
         userfm->spSkinButton3->click();
         QCOMPARE(script().lastText(), QStringLiteral("系统至少要有一条用户登录记录!"));
+    }
+
+    // Another workstation deleted the operator and gave its code to a new one meanwhile: the
+    // new operator and its grants stay, and the list shows it.
+    void deleteLeavesAnOperatorWhoseCodeWasTaken()
+    {
+        addOperator(QStringLiteral("op1"), QStringLiteral("101"), QStringLiteral("1"));
+        openWindow();
+        clickRow(QStringLiteral("op1"));
+        m_program->serverExec(QStringLiteral("delete from userk where dm = 'op1'"));
+        addOperator(QStringLiteral("op1"), QStringLiteral("102"), QStringLiteral("2"),
+                    {QStringLiteral("N1")});
+        script().answers << Prompt::Yes;
+        userfm->spSkinButton3->click();
+        QCOMPARE(script().texts(), (QStringList{QStringLiteral("您确定要删除该记录吗？!"),
+                                                ShownRow::staleMessage()}));
+        QCOMPARE(count(QStringLiteral("select count(*) from userk where userid = '102'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from yhqxb where loginuser = 'op1'")), 1);
+        clickRow(QStringLiteral("op1"));
+        QCOMPARE(userfm->DBEdit3->text(), QStringLiteral("102"));
     }
 
     void passwordChange()

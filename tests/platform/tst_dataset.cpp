@@ -435,6 +435,8 @@ private slots:
         QTest::newRow("edit a deleted row") << deleted << 0;
         QTest::newRow("edit a renamed row") << renamed << 0;
         QTest::newRow("remove a deleted row") << deleted << 1;
+        QTest::newRow("remove a changed row")
+            << QStringLiteral("update t set n=n+1 where code='AB01'") << 1;
         QTest::newRow("statement on a renamed row") << renamed << 2;
     }
 

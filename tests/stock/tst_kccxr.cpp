@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
 #include "platform/ui/statuspanels.h"
@@ -168,6 +169,25 @@ private slots:
         QCOMPARE(codes(), QStringList{"G2"});
         QCOMPARE(total(1), QStringLiteral("4"));
         QCOMPARE(total(3), QStringLiteral("4"));
+    }
+
+    // Stock that a document moved after the list read the row is not the row the operator
+    // chose to delete: it stays, and the list shows it anew.
+    void deleteLeavesStockMovedSince()
+    {
+        addGoods(*m_program,
+                 {.spbh = QStringLiteral("G1"), .spmc = QStringLiteral("纸"), .jhdj = 2});
+        addStock(*m_program, QStringLiteral("G1"), 0);
+        openList();
+        QVERIFY(dbhouse->qkcr->locate(QStringLiteral("spbh"), QStringLiteral("G1")));
+        m_program->serverExec(QStringLiteral("update dd_kcb set kcsl=kcsl+5 where spbh='G1'"));
+        Formkccxr->N1->trigger();
+        QCOMPARE(m_program->script.texts(),
+                 (QStringList{QStringLiteral("您确定要删除你选择的这条记录吗？"),
+                              ShownRow::staleMessage()}));
+        QCOMPARE(stockRows(), 1);
+        QCOMPARE(cell(0, "kcsl"), QStringLiteral("5.00"));
+        QCOMPARE(total(1), QStringLiteral("5"));
     }
 
     // A list longer than a page: the first page alone is read, yet the totals count every row;

@@ -24,6 +24,7 @@
 #include "tests/support/programfixture.h"
 #include "tests/support/secondworkstation.h"
 #include "tests/support/serverrelay.h"
+#include "tests/support/testheader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -316,7 +317,7 @@ private slots:
         press(editor, "BitBtn6");
         press(editor, "BitBtn16");
         QCOMPARE(text(editor, "Edit2"), number);
-        QVERIFY(DeleteDocument(StockInKind(), number));
+        QVERIFY(DeleteDocument(StockInKind(), number, storedVersion(StockInKind(), number)));
         press(editor, "BitBtn6");
         QCOMPARE(m_fixture->script.lastText(),
                  QStringLiteral("单据已被其他用户修改或删除，请重新打开！"));
@@ -383,7 +384,10 @@ private slots:
         SecondWorkstation b(m_fixture->database());
         const AtStatement asking(*dbhouse->adoconn, QStringLiteral("set gysbh=gysbh "), 2, [&] {
             if (deletedElsewhere)
-                b.act([&] { QVERIFY(DeleteDocument(StockInKind(), number)); });
+                b.act([&] {
+                    QVERIFY(DeleteDocument(StockInKind(), number,
+                                           storedVersion(StockInKind(), number)));
+                });
         });
         const QString debts = text(editor, "Edit17") + QLatin1Char('/') + text(editor, "Edit23");
         cutter.arm();
@@ -694,6 +698,50 @@ private slots:
         QCOMPARE(value(QStringLiteral("select count(*) from dd_hkb")), 0.0);
         list->close();
         QCOMPARE(Formrkgl, nullptr);
+    }
+
+    // The list deletes only the version it shows: a document another workstation re-saved, or
+    // deleted so that a new one drew its number, stays, and the list shows it anew.
+    void listDeletesOnlyTheShownVersion_data()
+    {
+        QTest::addColumn<bool>("drawnAgain");
+        QTest::newRow("re-saved elsewhere") << false;
+        QTest::newRow("deleted, its number drawn again") << true;
+    }
+    void listDeletesOnlyTheShownVersion()
+    {
+        QFETCH(bool, drawnAgain);
+        const QString number = SaveNewStockIn(QStringLiteral("G1"), goodsLine("A", 3, 2)).number;
+        TFormrkgl *list = Formrkgl = new TFormrkgl;
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(list->headers()->locate(QStringLiteral("ddbh"), number));
+        SecondWorkstation b(m_fixture->database());
+        b.act([&] {
+            const QString version = storedVersion(StockInKind(), number);
+            if (drawnAgain) {
+                QVERIFY(DeleteDocument(StockInKind(), number, version));
+                QCOMPARE(SaveNewStockIn(QStringLiteral("G1"), goodsLine("A", 5, 2)).number, number);
+                return;
+            }
+            WorkTable(StockInKind()).clear();
+            WorkTable(StockInKind()).insertLine(goodsLine("A", 5, 2));
+            DocHeader again = testHeader(number, QDate::currentDate(), QStringLiteral("G1"), 0);
+            again.version = version;
+            SaveDocument(StockInKind(), again, true);
+        });
+        NAMED_WIDGET(remove, QPushButton, list, QStringLiteral("spSkinButton1"));
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Space);
+        QCOMPARE(m_fixture->script.texts(),
+                 (QStringList{QStringLiteral("您确定要删除你选择的这条记录吗？"),
+                              StaleDocument::message()}));
+        QCOMPARE(value(QStringLiteral("select sl from dd_rkhzb where ddbh= :n"), {{"n", number}}),
+                 5.0);
+        QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 15.0);
+        QCOMPARE(list->headers()->recordCount(), 1);
+        QCOMPARE(list->headers()->field(QStringLiteral("sl")).asFloat(), 5.0);
+        list->close();
     }
 
     void lineQuery()

@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_ckwjb where xsdh like 'LL%'")), 0);
         QCOMPARE(list->headers()->recordCount(), 0);
         // A second delete of the same number finds nothing and gives nothing back.
-        QVERIFY(!DeleteDocument(RequisitionKind(), QStringLiteral("LL2600001001001")));
+        QVERIFY(!DeleteDocument(RequisitionKind(), QStringLiteral("LL2600001001001"), QString()));
         QCOMPARE(value(QStringLiteral("select kcsl from dd_kcb where spbh='A'")), 13.0);
         list->close();
     }

@@ -29,6 +29,18 @@ QVariant selectValue(Connection &connection, const QString &sql, const QVariantH
     return q.isEmpty() ? QVariant() : q.value(0);
 }
 
+ShownRow shownRow(Connection &connection, const QString &table, const QString &key,
+                  const QVariant &value)
+{
+    Dataset q(&connection, QStringLiteral("fixture"));
+    prepare(q, QStringLiteral("select * from %1 where %2= :key").arg(table, key),
+            {{QStringLiteral("key"), value}});
+    q.open();
+    if (q.isEmpty())
+        return ShownRow(table, {{key, value}}, {});
+    return ShownRow::current(q, table, {key});
+}
+
 void execScript(Connection &connection, const QString &script)
 {
     for (const QString &sql : Schema::translate(connection, script))

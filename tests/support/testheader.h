@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/docheader.h"
+#include "documents/docloader.h"
 
 #include <QDate>
 
@@ -18,4 +19,12 @@ inline DocHeader testHeader(const QString &number, const QDate &date, const QStr
     h.settlement = QStringLiteral("现金");
     h.paid = paid;
     return h;
+}
+
+// The version of document `number` as a list that read it now shows it (empty when none is
+// stored).
+inline QString storedVersion(const DocKind &kind, const QString &number)
+{
+    const std::optional<DocHeader> stored = DocLoader::readHeader(kind, number);
+    return stored ? stored->version : QString();
 }
