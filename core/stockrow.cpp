@@ -77,7 +77,8 @@ QVariantList values(const StockRow &row)
 }
 
 // What LockStockRows does, and then the moves (each its quantity t0 added to the stock of its
-// goods spbh), all in one round trip on PostgreSQL: nothing waits for the locked rows.
+// goods spbh), on PostgreSQL all sent as one batch (a round trip for each thousand statements):
+// nothing waits for the locked rows.
 QStringList lockAndMove(Connection &server, QList<StockRow> rows, QStringList codes,
                         const QList<QVariantList> &moves)
 {

@@ -49,11 +49,12 @@ bool EnsureStockRow(Connection &server, const StockRow &row);
 // the stock of several goods in one transaction calls this before its first change and may then
 // change them in any order: two such transactions never wait on each other. A code given twice
 // counts once; a code of `codes` without a stock row gets none. On PostgreSQL the creating and
-// the locking take one round trip; on SQLite the write transaction serialises the roads
-// already, and the rows are only created. Throws DbError.
+// the locking are sent without waiting between them, a round trip for each thousand statements;
+// on SQLite the write transaction serialises the roads already, and the rows are only created.
+// Throws DbError.
 QStringList LockStockRows(Connection &server, QList<StockRow> rows, const QStringList &codes = {});
 
 // LockStockRows for the goods of `moves` and of `rows`, then the moves: each adds its first
-// value to the stock of the goods its second value names. On PostgreSQL all of it takes one
-// round trip. Throws DbError.
+// value to the stock of the goods its second value names. On PostgreSQL all of it is sent the
+// same way, a round trip for each thousand statements. Throws DbError.
 QStringList MoveStock(Connection &server, QList<StockRow> rows, const QList<QVariantList> &moves);
