@@ -90,11 +90,11 @@ public:
 
     using Rows = std::vector<std::vector<Value>>;
 
-    // Runs a change once for each row of values, on PostgreSQL all of them sent in one pipeline
-    // and one round trip, as the data layer's batch form does.
+    // Runs a change once for each row of values, on PostgreSQL all of them sent in one pipeline,
+    // a round trip for each thousand, as the data layer's batch form does.
     void runAll(const Rows &rows) { runAll({{this, &rows}}); }
 
-    // Several statements the same way, one after the other, all in one round trip.
+    // Several statements the same way, one after the other, in the same pipeline.
     static void runAll(std::initializer_list<std::pair<Prepared *, const Rows *>> batches)
     {
         const Prepared &first = *batches.begin()->first;

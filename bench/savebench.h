@@ -135,7 +135,7 @@ inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QBy
 }
 
 // The service's stock rows created, the stock rows of the moved goods (the code in each move's
-// second value) locked in one statement on PostgreSQL, and the moves, all in one round trip.
+// second value) locked in one statement on PostgreSQL, and the moves, all sent as one batch.
 class BareStockLock
 {
 public:

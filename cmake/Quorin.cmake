@@ -30,6 +30,9 @@ function(quorin_tests)
         set(target ${folder}_${base})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE quorin_testsupport ${ARG_LIBS} Qt6::Test)
+        # QTest writes its build folder into each test, which would make ccache compile every
+        # test anew in another checkout; no test finds its data through it.
+        set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR .)
         add_test(NAME ${folder}/${base} COMMAND ${target})
         set(timeout 300)
         list(FIND ARG_TIMEOUTS ${base} at)

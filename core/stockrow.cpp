@@ -66,9 +66,9 @@ QVariantList values(const StockRow &row)
 }
 
 // What LockStockRows does, and then the moves (each its quantity t0 added to the stock of its
-// goods spbh), all in one round trip on PostgreSQL: nothing waits for the locked rows. The moves
-// from `bound` on are of goods whose stock rows were just created or found, so each must change
-// its row.
+// goods spbh), on PostgreSQL all sent as one batch (a round trip for each thousand statements):
+// nothing waits for the locked rows. The moves from `bound` on are of goods whose stock rows were
+// just created or found, so each must change its row.
 QStringList lockAndMove(Connection &server, const QList<StockRow> &given, QStringList codes,
                         const QList<QVariantList> &moves, qsizetype bound)
 {

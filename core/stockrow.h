@@ -51,9 +51,10 @@ bool EnsureStockRow(Connection &server, const StockRow &row);
 // the stock of several goods in one transaction calls this before its first change and may then
 // change them in any order: two such transactions never wait on each other. Codes that the
 // database holds for one goods count once (CodeKey); a code of `codes` without a stock row gets
-// none. On PostgreSQL the creating and the locking take one round trip; on SQLite the write
-// transaction serialises the roads already, and the rows are only created. Throws DbError, and
-// StockRowBusy when a stock row was waited for past the lock bound.
+// none. On PostgreSQL the creating and the locking are sent without waiting between them, a round
+// trip for each thousand statements; on SQLite the write transaction serialises the roads
+// already, and the rows are only created. Throws DbError, and StockRowBusy when a stock row was
+// waited for past the lock bound.
 QStringList LockStockRows(Connection &server, const QList<StockRow> &rows,
                           const QStringList &codes = {});
 
@@ -62,7 +63,8 @@ QStringList LockStockRows(Connection &server, const QList<StockRow> &rows,
 // of `rows` or one that has a stock row, and must change that row: when it changes none, the
 // transaction stops (DbError::unchanged). Those of `undone` take a stored document's lines back
 // and pass over a goods that has no stock row any more (deleted since). On PostgreSQL all of it
-// takes one round trip. Throws DbError, and StockRowBusy as LockStockRows does.
+// is sent the same way, a round trip for each thousand statements. Throws DbError, and
+// StockRowBusy as LockStockRows does.
 QStringList MoveStock(Connection &server, const QList<StockRow> &rows,
                       const QList<QVariantList> &moves, const QList<QVariantList> &undone = {});
 

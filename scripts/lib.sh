@@ -1,7 +1,7 @@
 # Shared by scripts/run, scripts/test and scripts/setup-server: the Debian packages the project
 # needs, installed when missing, and the build.
 QUORIN_PACKAGES=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config ccache lld
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev libgl-dev
     libsqlite3-dev libpq-dev libsodium-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-noto-cjk libbenchmark-dev

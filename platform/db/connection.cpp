@@ -50,8 +50,9 @@ void sqliteCents(sqlite3_context *context, int, sqlite3_value **argv)
 
 // sumcents(x): each hundredfold rounded half away from zero, as PostgreSQL's spelling rounds
 // the same float. An amount stored in whole cents lies within far less than a cent of its
-// cents, so they come exactly, and they add without a residue. Like sum(), null over no rows
-// and an error past 64 bits rather than a wrong sum.
+// cents, so they come exactly, and they add without a residue. Like SQLite's sum(), null over
+// no rows and an error past 64 bits rather than a wrong sum; PostgreSQL's sum of the bigints
+// goes on past them in numeric.
 void sqliteSumCentsStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)

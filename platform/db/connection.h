@@ -39,7 +39,7 @@ class PreparedStatements;
 // - statements prepared on each driver's handle (preparedstatements.cpp), and the rows read
 //   from it by one of two readers (rowsource.cpp): SqliteRowSource takes SQLite's typed values
 //   (date-times from their stored text), PgRowSource parses libpq's text by the column's type;
-//   a statement sent ahead and batches in one round trip exist on PostgreSQL only
+//   a statement sent ahead and batches sent without waiting exist on PostgreSQL only
 //   (RowSource::send, runBatch, runBatches), SQLite runs them as it is asked;
 // - texts bound as one parameter and read as a table: a JSON array read by
 //   json_array_elements_text or json_each, its values made the text columns' type

@@ -48,7 +48,7 @@ public:
     // none throws DbError, as the row was deleted or changed by another workstation.
     void executeAffecting();
     // Runs the statement once for each row (work lines, stock changes), all in one transaction;
-    // on PostgreSQL they reach the server in one round trip. A row holds the values of `names`
+    // on PostgreSQL they reach the server in a round trip for each thousand rows. A row holds the values of `names`
     // in their order; the dataset's own parameters hold for the names it lacks. Returns the rows
     // each run affected; throws DbError, and then none of the runs is kept.
     //     q->setSql("update dd_kcb set kcsl=kcsl+ :sl where spbh= :spbh");

@@ -196,7 +196,8 @@ PgStatement &PreparedStatements::pg(const QString &sql)
     auto found = m_pg.find(sql);
     if (found != m_pg.end())
         return found.value();
-    makeRoom();
+    if (m_pg.size() >= MaxStatements)
+        letGo();
     pg_conn *db = m_pgDb;
     PgStatement statement;
     const QByteArray text = postgresText(sql, &statement.parameters).toUtf8();
@@ -212,10 +213,18 @@ PgStatement &PreparedStatements::pg(const QString &sql)
     return m_pg.insert(sql, statement).value();
 }
 
-void PreparedStatements::makeRoom()
+void PreparedStatements::makeRoomFor(const QStringList &sqls)
 {
-    if (m_pg.size() < MaxStatements)
-        return;
+    QStringList unprepared;
+    for (const QString &sql : sqls)
+        if (!m_pg.contains(sql) && !unprepared.contains(sql))
+            unprepared << sql;
+    if (m_pg.size() + unprepared.size() > MaxStatements)
+        letGo();
+}
+
+void PreparedStatements::letGo()
+{
     // Only this cache's own statements go, in one round trip; the driver keeps others on the
     // same session. Names are never reused, so a failure only leaves statements unused.
     QByteArray deallocate;

@@ -62,6 +62,10 @@ public:
     // A prepared statement that no one else is stepping; throws DbError.
     std::shared_ptr<SqliteStatement> sqlite(const QString &sql);
     PgStatement &pg(const QString &sql);
+    // Room for these statements on the server, so that pg() prepares them one after the other
+    // without letting any of them go: when those not prepared yet would not all fit, this
+    // cache's own statements all go now.
+    void makeRoomFor(const QStringList &sqls);
 
     void clear();
 
@@ -72,7 +76,7 @@ public:
     static void placeholderNames(const QString &sql, QStringList *order);
 
 private:
-    void makeRoom();
+    void letGo();
     void forgetRecent() { m_recent.fill({}); }
 
     sqlite3 *m_sqliteDb = nullptr;

@@ -725,17 +725,18 @@ QList<QList<qint64>> RowSource::runBatches(Connection &connection, const QList<B
     QList<QList<qint64>> counts(batches.size());
     qsizetype runs = 0;
     bool alone = false;
-    PreparedStatements *prepared = nullptr;
+    QStringList texts; // of the batches that run
     for (const Batch &batch : batches) {
         if (batch.rows.isEmpty())
             continue;
-        prepared = &openStatements(connection, batch.sql);
+        openStatements(connection, batch.sql);
+        texts << batch.sql;
         runs += batch.rows.size();
         alone = alone || commitsAlone(connection, batch.sql);
     }
     if (runs == 0)
         return counts;
-    PreparedStatements &statements = *prepared;
+    PreparedStatements &statements = connection.statements();
     if (sqlite3 *sqliteDb = statements.sqliteDb()) {
         for (qsizetype b = 0; b < batches.size(); ++b) {
             const Batch &batch = batches.at(b);
@@ -763,11 +764,9 @@ QList<QList<qint64>> RowSource::runBatches(Connection &connection, const QList<B
         return counts;
     }
     PGconn *db = statements.pgDb();
-    // Every statement prepared before any is sent: preparing one may make room by letting the
-    // others go, and none may be prepared once the pipeline has begun.
-    for (const Batch &batch : batches)
-        if (!batch.rows.isEmpty())
-            statements.pg(batch.sql);
+    // Every statement prepared before any is sent, as none may be once the pipeline has begun,
+    // and with room made for them all first, so that preparing one lets none of the others go.
+    statements.makeRoomFor(texts);
     struct Sent
     {
         QByteArray name;

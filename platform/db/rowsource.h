@@ -50,9 +50,10 @@ public:
     // statement meanwhile. Null on SQLite, which works only while the program waits: run it.
     static std::unique_ptr<RowSource> send(Connection &connection, const QString &sql,
                                            const QStringList &names, const ParameterValues &values);
-    // Runs one statement once for each row of values of `names`, on PostgreSQL all of them in
-    // one round trip; the shared values hold for the names a row lacks. Returns the rows each
-    // run affected; throws DbError when any run fails.
+    // Runs one statement once for each row of values of `names`, on PostgreSQL sent without
+    // waiting for each run's answer, a round trip for each thousand runs; the shared values
+    // hold for the names a row lacks. Returns the rows each run affected; throws DbError when
+    // any run fails.
     static QList<qint64> runBatch(Connection &connection, const QString &sql,
                                   const ParameterList &shared, const QStringList &names,
                                   const QList<QVariantList> &rows);
@@ -64,10 +65,10 @@ public:
         QStringList names;
         QList<QVariantList> rows;
     };
-    // Runs the batches one after the other, on PostgreSQL all of them in one round trip: the
-    // server runs each statement only after those before it, and nothing between them waits
-    // for an answer. Returns the rows each run affected, batch by batch; throws DbError when
-    // any run fails.
+    // Runs the batches one after the other, on PostgreSQL as runBatch() sends one, a round trip
+    // for each thousand runs of them all: the server runs each statement only after those
+    // before it, and nothing between them waits for an answer. Returns the rows each run
+    // affected, batch by batch; throws DbError when any run fails.
     static QList<QList<qint64>> runBatches(Connection &connection, const QList<Batch> &batches);
 
 protected:

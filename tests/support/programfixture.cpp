@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/dbware.h"
+#include "platform/db/dberror.h"
 #include "platform/os/os.h"
 #include "platform/ui/guard.h"
 
@@ -68,9 +69,22 @@ QVariant ProgramFixture::serverValue(const QString &sql, const QVariantHash &par
 
 QVariant ProgramFixture::serverRun(const QString &sql, const QVariantHash &params, bool select)
 {
-    const std::unique_ptr<Connection> c = m_database->openServer();
-    if (select)
-        return selectValue(*c, sql, params);
-    execSql(*c, sql, params);
-    return {};
+    const auto run = [&] {
+        if (select)
+            return selectValue(*m_server, sql, params);
+        execSql(*m_server, sql, params);
+        return QVariant();
+    };
+    // The connection kept from an earlier statement may have been ended since, by a test that
+    // ends the server's sessions: the statement then runs on a new one.
+    if (m_server) {
+        try {
+            return run();
+        } catch (const DbError &error) {
+            if (!error.connectionLost())
+                throw;
+        }
+    }
+    m_server = m_database->openServer();
+    return run();
 }

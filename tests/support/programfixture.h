@@ -23,7 +23,8 @@ public:
     // first; each expectation is used up by one error of that text.
     void expectError(const QString &text) { m_expected << text; }
 
-    // Runs a statement on the server database through a connection of its own.
+    // Runs a statement on the server database through a connection of the fixture's own, kept
+    // from one statement to the next.
     void serverExec(const QString &sql, const QVariantHash &params = {});
     QVariant serverValue(const QString &sql, const QVariantHash &params = {});
     QString settingsFile() const;
@@ -31,5 +32,6 @@ public:
 private:
     QVariant serverRun(const QString &sql, const QVariantHash &params, bool select);
     std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<Connection> m_server; // ends before its database
     QStringList m_expected;
 };

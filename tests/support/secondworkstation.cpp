@@ -3,20 +3,15 @@
 #include "testdatabase.h"
 
 #include "core/dbware.h"
-#include "schema/schema.h"
 
 #include <stdexcept>
 
 SecondWorkstation::SecondWorkstation(const TestDatabase &database) : m_module(new Tdbhouse)
 {
-    ConnectionParams local = database.localParams();
-    local.databaseName = database.home() + QStringLiteral("dat/djdb-second.db");
-    local.mustExist = false;
-    m_module->adobd->setParams(local);
+    m_module->adobd->setParams(database.newLocal(QStringLiteral("djdb-second.db")));
     m_module->adoconn->setParams(database.serverParams());
     if (!m_module->adobd->open() || !m_module->adoconn->open())
         throw std::runtime_error("the second workstation cannot connect");
-    Schema::create(*m_module->adobd, Schema::Kind::Local);
 }
 
 SecondWorkstation::~SecondWorkstation()

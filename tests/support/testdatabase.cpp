@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 #include <stdexcept>
 
@@ -24,15 +25,26 @@ ConnectionParams pgParams(const QString &database)
     return p;
 }
 
-void adminStatement(const QString &sql)
+QString uniqueName(const QString &prefix)
 {
-    Connection admin;
-    admin.setParams(pgParams(QStringLiteral("postgres")));
-    if (!admin.open())
-        throw std::runtime_error(admin.lastError().toStdString());
-    execSql(admin, sql);
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
+std::unique_ptr<Connection> adminConnection()
+{
+    auto admin = std::make_unique<Connection>();
+    admin->setParams(pgParams(QStringLiteral("postgres")));
+    if (!admin->open())
+        throw std::runtime_error(admin->lastError().toStdString());
+    return admin;
+}
+
+void adminStatement(const QString &sql)
+{
+    execSql(*adminConnection(), sql);
+}
+
+// Closes its connection on return: the server copies no database that has one.
 void build(const ConnectionParams &params, Schema::Kind kind)
 {
     Connection c;
@@ -44,6 +56,82 @@ void build(const ConnectionParams &params, Schema::Kind kind)
     Schema::create(c, kind, TestDatabase::adminPassword());
 }
 
+// Each test's database is a copy of one built once in the process: building the schema statement
+// by statement, and hashing the administrator's password, cost many times the copy.
+QString sqliteTemplate(Schema::Kind kind)
+{
+    static QTemporaryDir folder;
+    static QString files[2];
+    QString &file = files[kind == Schema::Kind::Local ? 0 : 1];
+    if (file.isEmpty()) {
+        const QString path = folder.filePath(
+            kind == Schema::Kind::Local ? QStringLiteral("local.db") : QStringLiteral("server.db"));
+        ConnectionParams params;
+        params.databaseName = path;
+        build(params, kind);
+        file = path;
+    }
+    return file;
+}
+
+// Ends the connections that still use it.
+void dropDatabase(const QString &name)
+{
+    try {
+        adminStatement(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+    } catch (const std::exception &) {
+        // A test that left the server unreachable leaves the database to the server's end.
+    }
+}
+
+// The process's template database, dropped as the application ends.
+struct PgTemplate
+{
+    QString name;
+    // How a copy is made: file by file, as servers before 15 always do. Logged block by block
+    // instead, as 15 does by default, a copy costs several times as much, and the checkpoint of
+    // its drop more again.
+    QString strategy;
+};
+
+PgTemplate &pgTemplateHeld()
+{
+    static PgTemplate held;
+    return held;
+}
+
+void dropPgTemplate()
+{
+    dropDatabase(pgTemplateHeld().name);
+}
+
+const PgTemplate &pgTemplate()
+{
+    PgTemplate &held = pgTemplateHeld();
+    if (held.name.isEmpty()) {
+        const QString made = uniqueName(QStringLiteral("qt_tpl_"));
+        const std::unique_ptr<Connection> admin = adminConnection();
+        execSql(*admin, QStringLiteral("create database ") + made);
+        try {
+            build(pgParams(made), Schema::Kind::Server);
+        } catch (...) {
+            dropDatabase(made);
+            throw;
+        }
+        held.name = made;
+        if (selectValue(*admin, QStringLiteral("show server_version_num")).toInt() >= 150000)
+            held.strategy = QStringLiteral(" strategy file_copy");
+        qAddPostRoutine(dropPgTemplate);
+    }
+    return held;
+}
+
+void copyFile(const QString &from, const QString &to)
+{
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy the schema to " + to.toStdString());
+}
+
 } // namespace
 
 TestDatabase::TestDatabase()
@@ -51,29 +139,34 @@ TestDatabase::TestDatabase()
     qputenv("QUORIN_HOME", m_home.path().toUtf8());
     QDir(m_home.path()).mkpath(QStringLiteral("dat"));
     m_local = Tdbhouse::LocalParams();
-    build(m_local, Schema::Kind::Local);
+    copyFile(sqliteTemplate(Schema::Kind::Local), m_local.databaseName);
 
     m_postgres = !qEnvironmentVariableIsEmpty("QUORIN_TEST_PGHOST");
     if (m_postgres) {
-        m_pgDatabase = QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        adminStatement(QStringLiteral("create database ") + m_pgDatabase);
+        m_pgDatabase = uniqueName(QStringLiteral("qt_"));
+        const PgTemplate &schema = pgTemplate();
+        adminStatement(QStringLiteral("create database %1 template %2%3")
+                           .arg(m_pgDatabase, schema.name, schema.strategy));
         m_server = pgParams(m_pgDatabase);
     } else {
         m_server.driver = QStringLiteral("QSQLITE");
         m_server.databaseName = home() + QStringLiteral("dat/xsddgl.db");
+        copyFile(sqliteTemplate(Schema::Kind::Server), m_server.databaseName);
     }
-    build(m_server, Schema::Kind::Server);
 }
 
 TestDatabase::~TestDatabase()
 {
-    if (!m_postgres)
-        return;
-    try {
-        adminStatement(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
-    } catch (const std::exception &) {
-        // A test that left the server unreachable leaves the database to the server's end.
-    }
+    if (m_postgres)
+        dropDatabase(m_pgDatabase);
+}
+
+ConnectionParams TestDatabase::newLocal(const QString &file) const
+{
+    ConnectionParams params = m_local;
+    params.databaseName = home() + QStringLiteral("dat/") + file;
+    copyFile(sqliteTemplate(Schema::Kind::Local), params.databaseName);
+    return params;
 }
 
 std::unique_ptr<Connection> TestDatabase::open(const ConnectionParams &params)

@@ -6,9 +6,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A fresh server database and local work file made from the schema for one test. The server
-// database is SQLite, or PostgreSQL when QUORIN_TEST_PGHOST is set (scripts/test sets it for
-// its second run). The program folder holds dat/ with the files and is QUORIN_HOME.
+// A fresh server database and local work file for one test, each a copy of the schema that the
+// process built once. The server database is SQLite, or PostgreSQL when QUORIN_TEST_PGHOST is
+// set (scripts/test sets it for its second run). The program folder holds dat/ with the files
+// and is QUORIN_HOME.
 class TestDatabase
 {
 public:
@@ -23,6 +24,8 @@ public:
     QString home() const { return m_home.path() + QLatin1Char('/'); }
     ConnectionParams serverParams() const { return m_server; }
     ConnectionParams localParams() const { return m_local; }
+    // A fresh work file for another workstation, named `file` in dat/ beside the test's.
+    ConnectionParams newLocal(const QString &file) const;
 
     // An open connection of the test's own; throws when it cannot open.
     std::unique_ptr<Connection> openServer() const { return open(m_server); }

@@ -27,7 +27,7 @@ Run initdb(const QStringList &arguments, const QString &environmentPassword,
     if (!environmentPassword.isEmpty())
         environment.insert(QStringLiteral("QUORIN_ADMIN_PASSWORD"), environmentPassword);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUORIN_INITDB), arguments);
+    process.start(qEnvironmentVariable("QUORIN_INITDB"), arguments);
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
