@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_kcb where spbh<>'A'")), one ? 1 : 2);
         QCOMPARE(stock(first), one ? 7.0 : 3.0);
         QCOMPARE(stock(second), one ? 7.0 : 4.0);
-        QVERIFY(DeleteDocument(StockInKind(), number));
+        QVERIFY(DeleteDocument(StockInKind(), number, storedVersion(StockInKind(), number)));
         QCOMPARE(stock(first), 0.0);
         QCOMPARE(stock(second), 0.0);
     }
