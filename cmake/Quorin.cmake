@@ -1,5 +1,5 @@
-# Every top folder is one static library made of the sources it holds, so that adding a file
-# needs no edit of a build file.
+# Every top folder is one library, static unless QUORIN_LIBRARY_TYPE says otherwise, made of the
+# sources it holds, so that adding a file needs no edit of a build file.
 function(quorin_library name)
     cmake_parse_arguments(ARG "" "" "DIRS;LIBS;RESOURCES" ${ARGN})
     set(sources)
@@ -9,7 +9,7 @@ function(quorin_library name)
         list(APPEND sources ${found})
     endforeach()
     if(sources)
-        add_library(${name} STATIC ${sources} ${ARG_RESOURCES})
+        add_library(${name} ${QUORIN_LIBRARY_TYPE} ${sources} ${ARG_RESOURCES})
         target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     else()
         add_library(${name} INTERFACE)
