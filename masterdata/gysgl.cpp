@@ -52,20 +52,25 @@ TFormgysgl::TFormgysgl() : PartnerListForm(Formgysgl, PartnerSide::supplier())
 }
 
 // A supplier that has documents or payments stays: its code could otherwise be drawn again
-// for a new supplier, who would then inherit them.
+// for a new supplier, who would then inherit them. The delete decides it again under the
+// supplier's lock, which every save of its documents and payments takes first, so that one
+// saved after the question keeps its supplier.
 void TFormgysgl::N3Click()
 {
     if (!hasRows())
         return;
     Dataset *rows = dataset();
     const QString code = rows->field(side().account.partnerKey).asString();
+    const QString dealings = QStringLiteral("此供应商已有入库单或付款记录，不能删除！");
     if (hasDealings(code)) {
-        Prompt::message(QStringLiteral("此供应商已有入库单或付款记录，不能删除！"));
+        Prompt::message(dealings);
         return;
     }
     if (Prompt::question(QStringLiteral("您确定要删除你选择的这条记录吗？")) != Prompt::Yes)
         return;
-    DeleteListedRow(ShownRow::current(*rows, side().account.partnerTable, {QStringLiteral("iid")}),
-                    [this, &code] { OpeningBalance::remove(side(), code); });
+    DeleteListedRow(
+        ShownRow::current(*rows, side().account.partnerTable, {QStringLiteral("iid")}),
+        [this, &code] { OpeningBalance::remove(side(), code); },
+        [&code, &dealings] { return hasDealings(code) ? dealings : QString(); });
     rows->reopen();
 }

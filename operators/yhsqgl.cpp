@@ -4,6 +4,8 @@
 #include "lookuplist.h"
 
 #include "core/dbware.h"
+#include "core/listdelete.h"
+#include "platform/db/shownrow.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/prompt.h"
 
@@ -362,8 +364,10 @@ void Tyhsqglfm::SB3Click()
     if (refuseWithoutCode() || refuseAdministrator())
         return;
     Dataset *yhgrant = dbhouse->yhgrant;
-    if (yhgrant->isActive() && yhgrant->recNo() >= 0)
-        yhgrant->remove();
+    if (!yhgrant->isActive() || yhgrant->recNo() < 0)
+        return;
+    DeleteListedRow(ShownRow::current(*yhgrant, QStringLiteral("yhqxb"), {QStringLiteral("iid")}));
+    yhgrant->reopen();
 }
 
 void Tyhsqglfm::SB4Click()

@@ -10,6 +10,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/secondworkstation.h"
+#include "tests/support/sql.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,6 +36,7 @@ class TestPartnerWindows : public QObject
 
 private:
     std::unique_ptr<ProgramFixture> m_program;
+    std::unique_ptr<SecondWorkstation> m_second;
 
     Prompt::Script &script() { return m_program->script; }
     void exec(const QString &sql, const QVariantHash &params = {})
@@ -98,9 +101,17 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_program = std::make_unique<ProgramFixture>(); }
+    void initTestCase()
+    {
+        m_program = std::make_unique<ProgramFixture>();
+        m_second = std::make_unique<SecondWorkstation>(m_program->database());
+    }
 
-    void cleanupTestCase() { m_program.reset(); }
+    void cleanupTestCase()
+    {
+        m_second.reset();
+        m_program.reset();
+    }
 
     void init()
     {
@@ -111,6 +122,7 @@ private slots:
         script().shown.clear();
         script().answers.clear();
         script().runModal = nullptr;
+        script().onBox = nullptr;
         m_program->errors.clear();
         LocateKey.clear();
     }
@@ -124,29 +136,51 @@ private slots:
     }
 
     // A supplier goes with its opening document, in one step; one with documents or payments
-    // of its own stays, and so does one the operator keeps.
+    // of its own stays, and so does one the operator keeps. What another workstation does while
+    // the question shows counts: a document or payment saved for the supplier keeps it, and so
+    // does a change or a new supplier under its code.
     void deleteSupplier_data()
     {
         QTest::addColumn<QString>("dealing");
+        QTest::addColumn<QStringList>("meanwhile");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("left");
+        const QString question = QStringLiteral("您确定要删除你选择的这条记录吗？");
+        const QString dealings = QStringLiteral("此供应商已有入库单或付款记录，不能删除！");
+        const QString document =
+            QStringLiteral("insert into dd_rkhzb(ddbh,khbh,je) values('RK1','G2',5)");
+        const QString payment =
+            QStringLiteral("insert into dd_hkb(zddh,khbh,bz,hkje) values('CW1','G2','应付款',5)");
         QTest::newRow("opening balance only")
-            << "" << int(Prompt::Yes) << "您确定要删除你选择的这条记录吗？" << 1;
-        QTest::newRow("kept") << "" << int(Prompt::No) << "您确定要删除你选择的这条记录吗？" << 2;
+            << "" << QStringList{} << int(Prompt::Yes) << QStringList{question} << 1;
+        QTest::newRow("kept") << "" << QStringList{} << int(Prompt::No) << QStringList{question}
+                              << 2;
         QTest::newRow("a stock-in document")
-            << "insert into dd_rkhzb(ddbh,khbh,je) values('RK1','G2',5)" << int(Prompt::Yes)
-            << "此供应商已有入库单或付款记录，不能删除！" << 2;
+            << document << QStringList{} << int(Prompt::Yes) << QStringList{dealings} << 2;
         QTest::newRow("a payment")
-            << "insert into dd_hkb(zddh,khbh,bz,hkje) values('CW1','G2','应付款',5)"
-            << int(Prompt::Yes) << "此供应商已有入库单或付款记录，不能删除！" << 2;
+            << payment << QStringList{} << int(Prompt::Yes) << QStringList{dealings} << 2;
+        QTest::newRow("a stock-in document saved meanwhile")
+            << "" << QStringList{document} << int(Prompt::Yes) << QStringList{question, dealings}
+            << 2;
+        QTest::newRow("a payment saved meanwhile") << "" << QStringList{payment} << int(Prompt::Yes)
+                                                   << QStringList{question, dealings} << 2;
+        QTest::newRow("changed meanwhile")
+            << "" << QStringList{"update dd_gysmcb set lxdh = '9' where gysbh = 'G2'"}
+            << int(Prompt::Yes) << QStringList{question, ShownRow::staleMessage()} << 2;
+        QTest::newRow("deleted meanwhile, its code given to a new supplier")
+            << ""
+            << QStringList{"delete from dd_gysmcb where gysbh = 'G2'",
+                           "insert into dd_gysmcb(gysbh,gysmc,lb) values('G2','丙','所有')"}
+            << int(Prompt::Yes) << QStringList{question, ShownRow::staleMessage()} << 2;
     }
 
     void deleteSupplier()
     {
         QFETCH(QString, dealing);
+        QFETCH(QStringList, meanwhile);
         QFETCH(int, answer);
-        QFETCH(QString, message);
+        QFETCH(QStringList, messages);
         QFETCH(int, left);
         const PartnerSide &side = PartnerSide::supplier();
         addPartners(side, {QStringLiteral("G1,甲"), QStringLiteral("G2,乙")});
@@ -166,8 +200,14 @@ private slots:
         QVERIFY(locateRow(dbhouse->qgyscx, QStringLiteral("gysbh"), QStringLiteral("G2")));
         script().shown.clear();
         script().answers = {answer};
+        script().onBox = [&](const Prompt::Box &box) {
+            if (box.kind == Prompt::Kind::Question)
+                for (const QString &sql : std::as_const(meanwhile))
+                    execSql(m_second->server(), sql);
+        };
         Formgysgl->BitBtn2->click();
-        QCOMPARE(script().texts(), QStringList{message});
+        script().onBox = nullptr;
+        QCOMPARE(script().texts(), messages);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_gysmcb")), left);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb where sfqc = 'Y'")), left);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb where sfqc = 'Y'")), left);

@@ -2,6 +2,8 @@
 #include "operators/lookuplist.h"
 #include "operators/yhsqgl.h"
 #include "tests/support/programfixture.h"
+#include "tests/support/secondworkstation.h"
+#include "tests/support/sql.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -175,6 +177,50 @@ private slots:
                                       "funcename = 'N5'")),
                  0);
         QCOMPARE(grants(QStringLiteral("op2")), 1);
+    }
+
+    // Another workstation revoked or renamed the selected grant since the list showed it, or
+    // revoked it and a new grant took its key: nothing is revoked, the operator reads why, and
+    // the list shows what is stored.
+    void revokeKeepsAGrantChangedElsewhere_data()
+    {
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("revoked elsewhere")
+            << QStringList{"delete from yhqxb where funcename = 'N5'"} << QStringList{""};
+        QTest::newRow("renamed elsewhere")
+            << QStringList{"update yhqxb set funccname = '供应商统计表' where funcename = 'N5'"}
+            << QStringList{"", "供应商统计表"};
+        QTest::newRow("revoked, its key taken by a new grant")
+            << QStringList{"delete from yhqxb where funcename = 'N5'",
+                           "insert into yhqxb (iid, loginuser, funcename, funccname) "
+                           "values ({iid}, 'op2', 'N6', '客户统计')"}
+            << QStringList{"", "客户统计"};
+    }
+
+    void revokeKeepsAGrantChangedElsewhere()
+    {
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QStringList, listed);
+        m_program->serverExec(QStringLiteral("insert into yhqxb (loginuser, funcename, funccname) "
+                                             "values ('op2', 'N5', '供应商统计')"));
+        const QString iid =
+            m_program->serverValue(QStringLiteral("select iid from yhqxb where funcename = 'N5'"))
+                .toString();
+        QApplication::setActiveWindow(yhsqglfm);
+        choose(QStringLiteral("op2"));
+        clickEntry(yhsqglfm->Look2, QStringLiteral("供应商统计"));
+        SecondWorkstation b(m_program->database());
+        for (const QString &sql : std::as_const(meanwhile))
+            execSql(b.server(), QString(sql).replace(QStringLiteral("{iid}"), iid));
+        QTest::mouseClick(yhsqglfm->SB3, Qt::LeftButton);
+        QCOMPARE(script().texts(), QStringList{ShownRow::staleMessage()});
+        QCOMPARE(grants(QStringLiteral("op2")), listed.size());
+        QStringList shown;
+        for (int row = 0; row < yhsqglfm->Look2->count(); ++row)
+            shown << yhsqglfm->Look2->item(row)->text();
+        shown.sort();
+        QCOMPARE(shown, listed);
     }
 
     void actionsNeedAChosenCode()
