@@ -30,18 +30,37 @@ QString uniqueName(const QString &prefix)
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
-std::unique_ptr<Connection> adminConnection()
+// One for the process: each connection is a server process started and torn down, which costs
+// more than the statement it would send.
+std::unique_ptr<Connection> &adminHeld()
 {
-    auto admin = std::make_unique<Connection>();
-    admin->setParams(pgParams(QStringLiteral("postgres")));
-    if (!admin->open())
-        throw std::runtime_error(admin->lastError().toStdString());
-    return admin;
+    static std::unique_ptr<Connection> held;
+    return held;
+}
+
+Connection &adminConnection()
+{
+    std::unique_ptr<Connection> &held = adminHeld();
+    if (!held) {
+        auto admin = std::make_unique<Connection>();
+        admin->setParams(pgParams(QStringLiteral("postgres")));
+        if (!admin->open())
+            throw std::runtime_error(admin->lastError().toStdString());
+        held = std::move(admin);
+        qAddPostRoutine([] { adminHeld().reset(); });
+    }
+    return *held;
 }
 
 void adminStatement(const QString &sql)
 {
-    execSql(*adminConnection(), sql);
+    try {
+        execSql(adminConnection(), sql);
+    } catch (const std::exception &) {
+        // A test that restarted the server leaves the held connection broken: once more anew.
+        adminHeld().reset();
+        execSql(adminConnection(), sql);
+    }
 }
 
 // Closes its connection on return: the server copies no database that has one.
@@ -110,8 +129,7 @@ const PgTemplate &pgTemplate()
     PgTemplate &held = pgTemplateHeld();
     if (held.name.isEmpty()) {
         const QString made = uniqueName(QStringLiteral("qt_tpl_"));
-        const std::unique_ptr<Connection> admin = adminConnection();
-        execSql(*admin, QStringLiteral("create database ") + made);
+        adminStatement(QStringLiteral("create database ") + made);
         try {
             build(pgParams(made), Schema::Kind::Server);
         } catch (...) {
@@ -119,7 +137,8 @@ const PgTemplate &pgTemplate()
             throw;
         }
         held.name = made;
-        if (selectValue(*admin, QStringLiteral("show server_version_num")).toInt() >= 150000)
+        if (selectValue(adminConnection(), QStringLiteral("show server_version_num")).toInt() >=
+            150000)
             held.strategy = QStringLiteral(" strategy file_copy");
         qAddPostRoutine(dropPgTemplate);
     }
