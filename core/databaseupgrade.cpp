@@ -11,39 +11,101 @@
 #include "schema/schemaversion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QThread>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace DatabaseUpgrade {
 namespace {
 
-QString lockSql(const QString &kind)
-{
-    return QStringLiteral("select pg_%1advisory_xact_lock(%2)").arg(kind).arg(LockKey);
-}
+// How long a wait for another workstation's upgrade lasts before the operator is told that it
+// is still running, and how often the lock is tried meanwhile.
+constexpr int StillWaitingAfterMs = 15000;
+constexpr int TryEveryMs = 200;
 
-QString refusal(const std::optional<int> &found)
+QString refusal(const Schema::Version &found)
 {
-    if (!found)
-        return QStringLiteral("数据库的版本无法识别，本程序的版本为%1：本程序不能使用它，"
-                              "数据库未作任何改动。")
-            .arg(Schema::CurrentVersion);
+    if (!found.number)
+        return (found.recorded.isEmpty()
+                    ? QStringLiteral("数据库的版本表中没有版本，本程序的版本为%1：")
+                          .arg(Schema::CurrentVersion)
+                    : QStringLiteral("数据库记录的版本“%1”无法识别，本程序的版本为%2：")
+                          .arg(found.recorded)
+                          .arg(Schema::CurrentVersion)) +
+               QStringLiteral("本程序不能使用它，数据库未作任何改动。");
     return QStringLiteral("数据库的版本为%1，本程序的版本为%2：数据库来自较新的程序，本程序不能"
                           "使用它，数据库未作任何改动。")
-        .arg(*found)
+        .arg(*found.number)
         .arg(Schema::CurrentVersion);
 }
 
-// Waits for a workstation that is upgrading, however long it takes.
-void takeLock(Connection &connection, const std::function<void(const QString &)> &tell)
+// What the operator is told about a version that needs no upgrade; nothing for an older one.
+std::optional<Outcome> settled(const Schema::Version &found)
 {
-    if (Statement(connection, lockSql(QStringLiteral("try_"))).scalar().toBool())
-        return;
-    if (tell)
-        tell(waitingText());
-    Statement(connection, QStringLiteral("select set_config('lock_timeout','0',true)")).exec();
-    Statement(connection, lockSql(QString())).exec();
+    if (found.number == Schema::CurrentVersion)
+        return Outcome{};
+    if (!found.number || *found.number > Schema::CurrentVersion)
+        return Outcome{refusal(found), {}};
+    return std::nullopt;
+}
+
+QString failedLead(int from)
+{
+    return QStringLiteral("数据库从版本%1升级到版本%2没有成功，数据库未作任何改动：\n")
+        .arg(from)
+        .arg(Schema::CurrentVersion);
+}
+
+// The workstations' role of a server set up by the set-up command may not make tables.
+QString setUpAdvice()
+{
+    return QStringLiteral("请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。");
+}
+
+// A refusal of the upgrade's reading, with what the operator can do about it.
+class AdvisedError : public DbError
+{
+public:
+    AdvisedError(const DbError &error, const QString &advice) : DbError(error), m_advice(advice) {}
+    QString advice() const { return m_advice; }
+
+private:
+    QString m_advice;
+};
+
+QString adviceFor(const DbError &error)
+{
+    if (const auto *advised = dynamic_cast<const AdvisedError *>(&error))
+        return advised->advice();
+    return error.code() == QLatin1String("42501") ? setUpAdvice() : QString();
+}
+
+// The upgrade's lock, taken without waiting: SQLite's write lock on the file, PostgreSQL's
+// advisory lock, each held by the transaction returned. Null while another connection holds
+// it; on PostgreSQL no transaction then stays open, which the server would end as idle.
+std::unique_ptr<Transaction> tryLock(Connection &connection)
+{
+    if (connection.dialect() == DbDialect::Sqlite) {
+        connection.setLockWait(Connection::LockWait::None);
+        const auto bounded =
+            qScopeGuard([&connection] { connection.setLockWait(Connection::LockWait::Bounded); });
+        try {
+            return std::make_unique<Transaction>(connection);
+        } catch (const DbError &error) {
+            if (error.isConflict())
+                return nullptr;
+            throw;
+        }
+    }
+    auto transaction = std::make_unique<Transaction>(connection);
+    if (Statement(connection, QStringLiteral("select pg_try_advisory_xact_lock(%1)").arg(LockKey))
+            .scalar()
+            .toBool())
+        return transaction;
+    return nullptr;
 }
 
 // Every money figure the upgrade stores in whole cents: the totals, payments and debts on
@@ -113,7 +175,19 @@ void checkAmounts(Connection &connection)
         Statement found(connection, QStringLiteral("select %1,case %2 end from %3 where %4 limit 1")
                                         .arg(amounts.key, which.join(QLatin1Char(' ')),
                                              amounts.table, any.join(QStringLiteral(" or "))));
-        found.exec();
+        // A table of some other origin that lacks an amount column is named with what is
+        // missing, above the database's own words.
+        const QStringList missing =
+            Schema::missingColumns(connection, amounts.table, amounts.columns);
+        try {
+            found.exec();
+        } catch (const DbError &error) {
+            if (missing.isEmpty())
+                throw;
+            throw AdvisedError(error, QStringLiteral("表%1缺少金额列%2，不是本程序较早的版本所建的"
+                                                     "表，请先补上这些列。")
+                                          .arg(amounts.table, missing.join(QStringLiteral("、"))));
+        }
         if (found.next())
             throw DbError(QStringLiteral("表%1中%2%3的列%4不是能按分计算的金额（应为有限的数，"
                                          "绝对值小于10^12），请先改正。")
@@ -190,6 +264,105 @@ QString upgrade(Connection &connection, Schema::Kind kind, int from)
     return report(connection, kind, from, copy);
 }
 
+// One workstation's way through the upgrade: its steps share what the operator was told.
+class Upgrader
+{
+public:
+    Upgrader(Connection &connection, Schema::Kind kind, const Waiting &waiting)
+        : m_connection(connection), m_kind(kind), m_waiting(waiting)
+    {}
+
+    Outcome bring()
+    {
+        Schema::Version found;
+        try {
+            found = Schema::storedVersion(m_connection);
+        } catch (const DbError &error) {
+            return {RefusalMessage(QStringLiteral("数据库的版本不能读出：\n"), error,
+                                   error.isConflict()
+                                       ? QStringLiteral("另一台电脑正占用着数据库，请稍后再登录。")
+                                       : QString()),
+                    {}};
+        }
+        if (const std::optional<Outcome> outcome = settled(found))
+            return *outcome;
+        m_from = *found.number;
+        try {
+            // Refused before any work, so that no workstation repeats work that must fail.
+            if (!Schema::mayBringTables(m_connection, m_kind))
+                return {failedLead(m_from) +
+                            QStringLiteral("数据库用户“%1”没有在数据库中建表的权限。\n")
+                                .arg(m_connection.params().user) +
+                            setUpAdvice(),
+                        {}};
+            return upgradeUnderLock();
+        } catch (const DbError &error) {
+            if (error.outcomeUnknown())
+                return {RefusalMessage(QStringLiteral("升级数据库时与数据库的连接断开了，"
+                                                      "不知升级是否已保存，请重新登录：\n"),
+                                       error),
+                        {}};
+            return {RefusalMessage(failedLead(m_from), error, adviceFor(error)), {}};
+        }
+    }
+
+private:
+    void tell(const QString &text)
+    {
+        if (m_waiting.tell && m_told != text)
+            m_waiting.tell(text);
+        m_told = text;
+    }
+
+    bool pause()
+    {
+        if (m_waiting.pause)
+            return m_waiting.pause(TryEveryMs);
+        QThread::msleep(TryEveryMs);
+        return true;
+    }
+
+    // Null when the operator gave up waiting for another workstation that holds the lock.
+    std::unique_ptr<Transaction> takeLock()
+    {
+        std::unique_ptr<Transaction> transaction = tryLock(m_connection);
+        if (transaction)
+            return transaction;
+        tell(waitingText());
+        QElapsedTimer waited;
+        waited.start();
+        while (!(transaction = tryLock(m_connection))) {
+            if (!pause())
+                return nullptr;
+            if (waited.hasExpired(StillWaitingAfterMs))
+                tell(stillWaitingText());
+        }
+        return transaction;
+    }
+
+    Outcome upgradeUnderLock()
+    {
+        const std::unique_ptr<Transaction> transaction = takeLock();
+        if (!transaction)
+            return {gaveUpText(), {}};
+        // Another workstation may have done it while this one waited.
+        const Schema::Version found = Schema::storedVersion(m_connection);
+        if (const std::optional<Outcome> outcome = settled(found))
+            return *outcome;
+        m_from = *found.number;
+        tell(waitingText());
+        const QString done = upgrade(m_connection, m_kind, m_from);
+        transaction->commit();
+        return {{}, done};
+    }
+
+    Connection &m_connection;
+    const Schema::Kind m_kind;
+    const Waiting &m_waiting;
+    int m_from = Schema::UnrecordedVersion; // the older version found
+    QString m_told;
+};
+
 } // namespace
 
 QString waitingText()
@@ -197,69 +370,24 @@ QString waitingText()
     return QStringLiteral("数据库正在升级，请稍候…");
 }
 
-Outcome bring(Connection &connection, Schema::Kind kind,
-              const std::function<void(const QString &)> &tell)
+QString stillWaitingText()
 {
-    // On SQLite the file's write lock is the upgrade's: a workstation that finds it taken by
-    // another one's upgrade says so and waits for it, however long it takes, as on PostgreSQL.
-    const bool sqlite = connection.dialect() == DbDialect::Sqlite;
-    const auto bounded =
-        qScopeGuard([&connection] { connection.setLockWait(Connection::LockWait::Bounded); });
-    if (sqlite)
-        connection.setLockWait(Connection::LockWait::None);
-    bool waited = false;
-    for (;;) {
-        std::optional<int> found;
-        bool locked = false;
-        QString done;
-        try {
-            found = Schema::storedVersion(connection);
-            if (found == Schema::CurrentVersion)
-                return {};
-            if (!found || *found > Schema::CurrentVersion)
-                return {refusal(found), {}};
-            Transaction transaction(connection);
-            locked = true;
-            if (sqlite)
-                connection.setLockWait(Connection::LockWait::Bounded);
-            else
-                takeLock(connection, tell);
-            // Another workstation may have done it while this one waited.
-            found = Schema::storedVersion(connection);
-            if (found != Schema::CurrentVersion) {
-                if (!found || *found > Schema::CurrentVersion)
-                    return {refusal(found), {}};
-                if (tell)
-                    tell(waitingText());
-                done = upgrade(connection, kind, *found);
-            }
-            transaction.commit();
-            return {{}, done};
-        } catch (const DbError &error) {
-            if (sqlite && !waited && !locked && error.isConflict()) {
-                waited = true;
-                if (tell)
-                    tell(waitingText());
-                connection.setLockWait(Connection::LockWait::Unbounded);
-                continue;
-            }
-            if (!found)
-                return {RefusalMessage(QStringLiteral("数据库的版本不能读出：\n"), error), {}};
-            // The workstations' role of a server set up by the set-up command may not make
-            // tables.
-            const QString advice =
-                error.code() == QLatin1String("42501")
-                    ? QStringLiteral(
-                          "请在服务器上再运行一次 scripts/setup-server，由数据库的所有者升级。")
-                    : QString();
-            return {RefusalMessage(
-                        QStringLiteral("数据库从版本%1升级到版本%2没有成功，数据库未作任何改动：\n")
-                            .arg(*found)
-                            .arg(Schema::CurrentVersion),
-                        error, advice),
-                    {}};
-        }
-    }
+    return QStringLiteral("另一台电脑仍占用着数据库，升级要等它结束，请稍候…");
+}
+
+QString gaveUpText()
+{
+    return QStringLiteral("已放弃等待数据库升级，本机没有改动数据库。");
+}
+
+Outcome bring(Connection &connection, Schema::Kind kind, const Waiting &waiting)
+{
+    const Outcome outcome = Upgrader(connection, kind, waiting).bring();
+    // A workstation whose connection broke (one that hung until the server ended its session)
+    // reads again what the database holds now: another one may have upgraded it meanwhile.
+    if (!outcome.refusal.isEmpty() && !connection.isAlive() && connection.reconnect())
+        return Upgrader(connection, kind, waiting).bring();
+    return outcome;
 }
 
 } // namespace DatabaseUpgrade

@@ -20,6 +20,20 @@ inline constexpr qint64 LockKey = 7038352617325163873;
 
 // What the operator reads while the work, or the wait for another workstation's, lasts.
 QString waitingText();
+// What the operator reads when that wait lasts.
+QString stillWaitingText();
+// The refusal when the operator gave up waiting.
+QString gaveUpText();
+
+// How the caller shows the upgrade and waits for another workstation's.
+struct Waiting
+{
+    // Shows waitingText() before a wait or the work, stillWaitingText() once the wait lasts.
+    std::function<void(const QString &)> tell;
+    // Called between two tries for the lock another workstation holds: lets the caller go on
+    // for about `ms`, and answers false when the operator gives up. Empty: sleeps that long.
+    std::function<bool(int ms)> pause;
+};
 
 struct Outcome
 {
@@ -27,10 +41,11 @@ struct Outcome
     QString report;  // what the upgrade did, for the operator; empty when it had nothing to do
 };
 
-// Brings the open database to this version when it is older. `tell` shows `waitingText()`
-// before a wait or the work. For the server database, `connection` is the data module's server
-// connection: the partners' totals and debts are recounted by the partner book.
-Outcome bring(Connection &connection, Schema::Kind kind,
-              const std::function<void(const QString &)> &tell = {});
+// Brings the open database to this version when it is older. Its version is read within the
+// connection's ordinary lock bound; only an older one waits, for as long as another
+// workstation holds the upgrade, unless the operator gives up. For the server database,
+// `connection` is the data module's server connection: the partners' totals and debts are
+// recounted by the partner book.
+Outcome bring(Connection &connection, Schema::Kind kind, const Waiting &waiting = {});
 
 } // namespace DatabaseUpgrade

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,7 +213,24 @@ bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
 
 void Tloginfm::BitBtn2Click()
 {
+    if (m_upgradeWait) {
+        m_gaveUp = true;
+        m_upgradeWait->quit();
+        return;
+    }
     done(QDialog::Rejected);
+}
+
+// The window goes on working while another workstation's upgrade keeps this one waiting, so
+// that "退出" gives up.
+bool Tloginfm::waitForUpgrade(int ms)
+{
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    m_upgradeWait = &wait;
+    wait.exec();
+    m_upgradeWait = nullptr;
+    return !m_gaveUp;
 }
 
 // Only "退出" leaves: Esc and the window's close box do nothing.
@@ -220,6 +238,8 @@ void Tloginfm::reject() {}
 
 void Tloginfm::BitBtn1Click()
 {
+    if (m_upgradeWait)
+        return;
     if (Edit2->text().isEmpty() || Edit1->text().isEmpty()) {
         Prompt::message(QStringLiteral("请输和用户名和密码"));
         Edit1->setFocus();
@@ -227,7 +247,9 @@ void Tloginfm::BitBtn1Click()
     }
     OperatorName.clear();
 
-    const ConnectionParams params = Tdbhouse::ServerParams(Edit3->text());
+    // Kept as it was pressed: the box may be typed in while an upgrade is waited for.
+    const QString serverName = Edit3->text();
+    const ConnectionParams params = Tdbhouse::ServerParams(serverName);
     if (params.driver != QLatin1String("QSQLITE") && params.driver != QLatin1String("QPSQL"))
         return refuseConnection(
             QStringLiteral("设置文件中 str_dbdriver 的值“%1”不对，应为 QSQLITE 或 QPSQL")
@@ -242,14 +264,19 @@ void Tloginfm::BitBtn1Click()
     }
     // A database of an earlier version is brought to this one before anyone works on it.
     const QString hint = lts->text();
+    DatabaseUpgrade::Waiting waiting;
+    waiting.tell = [this](const QString &note) {
+        lts->setText(note == DatabaseUpgrade::stillWaitingText()
+                         ? note + QStringLiteral("按“退出”可放弃登录。")
+                         : note);
+        // Drawn now and sent to the screen: the work that may follow holds the event loop
+        // until it ends.
+        lts->repaint();
+        QGuiApplication::sync();
+    };
+    waiting.pause = [this](int ms) { return waitForUpgrade(ms); };
     const DatabaseUpgrade::Outcome upgrade =
-        DatabaseUpgrade::bring(*server, Schema::Kind::Server, [this](const QString &note) {
-            lts->setText(note);
-            // Drawn now and sent to the screen: the wait or the work that follows holds the
-            // event loop until it ends.
-            lts->repaint();
-            QGuiApplication::sync();
-        });
+        DatabaseUpgrade::bring(*server, Schema::Kind::Server, waiting);
     lts->setText(hint);
     if (!upgrade.refusal.isEmpty()) {
         server->close();
@@ -259,7 +286,7 @@ void Tloginfm::BitBtn1Click()
     }
     if (!upgrade.report.isEmpty())
         Prompt::message(upgrade.report);
-    GlobalSettings->str_server = Edit3->text();
+    GlobalSettings->str_server = serverName;
     GlobalSettings->saveOrTell();
     login();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -46,4 +47,8 @@ private:
     void login();
     void refuseConnection(const QString &reason);
     void upgradePlainPassword(const QString &code, const QString &password);
+    bool waitForUpgrade(int ms);
+
+    QEventLoop *m_upgradeWait = nullptr; // while another workstation's upgrade is waited for
+    bool m_gaveUp = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,6 +80,32 @@ void bringSqliteTable(Connection &connection, const QString &table, const QStrin
     rebuild(connection, table, fresh, indexes, found);
 }
 
+// The tables of this version in the order the schema makes them, each with its statement and
+// its indexes.
+struct Tables
+{
+    QStringList names;
+    QHash<QString, QString> creates;
+    QHash<QString, QStringList> indexes;
+};
+
+Tables declaredTables(const Connection &connection, Kind kind)
+{
+    static const QRegularExpression createTable(QStringLiteral("^create table (\\w+)"));
+    static const QRegularExpression createIndex(
+        QStringLiteral("^create (?:unique )?index \\w+ on (\\w+)"));
+    Tables tables;
+    for (const QString &sql : statements(connection, kind)) {
+        if (const auto table = createTable.match(sql); table.hasMatch()) {
+            tables.names << table.captured(1);
+            tables.creates.insert(table.captured(1), sql);
+        } else if (const auto index = createIndex.match(sql); index.hasMatch()) {
+            tables.indexes[index.captured(1)] << sql;
+        }
+    }
+    return tables;
+}
+
 } // namespace
 
 bool hasTable(Connection &connection, const QString &table)
@@ -91,47 +118,71 @@ bool hasTable(Connection &connection, const QString &table)
     return Statement(connection, sql).bind(0, table).scalar().toInt() > 0;
 }
 
-std::optional<int> storedVersion(Connection &connection)
+Version storedVersion(Connection &connection)
 {
     if (!hasTable(connection, VersionTable))
-        return UnrecordedVersion;
+        return {UnrecordedVersion, {}};
     Statement read(connection, QStringLiteral("select version from ") + VersionTable);
     read.exec();
-    if (!read.next() || read.isNull(0))
-        return std::nullopt;
+    QStringList rows;
+    while (read.next())
+        rows << (read.isNull(0) ? QString() : read.text(0));
+    Version version{std::nullopt, rows.join(QStringLiteral("、"))};
+    if (rows.size() != 1)
+        return version;
     // Read as it is stored, whatever the column's type: a fraction or a number too large for a
     // version is no version, not the one it would round or wrap to.
     bool isNumber = false;
-    const double version = read.text(0).toDouble(&isNumber);
-    if (!isNumber || read.next() || version != std::trunc(version) || version < UnrecordedVersion ||
-        version > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(version);
+    const double number = rows.first().toDouble(&isNumber);
+    if (isNumber && number == std::trunc(number) && number >= UnrecordedVersion &&
+        number <= std::numeric_limits<int>::max())
+        version.number = static_cast<int>(number);
+    return version;
+}
+
+bool mayBringTables(Connection &connection, Kind kind)
+{
+    if (connection.dialect() == DbDialect::Sqlite ||
+        Statement(connection, QStringLiteral("select has_schema_privilege(current_schema(),"
+                                             "'CREATE')"))
+            .scalar()
+            .toBool())
+        return true;
+    const QStringList tables = declaredTables(connection, kind).names;
+    return std::all_of(tables.cbegin(), tables.cend(),
+                       [&connection](const QString &table) { return hasTable(connection, table); });
+}
+
+QStringList missingColumns(Connection &connection, const QString &table, const QStringList &columns)
+{
+    const QString sql =
+        connection.dialect() == DbDialect::Sqlite
+            ? QStringLiteral("select lower(name) from pragma_table_info(:t)")
+            : QStringLiteral("select lower(column_name) from information_schema.columns where "
+                             "table_schema=current_schema() and table_name= :t");
+    Statement read(connection, sql);
+    read.bind(0, table).exec();
+    QStringList found;
+    while (read.next())
+        found << read.text(0);
+    QStringList missing;
+    for (const QString &column : columns)
+        if (!found.contains(column.toLower()))
+            missing << column;
+    return missing;
 }
 
 void bringTables(Connection &connection, Kind kind)
 {
-    static const QRegularExpression createTable(QStringLiteral("^create table (\\w+)"));
-    static const QRegularExpression createIndex(
-        QStringLiteral("^create (?:unique )?index \\w+ on (\\w+)"));
-    QStringList tables;
-    QHash<QString, QString> creates;
-    QHash<QString, QStringList> indexes;
-    for (const QString &sql : statements(connection, kind)) {
-        if (const auto table = createTable.match(sql); table.hasMatch()) {
-            tables << table.captured(1);
-            creates.insert(table.captured(1), sql);
-        } else if (const auto index = createIndex.match(sql); index.hasMatch()) {
-            indexes[index.captured(1)] << sql;
-        }
-    }
-    for (const QString &table : tables) {
+    const Tables declared = declaredTables(connection, kind);
+    for (const QString &table : declared.names) {
         if (!hasTable(connection, table)) {
-            run(connection, creates.value(table));
-            for (const QString &index : indexes.value(table))
+            run(connection, declared.creates.value(table));
+            for (const QString &index : declared.indexes.value(table))
                 run(connection, index);
         } else if (connection.dialect() == DbDialect::Sqlite) {
-            bringSqliteTable(connection, table, creates.value(table), indexes.value(table));
+            bringSqliteTable(connection, table, declared.creates.value(table),
+                             declared.indexes.value(table));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Connection;
@@ -20,9 +21,24 @@ inline constexpr int UnrecordedVersion = 1;
 // Whether the database holds the table.
 bool hasTable(Connection &connection, const QString &table);
 
-// The version the database records: UnrecordedVersion when it records none, nothing when its
-// record is not one version.
-std::optional<int> storedVersion(Connection &connection);
+// The version a database records, as it was read.
+struct Version
+{
+    // UnrecordedVersion when it records none; empty when its record is not one version.
+    std::optional<int> number;
+    // What the record holds, as text (several rows joined by "、"); empty when it holds nothing.
+    QString recorded;
+};
+Version storedVersion(Connection &connection);
+
+// Whether this connection may make the tables of this version that the database lacks: on
+// PostgreSQL a role needs the right to create in the schema (the workstations' role of a
+// server set up by the set-up command has none).
+bool mayBringTables(Connection &connection, Kind kind);
+
+// Which of `columns` the table lacks.
+QStringList missingColumns(Connection &connection, const QString &table,
+                           const QStringList &columns);
 
 // Makes the tables of this version that the database lacks, with their indexes, and (SQLite)
 // rebuilds each table whose columns are declared otherwise than this version declares them:

@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <libpq-fe.h>
-#include <limits>
 #include <new>
 #include <sqlite3.h>
 
@@ -316,9 +315,7 @@ bool Connection::isAlive() const
 void Connection::setLockWait(LockWait wait)
 {
     if (sqlite3 *handle = sqliteHandle())
-        sqlite3_busy_timeout(handle, wait == LockWait::Bounded ? SqliteBusyMs
-                                     : wait == LockWait::None  ? 0
-                                                               : std::numeric_limits<int>::max());
+        sqlite3_busy_timeout(handle, wait == LockWait::Bounded ? SqliteBusyMs : 0);
 }
 
 sqlite3 *Connection::sqliteHandle() const

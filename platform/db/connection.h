@@ -68,12 +68,16 @@ class PreparedStatements;
 //   made readable by its owner only, a PostgreSQL database must be empty and the role given
 //   --grant must exist (grantTables() runs on PostgreSQL only);
 // - a database's version and its tables brought to this version (schema/schemaversion.cpp):
-//   whether a table exists (hasTable(): sqlite_master or information_schema), and the tables of
-//   a SQLite file declared anew (bringTables(); PostgreSQL's need no change);
+//   whether a table exists (hasTable(): sqlite_master or information_schema) and which columns
+//   it lacks (missingColumns(): pragma_table_info or information_schema), whether the role may
+//   make tables (mayBringTables(): the right to create in the schema, PostgreSQL only), and the
+//   tables of a SQLite file declared anew (bringTables(); PostgreSQL's need no change);
 // - the upgrade (core/databaseupgrade.cpp): a SQLite file copied aside first, which amounts have
-//   no cents (uncountable(): SQLite's text values too), the workstations kept waiting by an
-//   advisory lock on PostgreSQL and by the file's write lock on SQLite (bring()), and what the
-//   operator is told it upgraded (report()).
+//   no cents (uncountable(): SQLite's text values too), the upgrade's lock tried without waiting,
+//   an advisory lock on PostgreSQL and the file's write lock on SQLite (tryLock()), a refusal
+//   by PostgreSQL's SQLSTATE 42501 (no right) told with the set-up command's advice
+//   (adviceFor()), a connection that PostgreSQL ended opened again and the version read anew
+//   (bring()), and what the operator is told it upgraded (report()).
 enum class DbDialect { Sqlite, Postgres };
 
 struct ConnectionParams
@@ -137,9 +141,9 @@ public:
     bool inTransaction() const { return m_transactionDepth > 0; }
 
     // How long a statement on SQLite waits for another connection's lock on the file: the
-    // connection's bound of a few seconds, not at all, or as long as it takes. PostgreSQL's
-    // bounds are the server session's and stay as they are.
-    enum class LockWait { Bounded, None, Unbounded };
+    // connection's bound of a few seconds, or not at all. PostgreSQL's bounds are the server
+    // session's and stay as they are.
+    enum class LockWait { Bounded, None };
     void setLockWait(LockWait wait);
 
     // The statements prepared on this connection, reused by their SQL text.

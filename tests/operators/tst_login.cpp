@@ -1,5 +1,6 @@
 #include "app/main.h"
 #include "core/Global.h"
+#include "core/databaseupgrade.h"
 #include "core/dbware.h"
 #include "operators/dialog.h"
 #include "operators/login.h"
@@ -13,9 +14,12 @@
 #include "tests/support/readonlyfolder.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -141,6 +145,38 @@ private slots:
                                 "应为 QSQLITE 或 QPSQL"));
         QVERIFY(!LoggedIn);
         QVERIFY(!dbhouse->adoconn->isConnected());
+    }
+
+    // Another connection that holds the lock of a file of this version (a save committing, a
+    // hung workstation) keeps the login waiting its ordinary bound at most, and it says nothing
+    // of an upgrade.
+    void lockedCurrentFileIsNoUpgrade()
+    {
+        if (m_program->database().isPostgres())
+            QSKIP("the file's lock is SQLite's");
+        const auto other = m_program->database().openServer();
+        QSqlQuery lock(other->database());
+        QStringList shown;
+        QElapsedTimer waited;
+        Tloginfm dialog(Formmain);
+        dialog.show();
+        dialog.Edit1->setText(QStringLiteral("admin"));
+        dialog.Edit2->setText(TestDatabase::adminPassword());
+        dbhouse->adoconn->setStatementObserver([&](const QString &) {
+            if (!lock.isActive())
+                QVERIFY(lock.exec(QStringLiteral("begin exclusive")));
+            shown << dialog.lts->text();
+        });
+        waited.start();
+        dialog.spSkinButton3->click();
+        dbhouse->adoconn->setStatementObserver({});
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!shown.contains(DatabaseUpgrade::waitingText()));
+        QCOMPARE(m_program->script.texts(),
+                 QStringList{QStringLiteral("数据库的版本不能读出：\n另一台电脑正占用着数据库，请"
+                                            "稍后再登录。\n（数据库：database is locked）")});
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!LoggedIn);
     }
 
     // Only "退出" leaves the login: Esc and the window's close box do nothing.

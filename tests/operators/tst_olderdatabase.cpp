@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
@@ -228,8 +229,10 @@ private slots:
         QTest::addColumn<bool>("onPostgres");
         QTest::addColumn<QString>("message");
         const QString versionTable = QStringLiteral("create table dd_schemaversion (version %1)");
-        const QString unknown = QStringLiteral(
-            "数据库的版本无法识别，本程序的版本为2：本程序不能使用它，数据库未作任何改动。");
+        // An unknown version is named as the database records it.
+        const QString unknown =
+            QStringLiteral("数据库记录的版本“%"
+                           "1”无法识别，本程序的版本为2：本程序不能使用它，数据库未作任何改动。");
         const QString failed =
             QStringLiteral("数据库从版本1升级到版本2没有成功，数据库未作任何改动：\n");
         const QString noCents =
@@ -241,17 +244,23 @@ private slots:
                                << "数据库的版本为3，本程序的版本为2：数据库来自较新的程序，本程序"
                                   "不能使用它，数据库未作任何改动。";
         QTest::newRow("none readable")
-            << QStringList{versionTable.arg(QStringLiteral("integer not null"))} << true << unknown;
+            << QStringList{versionTable.arg(QStringLiteral("integer not null"))} << true
+            << "数据库的版本表中没有版本，本程序的版本为2：本程序不能使用它，数据库未作任何改动。";
         for (const char *version : {"1.5", "4294967298"})
             QTest::newRow(version) << QStringList{versionTable.arg(QStringLiteral("numeric")),
                                                   QStringLiteral("insert into dd_schemaversion("
                                                                  "version) values(%1)")
                                                       .arg(QLatin1String(version))}
-                                   << true << unknown;
+                                   << true << unknown.arg(QLatin1String(version));
         QTest::newRow("version as text")
             << QStringList{versionTable.arg(QStringLiteral("text")),
                            QStringLiteral("insert into dd_schemaversion(version) values('2a')")}
-            << true << unknown;
+            << true << unknown.arg(QStringLiteral("2a"));
+        QTest::newRow("two versions")
+            << QStringList{versionTable.arg(QStringLiteral("integer")),
+                           QStringLiteral("insert into dd_schemaversion(version) values(1)"),
+                           QStringLiteral("insert into dd_schemaversion(version) values(2)")}
+            << true << unknown.arg(QStringLiteral("1、2"));
         QTest::newRow("text amount")
             << QStringList{QStringLiteral("update dd_rkhzb set je='abc' where ddbh='RK2'")} << false
             << failed + QStringLiteral("表dd_rkhzb中单据RK2的列je") + noCents;
@@ -261,6 +270,12 @@ private slots:
         QTest::newRow("infinite opening")
             << QStringList{QStringLiteral("update dd_khmcb set qcqkje={inf} where khbh='K8'")}
             << true << failed + QStringLiteral("表dd_khmcb中往来单位K8的列qcqkje") + noCents;
+        // The advice first, the database's own words under it.
+        QTest::newRow("missing amount column")
+            << QStringList{QStringLiteral("alter table dd_rkhzb drop column yfkje")} << true
+            << failed +
+                   QStringLiteral("表dd_rkhzb缺少金额列yfkje，不是本程序较早的版本所建的表，请先"
+                                  "补上这些列。\n（数据库：{missing}）");
         QTest::newRow("payment at the bound")
             << QStringList{QStringLiteral("update dd_hkb set hkje=-1e12 where zddh='SK1'")} << true
             << failed + QStringLiteral("表dd_hkb中收付款单SK1的列hkje") + noCents;
@@ -270,6 +285,10 @@ private slots:
         QFETCH(QStringList, setup);
         QFETCH(bool, onPostgres);
         QFETCH(QString, message);
+        message.replace(QLatin1String("{missing}"), sqlite()
+                                                        ? QLatin1String("no such column: yfkje")
+                                                        : QLatin1String("column \"yfkje\" does "
+                                                                        "not exist"));
         if (!sqlite() && !onPostgres)
             QSKIP("PostgreSQL stores no such value");
         for (const QString &sql : setup)
@@ -321,7 +340,7 @@ private slots:
     }
 
     // A workstations' role that may not make tables, as the set-up command makes it, is told to
-    // run the set-up command, and nothing changes.
+    // run the set-up command before any work, and nothing changes.
     void roleWithoutRightsIsToldToRunTheSetUp()
     {
         if (sqlite())
@@ -339,25 +358,71 @@ private slots:
                 .arg(role));
         const QString before = state();
         GlobalSettings->str_dbuser = role;
-        const int result = AdminLogin(Formmain);
+        QStringList ran;
+        const int result = AdminLogin(Formmain, [&ran](Tloginfm &) {
+            dbhouse->adoconn->setStatementObserver([&ran](const QString &sql) { ran << sql; });
+        });
+        dbhouse->adoconn->setStatementObserver({});
         m_program->serverExec(QStringLiteral("drop owned by ") + role);
         m_program->serverExec(QStringLiteral("drop role ") + role);
         QCOMPARE(result, int(QDialog::Rejected));
-        // The advice first, the server's own words under it.
-        const QString told = m_program->script.lastText();
-        QVERIFY2(
-            told.startsWith(QStringLiteral(
-                "数据库从版本1升级到版本2没有成功，数据库未作任何改动：\n请在服务器上再运行一次 "
-                "scripts/setup-server，由数据库的所有者升级。\n（数据库：")) &&
-                told.endsWith(QStringLiteral("）")) && !told.contains(QLatin1String("ERROR")),
-            qPrintable(told));
+        QCOMPARE(m_program->script.texts(),
+                 QStringList{QStringLiteral("数据库从版本1升级到版本2没有成功，数据库未作任何改动"
+                                            "：\n数据库用户“%1”没有在数据库中建表的权限。\n请在"
+                                            "服务器上再运行一次 scripts/setup-server，由数据库的"
+                                            "所有者升级。")
+                                 .arg(role)});
         QCOMPARE(state(), before);
+        // Refused before the work: neither the upgrade's lock nor a look at the amounts.
+        const QStringList work =
+            ran.filter(QRegularExpression(QStringLiteral("advisory|cents|1e12")));
+        QVERIFY2(work.isEmpty(), qPrintable(work.join(QLatin1Char('\n'))));
     }
 
-    // The second workstation waits, saying so, until the first one's work is done: on
-    // PostgreSQL behind the upgrade's lock, on SQLite behind the file's write lock.
+    // An upgrader whose session the server ended (its workstation hung) while another one
+    // upgraded reads what the database holds when it comes back, and goes on without a word.
+    void lateUpgraderReadsTheRealState()
+    {
+        if (sqlite())
+            QSKIP("sessions are PostgreSQL's");
+        const auto other = m_program->database().openServer();
+        bool cut = false;
+        const int result = AdminLogin(Formmain, [&](Tloginfm &) {
+            dbhouse->adoconn->setStatementObserver([&](const QString &sql) {
+                if (cut || !sql.startsWith(QLatin1String("create ")))
+                    return;
+                cut = true;
+                execSql(*other, QStringLiteral("select pg_terminate_backend(pid) from pg_locks "
+                                               "where locktype='advisory' and database=(select "
+                                               "oid from pg_database where "
+                                               "datname=current_database())"));
+                Transaction upgraded(*other);
+                execSql(*other, QStringLiteral("select pg_advisory_xact_lock(%1)")
+                                    .arg(DatabaseUpgrade::LockKey));
+                execSql(*other, QStringLiteral("create table dd_schemaversion (version integer)"));
+                execSql(*other, QStringLiteral("insert into dd_schemaversion values(2)"));
+                upgraded.commit();
+            });
+        });
+        dbhouse->adoconn->setStatementObserver({});
+        QVERIFY(cut);
+        QCOMPARE(m_program->script.texts(), QStringList());
+        QCOMPARE(result, int(QDialog::Accepted));
+    }
+
+    // The second workstation waits, saying so, while the first one works: on PostgreSQL behind
+    // the upgrade's lock, on SQLite behind the file's write lock. It stays responsive: the
+    // operator may give up, and nothing is changed; or it goes on once the first one let go.
+    void waitsForTheUpgradingWorkstation_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("the other one lets go") << false;
+        QTest::newRow("the operator gives up") << true;
+    }
     void waitsForTheUpgradingWorkstation()
     {
+        QFETCH(bool, giveUp);
+        const QString before = state();
         const auto other = m_program->database().openServer();
         auto held = std::make_unique<Transaction>(*other);
         if (!sqlite())
@@ -366,20 +431,30 @@ private slots:
                 QStringLiteral("select pg_advisory_xact_lock(%1)").arg(DatabaseUpgrade::LockKey))
                 .exec();
         QString shownWhileWaiting;
+        QTimer watch;
         const int result = AdminLogin(Formmain, [&](Tloginfm &dialog) {
-            dbhouse->adoconn->setStatementObserver([&](const QString &sql) {
-                const bool waiting = sqlite()
-                                         ? dialog.lts->text() == DatabaseUpgrade::waitingText()
-                                         : sql.contains(QLatin1String("pg_advisory_xact_lock"));
-                if (waiting && held) {
-                    shownWhileWaiting = dialog.lts->text();
+            QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
+                if (dialog.lts->text() != DatabaseUpgrade::waitingText() || !held)
+                    return;
+                shownWhileWaiting = dialog.lts->text();
+                if (giveUp)
+                    QTest::mouseClick(dialog.spSkinButton1, Qt::LeftButton);
+                else
                     held.reset(); // the other workstation is done
-                }
             });
+            watch.start(20);
         });
-        dbhouse->adoconn->setStatementObserver({});
-        QCOMPARE(result, int(QDialog::Accepted));
+        watch.stop();
         QCOMPARE(shownWhileWaiting, DatabaseUpgrade::waitingText());
+        if (giveUp) {
+            QCOMPARE(result, int(QDialog::Rejected));
+            QCOMPARE(m_program->script.texts(), QStringList{DatabaseUpgrade::gaveUpText()});
+            QVERIFY(!LoggedIn);
+            held.reset();
+            QCOMPARE(state(), before);
+            return;
+        }
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(value(QStringLiteral("select version from dd_schemaversion")).toInt(),
                  Schema::CurrentVersion);
         // The work was this workstation's once the other let go: it tells what it did.

@@ -15,6 +15,7 @@ struct Run
 {
     int exitCode;
     QString errors;
+    QString output;
 };
 
 // The tool with the given arguments, environment password and standard input.
@@ -31,7 +32,8 @@ Run initdb(const QStringList &arguments, const QString &environmentPassword,
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError()),
+            QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
 QStringList serverArguments(const ConnectionParams &p)
@@ -119,6 +121,9 @@ private slots:
                 QStringLiteral("update dd_ckhzb set ljqkje=12.585 where xsdh='CK1'"));
         const Run run = initdb(arguments, QString());
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        // Told what was done, as the workstation that upgrades tells its operator.
+        QVERIFY2(run.output.contains(QStringLiteral("已从版本1升级到本程序的版本2：单据的金额")),
+                 qPrintable(run.output));
         const auto connection = database.openServer();
         QCOMPARE(selectValue(*connection, QStringLiteral("select version from dd_schemaversion"))
                      .toInt(),

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
-#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,21 +100,24 @@ int upgrade(const ConnectionParams &params, const QString &role)
     if (!connection.open())
         return fail(connection.lastError());
     try {
-        const std::optional<int> found = Schema::storedVersion(connection);
-        const QString refusal =
-            DatabaseUpgrade::bring(connection, Schema::Kind::Server, [](const QString &note) {
-                std::fprintf(stderr, "quorin-initdb: %s\n", qPrintable(note));
-            }).refusal;
-        if (!refusal.isEmpty())
-            return fail(refusal);
+        DatabaseUpgrade::Waiting waiting;
+        waiting.tell = [](const QString &note) {
+            std::fprintf(stderr, "quorin-initdb: %s\n", qPrintable(note));
+        };
+        const DatabaseUpgrade::Outcome outcome =
+            DatabaseUpgrade::bring(connection, Schema::Kind::Server, waiting);
+        if (!outcome.refusal.isEmpty())
+            return fail(outcome.refusal);
         if (!role.isEmpty())
             grantTables(connection, role);
-        if (found == Schema::CurrentVersion)
+        if (outcome.report.isEmpty()) {
             std::printf("quorin-initdb: %s is at version %d already\n",
                         qPrintable(params.databaseName), Schema::CurrentVersion);
-        else
-            std::printf("quorin-initdb: upgraded %s from version %d to %d\n",
-                        qPrintable(params.databaseName), found.value_or(0), Schema::CurrentVersion);
+        } else {
+            std::printf("quorin-initdb: upgraded %s to version %d\n%s\n",
+                        qPrintable(params.databaseName), Schema::CurrentVersion,
+                        qPrintable(outcome.report));
+        }
     } catch (const DbError &e) {
         return fail(e.reason());
     }
