@@ -16,6 +16,7 @@
 #include <libpq-fe.h>
 #include <limits>
 #include <new>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace {
@@ -300,6 +301,27 @@ bool Connection::reconnect()
     return open();
 }
 
+bool Connection::reopenIfBroken()
+{
+    if (inTransaction() || (isConnected() && !sessionEnded()))
+        return isConnected();
+    return reconnect();
+}
+
+// Lost as a statement found it, or ended by the server while idle. An idle session, no
+// statement under way and no transaction open, is owed nothing: whatever waits to be read is
+// the server ending it (restarted, or the session terminated) and closing it.
+bool Connection::sessionEnded() const
+{
+    pg_conn *handle = pgHandle();
+    if (!handle)
+        return false;
+    if (PQstatus(handle) != CONNECTION_OK)
+        return true;
+    pollfd socket{PQsocket(handle), POLLIN, 0};
+    return PQtransactionStatus(handle) == PQTRANS_IDLE && poll(&socket, 1, 0) > 0;
+}
+
 bool Connection::isConnected() const
 {
     return m_statements->isAttached();
@@ -359,8 +381,15 @@ QVariant Connection::toDb(const QVariant &value) const
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
-    if (m_connection.m_transactionDepth++ > 0)
+    if (m_connection.m_transactionDepth > 0) {
+        ++m_connection.m_transactionDepth;
         return;
+    }
+    // A session that a previous statement found lost, or that the server ended meanwhile, is
+    // replaced before the work starts rather than failing it.
+    if (!m_connection.reopenIfBroken())
+        throw DbError(QStringLiteral("数据库没有连接"), true);
+    ++m_connection.m_transactionDepth;
     QSqlDatabase db = m_connection.database();
     // SQLite takes the write lock at the start: a transaction that read first and then
     // wanted to write would be refused at once, without waiting, when another connection

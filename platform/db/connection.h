@@ -63,7 +63,8 @@ class PreparedStatements;
 //   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
 //   each reader throws, rowsource.cpp), with whether what it cut off may be stored
 //   (outcomeUnknown(): Transaction::commit, rowsource.cpp commitsAlone);
-// - whether a connection is still alive (Connection::isAlive);
+// - whether a connection is still alive (Connection::isAlive), and whether the server ended an
+//   idle session (Connection::sessionEnded, PostgreSQL only);
 // - creating a database (tools/initdb/main.cpp main()): a SQLite file must not exist yet and is
 //   made readable by its owner only, a PostgreSQL database must be empty and the role given
 //   --grant must exist (grantTables() runs on PostgreSQL only);
@@ -116,6 +117,11 @@ public:
     void close();
     bool reconnect();
     bool isConnected() const;
+    // Opens the connection again when it is known to be broken: closed after a failed reopen,
+    // or its session ended by the server, as what the server last sent tells without asking it
+    // anything. Never inside a transaction, whose work a new session would not hold. False
+    // while it stays broken.
+    bool reopenIfBroken();
     QString lastError() const { return m_lastError; }
 
     DbDialect dialect() const;
@@ -168,6 +174,7 @@ private:
     bool prepareSqlite(QSqlDatabase &db);
     bool preparePostgres(QSqlDatabase &db);
     bool checkSqliteFile(sqlite3 *db);
+    bool sessionEnded() const;
 
     ConnectionParams m_params;
     QString m_name;
