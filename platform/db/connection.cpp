@@ -173,6 +173,7 @@ QSqlDatabase Connection::database() const
 
 bool Connection::open()
 {
+    m_meantOpen = true;
     m_lastError.clear();
     if (isConnected())
         return true;
@@ -285,6 +286,7 @@ bool Connection::checkSqliteFile(sqlite3 *db)
 
 void Connection::close()
 {
+    m_meantOpen = false;
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = database();
@@ -303,7 +305,7 @@ bool Connection::reconnect()
 
 bool Connection::reopenIfBroken()
 {
-    if (inTransaction() || (isConnected() && !sessionEnded()))
+    if (inTransaction() || (isConnected() ? !sessionEnded() : !m_meantOpen))
         return isConnected();
     return reconnect();
 }

@@ -117,10 +117,10 @@ public:
     void close();
     bool reconnect();
     bool isConnected() const;
-    // Opens the connection again when it is known to be broken: closed after a failed reopen,
-    // or its session ended by the server, as what the server last sent tells without asking it
-    // anything. Never inside a transaction, whose work a new session would not hold. False
-    // while it stays broken.
+    // Opens the connection again when it is known to be broken: left closed by an open or a
+    // reopen that failed, or its session ended by the server, as what the server last sent
+    // tells without asking it anything. Never one closed on purpose, and never inside a
+    // transaction, whose work a new session would not hold. False while it is not open.
     bool reopenIfBroken();
     QString lastError() const { return m_lastError; }
 
@@ -180,6 +180,7 @@ private:
     QString m_name;
     QString m_lastError;
     int m_transactionDepth = 0;
+    bool m_meantOpen = false; // opened, or tried to be, and not closed since
     std::unique_ptr<PreparedStatements> m_statements;
     std::function<void(const QString &)> m_observer;
 };
