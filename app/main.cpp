@@ -255,15 +255,15 @@ void TFormmain::buildNavigation()
     connect(nextPane, &QAction::triggered, this, &TFormmain::switchPane);
 }
 
-// Into the panel at the button last used (the fold button while folded); back into the window
-// at the box it had.
+// Into the panel at the button last used, or its first (the fold button while folded); back
+// into the window at the box it had. With no window open it stays in the panel, and from the
+// fold button, where Space would fold the panel away, it goes on to the button.
 void TFormmain::switchPane()
 {
-    if (m_navigation->parentWidget()->isAncestorOf(QApplication::focusWidget())) {
-        if (QMdiSubWindow *sub = mdiArea->activeSubWindow()) {
-            QWidget *last = sub->widget()->focusWidget();
-            (last ? last : sub)->setFocus(Qt::ShortcutFocusReason);
-        }
+    QMdiSubWindow *sub = mdiArea->activeSubWindow();
+    if (sub && m_navigation->parentWidget()->isAncestorOf(QApplication::focusWidget())) {
+        QWidget *last = sub->widget()->focusWidget();
+        (last ? last : sub)->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     if (!m_navigation->isEnabled())

@@ -13,6 +13,7 @@
 #include "core/listdelete.h"
 #include "core/partneraccount.h"
 #include "platform/db/shownrow.h"
+#include "platform/grid/gridview.h"
 #include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
@@ -25,6 +26,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,12 +168,12 @@ void Tuserfm::buildControls()
                           .sortable = false}});
     DBGrid1->setDataset(dbhouse->quserk);
     connect(DBGrid1, &ListGrid::cellClicked, this, [this] { DBGrid1CellClick(); });
+    // A row reached by the keys is chosen as a clicked one is.
     connect(dbhouse->quserk, &Dataset::currentChanged, this, [this] {
-        if (!m_loading) {
-            m_pending = Pending::None;
-            showCurrentRow();
-        }
+        if (!m_loading)
+            DBGrid1CellClick();
     });
+    DBGrid1->view()->installEventFilter(this);
 
     N1 = new QAction(QStringLiteral("密码修改"), this);
     N1->setObjectName(QStringLiteral("N1"));
@@ -499,21 +501,28 @@ void Tuserfm::spSkinButton3Click()
 
 void Tuserfm::spSkinButton6Click()
 {
+    // The code box names the operator; empty, or naming none stored, it names nobody whose old
+    // password could be wrong.
+    const QString noOperator = QStringLiteral("请先在列表中选择要修改密码的操作员！");
+    const QString code = DBEdit1->text();
+    if (code.trimmed().isEmpty()) {
+        Prompt::message(noOperator);
+        return;
+    }
     Tmmlr1_fm dialog(this);
     if (Prompt::execModal(&dialog) != QDialog::Accepted)
         return;
-    const QString code = DBEdit1->text();
     Dataset *pub = dbhouse->pub;
     pub->close();
     pub->setSql(QStringLiteral("select * from userk where dm= :sm"));
     pub->setParameter(QStringLiteral("sm"), code);
     pub->open();
-    const bool known =
-        !pub->isEmpty() &&
-        PasswordHash::verify(dialog.oldPassword(), pub->field(QStringLiteral("pd")).asString());
+    const bool found = !pub->isEmpty();
+    const bool known = found && PasswordHash::verify(dialog.oldPassword(),
+                                                     pub->field(QStringLiteral("pd")).asString());
     pub->close();
     if (!known) {
-        Prompt::message(QStringLiteral("原密码输入不对！"));
+        Prompt::message(found ? QStringLiteral("原密码输入不对！") : noOperator);
         return;
     }
     pub->setSql(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
@@ -565,8 +574,25 @@ void Tuserfm::spSkinButton11Click()
     reload();
 }
 
+// Enter and Space choose the grid's current row; a key that moves the cursor chooses the row it
+// stays on, also the only row or the last one, which the key cannot leave.
+bool Tuserfm::gridKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool choose = isEnter(event) || key == Qt::Key_Space;
+    if (choose || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+        key == Qt::Key_Right || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+        key == Qt::Key_Home || key == Qt::Key_End)
+        Guard::run([this] { DBGrid1CellClick(); });
+    return choose;
+}
+
 bool Tuserfm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DBGrid1->view())
+        return gridKey(event) || MdiForm::eventFilter(watched, event);
     if (watched == DBEdit1 &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         lockCode();

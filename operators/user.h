@@ -53,6 +53,7 @@ private:
     enum class Pending { None, New, Changed };
 
     void buildControls();
+    bool gridKey(QEvent *event);
     void FormShow();
     void lockCode();
     void setNameAndCodeWritable(bool writable);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <libpq-fe.h>
 #include <new>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace {
@@ -171,6 +172,7 @@ QSqlDatabase Connection::database() const
 
 bool Connection::open()
 {
+    m_meantOpen = true;
     m_lastError.clear();
     if (isConnected())
         return true;
@@ -283,6 +285,7 @@ bool Connection::checkSqliteFile(sqlite3 *db)
 
 void Connection::close()
 {
+    m_meantOpen = false;
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = database();
@@ -297,6 +300,27 @@ bool Connection::reconnect()
 {
     close();
     return open();
+}
+
+bool Connection::reopenIfBroken()
+{
+    if (inTransaction() || (isConnected() ? !sessionEnded() : !m_meantOpen))
+        return isConnected();
+    return reconnect();
+}
+
+// Lost as a statement found it, or ended by the server while idle. An idle session, no
+// statement under way and no transaction open, is owed nothing: whatever waits to be read is
+// the server ending it (restarted, or the session terminated) and closing it.
+bool Connection::sessionEnded() const
+{
+    pg_conn *handle = pgHandle();
+    if (!handle)
+        return false;
+    if (PQstatus(handle) != CONNECTION_OK)
+        return true;
+    pollfd socket{PQsocket(handle), POLLIN, 0};
+    return PQtransactionStatus(handle) == PQTRANS_IDLE && poll(&socket, 1, 0) > 0;
 }
 
 bool Connection::isConnected() const
@@ -356,8 +380,15 @@ QVariant Connection::toDb(const QVariant &value) const
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
-    if (m_connection.m_transactionDepth++ > 0)
+    if (m_connection.m_transactionDepth > 0) {
+        ++m_connection.m_transactionDepth;
         return;
+    }
+    // A session that a previous statement found lost, or that the server ended meanwhile, is
+    // replaced before the work starts rather than failing it.
+    if (!m_connection.reopenIfBroken())
+        throw DbError(QStringLiteral("数据库没有连接"), true);
+    ++m_connection.m_transactionDepth;
     QSqlDatabase db = m_connection.database();
     // SQLite takes the write lock at the start: a transaction that read first and then
     // wanted to write would be refused at once, without waiting, when another connection

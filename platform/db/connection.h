@@ -63,7 +63,8 @@ class PreparedStatements;
 //   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
 //   each reader throws, rowsource.cpp), with whether what it cut off may be stored
 //   (outcomeUnknown(): Transaction::commit, rowsource.cpp commitsAlone);
-// - whether a connection is still alive (Connection::isAlive);
+// - whether a connection is still alive (Connection::isAlive), and whether the server ended an
+//   idle session (Connection::sessionEnded, PostgreSQL only);
 // - creating a database (tools/initdb/main.cpp main()): a SQLite file must not exist yet and is
 //   made readable by its owner only, a PostgreSQL database must be empty and the role given
 //   --grant must exist (grantTables() runs on PostgreSQL only);
@@ -120,6 +121,11 @@ public:
     void close();
     bool reconnect();
     bool isConnected() const;
+    // Opens the connection again when it is known to be broken: left closed by an open or a
+    // reopen that failed, or its session ended by the server, as what the server last sent
+    // tells without asking it anything. Never one closed on purpose, and never inside a
+    // transaction, whose work a new session would not hold. False while it is not open.
+    bool reopenIfBroken();
     QString lastError() const { return m_lastError; }
 
     DbDialect dialect() const;
@@ -172,11 +178,13 @@ private:
     bool prepareSqlite(QSqlDatabase &db);
     bool preparePostgres(QSqlDatabase &db);
     bool checkSqliteFile(sqlite3 *db);
+    bool sessionEnded() const;
 
     ConnectionParams m_params;
     QString m_name;
     QString m_lastError;
     int m_transactionDepth = 0;
+    bool m_meantOpen = false; // opened, or tried to be, and not closed since
     std::unique_ptr<PreparedStatements> m_statements;
     std::function<void(const QString &)> m_observer;
 };

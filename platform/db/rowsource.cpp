@@ -510,7 +510,7 @@ private:
 
 PreparedStatements &openStatements(Connection &connection, const QString &sql)
 {
-    if (!connection.isConnected())
+    if (!connection.reopenIfBroken())
         throw DbError(QStringLiteral("数据库没有连接"), true);
     connection.observe(sql);
     return connection.statements();

@@ -114,6 +114,47 @@ private slots:
         QCOMPARE(m_program->script.texts(), QStringList());
     }
 
+    void f6WithNoWindowOpen_data()
+    {
+        QTest::addColumn<QString>("used"); // the button whose window was open and is closed
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("none used yet") << QString() << "spSkinButton8";
+        QTest::newRow("after a window of the panel closed") << "spSkinButton12"
+                                                            << "spSkinButton12";
+    }
+
+    // With no window open, F6 goes to the panel's button last used, or its first, also from
+    // the fold button, where Space would fold the panel away: Space then opens the button's
+    // window, and the panel stays open.
+    void f6WithNoWindowOpen()
+    {
+        QFETCH(QString, used);
+        QFETCH(QString, reached);
+        m_program->logIn();
+        Formmain->menuItem(QStringLiteral("s_khgl"))->setEnabled(true);
+        Formmain->show();
+        QVERIFY(QTest::qWaitForWindowActive(Formmain));
+        NAMED_WIDGET(collapse, QToolButton, Formmain, QStringLiteral("navigationCollapse"));
+        NAMED_WIDGET(last, QPushButton, Formmain, QStringLiteral("spSkinButton12"));
+        if (!used.isEmpty()) {
+            NAMED_WIDGET(button, QPushButton, Formmain, used);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            QCOMPARE(m_program->windows(), 1);
+            Formmain->mdiArea->activeSubWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(m_program->windows(), 0);
+        }
+        collapse->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(collapse, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_program->windows(), 1);
+        QVERIFY(last->isVisible());
+        QCOMPARE(collapse->arrowType(), Qt::LeftArrow);
+        QCOMPARE(m_program->script.texts(), QStringList());
+    }
+
     void missingRight()
     {
         m_program->logIn();

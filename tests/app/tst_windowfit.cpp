@@ -4,6 +4,8 @@
 #include "masterdata/categorydialogs.h"
 #include "masterdata/tpbj.h"
 #include "operators/login.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/programstyle.h"
 #include "tests/support/imagebytes.h"
@@ -348,7 +350,7 @@ const QList<Opening> &openings()
         {"stock-in lines", "TFormrkmxcx", {"N14"}},
         {"sales lines", "TFormckmxcx", {"N22"}},
         {"operators", "Tuserfm", {"N49"}},
-        {"operator password", "Tmmlr1_fm", {"N49", "spSkinButton6"}},
+        {"operator password", "Tmmlr1_fm", {"N49", "DBGrid1", "spSkinButton6"}},
         {"operator scope", "TFormfwts", {"N49", "spSkinButton8"}},
         {"operator name", "TFormxgxm", {"N49", "spSkinButton11"}},
         {"rights", "Tyhsqglfm", {"N50"}},
@@ -392,12 +394,17 @@ private:
             return;
         }
         const QString name = m_steps.takeFirst();
-        if (auto *button = window->findChild<QAbstractButton *>(name))
+        if (auto *button = window->findChild<QAbstractButton *>(name)) {
             button->click();
-        else if (auto *action = window->findChild<QAction *>(name))
+        } else if (auto *action = window->findChild<QAction *>(name)) {
             action->trigger();
-        else
+        } else if (auto *list = window->findChild<ListGrid *>(name)) {
+            // A list's current row chosen, and the steps go on in the window.
+            QTest::keyClick(list->view(), Qt::Key_Space);
+            step(window);
+        } else {
             QFAIL(qPrintable(QStringLiteral("no %1 in %2").arg(name, nameOf(window))));
+        }
     }
 
     void seed()

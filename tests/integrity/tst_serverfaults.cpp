@@ -14,6 +14,7 @@
 #include "platform/ui/guard.h"
 #include "stock/srqcsj.h"
 #include "stockin/rkgl.h"
+#include "stockin/xzrk.h"
 #include "tests/masterdata/goodsdata.h"
 #include "tests/support/goodsline.h"
 #include "tests/support/namedwidget.h"
@@ -285,7 +286,8 @@ private slots:
     }
 
     // The program's session holds its bounds and the server's keepalives whatever the server's
-    // role settings are, also once the handler has opened it again after the server ended it.
+    // role settings are, also on the session opened again once the server ended the last one,
+    // which the next statement finds ended and replaces without an error.
     void boundsOnEverySession()
     {
         const QString bounds = QStringLiteral(
@@ -295,11 +297,14 @@ private slots:
         QCOMPARE(sessionBounds(server), bounds);
         const qint64 first = backend(server);
         m_fixture->serverValue(QStringLiteral("select pg_terminate_backend(:p)"), {{"p", first}});
-        QVERIFY(!Guard::run([&] { backend(server); }));
-        QCOMPARE(m_fixture->script.texts(),
-                 QStringList{QStringLiteral(
-                     "与服务器的连接中断，本次没有改动任何数据：已重新连接，请再试一次。")});
-        QVERIFY(backend(server) != first);
+        QTRY_COMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from "
+                                                           "pg_stat_activity where pid= :p"),
+                                            {{"p", first}}),
+                     QVariant(0));
+        qint64 second = 0;
+        QVERIFY(Guard::run([&] { second = backend(server); }));
+        QCOMPARE(m_fixture->script.texts(), QStringList());
+        QVERIFY(second != first);
         QCOMPARE(sessionBounds(server), bounds);
     }
 
@@ -388,10 +393,13 @@ private slots:
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
 
+        // A statement that writes on its own is cut as it goes: a session the server ended
+        // before it was sent is opened again first.
+        const bool cutAlone = fault == LostBefore && w.alone;
         ServerRelay relay(params.host, params.port);
-        if (fault == LostAnswer) {
+        if (fault == LostAnswer || cutAlone) {
             QVERIFY(relay.route(*dbhouse->adoconn));
-            relay.arm();
+            relay.arm(cutAlone ? w.marker.toUtf8() : QByteArray());
         }
         const std::unique_ptr<Connection> other = m_fixture->database().openServer();
         std::optional<Transaction> holding;
@@ -402,7 +410,7 @@ private slots:
         const qint64 own =
             selectValue(*dbhouse->adoconn, QStringLiteral("select pg_backend_pid()")).toLongLong();
         std::optional<AtStatement> ends;
-        if (fault == LostBefore)
+        if (fault == LostBefore && !cutAlone)
             ends.emplace(*dbhouse->adoconn, w.marker, 1, [&] {
                 selectValue(*other, QStringLiteral("select pg_terminate_backend(:p)"),
                             {{"p", own}});
@@ -419,7 +427,7 @@ private slots:
             QCOMPARE(stored, w.before);
             break;
         case LostBefore:
-            QVERIFY(ends->reached());
+            QVERIFY(cutAlone ? relay.cut() : ends->reached());
             QCOMPARE(said, w.alone ? Unconfirmed : NotStored);
             if (!w.alone)
                 QCOMPARE(stored, w.before);
@@ -430,6 +438,68 @@ private slots:
             QCOMPARE(stored, w.after);
             break;
         }
+    }
+
+    // The server goes down and comes back. A save pressed while it is down reads that the server
+    // cannot be reached and nothing is stored; the first save pressed once it is back stores the
+    // document, once, whether or not a press met the dead session meanwhile.
+    void firstSaveAfterTheServerIsBack_data()
+    {
+        QTest::addColumn<bool>("pressedWhileDown");
+        QTest::newRow("pressed while the server is down") << true;
+        QTest::newRow("back before any press") << false;
+    }
+    void firstSaveAfterTheServerIsBack()
+    {
+        QFETCH(bool, pressedWhileDown);
+        GlobalSettings->str_savedy = QStringLiteral("否"); // not printed once saved
+        const ConnectionParams params = dbhouse->adoconn->params();
+        ServerRelay server(params.host, params.port);
+        QVERIFY(server.route(*dbhouse->adoconn));
+        const qint64 session = backend(*dbhouse->adoconn);
+        TFormxzrk editor(nullptr);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.iniClick();
+        const auto type = [&](const char *box, const QString &text) {
+            NAMED_WIDGET(edit, QLineEdit, &editor, QLatin1String(box));
+            edit->setText(text);
+        };
+        type("Edit21", QStringLiteral("G1"));
+        editor.BitBtn10Click();
+        type("Edit6", QStringLiteral("A"));
+        type("Edit7", QStringLiteral("物料A"));
+        type("Edit12", QStringLiteral("3"));
+        type("Edit13", QStringLiteral("2.5"));
+        editor.BitBtn1Click();
+        const auto save = [&] {
+            m_fixture->script.shown.clear();
+            pressing(QStringLiteral("BitBtn6"))(editor);
+            return m_fixture->script.texts();
+        };
+        const QString zeroPaid = QStringLiteral("本次付款金额为0,确认要保存吗？");
+        const auto documents = [&] {
+            return m_fixture->serverValue(QStringLiteral("select count(*) from dd_rkhzb")).toInt();
+        };
+
+        server.down();
+        QTRY_COMPARE(m_fixture->serverValue(QStringLiteral("select count(*) from "
+                                                           "pg_stat_activity where pid= :p"),
+                                            {{"p", session}}),
+                     QVariant(0));
+        if (pressedWhileDown) {
+            QCOMPARE(save(), (QStringList{zeroPaid, QStringLiteral("保存时与服务器的连接中断，且"
+                                                                   "无法重新连接服务器：本单没有"
+                                                                   "保存，请在服务器恢复后再按保"
+                                                                   "存。")}));
+            QCOMPARE(documents(), 0);
+        }
+        server.up();
+        QCOMPARE(save(), QStringList{zeroPaid});
+        QCOMPARE(documents(), 1);
+        QCOMPARE(m_fixture->serverValue(QStringLiteral("select kcsl from dd_kcb where spbh='A'"))
+                     .toDouble(),
+                 13.0);
     }
 };
 

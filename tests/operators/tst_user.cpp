@@ -7,6 +7,8 @@
 #include "operators/user.h"
 #include "operators/xgxm.h"
 #include "platform/db/shownrow.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/listgrid.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
@@ -413,6 +415,72 @@ private slots:
         QCOMPARE(script().lastText(), QStringLiteral("密码成功更改！"));
         QVERIFY(!logsIn(QStringLiteral("op1"), QStringLiteral("1234")));
         QVERIFY(logsIn(QStringLiteral("op1"), QStringLiteral("5678")));
+    }
+
+    void keysChooseTheOperator_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("second"); // a second operator after the administrator
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("password");
+        const QString admin = QStringLiteral("admin");
+        const QString adminPassword = TestDatabase::adminPassword();
+        QTest::newRow("down, the only operator")
+            << int(Qt::Key_Down) << false << admin << adminPassword;
+        QTest::newRow("up, the only operator")
+            << int(Qt::Key_Up) << false << admin << adminPassword;
+        QTest::newRow("enter, the only operator")
+            << int(Qt::Key_Return) << false << admin << adminPassword;
+        QTest::newRow("space, the only operator")
+            << int(Qt::Key_Space) << false << admin << adminPassword;
+        QTest::newRow("down, to the second operator")
+            << int(Qt::Key_Down) << true << QStringLiteral("op1") << QStringLiteral("1234");
+    }
+
+    // The window opens adding, nobody chosen: "密码修改" says so and asks nothing. A key on the
+    // list chooses the row it lands on as a click does, also the only row, and the password
+    // then changes by keys alone.
+    void keysChooseTheOperator()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, second);
+        QFETCH(QString, chosen);
+        QFETCH(QString, password);
+        if (second)
+            addOperator(QStringLiteral("op1"), QStringLiteral("101"), QStringLiteral("1234"));
+        openWindow();
+        userfm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(userfm));
+        QCOMPARE(userfm->DBEdit1->text(), QString());
+        int asked = 0;
+        script().runModal = [&](QDialog *d) {
+            ++asked;
+            auto *change = qobject_cast<Tmmlr1_fm *>(d);
+            change->show();
+            QTest::keyClicks(change->Edit1, password);
+            QTest::keyClick(change->Edit1, Qt::Key_Return);
+            QTest::keyClicks(change->Edit2, QStringLiteral("5678"));
+            QTest::keyClick(change->Edit2, Qt::Key_Return);
+            QTest::keyClicks(change->Edit3, QStringLiteral("5678"));
+            QTest::keyClick(change->Edit3, Qt::Key_Return);
+            return change->result();
+        };
+        QTest::keyClick(userfm->spSkinButton6, Qt::Key_Space);
+        QCOMPARE(script().texts(),
+                 QStringList{QStringLiteral("请先在列表中选择要修改密码的操作员！")});
+        QCOMPARE(asked, 0);
+
+        script().shown.clear();
+        userfm->DBGrid1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(userfm->DBGrid1->view(), Qt::Key(key));
+        QCOMPARE(userfm->DBEdit1->text(), chosen);
+        QCOMPARE(userfm->ComboBox1->currentText(),
+                 value(QStringLiteral("select grant1 from userk where dm = '%1'").arg(chosen))
+                     .toString());
+        QTest::keyClick(userfm->spSkinButton6, Qt::Key_Space);
+        QCOMPARE(asked, 1);
+        QCOMPARE(script().texts(), QStringList{QStringLiteral("密码成功更改！")});
+        QVERIFY(logsIn(chosen, QStringLiteral("5678")));
     }
 
     void passwordChangeChecks_data()

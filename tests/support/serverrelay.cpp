@@ -57,6 +57,14 @@ void ServerRelay::kill()
         shutdown(client, SHUT_RDWR);
 }
 
+void ServerRelay::down()
+{
+    m_down = true;
+    const std::lock_guard<std::mutex> guard(m_clientsLock);
+    for (const int client : m_clients)
+        shutdown(client, SHUT_RDWR);
+}
+
 void ServerRelay::accept()
 {
     pollfd waiting{m_listener, POLLIN, 0};
@@ -66,6 +74,10 @@ void ServerRelay::accept()
         const int client = ::accept(m_listener, nullptr, nullptr);
         if (client < 0)
             continue;
+        if (m_down) {
+            close(client);
+            continue;
+        }
         const std::lock_guard<std::mutex> guard(m_clientsLock);
         m_clients.push_back(client);
         m_relays.emplace_back([this, client] { relay(client); });
@@ -94,13 +106,15 @@ void ServerRelay::relay(int client)
             m_serverEnded = true;
             break;
         }
-        if (size <= 0)
+        if (size <= 0 || m_down)
             break;
         if (from == 1 && cutting) {
             m_cut = true; // the server has answered the commit: the program never hears it
             break;
         }
-        if (from == 0 && m_armed && isCommit(QByteArray::fromRawData(buffer, size))) {
+        const QByteArray sent = QByteArray::fromRawData(buffer, size);
+        if (from == 0 && m_armed &&
+            (m_marker.isEmpty() ? isCommit(sent) : sent.contains(m_marker))) {
             m_armed = false;
             cutting = true;
             if (!m_passCommit) {
@@ -110,6 +124,12 @@ void ServerRelay::relay(int client)
         }
         if (!Loopback::sendAll(ends[1 - from].fd, buffer, size))
             break;
+    }
+    {
+        // Forgotten before it is closed, so that a later kill() or down() never shuts a socket
+        // that took its number since.
+        const std::lock_guard<std::mutex> guard(m_clientsLock);
+        std::erase(m_clients, client);
     }
     close(client);
     if (server >= 0)
