@@ -9,6 +9,9 @@
 
 namespace {
 
+const int PasswordLength = 7;
+const QString PasswordPattern = QStringLiteral("[0-9]*");
+
 class CharFilter : public QObject
 {
 public:
@@ -52,10 +55,17 @@ void numeric(QLineEdit *box)
 void password(QLineEdit *box)
 {
     box->setEchoMode(QLineEdit::Password);
-    box->setMaxLength(7);
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    box->setMaxLength(PasswordLength);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(PasswordPattern), box));
     new CharFilter(box, true);
+}
+
+bool isPassword(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= PasswordLength &&
+           QRegularExpression(QRegularExpression::anchoredPattern(PasswordPattern))
+               .match(text)
+               .hasMatch();
 }
 
 } // namespace KeyFilter

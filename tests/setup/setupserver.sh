@@ -27,7 +27,7 @@ state() {
     sql -c 'select pg_postmaster_start_time()' -c 'show listen_addresses'
 }
 
-QUORIN_WS_PASSWORD='ws: 1' QUORIN_ADMIN_PASSWORD=admin1 setup >"$work/first"
+QUORIN_WS_PASSWORD='ws: 1' QUORIN_ADMIN_PASSWORD=4711 setup >"$work/first"
 cat "$work/first"
 sed -n 's/^ *\(str_[a-z]*=.*\)$/\1/p' "$work/first" >"$work/settings"
 [ "$(wc -l <"$work/settings")" -eq 4 ] || { echo "no settings lines printed"; exit 1; }
@@ -45,7 +45,7 @@ for bound in idle_in_transaction_session_timeout=60s lock_timeout=30s tcp_keepal
 done
 
 PGPASSFILE=$work/pgpass QUORIN_TEST_SETUP_SETTINGS=$work/settings QUORIN_TEST_SETUP_SOCKET=$socket \
-    QUORIN_ADMIN_PASSWORD=admin1 "$workstation"
+    QUORIN_ADMIN_PASSWORD=4711 "$workstation"
 
 state >"$work/before"
 setup >"$work/second"

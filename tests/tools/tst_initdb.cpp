@@ -75,13 +75,26 @@ private slots:
         QVERIFY(PasswordHash::verify(QStringLiteral("4711"), stored));
     }
 
-    void withoutPasswordNothingIsMade()
+    void withoutAUsablePasswordNothingIsMade_data()
     {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("told");
+        const QString form = QStringLiteral("1 to 7 digits");
+        QTest::newRow("none") << QString() << QStringLiteral("QUORIN_ADMIN_PASSWORD");
+        QTest::newRow("letters") << QStringLiteral("admin1") << form;
+        QTest::newRow("eight digits") << QStringLiteral("12345678") << form;
+        QTest::newRow("full-width digits") << QStringLiteral("１２３") << form;
+    }
+
+    void withoutAUsablePasswordNothingIsMade()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, told);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("xsddgl.db"));
-        const Run run = initdb({QStringLiteral("--file"), file}, QString());
+        const Run run = initdb({QStringLiteral("--file"), file}, password);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.contains(QStringLiteral("QUORIN_ADMIN_PASSWORD")));
+        QVERIFY2(run.errors.contains(told), qPrintable(run.errors));
         QVERIFY(!QFile::exists(file));
         QVERIFY(initdb({QStringLiteral("--help")}, QString()).exitCode == 0);
     }

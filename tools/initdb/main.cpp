@@ -4,6 +4,7 @@
 // version to this one, as the first workstation of this version would.
 #include "core/databaseupgrade.h"
 #include "core/dbware.h"
+#include "core/keyfilter.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
@@ -202,6 +203,11 @@ int main(int argc, char *argv[])
                 QStringLiteral("no administrator password: set %1 or give it on standard input")
                     .arg(QLatin1String(PasswordVariable)),
                 2);
+        // Another could log in, but the program's password boxes could never take it again.
+        if (!KeyFilter::isPassword(password))
+            return fail(QStringLiteral("the administrator's password must be 1 to 7 digits (0-9), "
+                                       "as the program's password boxes take"),
+                        2);
     }
     if (sqlite) {
         QDir().mkpath(QFileInfo(params.databaseName).absolutePath());
