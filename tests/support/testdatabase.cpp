@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QUuid>
 #include <stdexcept>
 
@@ -103,6 +104,22 @@ void dropDatabase(const QString &name)
     }
 }
 
+// A database is dropped one test late. The server drops none while a session on it is still
+// ending, and waits a tenth of a second before it looks again; a test's own sessions are
+// usually still ending as it returns.
+QStringList &pendingDrops()
+{
+    static QStringList pending;
+    return pending;
+}
+
+void dropPending(qsizetype keep)
+{
+    QStringList &pending = pendingDrops();
+    while (pending.size() > keep)
+        dropDatabase(pending.takeFirst());
+}
+
 // The process's template database, dropped as the application ends.
 struct PgTemplate
 {
@@ -121,6 +138,7 @@ PgTemplate &pgTemplateHeld()
 
 void dropPgTemplate()
 {
+    dropPending(0);
     dropDatabase(pgTemplateHeld().name);
 }
 
@@ -176,8 +194,10 @@ TestDatabase::TestDatabase()
 
 TestDatabase::~TestDatabase()
 {
-    if (m_postgres)
-        dropDatabase(m_pgDatabase);
+    if (!m_postgres)
+        return;
+    pendingDrops() << m_pgDatabase;
+    dropPending(1);
 }
 
 ConnectionParams TestDatabase::newLocal(const QString &file) const
