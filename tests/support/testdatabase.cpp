@@ -26,6 +26,15 @@ ConnectionParams pgParams(const QString &database)
     return p;
 }
 
+std::unique_ptr<Connection> openOrThrow(const ConnectionParams &params)
+{
+    auto connection = std::make_unique<Connection>();
+    connection->setParams(params);
+    if (!connection->open())
+        throw std::runtime_error(connection->lastError().toStdString());
+    return connection;
+}
+
 QString uniqueName(const QString &prefix)
 {
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -43,11 +52,7 @@ Connection &adminConnection()
 {
     std::unique_ptr<Connection> &held = adminHeld();
     if (!held) {
-        auto admin = std::make_unique<Connection>();
-        admin->setParams(pgParams(QStringLiteral("postgres")));
-        if (!admin->open())
-            throw std::runtime_error(admin->lastError().toStdString());
-        held = std::move(admin);
+        held = openOrThrow(pgParams(QStringLiteral("postgres")));
         qAddPostRoutine([] { adminHeld().reset(); });
     }
     return *held;
@@ -120,7 +125,7 @@ void dropPending(qsizetype keep)
         dropDatabase(pending.takeFirst());
 }
 
-// The process's template database, dropped as the application ends.
+// The process's template database.
 struct PgTemplate
 {
     QString name;
@@ -136,7 +141,8 @@ PgTemplate &pgTemplateHeld()
     return held;
 }
 
-void dropPgTemplate()
+// The databases the process made, dropped as the application ends.
+void dropLeftDatabases()
 {
     dropPending(0);
     dropDatabase(pgTemplateHeld().name);
@@ -158,7 +164,7 @@ const PgTemplate &pgTemplate()
         if (selectValue(adminConnection(), QStringLiteral("show server_version_num")).toInt() >=
             150000)
             held.strategy = QStringLiteral(" strategy file_copy");
-        qAddPostRoutine(dropPgTemplate);
+        qAddPostRoutine(dropLeftDatabases);
     }
     return held;
 }
@@ -208,13 +214,14 @@ ConnectionParams TestDatabase::newLocal(const QString &file) const
     return params;
 }
 
-std::unique_ptr<Connection> TestDatabase::open(const ConnectionParams &params)
+std::unique_ptr<Connection> TestDatabase::openServer() const
 {
-    auto connection = std::make_unique<Connection>();
-    connection->setParams(params);
-    if (!connection->open())
-        throw std::runtime_error(connection->lastError().toStdString());
-    return connection;
+    return openOrThrow(m_server);
+}
+
+std::unique_ptr<Connection> TestDatabase::openLocal() const
+{
+    return openOrThrow(m_local);
 }
 
 QString TestDatabase::settingsLines() const

@@ -28,15 +28,13 @@ public:
     ConnectionParams newLocal(const QString &file) const;
 
     // An open connection of the test's own; throws when it cannot open.
-    std::unique_ptr<Connection> openServer() const { return open(m_server); }
-    std::unique_ptr<Connection> openLocal() const { return open(m_local); }
+    std::unique_ptr<Connection> openServer() const;
+    std::unique_ptr<Connection> openLocal() const;
 
     // Settings lines that make the program use this database (for a settings file).
     QString settingsLines() const;
 
 private:
-    static std::unique_ptr<Connection> open(const ConnectionParams &params);
-
     QTemporaryDir m_home;
     bool m_postgres = false;
     QString m_pgDatabase;
