@@ -255,9 +255,9 @@ void TFormmain::buildNavigation()
     connect(nextPane, &QAction::triggered, this, &TFormmain::switchPane);
 }
 
-// Into the panel at the button last used, or its first (the fold button while folded); back
-// into the window at the box it had. With no window open it stays in the panel, and from the
-// fold button, where Space would fold the panel away, it goes on to the button.
+// Into the panel at the button that last had the focus there, or its first (the fold button while
+// folded); back into the window at the box it had. With no window open it stays in the panel, and
+// from the fold button, where Space would fold the panel away, it goes on to the button.
 void TFormmain::switchPane()
 {
     QMdiSubWindow *sub = mdiArea->activeSubWindow();

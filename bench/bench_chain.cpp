@@ -127,21 +127,24 @@ BENCHMARK(BM_ResaveOldest)
     ->ReportAggregatesOnly(true)
     ->Apply(withSpread);
 
-// Each side deletes the oldest document left, in turns.
+// Each side deletes the oldest document left, in turns. The version the service is given is
+// read beforehand, as the list that deletes has read it to show the document.
 void BM_DeleteOldest(benchmark::State &state)
 {
     fixture();
     SaveBench::BareStockIn bare(*dbhouse->adoconn, *dbhouse->adobd);
     // Kept over the repetitions: each goes on with the oldest document left.
     static int next = 2;
+    QString ours, oursVersion;
+    QByteArray theirs;
     SaveBench::inTurns(
-        state, [] {},
+        state,
         [&] {
-            const QString number = QString::fromLatin1(numberOf(next));
-            DeleteDocument(StockInKind(), number, storedVersion(StockInKind(), number));
-            ++next;
+            ours = QString::fromLatin1(numberOf(next++));
+            oursVersion = storedVersion(StockInKind(), ours);
+            theirs = numberOf(next++);
         },
-        [&] { bare.remove(numberOf(next++)); });
+        [&] { DeleteDocument(StockInKind(), ours, oursVersion); }, [&] { bare.remove(theirs); });
 }
 BENCHMARK(BM_DeleteOldest)
     ->UseManualTime()

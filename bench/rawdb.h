@@ -31,8 +31,9 @@ inline PGconn *pg(const Connection &c)
 }
 
 // Waits for the server's answer, counted by a poll() of the benchmark's own that stands in
-// front of the C library's: libpq polls its socket once per round trip (or more, when a large
-// answer comes in pieces).
+// front of the C library's: libpq waits on its socket once per round trip (or more, when a large
+// answer comes in pieces). A poll that does not wait only looks whether something came (the
+// connection's check that the server has not ended the session) and is no trip.
 inline std::atomic<long> serverWaits{0};
 inline int watchedSocket = -1;
 
@@ -54,7 +55,7 @@ extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
 {
     using Poll = int (*)(struct pollfd *, nfds_t, int);
     static const auto next = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
-    for (nfds_t i = 0; i < count; ++i)
+    for (nfds_t i = 0; i < count && timeout != 0; ++i)
         if (fds[i].fd == RawDb::watchedSocket && (fds[i].events & POLLIN))
             ++RawDb::serverWaits;
     return next(fds, count, timeout);

@@ -135,7 +135,8 @@ inline void beginSave(const Connection &server, RawDb::Prepared &lock, const QBy
 }
 
 // The service's stock rows created, the stock rows of the moved goods (the code in each move's
-// second value) locked in one statement on PostgreSQL, and the moves, all sent as one batch.
+// second value) locked in one statement on PostgreSQL, and the moves: on PostgreSQL sent in one
+// pipeline, a round trip for each thousand statements, as the service sends them.
 class BareStockLock
 {
 public:

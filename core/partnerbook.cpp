@@ -142,7 +142,7 @@ void lock(const PartnerAccount &account, const QString &code)
 
 void lock(const PartnerAccount &account, const QStringList &codes)
 {
-    for (const qsizetype at : CodeKey::distinctInOrder(server().dialect(), codes))
+    for (const qsizetype at : CodeKey::distinctInOrder(server(), codes))
         if (!codes.at(at).isEmpty())
             lock(account, codes.at(at));
 }
@@ -150,7 +150,7 @@ void lock(const PartnerAccount &account, const QStringList &codes)
 void checkHeld(const QString &code, const QStringList &held)
 {
     if (std::none_of(held.cbegin(), held.cend(), [&code](const QString &partner) {
-            return CodeKey::same(server().dialect(), code, partner);
+            return CodeKey::same(server(), code, partner);
         }))
         throw DbError::movedMeanwhile();
 }

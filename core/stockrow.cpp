@@ -78,7 +78,7 @@ QStringList lockAndMove(Connection &server, const QList<StockRow> &given, QStrin
         givenCodes << row.spbh;
     QList<StockRow> rows;
     QList<QVariantList> inserts;
-    for (const qsizetype at : CodeKey::distinctInOrder(server.dialect(), givenCodes)) {
+    for (const qsizetype at : CodeKey::distinctInOrder(server, givenCodes)) {
         rows.append(given.at(at));
         inserts.append(values(given.at(at)));
         codes << given.at(at).spbh;

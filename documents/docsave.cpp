@@ -303,8 +303,7 @@ std::optional<qint64> writeLedger(const DocKind &kind, const DocHeader &header,
         if (rows.number(QStringLiteral("xh")) != 1 || (!zddh.isEmpty() && zddh <= candidate))
             continue;
         zddh = candidate;
-        counted = CodeKey::same(server().dialect(), rows.text(QStringLiteral("khbh")),
-                                header.partnerCode) &&
+        counted = CodeKey::same(server(), rows.text(QStringLiteral("khbh")), header.partnerCode) &&
                   rows.text(QStringLiteral("bz")) == kind.account.ledgerKind;
         earlier = rows.number(QStringLiteral("hkje"));
     }

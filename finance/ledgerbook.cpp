@@ -136,7 +136,7 @@ void replaceRow(const StatementSide &side, const OwnRow &own, const FreeLedgerEn
         throw DbError::unchanged(QStringLiteral("收付款记录%1").arg(own.number));
     const PartnerAccount &account = side.account;
     const qint64 now = Money::cents(entry.hkje);
-    if (CodeKey::same(dbhouse->adoconn->dialect(), own.partner, entry.khbh)) {
+    if (CodeKey::same(*dbhouse->adoconn, own.partner, entry.khbh)) {
         settleFreeRow(account, entry.khbh, own.stamp, now - own.cents);
     } else {
         settleFreeRow(account, own.partner, own.stamp, -own.cents);

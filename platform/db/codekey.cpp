@@ -7,31 +7,55 @@
 
 namespace CodeKey {
 
-QString of(DbDialect dialect, const QString &code)
+Folding Folding::asciiOnly()
+{
+    Folding folding;
+    for (char32_t c = U'A'; c <= U'Z'; ++c)
+        folding.m_lower.insert(c, c - U'A' + U'a');
+    return folding;
+}
+
+Folding Folding::fromPairs(const QString &pairs)
+{
+    Folding folding;
+    const QList<uint> points = pairs.toUcs4();
+    for (qsizetype i = 0; i + 1 < points.size(); i += 2)
+        folding.m_lower.insert(points.at(i), points.at(i + 1));
+    return folding;
+}
+
+QString Folding::key(const QString &code) const
 {
     QString key;
     key.reserve(code.size());
-    if (dialect == DbDialect::Sqlite) {
-        for (const QChar c : code)
-            key += c >= u'A' && c <= u'Z' ? QChar(c.unicode() - u'A' + u'a') : c;
-        return key;
+    for (const uint point : code.toUcs4()) {
+        const char32_t lower = m_lower.value(point, point);
+        if (QChar::requiresSurrogates(lower)) {
+            key += QChar(QChar::highSurrogate(lower));
+            key += QChar(QChar::lowSurrogate(lower));
+        } else {
+            key += QChar(char16_t(lower));
+        }
     }
-    for (const uint point : code.toUcs4())
-        key += QChar::fromUcs4(QChar::toLower(char32_t(point)));
     return key;
 }
 
-bool same(DbDialect dialect, const QString &a, const QString &b)
+QString of(const Connection &server, const QString &code)
 {
-    return of(dialect, a) == of(dialect, b);
+    return server.codeFolding().key(code);
 }
 
-QList<qsizetype> distinctInOrder(DbDialect dialect, const QStringList &codes)
+bool same(const Connection &server, const QString &a, const QString &b)
+{
+    return of(server, a) == of(server, b);
+}
+
+QList<qsizetype> distinctInOrder(const Connection &server, const QStringList &codes)
 {
     QStringList keys;
     keys.reserve(codes.size());
     for (const QString &code : codes)
-        keys << of(dialect, code);
+        keys << of(server, code);
     QList<qsizetype> order(codes.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

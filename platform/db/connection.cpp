@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "preparedstatements.h"
+#include "serverfolding.h"
 #include "valuetext.h"
 
 #include "platform/text/decimalsum.h"
@@ -189,12 +190,14 @@ bool Connection::open()
         db.setHostName(m_params.host);
         db.setPort(m_params.port);
         db.setUserName(m_params.user);
-        // Keepalives tell a dead server or a broken line from a slow answer within a minute
-        // or two, instead of the hours of the system's defaults.
+        // Keepalives, and a bound on bytes sent that stay unacknowledged, tell a dead server or a
+        // broken line from a slow answer within a minute or two, instead of the system's hours.
         db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=30;"
-                                            "keepalives_interval=10;keepalives_count=6"));
+                                            "keepalives_interval=10;keepalives_count=6;"
+                                            "tcp_user_timeout=90000"));
     } else {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyMs));
+        m_folding = CodeKey::Folding::asciiOnly();
     }
     if (!db.open()) {
         m_lastError = db.lastError().text();
@@ -246,20 +249,38 @@ bool Connection::prepareSqlite(QSqlDatabase &db)
 bool Connection::preparePostgres(QSqlDatabase &db)
 {
     // Set by the session itself, so that they hold wherever the server runs and however its
-    // roles are set up.
-    QSqlQuery bound(db);
+    // roles are set up; sent with the question how the database compares codes, as one.
+    const int keepaliveBoundS = m_params.serverKeepaliveIdleS +
+                                m_params.serverKeepaliveIntervalS * m_params.serverKeepaliveCount;
+    QStringList settings;
     for (const auto &[setting, value] :
          {std::pair{"lock_timeout", m_params.lockTimeoutMs},
           std::pair{"idle_in_transaction_session_timeout", m_params.idleInTransactionMs},
           std::pair{"tcp_keepalives_idle", m_params.serverKeepaliveIdleS},
           std::pair{"tcp_keepalives_interval", m_params.serverKeepaliveIntervalS},
-          std::pair{"tcp_keepalives_count", m_params.serverKeepaliveCount}}) {
-        if (!bound.exec(QStringLiteral("set %1 = %2").arg(QLatin1String(setting)).arg(value))) {
-            m_lastError = bound.lastError().text();
-            return false;
-        }
+          std::pair{"tcp_keepalives_count", m_params.serverKeepaliveCount},
+          // Keepalives wait while bytes sent are unacknowledged: a workstation that vanished in
+          // the middle of a statement's answer is given up within the same bound.
+          std::pair{"tcp_user_timeout", keepaliveBoundS * 1000}})
+        settings
+            << QStringLiteral("set_config('%1','%2',false)").arg(QLatin1String(setting)).arg(value);
+    QSqlQuery session(db);
+    if (!session.exec(
+            QStringLiteral("select %1,%2 from pg_database d where "
+                           "d.datname=current_database()")
+                .arg(settings.join(QLatin1Char(',')), ServerFolding::characterColumns())) ||
+        !session.next()) {
+        m_lastError = session.lastError().text();
+        return false;
     }
-    return true;
+    const int at = int(settings.size());
+    const ServerFolding::Character character{
+        session.value(at).toString(),     session.value(at + 1).toString(),
+        session.value(at + 2).toString(), session.value(at + 3).toString(),
+        session.value(at + 4).toString(), session.value(at + 5).toString()};
+    session.finish();
+    return ServerFolding::learn(db, QStringLiteral("%1:%2").arg(m_params.host).arg(m_params.port),
+                                character, m_folding, m_lastError);
 }
 
 bool Connection::checkSqliteFile(sqlite3 *db)

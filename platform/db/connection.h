@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codekey.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,8 +26,9 @@ class PreparedStatements;
 //   FALSE, SEQUENCE); len() as a function the PostgreSQL schema creates (statements()); the
 //   work file's page size, set on SQLite only (create());
 // - opening: a SQLite file must exist and is checked whole, a PostgreSQL server is given its
-//   host, port and user; the busy and connect time-outs, keepalives and the lock and idle
-//   bounds (connection.cpp open(), prepareSqlite, preparePostgres);
+//   host, port and user; the busy and connect time-outs, keepalives, the bounds on bytes left
+//   unacknowledged and the lock and idle bounds (connection.cpp open(), prepareSqlite,
+//   preparePostgres);
 // - the server's clock some days back (Connection::serverTimeSql);
 // - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
 // - money in whole cents, cents(x) and the sum of amounts stored in whole cents, sumcents(x),
@@ -47,9 +50,11 @@ class PreparedStatements;
 // - goods' stock rows locked in code order by `select ... for update` on PostgreSQL only,
 //   SQLite's write transaction holding them all (core/stockrow.cpp lockAndMove);
 // - whether two goods or partner codes are one, and the order codes are locked in: as the
-//   case-blind text columns compare them, every letter on PostgreSQL, the ASCII letters only on
-//   SQLite (codekey.cpp CodeKey::of; core/stockrow.cpp, core/partnerbook.cpp,
-//   finance/ledgerbook.cpp and documents/docsave.cpp decide with it);
+//   case-blind text columns compare them, the ASCII letters only on SQLite, on PostgreSQL as the
+//   server lists its database's folding when the session opens, a database that folds otherwise
+//   than letter by letter refused (serverfolding.cpp; codekey.cpp CodeKey::of, with which
+//   core/stockrow.cpp, core/partnerbook.cpp, finance/ledgerbook.cpp and documents/docsave.cpp
+//   decide);
 // - null order (PostgreSQL sorts nulls last, SQLite first) and the first page of an ordered
 //   statement: dataset.cpp, pageConditions() and openPage();
 // - rows read as they are asked for: SQLite steps its statement row by row; PostgreSQL streams a
@@ -98,7 +103,8 @@ struct ConnectionParams
     int idleInTransactionMs = 60000;
     // PostgreSQL: the server's keepalives on this session's socket, in seconds. A workstation
     // that dies while the server waits for the rest of a statement leaves the session active,
-    // never idle: only these end it, within idle + interval * count.
+    // never idle: only these end it, within idle + interval * count, and the same bound on bytes
+    // the server sent and the workstation never acknowledged.
     int serverKeepaliveIdleS = 60;
     int serverKeepaliveIntervalS = 10;
     int serverKeepaliveCount = 6;
@@ -129,6 +135,8 @@ public:
     QString lastError() const { return m_lastError; }
 
     DbDialect dialect() const;
+    // How the database folds the letters of the codes it compares, known once it is open.
+    const CodeKey::Folding &codeFolding() const { return m_folding; }
     // An expression for the server's clock `days` back, comparable with the date-times stored
     // from current_timestamp: the workstations' clocks may be set wrong, the server's is one.
     QString serverTimeSql(int days) const;
@@ -186,6 +194,7 @@ private:
     int m_transactionDepth = 0;
     bool m_meantOpen = false; // opened, or tried to be, and not closed since
     std::unique_ptr<PreparedStatements> m_statements;
+    CodeKey::Folding m_folding;
     std::function<void(const QString &)> m_observer;
 };
 

@@ -16,10 +16,12 @@ class ServiceCase
 protected:
     std::unique_ptr<ProgramFixture> m_fixture;
 
-    // A fresh server holding `rows`, worked on by operator 001.
-    void start(std::initializer_list<const char *> rows)
+    // A fresh server holding `rows`, worked on by operator 001; `characterType` as
+    // TestDatabase takes it.
+    void start(std::initializer_list<const char *> rows, const QString &characterType = QString())
     {
-        m_fixture = std::make_unique<ProgramFixture>();
+        m_fixture.reset(); // one program state at a time
+        m_fixture = std::make_unique<ProgramFixture>(true, QString(), characterType);
         OperatorId = QStringLiteral("001");
         OperatorName = DocumentMaker = QStringLiteral("张三");
         for (const char *sql : rows)

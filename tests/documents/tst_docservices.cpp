@@ -83,12 +83,14 @@ private:
     }
 
 private slots:
-    void init()
+    void init() { start(); }
+    void start(const QString &characterType = QString())
     {
-        start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
-               "insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','名称G2',0)",
-               "insert into dd_kcb(spbh,kcsl) values('A',10)",
-               "insert into dd_spmcb(spbh,spmc,jhdj) values('A','物料A',2.5)"});
+        ServiceCase::start({"insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G1','名称G1',100)",
+                            "insert into dd_gysmcb(gysbh,gysmc,qcqkje) values('G2','名称G2',0)",
+                            "insert into dd_kcb(spbh,kcsl) values('A',10)",
+                            "insert into dd_spmcb(spbh,spmc,jhdj) values('A','物料A',2.5)"},
+                           characterType);
     }
     void cleanup() { m_fixture.reset(); }
 
@@ -244,21 +246,31 @@ private slots:
         QCOMPARE(value(QStringLiteral("select zfkje from dd_gysmcb where gysbh='G1'")), 0.0);
     }
 
-    // Codes that differ in the case of a letter beyond ASCII are two goods on SQLite, whose
-    // codes are blind to the case of ASCII letters only, and one on PostgreSQL: each line
-    // moves the stock of its own goods, and the delete takes each back.
+    // Codes that differ in the case of a letter beyond ASCII are two goods where the database
+    // folds the ASCII letters only (SQLite, PostgreSQL in the character type C) and one where it
+    // folds every letter (PostgreSQL in a UTF-8 one, İ to i included): each line moves the stock
+    // of its own goods, and the delete takes each back.
     void goodsCodesAsTheDatabaseComparesThem_data()
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("accented") << QStringLiteral("É1") << QStringLiteral("é1");
-        QTest::newRow("full-width") << QStringLiteral("Ｂ1") << QStringLiteral("ｂ1");
+        QTest::addColumn<QString>("characterType"); // PostgreSQL's; empty: the server's UTF-8
+        QTest::newRow("accented") << QStringLiteral("É1") << QStringLiteral("é1") << QString();
+        QTest::newRow("accented, C")
+            << QStringLiteral("É1") << QStringLiteral("é1") << QStringLiteral("C");
+        QTest::newRow("dotted I") << QStringLiteral("İ1") << QStringLiteral("i1") << QString();
+        QTest::newRow("dotted I, C")
+            << QStringLiteral("İ1") << QStringLiteral("i1") << QStringLiteral("C");
+        QTest::newRow("full-width") << QStringLiteral("Ｂ1") << QStringLiteral("ｂ1") << QString();
     }
     void goodsCodesAsTheDatabaseComparesThem()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        const bool one = m_fixture->database().isPostgres();
+        QFETCH(QString, characterType);
+        if (!characterType.isEmpty())
+            start(characterType);
+        const bool one = m_fixture->database().isPostgres() && characterType.isEmpty();
         const QString number = NewStockInNumber(Day);
         save(StockInKind(), testHeader(number, Day, QStringLiteral("G1"), 0), false,
              {goodsLine(first, 3, 1), goodsLine(second, 4, 1)});

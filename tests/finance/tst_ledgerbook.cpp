@@ -89,9 +89,12 @@ private:
     }
 
 private slots:
-    void init()
+    void init() { begin(); }
+    // `characterType`: as TestDatabase takes it.
+    void begin(const QString &characterType = QString())
     {
-        m_program = std::make_unique<ProgramFixture>(true);
+        m_program.reset(); // one program state at a time
+        m_program = std::make_unique<ProgramFixture>(true, QString(), characterType);
         OperatorId = QStringLiteral("001");
     }
 
@@ -143,8 +146,10 @@ private slots:
     // A payment of 30 to a supplier is saved unheard, a stock-in of S1 and of S2 after it;
     // the slip pressed again replaces its row with what it shows, in its place in both runs, or
     // is refused when the row was deleted elsewhere, also when another slip took its number
-    // since. Codes that differ in the case of a letter beyond ASCII are two suppliers on
-    // SQLite and one on PostgreSQL (there the supplier's row is spelt as the slip's new code).
+    // since. Codes that differ in the case of a letter beyond ASCII are two suppliers where the
+    // database folds the ASCII letters only (SQLite, PostgreSQL in the character type C) and one
+    // where it folds every letter (PostgreSQL in a UTF-8 one; there the supplier's row is spelt
+    // as the slip's new code): the totals settle on the supplier the database takes.
     void earlierSaveIsReplaced_data()
     {
         QTest::addColumn<double>("amount");
@@ -153,25 +158,32 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("stored"); // the partner of the slip's number; empty: none
         QTest::addColumn<double>("storedAmount");
+        QTest::addColumn<QString>("characterType"); // PostgreSQL's; empty: the server's UTF-8
         QTest::newRow("amount changed") << 40.0 << "S1"
-                                        << "S1" << QString() << "S1" << 40.0;
+                                        << "S1" << QString() << "S1" << 40.0 << QString();
         QTest::newRow("partner changed") << 30.0 << "S1"
-                                         << "S2" << QString() << "S2" << 30.0;
+                                         << "S2" << QString() << "S2" << 30.0 << QString();
         QTest::newRow("both changed") << 12.5 << "S1"
-                                      << "S2" << QString() << "S2" << 12.5;
+                                      << "S2" << QString() << "S2" << 12.5 << QString();
         QTest::newRow("deleted elsewhere") << 40.0 << "S1"
                                            << "S1"
-                                           << "deleted" << QString() << 0.0;
+                                           << "deleted" << QString() << 0.0 << QString();
         QTest::newRow("deleted, and its number taken") << 40.0 << "S1"
                                                        << "S2"
                                                        << "taken"
-                                                       << "S1" << 7.0;
-        QTest::newRow("accented letter's case changed")
-            << 30.0 << QStringLiteral("É1") << QStringLiteral("é1") << QString()
-            << QStringLiteral("é1") << 30.0;
+                                                       << "S1" << 7.0 << QString();
+        for (const QString &characterType : {QString(), QStringLiteral("C")}) {
+            const QString in = characterType.isEmpty() ? QString() : QStringLiteral(", C");
+            QTest::addRow("accented letter's case changed%s", qPrintable(in))
+                << 30.0 << QStringLiteral("É1") << QStringLiteral("é1") << QString()
+                << QStringLiteral("é1") << 30.0 << characterType;
+            QTest::addRow("dotted I's case changed%s", qPrintable(in))
+                << 30.0 << QStringLiteral("İ1") << QStringLiteral("i1") << QString()
+                << QStringLiteral("i1") << 30.0 << characterType;
+        }
         QTest::newRow("full-width letter's case changed")
             << 30.0 << QStringLiteral("Ｂ1") << QStringLiteral("ｂ1") << QString()
-            << QStringLiteral("ｂ1") << 30.0;
+            << QStringLiteral("ｂ1") << 30.0 << QString();
     }
     void earlierSaveIsReplaced()
     {
@@ -181,6 +193,9 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, stored);
         QFETCH(double, storedAmount);
+        QFETCH(QString, characterType);
+        if (!characterType.isEmpty())
+            begin(characterType);
         const StatementSide &side = StatementSide::of(Side::Supplier);
         exec(QStringLiteral("insert into dd_gysmcb(gysbh,gysmc) values('S1','甲'),"
                             "('S2','乙')"));

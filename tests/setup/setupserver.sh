@@ -40,9 +40,13 @@ chmod 600 "$work/pgpass"
 bounds=$(sql -c "select array_to_string(s.setconfig, ' ') from pg_db_role_setting s join pg_roles r
     on r.oid = s.setrole join pg_database d on d.oid = s.setdatabase
     where r.rolname = 'quorin_ws' and d.datname = 'xsddgl'")
-for bound in idle_in_transaction_session_timeout=60s lock_timeout=30s tcp_keepalives_idle=60; do
+for bound in idle_in_transaction_session_timeout=60s lock_timeout=30s tcp_keepalives_idle=60 \
+    tcp_user_timeout=120000; do
     grep -qw "$bound" <<<"$bounds" || { echo "$bound is not set for quorin_ws: $bounds"; exit 1; }
 done
+# Made with a UTF-8 character type whatever the cluster's own, so that codes fold every letter.
+ctype=$(sql -c "select datctype from pg_database where datname = 'xsddgl'")
+grep -qiE 'utf-?8' <<<"$ctype" || { echo "xsddgl has the character type $ctype"; exit 1; }
 
 PGPASSFILE=$work/pgpass QUORIN_TEST_SETUP_SETTINGS=$work/settings QUORIN_TEST_SETUP_SOCKET=$socket \
     QUORIN_ADMIN_PASSWORD=4711 "$workstation"

@@ -12,8 +12,9 @@
 #include <QTest>
 #include <stdexcept>
 
-ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings)
-    : m_database(std::make_unique<TestDatabase>())
+ProgramFixture::ProgramFixture(bool connectServer, const QString &extraSettings,
+                               const QString &characterType)
+    : m_database(std::make_unique<TestDatabase>(characterType))
 {
     QFile ini(settingsFile());
     if (!ini.open(QIODevice::WriteOnly))

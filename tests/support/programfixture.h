@@ -9,11 +9,13 @@
 // The program's run-time state over a fresh test database: the settings file naming that
 // database, the settings object, the data module, and scripted message boxes. Connects the
 // local file and, when asked, the server as the login would. `extraSettings`: settings lines
-// that come first, so that they stand over the test database's.
+// that come first, so that they stand over the test database's. `characterType`: as TestDatabase
+// takes it.
 class ProgramFixture
 {
 public:
-    explicit ProgramFixture(bool connectServer = true, const QString &extraSettings = QString());
+    explicit ProgramFixture(bool connectServer = true, const QString &extraSettings = QString(),
+                            const QString &characterType = QString());
     ~ProgramFixture();
 
     TestDatabase &database() { return *m_database; }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 #include <QUuid>
 #include <stdexcept>
@@ -125,7 +126,7 @@ void dropPending(qsizetype keep)
         dropDatabase(pending.takeFirst());
 }
 
-// The process's template database.
+// The process's template databases, one for each character type asked for.
 struct PgTemplate
 {
     QString name;
@@ -135,9 +136,9 @@ struct PgTemplate
     QString strategy;
 };
 
-PgTemplate &pgTemplateHeld()
+QHash<QString, PgTemplate> &pgTemplatesHeld()
 {
-    static PgTemplate held;
+    static QHash<QString, PgTemplate> held;
     return held;
 }
 
@@ -145,15 +146,22 @@ PgTemplate &pgTemplateHeld()
 void dropLeftDatabases()
 {
     dropPending(0);
-    dropDatabase(pgTemplateHeld().name);
+    for (const PgTemplate &made : std::as_const(pgTemplatesHeld()))
+        dropDatabase(made.name);
 }
 
-const PgTemplate &pgTemplate()
+// `characterType` empty: the server's own.
+const PgTemplate &pgTemplate(const QString &characterType)
 {
-    PgTemplate &held = pgTemplateHeld();
+    QHash<QString, PgTemplate> &templates = pgTemplatesHeld();
+    PgTemplate &held = templates[characterType];
     if (held.name.isEmpty()) {
         const QString made = uniqueName(QStringLiteral("qt_tpl_"));
-        adminStatement(QStringLiteral("create database ") + made);
+        adminStatement(
+            QStringLiteral("create database ") + made +
+            (characterType.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" template template0 lc_ctype '%1'").arg(characterType)));
         try {
             build(pgParams(made), Schema::Kind::Server);
         } catch (...) {
@@ -164,7 +172,8 @@ const PgTemplate &pgTemplate()
         if (selectValue(adminConnection(), QStringLiteral("show server_version_num")).toInt() >=
             150000)
             held.strategy = QStringLiteral(" strategy file_copy");
-        qAddPostRoutine(dropLeftDatabases);
+        static const bool dropAtEnd = (qAddPostRoutine(dropLeftDatabases), true);
+        Q_UNUSED(dropAtEnd)
     }
     return held;
 }
@@ -177,7 +186,7 @@ void copyFile(const QString &from, const QString &to)
 
 } // namespace
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(const QString &characterType)
 {
     qputenv("QUORIN_HOME", m_home.path().toUtf8());
     QDir(m_home.path()).mkpath(QStringLiteral("dat"));
@@ -187,7 +196,7 @@ TestDatabase::TestDatabase()
     m_postgres = !qEnvironmentVariableIsEmpty("QUORIN_TEST_PGHOST");
     if (m_postgres) {
         m_pgDatabase = uniqueName(QStringLiteral("qt_"));
-        const PgTemplate &schema = pgTemplate();
+        const PgTemplate &schema = pgTemplate(characterType);
         adminStatement(QStringLiteral("create database %1 template %2%3")
                            .arg(m_pgDatabase, schema.name, schema.strategy));
         m_server = pgParams(m_pgDatabase);
@@ -204,6 +213,15 @@ TestDatabase::~TestDatabase()
         return;
     pendingDrops() << m_pgDatabase;
     dropPending(1);
+}
+
+ConnectionParams TestDatabase::emptyServer(const QString &createOptions)
+{
+    const QString name = uniqueName(QStringLiteral("qt_"));
+    adminStatement(
+        QStringLiteral("create database %1 template template0 %2").arg(name, createOptions));
+    pendingDrops() << name;
+    return pgParams(name);
 }
 
 ConnectionParams TestDatabase::newLocal(const QString &file) const

@@ -15,7 +15,9 @@ class TestDatabase
 public:
     static QString adminPassword() { return QStringLiteral("1"); }
 
-    TestDatabase();
+    // `characterType`: on PostgreSQL, the database's LC_CTYPE instead of the server's own (it
+    // decides how codes fold); SQLite has none.
+    explicit TestDatabase(const QString &characterType = QString());
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -26,6 +28,10 @@ public:
     ConnectionParams localParams() const { return m_local; }
     // A fresh work file for another workstation, named `file` in dat/ beside the test's.
     ConnectionParams newLocal(const QString &file) const;
+
+    // PostgreSQL: a new empty database made from template0 with the given clauses of
+    // `create database` (a character type, say), dropped as the others are.
+    static ConnectionParams emptyServer(const QString &createOptions);
 
     // An open connection of the test's own; throws when it cannot open.
     std::unique_ptr<Connection> openServer() const;

@@ -151,6 +151,31 @@ private slots:
         QVERIFY(refused.errors.contains(QStringLiteral("数据库的版本为3")));
     }
 
+    // A database whose codes fold otherwise than a UTF-8 character type folds them is refused
+    // before anything is made: the character type C (ASCII letters only) by the tool, one whose
+    // comparison the program cannot follow (ICU's) as the connection opens, saying what to do.
+    void databaseOfAnotherCharacterTypeIsRefused_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("C") << "lc_ctype 'C'"
+                           << "has the character type C, not a UTF-8 one";
+        QTest::newRow("ICU") << "locale_provider icu icu_locale 'und'"
+                             << "的字符类型由ICU提供（und），它转换字母大小写时要看前后的字母";
+    }
+    void databaseOfAnotherCharacterTypeIsRefused()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORIN_TEST_PGHOST"))
+            QSKIP("character types are PostgreSQL's");
+        QFETCH(QString, options);
+        QFETCH(QString, reason);
+        const ConnectionParams server = TestDatabase::emptyServer(options);
+        const Run run = initdb(serverArguments(server), QStringLiteral("1"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(reason) && run.errors.contains(QStringLiteral("C.UTF-8")),
+                 qPrintable(run.errors));
+    }
+
     // The workstations' role gets the rights on every table, and a role that does not exist
     // stops the tool before anything is made.
     void workstationRoleIsGranted()

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
@@ -230,6 +231,20 @@ int main(int argc, char *argv[])
                     .toInt() > 0)
                 return fail(QStringLiteral("database %1 is not empty; nothing done")
                                 .arg(params.databaseName));
+            // A database of another type folds the ASCII letters of codes only: É1 and é1 would
+            // be two goods. One that folds otherwise than letter by letter is refused as it opens.
+            const QString ctype =
+                value(connection, QStringLiteral("select datctype from pg_database where datname "
+                                                 "= current_database()"))
+                    .toString();
+            if (!ctype.contains(QRegularExpression(QStringLiteral("utf-?8"),
+                                                   QRegularExpression::CaseInsensitiveOption)))
+                return fail(QStringLiteral("database %1 has the character type %2, not a UTF-8 "
+                                           "one; make it anew with one (createdb "
+                                           "--template=template0 --encoding=UTF8 "
+                                           "--locale-provider=libc --locale=C.UTF-8 ...); "
+                                           "nothing done")
+                                .arg(params.databaseName, ctype));
             if (parser.isSet(grant) &&
                 value(connection,
                       QStringLiteral("select count(*) from pg_roles where rolname = :role"),
