@@ -1,5 +1,6 @@
 #include "core/treeutils.h"
 
+#include "core/partneraccount.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/shownrow.h"
@@ -22,6 +23,34 @@ int levelOf(const QTreeWidgetItem *node)
     for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
         ++level;
     return level;
+}
+
+// Whether the category is stored as shown, its ID under its parent and caption; it then stays
+// so until the caller's transaction ends. On PostgreSQL a shared lock: saves into one category
+// go on side by side, and a delete, which locks the rows of its branch for writing, waits for
+// them (and they for it). SQLite's write transaction holds every row. The root has no row.
+bool holdCategory(Dataset &lookup, const QString &table, const TNodeData &node, int parentId)
+{
+    if (node.ID == 0)
+        return true;
+    lookup.close();
+    lookup.setSql(QStringLiteral("select ID from ") + table +
+                  QStringLiteral(" where ID= :id and PID= :pid and Caption2= :caption") +
+                  (lookup.connection()->dialect() == DbDialect::Postgres
+                       ? QStringLiteral(" for share")
+                       : QString()));
+    lookup.setParameter(QStringLiteral("id"), node.ID);
+    lookup.setParameter(QStringLiteral("pid"), parentId);
+    lookup.setParameter(QStringLiteral("caption"), node.Caption);
+    lookup.open();
+    const bool held = !lookup.isEmpty();
+    lookup.close();
+    return held;
+}
+
+TNodeData parentData(const QTreeWidgetItem *node)
+{
+    return node->parent() ? TreeNode::data(node->parent()) : TNodeData{};
 }
 
 } // namespace
@@ -70,7 +99,13 @@ bool TTreeUtils::addCategory(const QString &caption, QTreeWidgetItem *node, bool
     QTreeWidgetItem *parent = asChild || !node->parent() ? node : node->parent();
     const int parentId = TreeNode::data(parent).ID;
     int id = 0;
+    bool held = false;
     const bool ran = Guard::run([&] {
+        // A parent deleted meanwhile would leave the new category where no tree reaches it.
+        Transaction transaction(*m_connection);
+        held = holdCategory(*m_query, m_tableName, TreeNode::data(parent), parentData(parent).ID);
+        if (!held)
+            return;
         id = newId();
         execute(QStringLiteral("Insert into ") + m_tableName + QStringLiteral(" (") + m_idField +
                     QLatin1Char(',') + m_parentField + QStringLiteral(",Caption2,kmh,kmm)") +
@@ -80,9 +115,15 @@ bool TTreeUtils::addCategory(const QString &caption, QTreeWidgetItem *node, bool
                  {QStringLiteral("caption"), caption},
                  {QStringLiteral("kmh"), QString::number(id)},
                  {QStringLiteral("kmm"), caption}});
+        transaction.commit();
     });
     if (!ran)
         return false;
+    if (!held) {
+        Prompt::message(ShownRow::staleMessage());
+        FillTree();
+        return false;
+    }
     TreeNode::add(parent, {id, caption});
     TreeNode::markEdited(m_tree);
     return true;
@@ -126,16 +167,28 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem *node)
         return false;
     if (node == rootNode())
         throw std::runtime_error("禁止删除根节点！");
-    bool shown = false;
+    enum class Outcome { Changed, Filled, Deleted };
+    Outcome outcome = Outcome::Changed;
     const bool ran = Guard::run([&] {
         Transaction transaction(*m_connection);
-        shown = deleteShownBranch(node);
-        if (shown)
-            transaction.commit();
+        if (!deleteShownBranch(node))
+            return;
+        // Counted with the whole branch locked: a save into any of its categories has either
+        // committed and is counted, or waits and then finds its category gone.
+        if (holdsRows(TreeNode::data(node).ID)) {
+            outcome = Outcome::Filled;
+            return;
+        }
+        transaction.commit();
+        outcome = Outcome::Deleted;
     });
     if (!ran)
         return false;
-    if (!shown) {
+    if (outcome == Outcome::Filled) {
+        Prompt::message(filledMessage());
+        return false;
+    }
+    if (outcome == Outcome::Changed) {
         Prompt::message(ShownRow::staleMessage());
         FillTree();
         return false;
@@ -180,6 +233,31 @@ bool TTreeUtils::deleteShownBranch(QTreeWidgetItem *node)
     return true;
 }
 
+bool TTreeUtils::holdsRows(int id)
+{
+    if (m_masterTable.isEmpty())
+        return false;
+    m_query->close();
+    m_query->setSql(QStringLiteral("select count(*) as expr1001 from ") + m_masterTable +
+                    QStringLiteral(" where ") + CategoryAncestry::subtreeCondition());
+    CategoryAncestry::bindSubtree(*m_query, id);
+    m_query->open();
+    const bool holds = m_query->field(QStringLiteral("expr1001")).asInteger() > 0;
+    m_query->close();
+    return holds;
+}
+
+void TTreeUtils::setMasterTable(const QString &table)
+{
+    RequireMasterTable(table);
+    m_masterTable = table;
+}
+
+QString TTreeUtils::filledMessage()
+{
+    return QStringLiteral("此类别下面还有记录，不能删除！");
+}
+
 void TTreeUtils::execute(const QString &sql, const QVariantHash &params)
 {
     m_query->close();
@@ -221,17 +299,26 @@ QTreeWidgetItem *TTreeUtils::selectedNode() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-CategoryAncestry CategoryAncestry::Of(Dataset &lookup, const QString &tableName, int jiid, int fid,
-                                      const QString &lb)
+void RequireMasterTable(const QString &table)
+{
+    if (table != QLatin1String("dd_spmcb") && table != PartnerAccount::supplier().partnerTable &&
+        table != PartnerAccount::customer().partnerTable)
+        throw std::invalid_argument("not a master table: " + table.toStdString());
+}
+
+std::optional<CategoryAncestry> CategoryAncestry::Of(Dataset &lookup, const QString &tableName,
+                                                     int jiid, int fid, const QString &lb)
 {
     RequireCategoryTable(tableName);
+    if (!holdCategory(lookup, tableName, {jiid, lb}, fid))
+        return std::nullopt;
     CategoryAncestry ancestry;
     ancestry.lb = lb;
     ancestry.jiid = jiid;
     ancestry.fid[0] = fid;
-    // Step k reads the parent of the k-th ancestor (N itself first); the root has no row.
-    int id = jiid;
-    for (int k = 0; k < MaxLevels && id != 0; ++k) {
+    // Step k reads the parent of the k-th ancestor; the root has no row.
+    int id = fid;
+    for (int k = 1; k < MaxLevels && id != 0; ++k) {
         lookup.close();
         lookup.setSql(QStringLiteral("select * from ") + tableName +
                       QStringLiteral(" where id= :id "));
@@ -239,10 +326,16 @@ CategoryAncestry CategoryAncestry::Of(Dataset &lookup, const QString &tableName,
         lookup.open();
         id = lookup.isEmpty() ? 0 : lookup.field(QStringLiteral("PID")).asInteger();
         lookup.close();
-        if (k > 0)
-            ancestry.fid[k] = id;
+        ancestry.fid[k] = id;
     }
     return ancestry;
+}
+
+QString CategoryAncestry::goneMessage(const QString &lb)
+{
+    return QStringLiteral(
+               "类别“%1”已被其他用户修改或删除，本次没有保存任何数据，请重新打开窗口选择类别。")
+        .arg(lb);
 }
 
 void CategoryAncestry::bindTo(Dataset &statement) const
@@ -252,4 +345,16 @@ void CategoryAncestry::bindTo(Dataset &statement) const
     statement.setParameter(QStringLiteral("fid"), fid[0]);
     for (int k = 1; k < MaxLevels; ++k)
         statement.setParameter(QStringLiteral("fid%1").arg(k + 1), fid[k]);
+}
+
+QString CategoryAncestry::subtreeCondition()
+{
+    return QStringLiteral("( fid= :fid or jiid= :jiid or fid2= :fid2 or fid3= :fid3 or fid4= "
+                          ":fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or fid8= :fid8 )");
+}
+
+void CategoryAncestry::bindSubtree(Dataset &statement, int id)
+{
+    for (const char *name : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
+        statement.setParameter(QString::fromLatin1(name), id);
 }

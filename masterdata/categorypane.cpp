@@ -3,7 +3,6 @@
 #include "categorydialogs.h"
 
 #include "core/dbware.h"
-#include "core/partneraccount.h"
 #include "core/treeutils.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
@@ -15,18 +14,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace {
 
 const QString NoArea = QStringLiteral("请先选择一个区域!");
-
-void requireMasterTable(const QString &table)
-{
-    if (table != QLatin1String("dd_spmcb") && table != PartnerAccount::supplier().partnerTable &&
-        table != PartnerAccount::customer().partnerTable)
-        throw std::invalid_argument("not a master table: " + table.toStdString());
-}
 
 QAction *menuAction(const char *name, const QString &caption, QWidget *owner)
 {
@@ -41,20 +32,16 @@ QAction *menuAction(const char *name, const QString &caption, QWidget *owner)
 void SetCategoryFilter(Dataset &dataset, const QString &masterTable, int nodeId, bool root,
                        const CategoryCondition &condition)
 {
-    requireMasterTable(masterTable);
+    RequireMasterTable(masterTable);
     dataset.close();
     if (root) {
         dataset.setSql(QStringLiteral("select * from ") + masterTable +
                        QStringLiteral("  order by iid "));
     } else {
-        dataset.setSql(QStringLiteral("select * from ") + masterTable +
-                       QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or fid3= "
-                                      ":fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or "
-                                      "fid7= :fid7 or fid8= :fid8 )") +
-                       condition.sql + QStringLiteral("   order by iid "));
-        for (const char *name :
-             {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
-            dataset.setParameter(QString::fromLatin1(name), nodeId);
+        dataset.setSql(QStringLiteral("select * from ") + masterTable + QStringLiteral("  where ") +
+                       CategoryAncestry::subtreeCondition() + condition.sql +
+                       QStringLiteral("   order by iid "));
+        CategoryAncestry::bindSubtree(dataset, nodeId);
         for (auto it = condition.params.cbegin(); it != condition.params.cend(); ++it)
             dataset.setParameter(it.key(), it.value());
     }
@@ -69,7 +56,7 @@ CategoryPane::CategoryPane(const QString &treeTable, const QString &masterTable,
       lblParentIndex(new QLabel(this)), N4(nullptr), N5(nullptr), N2(nullptr), N7(nullptr),
       m_treeTable(treeTable), m_masterTable(masterTable), m_dataset(dataset)
 {
-    requireMasterTable(masterTable);
+    RequireMasterTable(masterTable);
     tree1->setObjectName(QStringLiteral("tree1"));
     tree1->setHeaderHidden(true);
     tree1->setSortingEnabled(false);
@@ -113,6 +100,7 @@ void CategoryPane::FormShow()
     m_tree = std::make_unique<TTreeUtils>(tree1, dbhouse->adoconn, m_treeTable,
                                           QStringLiteral("ID"), QStringLiteral("PID"),
                                           QStringLiteral("Caption2"), QStringLiteral("所有"));
+    m_tree->setMasterTable(m_masterTable);
     m_tree->FillTree();
 }
 
@@ -212,9 +200,11 @@ void CategoryPane::N2Click()
     QTreeWidgetItem *node = chosenNode();
     if (!node)
         return;
+    // Asked again under the delete's lock; here only so that a category plainly in use is
+    // not offered for deletion.
     fill(*m_check, node);
     if (!m_check->isEmpty()) {
-        Prompt::message(QStringLiteral("此类别下面还有记录，不能删除！"));
+        Prompt::message(TTreeUtils::filledMessage());
         return;
     }
     const QString text = TreeNode::data(node).Caption;
@@ -231,6 +221,9 @@ void CategoryPane::N7Click()
         return;
     TFormxgt dialog(window());
     dialog.Edit1->setText(TreeNode::data(node).Caption);
-    if (Prompt::execModal(&dialog) == 6)
-        m_tree->RenameNode(dialog.Edit1->text(), node);
+    if (Prompt::execModal(&dialog) != 6)
+        return;
+    m_tree->RenameNode(dialog.Edit1->text(), node);
+    // A goods or partner added next is filed under the caption as stored.
+    tree1Change();
 }

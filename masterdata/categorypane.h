@@ -43,7 +43,8 @@ public:
     std::function<CategoryCondition()> subtreeCondition;
 
     // The context menu "新增同级类别", "新增下一级类别", "删除类别", "编辑类别". The delete
-    // refuses a category that still has rows, counted by filling `check` with its filter.
+    // refuses a category that still has rows: seen first by filling `check` with its filter,
+    // and decided as the branch is deleted, with it locked.
     void enableEditing(Dataset *check);
 
     void FormShow();  // empties the labels and fills the tree

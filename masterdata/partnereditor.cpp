@@ -251,20 +251,21 @@ void PartnerEditor::BitBtn1Click()
         return;
     // Another workstation's save may take the opening document's number meanwhile: the save
     // starts again and draws the next.
-    bool saved;
+    enum class Outcome { Saved, Gone, CategoryGone };
+    Outcome outcome;
     try {
-        saved = RunTransaction(*dbhouse->adoconn, [&] {
+        outcome = RunTransaction(*dbhouse->adoconn, [&] {
             if (exists && !codeExists(code))
-                return false;
+                return Outcome::Gone;
             if (exists)
                 update(code, balance);
-            else
-                insert(code, balance, points);
+            else if (!insert(code, balance, points))
+                return Outcome::CategoryGone;
             OpeningBalance::write(
                 m_side, {code, Edit2->text(), Edit4->text(), Edit3->text(), Edit5->text()},
                 balance);
             PartnerBook::rechain(m_side.account, code);
-            return true;
+            return Outcome::Saved;
         });
     } catch (const DbError &error) {
         // The partner's row is what a document's save holds.
@@ -273,8 +274,12 @@ void PartnerEditor::BitBtn1Click()
         Prompt::message(PartnerBusyMessage());
         return;
     }
-    if (!saved) {
+    if (outcome == Outcome::Gone) {
         Prompt::message(gone);
+        return;
+    }
+    if (outcome == Outcome::CategoryGone) {
+        Prompt::message(CategoryAncestry::goneMessage(m_category.node.Caption));
         return;
     }
     if (exists) {
@@ -320,11 +325,13 @@ void PartnerEditor::update(const QString &code, double balance)
     q->execute();
 }
 
-void PartnerEditor::insert(const QString &code, double balance, double points)
+bool PartnerEditor::insert(const QString &code, double balance, double points)
 {
-    const CategoryAncestry ancestry =
+    const std::optional<CategoryAncestry> ancestry =
         CategoryAncestry::Of(*dbhouse->qcx, m_side.categoryTable, m_category.node.ID,
                              m_category.parent.ID, m_category.node.Caption);
+    if (!ancestry)
+        return false;
     QString columns = m_side.account.partnerKey + QLatin1Char(',') + m_side.account.nameColumn +
                       QLatin1Char(',') + m_side.account.addressColumn +
                       QStringLiteral(",lxr,pyzjh,lxdh,lb,jiid,fid,fid2,fid3,fid4,fid5,fid6,fid7,"
@@ -347,13 +354,14 @@ void PartnerEditor::insert(const QString &code, double balance, double points)
     q->setSql(QStringLiteral("insert into ") + m_side.account.partnerTable + QLatin1Char('(') +
               columns + QStringLiteral(",qcqkje) values(") + values + QStringLiteral(",:qcqkje)"));
     bindPartner(*q, code, balance);
-    ancestry.bindTo(*q);
+    ancestry->bindTo(*q);
     if (m_side.hasPoints) {
         q->setParameter(QStringLiteral("jf"), points);
         q->setParameter(account.totalColumn, 0);
         q->setParameter(account.paidColumn, 0);
     }
     q->execute();
+    return true;
 }
 
 void PartnerEditor::bindPartner(Dataset &statement, const QString &code, double balance)

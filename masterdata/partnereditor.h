@@ -84,7 +84,7 @@ private:
     bool readNumber(QLineEdit *box, const QString &label, double *value);
     bool codeExists(const QString &code);
     void update(const QString &code, double balance);
-    void insert(const QString &code, double balance, double points);
+    bool insert(const QString &code, double balance, double points); // false: category gone
     void bindPartner(Dataset &statement, const QString &code, double balance);
     void refreshList();
 

@@ -455,6 +455,10 @@ void TFormxzsp::BitBtn1Click()
             Prompt::message(gone);
             return;
         }
+        if (saved == Saved::CategoryGone) {
+            Prompt::message(CategoryAncestry::goneMessage(values.lb));
+            return;
+        }
         if (Prompt::question(sameCode) != Prompt::Yes)
             return;
         update = true;
@@ -470,8 +474,8 @@ void TFormxzsp::BitBtn1Click()
     }
 }
 
-// Nothing is written unless it is done: an insert may find the code taken, an update the row
-// gone.
+// Nothing is written unless it is done: an insert may find its category gone or its code
+// taken, an update the row gone.
 TFormxzsp::Saved TFormxzsp::save(const Values &v, bool update)
 {
     Dataset *qin = dbhouse->qin;
@@ -503,6 +507,12 @@ TFormxzsp::Saved TFormxzsp::save(const Values &v, bool update)
     };
 
     Transaction transaction(*dbhouse->adoconn);
+    std::optional<CategoryAncestry> ancestry;
+    if (!update) {
+        ancestry = CategoryAncestry::Of(*qcx, CategoryTable::Goods, v.jiid, v.fid, v.lb);
+        if (!ancestry)
+            return Saved::CategoryGone;
+    }
     for (const auto &[list, text] : {std::pair{QStringLiteral("生产厂家"), v.cd},
                                      std::pair{QStringLiteral("批准文号"), v.pzwh}}) {
         if (text.isEmpty())
@@ -531,8 +541,6 @@ TFormxzsp::Saved TFormxzsp::save(const Values &v, bool update)
         if (qin->execute() == 0)
             return Saved::Gone;
     } else {
-        const CategoryAncestry ancestry =
-            CategoryAncestry::Of(*qcx, CategoryTable::Goods, v.jiid, v.fid, v.lb);
         qin->close();
         qin->setSql(QStringLiteral(
             "insert into dd_spmcb(spbh,spmc,xhgg,dw,jhdj,xsdj,lb,pyzjh,jiid,fid,fid2,fid3,fid4,"
@@ -542,7 +550,7 @@ TFormxzsp::Saved TFormxzsp::save(const Values &v, bool update)
             ":qxdw,:yxrq,:zxjhdj,:dglsdj,:zxlsdj,:pzwh,:cd,:slz,:fydj,:wlorcp ) on conflict (spbh) "
             "do nothing"));
         bindGoods(qin);
-        ancestry.bindTo(*qin);
+        ancestry->bindTo(*qin);
         qin->setParameter(QStringLiteral("scrq"), QVariant(QMetaType(QMetaType::QDate)));
         if (qin->execute() == 0)
             return Saved::CodeTaken;

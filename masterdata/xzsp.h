@@ -87,7 +87,7 @@ private:
     bool checkRequired();
     void applyDefaults();
     bool readValues(Values &values);
-    enum class Saved { Done, CodeTaken, Gone };
+    enum class Saved { Done, CodeTaken, Gone, CategoryGone };
     Saved save(const Values &values, bool update);
 
     QByteArray m_picture;

@@ -49,6 +49,9 @@ class PreparedStatements;
 //   (sqltext.cpp textTable, for the line import's purchase prices, documents/lineimport.cpp);
 // - goods' stock rows locked in code order by `select ... for update` on PostgreSQL only,
 //   SQLite's write transaction holding them all (core/stockrow.cpp lockAndMove);
+// - the category a save files a row under, held against its delete by `select ... for share`
+//   on PostgreSQL only, SQLite's write transaction holding it (core/treeutils.cpp
+//   holdCategory);
 // - whether two goods or partner codes are one, and the order codes are locked in: as the
 //   case-blind text columns compare them, the ASCII letters only on SQLite, on PostgreSQL as the
 //   server lists its database's folding when the session opens, a database that folds otherwise

@@ -1,6 +1,7 @@
 #include "core/dbware.h"
 #include "core/treeutils.h"
 #include "platform/db/dataset.h"
+#include "platform/db/shownrow.h"
 #include "platform/ui/guard.h"
 #include "tests/support/programfixture.h"
 
@@ -255,6 +256,30 @@ private slots:
         QCOMPARE(shape(*m_tree), QStringLiteral("所有#0(甲#1,乙#2)"));
     }
 
+    // A category is added only under a parent still stored as shown: one deleted or renamed
+    // elsewhere gets no category that no tree would reach, and the view is filled anew.
+    void addUnderChangedParent_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("deleted") << "delete from jf_qyb where ID = 1";
+        QTest::newRow("renamed") << "update jf_qyb set Caption2 = '丙' where ID = 1";
+    }
+
+    void addUnderChangedParent()
+    {
+        QFETCH(QString, meanwhile);
+        storeCategory(CategoryTable::Customers, 1, 0, QStringLiteral("甲"));
+        bind(CategoryTable::Customers);
+        QVERIFY(fillTree());
+        m_program->serverExec(meanwhile);
+        const QStringList stored = rows(CategoryTable::Customers);
+        QVERIFY(!m_utils->AddChildNode(QStringLiteral("乙"), find(*m_tree, QStringLiteral("甲"))));
+        QCOMPARE(m_program->script.texts(), QStringList{ShownRow::staleMessage()});
+        QCOMPARE(rows(CategoryTable::Customers), stored);
+        QTRY_VERIFY(!find(*m_tree, QStringLiteral("甲")));
+        QVERIFY(m_errors.isEmpty());
+    }
+
     // Rows the view does not show still hold their IDs.
     void newIdAboveHiddenRows()
     {
@@ -266,28 +291,39 @@ private slots:
         QCOMPARE(rows(CategoryTable::Customers).last(), QStringLiteral("8|0|甲|8|甲"));
     }
 
+    // A category as the save shows it: its ID, parent and caption. One stored otherwise gives
+    // no ancestry (empty fid).
     void ancestry_data()
     {
         QTest::addColumn<int>("jiid");
+        QTest::addColumn<int>("parent");
+        QTest::addColumn<QString>("lb");
         QTest::addColumn<QList<int>>("fid");
-        QTest::newRow("root") << 0 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("top level") << 1 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("level 3") << 3 << QList<int>{2, 1, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("level 8") << 8 << QList<int>{7, 6, 5, 4, 3, 2, 1, 0};
+        QTest::newRow("root") << 0 << 0 << "所有" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("top level") << 1 << 0 << "1" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("level 3") << 3 << 2 << "3" << QList<int>{2, 1, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("level 8") << 8 << 7 << "8" << QList<int>{7, 6, 5, 4, 3, 2, 1, 0};
+        QTest::newRow("deleted") << 9 << 8 << "9" << QList<int>{};
+        QTest::newRow("renamed") << 3 << 2 << "三" << QList<int>{};
+        QTest::newRow("its ID now under another parent") << 3 << 1 << "3" << QList<int>{};
     }
 
     // A chain of eight categories 1 .. 8, each under the one before.
     void ancestry()
     {
         QFETCH(int, jiid);
+        QFETCH(int, parent);
+        QFETCH(QString, lb);
         QFETCH(QList<int>, fid);
         storeChain();
-        const CategoryAncestry a =
-            CategoryAncestry::Of(*dbhouse->qcx, CategoryTable::Goods, jiid, jiid > 0 ? jiid - 1 : 0,
-                                 QStringLiteral("类"));
-        QCOMPARE(a.lb, QStringLiteral("类"));
-        QCOMPARE(a.jiid, jiid);
-        QCOMPARE(QList<int>(a.fid.begin(), a.fid.end()), fid);
+        const std::optional<CategoryAncestry> a =
+            CategoryAncestry::Of(*dbhouse->qcx, CategoryTable::Goods, jiid, parent, lb);
+        QCOMPARE(a.has_value(), !fid.isEmpty());
+        if (!a)
+            return;
+        QCOMPARE(a->lb, lb);
+        QCOMPARE(a->jiid, jiid);
+        QCOMPARE(QList<int>(a->fid.begin(), a->fid.end()), fid);
     }
 
     // Goods stored under each category of the chain; a category lists its own and those below.
@@ -302,7 +338,7 @@ private slots:
             q->setParameter(QStringLiteral("spbh"), QStringLiteral("g%1").arg(node));
             CategoryAncestry::Of(*dbhouse->qcx, CategoryTable::Goods, node, node - 1,
                                  QString::number(node))
-                .bindTo(*q);
+                ->bindTo(*q);
             q->execute();
         }
         QCOMPARE(goodsOf(3), QStringList({"g3", "g4", "g5", "g6", "g7", "g8"}));

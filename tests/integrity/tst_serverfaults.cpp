@@ -24,12 +24,14 @@
 #include "tests/support/serverrelay.h"
 #include "tests/support/sql.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
+#include <iterator>
 #include <libpq-fe.h>
 #include <memory>
 #include <netinet/in.h>
@@ -239,6 +241,34 @@ QList<Window> windows()
          QStringLiteral("select * from userk where dm='op1' for update"),
          QStringLiteral("select loginuser from userk where dm='op1'"), QStringLiteral("操作员甲"),
          QStringLiteral("操作员甲B"), OtherBusy, false},
+        // A new goods waits for its category as a delete of it holds it.
+        {[]() -> std::unique_ptr<QWidget> {
+             auto editor = std::make_unique<TFormxzsp>(nullptr);
+             editor->iniClick();
+             editor->prepareNew(QStringLiteral("纸张"), QStringLiteral("1"), QStringLiteral("所有"),
+                                QStringLiteral("0"));
+             editor->Edit1->setText(QStringLiteral("N9"));
+             editor->Edit2->setText(QStringLiteral("新纸"));
+             editor->ComboBox4->setCurrentIndex(1);
+             return editor;
+         },
+         pressing(QStringLiteral("BitBtn1")), QStringLiteral("insert into dd_spmcb"),
+         QStringLiteral("select * from jf_qybsp where ID=1 for update"),
+         QStringLiteral("select count(*) from dd_spmcb where spbh='N9'"), QStringLiteral("0"),
+         QStringLiteral("1"), OtherBusy, false},
+        // The delete of a category waits for it as a save into it holds it.
+        {[] { return std::make_unique<TFormspgl>(); },
+         [](QWidget &window) {
+             const CategoryPane &pane = *static_cast<TFormspgl &>(window).pane();
+             QVERIFY(GoodsData::waitForTree(pane));
+             GoodsData::clickNode(pane, QStringLiteral("纸张"));
+             Prompt::script()->answers = {Prompt::Yes};
+             pane.N2->trigger();
+         },
+         QStringLiteral("Delete from jf_qybsp"),
+         QStringLiteral("select * from jf_qybsp where ID=1 for share"),
+         QStringLiteral("select count(*) from jf_qybsp where ID=1"), QStringLiteral("1"),
+         QStringLiteral("0"), OtherBusy, false},
     };
 }
 
@@ -369,10 +399,11 @@ private slots:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("fault");
-        const char *names[] = {"supplier editor", "goods editor",         "employee editor",
-                               "opening stock",   "stock-in list delete", "goods category rename",
-                               "operator editor"};
-        for (int w = 0; w < 7; ++w) {
+        const char *names[] = {
+            "supplier editor",      "goods editor",          "employee editor", "opening stock",
+            "stock-in list delete", "goods category rename", "operator editor", "new goods",
+            "goods category delete"};
+        for (int w = 0; w < int(std::size(names)); ++w) {
             QTest::addRow("%s, lock bound", names[w]) << w << int(LockBound);
             QTest::addRow("%s, connection lost", names[w]) << w << int(LostBefore);
         }

@@ -2,6 +2,8 @@
 // shown windows: Enter moves to the next box in the order shown, Tab passes each box's button
 // on the way to "保存", the remark takes Enter as a new line, and nothing is saved behind the
 // clerk's back; once "保存" has added a new one, the next is typed into the first box.
+#include "goodsdata.h"
+
 #include "masterdata/partnereditor.h"
 #include "masterdata/xgqcjf.h"
 #include "masterdata/xzsp.h"
@@ -54,7 +56,11 @@ private:
 
 private slots:
     // One database for all: only the new rows of distinct codes are saved.
-    void initTestCase() { m_program = std::make_unique<ProgramFixture>(); }
+    void initTestCase()
+    {
+        m_program = std::make_unique<ProgramFixture>();
+        GoodsData::storeCategories(*m_program);
+    }
     void cleanupTestCase() { m_program.reset(); }
 
     void keyMovesTheFocus_data()

@@ -1,12 +1,15 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
+#include "core/treeutils.h"
 #include "masterdata/categorypane.h"
 #include "masterdata/gysgl.h"
 #include "masterdata/khgl.h"
 #include "masterdata/partnereditor.h"
 #include "masterdata/partnerpicker.h"
 #include "masterdata/spcxts.h"
+#include "masterdata/spgl.h"
 #include "masterdata/xgqcjf.h"
+#include "masterdata/xzsp.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "tests/support/programfixture.h"
@@ -14,6 +17,7 @@
 #include "tests/support/sql.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,8 +119,9 @@ private slots:
 
     void init()
     {
-        for (const char *table : {"dd_gysmcb", "dd_khmcb", "dd_rkhzb", "dd_rkmxb", "dd_ckhzb",
-                                  "dd_ckmxb", "dd_hkb", "jf_qyb", "jf_qybgys"})
+        for (const char *table :
+             {"dd_gysmcb", "dd_khmcb", "dd_rkhzb", "dd_rkmxb", "dd_ckhzb", "dd_ckmxb", "dd_hkb",
+              "jf_qyb", "jf_qybgys", "dd_spmcb", "jf_qybsp"})
             exec(QStringLiteral("delete from ") + QLatin1String(table));
         OperatorId = QStringLiteral("007");
         script().shown.clear();
@@ -133,6 +138,8 @@ private slots:
         Formgysgl = nullptr;
         delete Formkhgl;
         Formkhgl = nullptr;
+        delete Formspgl;
+        Formspgl = nullptr;
     }
 
     // A supplier goes with its opening document, in one step; one with documents or payments
@@ -212,6 +219,93 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkhzb where sfqc = 'Y'")), left);
         QCOMPARE(count(QStringLiteral("select count(*) from dd_rkmxb where sfqc = 'Y'")), left);
         QCOMPARE(codes(dbhouse->qgyscx, QStringLiteral("gysbh")).size(), left);
+        QVERIFY(m_program->errors.isEmpty());
+    }
+
+    // A category goes only while nothing is filed under it as it is deleted, in each of the
+    // three trees: a goods or partner that another workstation saves into it, or into a
+    // category below it, while the question shows keeps it; one saved after the delete, from
+    // an editor opened before, is refused and stores nothing.
+    void deleteCategoryMeetsASave_data()
+    {
+        QTest::addColumn<int>("tree"); // goods, suppliers, customers
+        QTest::addColumn<QString>("into");
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("goods saved while asked") << 0 << "华北" << true;
+        QTest::newRow("goods saved below after the delete") << 0 << "北京" << false;
+        QTest::newRow("supplier saved below while asked") << 1 << "北京" << true;
+        QTest::newRow("supplier saved after the delete") << 1 << "华北" << false;
+        QTest::newRow("customer saved below while asked") << 2 << "北京" << true;
+        QTest::newRow("customer saved after the delete") << 2 << "华北" << false;
+    }
+
+    void deleteCategoryMeetsASave()
+    {
+        QFETCH(int, tree);
+        QFETCH(QString, into);
+        QFETCH(bool, whileAsked);
+        const bool goods = tree == 0;
+        const PartnerSide &side = sideOf(tree == 2);
+        const QString categories = goods ? CategoryTable::Goods : side.categoryTable;
+        const QString rows = goods ? QStringLiteral("dd_spmcb") : side.account.partnerTable;
+        exec(QStringLiteral("insert into ") + categories +
+             QStringLiteral(" (ID, PID, Caption2) values (1, 0, '华北')"));
+        exec(QStringLiteral("insert into ") + categories +
+             QStringLiteral(" (ID, PID, Caption2) values (2, 1, '北京')"));
+        const CategoryChoice choice = into == QStringLiteral("华北")
+                                          ? CategoryChoice{{1, into}, {0, QStringLiteral("所有")}}
+                                          : CategoryChoice{{2, into}, {1, QStringLiteral("华北")}};
+        CategoryListForm *window = nullptr;
+        if (goods)
+            window = Formspgl = new TFormspgl;
+        else if (side.isCustomer())
+            window = Formkhgl = new TFormkhgl;
+        else
+            window = Formgysgl = new TFormgysgl;
+        clickCategory(window, QStringLiteral("华北"));
+
+        std::unique_ptr<QDialog> editor;
+        QPushButton *saveButton = nullptr;
+        m_second->act([&] {
+            if (goods) {
+                auto e = std::make_unique<TFormxzsp>(nullptr);
+                e->iniClick();
+                e->prepareNew(choice.node.Caption, QString::number(choice.node.ID),
+                              choice.parent.Caption, QString::number(choice.parent.ID));
+                e->Edit1->setText(QStringLiteral("N9"));
+                e->Edit2->setText(QStringLiteral("新纸"));
+                e->ComboBox4->setCurrentIndex(1);
+                saveButton = e->BitBtn1;
+                editor = std::move(e);
+            } else {
+                auto e = std::make_unique<PartnerEditor>(side, nullptr);
+                e->prepareNew(choice);
+                e->Edit1->setText(QStringLiteral("S9"));
+                e->Edit2->setText(QStringLiteral("新单位"));
+                saveButton = e->BitBtn1;
+                editor = std::move(e);
+            }
+        });
+        const auto save = [&] { m_second->act([&] { saveButton->click(); }); };
+        script().shown.clear();
+        script().answers = {Prompt::Yes};
+        if (whileAsked)
+            script().onBox = [&](const Prompt::Box &box) {
+                if (box.kind == Prompt::Kind::Question)
+                    save();
+            };
+        window->pane()->N2->trigger();
+        script().onBox = nullptr;
+        if (!whileAsked)
+            save();
+
+        const QString question = QStringLiteral("你确认要删除\"华北\"吗?");
+        QCOMPARE(script().texts(),
+                 whileAsked ? (QStringList{question, QStringLiteral("新增成功！"),
+                                           TTreeUtils::filledMessage()})
+                            : (QStringList{question, CategoryAncestry::goneMessage(into)}));
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + categories), whileAsked ? 2 : 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + rows), whileAsked ? 1 : 0);
         QVERIFY(m_program->errors.isEmpty());
     }
 

@@ -203,7 +203,8 @@ private slots:
         QVERIFY(!node(*Formspgl->pane(), QStringLiteral("油墨")));
     }
 
-    // A category is added under the node chosen, renamed with a quote in its name.
+    // A category is added under the node chosen, renamed with a quote in its name; what is
+    // added to it next is filed under the new name.
     void addAndRenameCategory()
     {
         clickNode(*Formspgl->pane(), QStringLiteral("铜版纸"));
@@ -229,6 +230,7 @@ private slots:
                                       "'双面''铜版'")),
                  1);
         QVERIFY(node(*Formspgl->pane(), QStringLiteral("双面'铜版")));
+        QCOMPARE(Formspgl->pane()->lblNodeCaption->text(), QStringLiteral("双面'铜版"));
     }
 
     // "新增" needs a category; the root is one.
