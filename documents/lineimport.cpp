@@ -6,6 +6,7 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "platform/db/connection.h"
+#include "platform/db/rowstore.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/statement.h"
 #include "platform/text/valuerange.h"
@@ -119,7 +120,9 @@ int ImportWorkLines(const DocKind &kind, const QString &fileName, const QString 
     };
     QList<Row> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QString code = cellText(sheet, r, 0);
+        // The code as the databases give it back: one of nothing but marks that reads drop is
+        // none, and would be saved as an empty code.
+        const QString code = ReadBackText(cellText(sheet, r, 0)).toString();
         if (code.isEmpty())
             continue;
         // Rows, not the sheet's last row: a stray cell far below costs nothing.

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace Schema {
@@ -130,12 +129,14 @@ Version storedVersion(Connection &connection)
     Version version{std::nullopt, rows.join(QStringLiteral("、"))};
     if (rows.size() != 1)
         return version;
-    // Read as it is stored, whatever the column's type: a fraction or a number too large for a
-    // version is no version, not the one it would round or wrap to.
+    // Read as it is stored, whatever the column's type: only a whole number written out ("2",
+    // or "2.0" from a column of decimals) is a version; a fraction, however near a whole one,
+    // or a number too large for a version is none, not the one it would round or wrap to.
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\+?(\\d+)(?:\\.0*)?\\s*$"));
+    const QRegularExpressionMatch match = whole.match(rows.first());
     bool isNumber = false;
-    const double number = rows.first().toDouble(&isNumber);
-    if (isNumber && number == std::trunc(number) && number >= UnrecordedVersion &&
-        number <= std::numeric_limits<int>::max())
+    const qlonglong number = match.hasMatch() ? match.capturedView(1).toLongLong(&isNumber) : 0;
+    if (isNumber && number >= UnrecordedVersion && number <= std::numeric_limits<int>::max())
         version.number = static_cast<int>(number);
     return version;
 }

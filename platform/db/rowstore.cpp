@@ -8,10 +8,11 @@
 namespace {
 
 constexpr uint64_t MsecsPerDayBits = 27; // 86,400,000 < 2^27
+constexpr char16_t ByteOrderMark = 0xFEFF;
 
 // Well-formed UTF-8 decoded into UTF-16, in one pass that short texts of Latin and Chinese
 // letters go through quickly; the length written, or -1 for anything the general decoder must
-// judge (a malformed sequence, a byte order mark).
+// judge (a malformed sequence, a byte order mark at the start, which it drops: ReadBackText).
 qsizetype decodeUtf8(const uchar *s, qsizetype bytes, char16_t *to)
 {
     const uchar *const end = s + bytes;
@@ -58,6 +59,14 @@ qsizetype decodeUtf8(const uchar *s, qsizetype bytes, char16_t *to)
 }
 
 } // namespace
+
+QStringView ReadBackText(QStringView written)
+{
+    qsizetype first = 0;
+    while (first < written.size() && written.at(first) == ByteOrderMark)
+        ++first;
+    return written.sliced(first);
+}
 
 RowStore::RowStore(int columns)
 {

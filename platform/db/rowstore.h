@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+// What reads keep of a text written to either database: they decode UTF-8 as Qt does, which
+// takes a U+FEFF at a text's start for a byte order mark and drops it, one each read; a text
+// passed on from read to read (a work line saved to the server) loses every one in the end.
+QStringView ReadBackText(QStringView written);
+
 // Compact storage of fetched rows: one 8-byte slot and one type byte per value, texts packed
 // into large UTF-16 blocks. A QVariant per value would cost four times the values themselves.
 // A text read from the store shares its block rather than copying it: the block lives on while

@@ -24,6 +24,8 @@ enum Record : int {
     String2 = 0x0007,
     Bof2 = 0x0009,
     Format2 = 0x001E, // BIFF2 and BIFF3
+    Xf2 = 0x0043,     // BIFF2.1
+    Ixfe2 = 0x0044,   // BIFF2.1: the cell format of the cells after it that name number 63
     Eof = 0x000A,
     DateMode = 0x0022,
     CodePageId = 0x0042,
@@ -209,6 +211,10 @@ private:
                 throw XlsDamaged{};
             m_formats.insert(m_version >= 5 ? u16(body) : m_formatCount, XlsFormatOf(format));
             ++m_formatCount;
+        } else if (type == Xf2 && m_version == 2 && length >= 4) {
+            m_xfFormats << (quint8(body[2]) & 0x3F);
+        } else if (type == Ixfe2 && m_version == 2 && length >= 2) {
+            m_ixfe = u16(body);
         } else if ((type == Xf3 || type == Xf4) && m_version == (type == Xf3 ? 3 : 4) &&
                    length >= 2) {
             m_xfFormats << quint8(body[1]);
@@ -262,8 +268,9 @@ private:
     {
         if (m_version <= 4)
             readWorkbookRecord(type, body, length);
-        // A formula's text may be shorter than any cell record.
-        if (type == String2 && m_version == 2)
+        // A formula's text may be shorter than any cell record. A BIFF2 sheet may keep it in the
+        // later record too, in its own layout.
+        if (m_version == 2 && (type == String2 || type == String))
             takeFormulaText(byteString(body, length, 1));
         else if (type == String && m_version >= 3)
             takeFormulaText(cellString(body, length));
@@ -273,14 +280,21 @@ private:
             readCell(type, body, length);
     }
 
-    // BIFF2's three attribute bytes name the cell's format directly. A BIFF2 sheet may also
-    // hold the cell records of later versions, told apart by their types: they are read in
-    // their own layout, a formula in BIFF2's whichever its type, as other readers read them.
+    // BIFF2's three attribute bytes name the cell's format directly, or (BIFF2.1, whose sheet
+    // lists cell formats) its cell format. A BIFF2 sheet may also hold the cell records of
+    // later versions, told apart by their types: they are read in their own layout, a formula
+    // in BIFF2's whichever its type, as other readers read them.
     void readCell2(int type, const char *body, int length)
     {
         const int row = u16(body);
         const int column = u16(body + 2);
-        const int format = length >= 6 ? quint8(body[5]) & 0x3F : 0;
+        int format = 0;
+        if (m_xfFormats.isEmpty() && length >= 6) {
+            format = quint8(body[5]) & 0x3F;
+        } else if (length >= 5) {
+            const int xf = quint8(body[4]) & 0x3F;
+            format = formatOfXf(xf == 0x3F ? m_ixfe : xf);
+        }
         if (type == Integer2 && length >= 9)
             setNumber(row, column, format, u16(body + 7));
         else if (type == Number2 && length >= 15)
@@ -438,6 +452,7 @@ private:
     QHash<int, XlsFormat> m_formats;
     int m_formatCount = 0;
     QList<int> m_xfFormats;
+    int m_ixfe = -1;
     BiffSharedStrings m_sst;
     BiffCells m_cells;
     std::optional<quint64> m_pendingText;

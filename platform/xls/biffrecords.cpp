@@ -123,11 +123,13 @@ int BiffRecords::nextType() const
 
 QString BiffTrimmed(const QString &text)
 {
+    // The null character stays, so that it is refused wherever it stands, never dropped.
+    const auto trimmed = [](QChar c) { return c.unicode() != 0 && c.unicode() < 33; };
     qsizetype first = 0;
     qsizetype end = text.size();
-    while (first < end && text.at(first).unicode() < 33)
+    while (first < end && trimmed(text.at(first)))
         ++first;
-    while (end > first && text.at(end - 1).unicode() < 33)
+    while (end > first && trimmed(text.at(end - 1)))
         --end;
     return first == 0 && end == text.size() ? text : text.mid(first, end - first);
 }

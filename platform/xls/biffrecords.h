@@ -29,8 +29,8 @@ private:
     int m_length = 0;
 };
 
-// A cell's text without the blanks and control characters (codes below 33) at either end;
-// other spaces, such as the full-width one, are part of the text.
+// A cell's text without the blanks and control characters (codes 1 to 32) at either end;
+// other spaces, such as the full-width one, and the null character are part of the text.
 QString BiffTrimmed(const QString &text);
 
 // A BIFF8 string at `at`: its character count in `countBytes` (1 or 2), option flags, then

@@ -182,9 +182,10 @@ private slots:
         const auto label5 = [&](int row, int column, const QByteArray &text) {
             return cell8(0x0204, row, column, bytes5(text));
         };
+        // BIFF2's attributes name the format, or in BIFF2.1 the cell format `xf`.
         const auto cell2 = [](quint16 type, int row, int column, const QByteArray &value,
-                              quint8 format = 0) {
-            return record(type, u16(quint16(row)) + u16(quint16(column)) + '\0' + char(format) +
+                              quint8 format = 0, quint8 xf = 0) {
+            return record(type, u16(quint16(row)) + u16(quint16(column)) + char(xf) + char(format) +
                                     '\0' + value);
         };
         const auto label2 = [&](int row, int column, const QByteArray &text) {
@@ -221,6 +222,10 @@ private slots:
         QTest::newRow("BIFF2 text results of 0 and 2 characters")
             << bareSheet(2, label2(1, 0, "A") + formula2(1, 1, textResult()) + string2("ab") +
                                 formula2(2, 0, textResult()) + string2(""))
+            << QString() << "A|ab|0|0|0";
+        QTest::newRow("BIFF2 text result in the later record")
+            << bareSheet(2, label2(1, 0, "A") + formula2(1, 1, textResult()) +
+                                record(0x0207, '\x02' + QByteArray("ab")))
             << QString() << "A|ab|0|0|0";
         QTest::newRow("BIFF8 formula without its text")
             << biff8(label8(1, 0, "A") + formula8(1, 6, textResult()))
@@ -273,8 +278,23 @@ private slots:
             << bareSheet(2, dateFormats + cell2(0x0003, 1, 0, number(12), 2) +
                                 cell2(0x0002, 1, 4, u16(3)))
             << QString() << "0012||3|0|0";
+        // BIFF2.1 lists cell formats (and names one for the cells after it that name 63): a
+        // cell's format is its cell format's, not the one its attributes would name in BIFF2.
+        const auto xf2 = [](quint8 format) {
+            return record(0x0043, QByteArray(2, '\0') + char(format) + '\0');
+        };
+        const QByteArray cellFormats2 = dateFormats + xf2(0) + xf2(1) + xf2(2);
+        QTest::newRow("BIFF2.1 date as quantity")
+            << bareSheet(2, cellFormats2 + label2(1, 0, "A") +
+                                cell2(0x0003, 1, 4, number(45296), 0, 1))
+            << "Excel文件第2行的数量不是数字：2024-01-05" << QString();
+        QTest::newRow("BIFF2.1 code with leading zeros")
+            << bareSheet(2, cellFormats2 + record(0x0044, u16(2)) +
+                                cell2(0x0003, 1, 0, number(12), 0, 63) +
+                                cell2(0x0002, 1, 4, u16(3), 1))
+            << QString() << "0012||3|0|0";
 
-        // Only the characters below code 33 are trimmed.
+        // Only the characters 1 to 32 are trimmed.
         QTest::newRow("control characters around a code")
             << biff8(label8(1, 0, QChar(0x01) + QStringLiteral("B24") + QChar(0x1F)) +
                      label8(1, 1, QStringLiteral("\u3000螺丝\u00a0 ")))
@@ -364,6 +384,17 @@ private slots:
         QTest::newRow("BIFF2 null character in a name")
             << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray("x\0y", 3)))
             << "Excel文件第2行B列（名称）含有数据库不能保存的空字符（U+0000）" << QString();
+        QTest::newRow("null character before a code")
+            << biff8(label8(1, 0, QChar(u'\0') + QStringLiteral("A")))
+            << "Excel文件第2行A列（编号）含有数据库不能保存的空字符（U+0000）" << QString();
+        QTest::newRow("BIFF2 null character after a name")
+            << bareSheet(2, label2(1, 0, "A") + label2(1, 1, QByteArray("x\0", 2)))
+            << "Excel文件第2行B列（名称）含有数据库不能保存的空字符（U+0000）" << QString();
+        // Reads drop a U+FEFF at a text's start: a code of nothing else would be saved empty.
+        QTest::newRow("code of marks that reads drop")
+            << biff8(label8(1, 0, QStringLiteral("\uFEFF")) + label8(1, 1, "x") +
+                     label8(2, 0, QStringLiteral("\uFEFF\uFEFFB")))
+            << QString() << "B||0|0|0";
         QTest::newRow("half of a character pair in a code")
             << biff8(label8(1, 0, QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B")))
             << "Excel文件第2行A列（编号）是无法按文件的代码页识别的文字" << QString();

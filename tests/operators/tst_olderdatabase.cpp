@@ -246,10 +246,17 @@ private slots:
         QTest::newRow("none readable")
             << QStringList{versionTable.arg(QStringLiteral("integer not null"))} << true
             << "数据库的版本表中没有版本，本程序的版本为2：本程序不能使用它，数据库未作任何改动。";
-        for (const char *version : {"1.5", "4294967298"})
-            QTest::newRow(version) << QStringList{versionTable.arg(QStringLiteral("numeric")),
+        // A fraction, however near a whole number, or a number too large for a version; a text
+        // column keeps every digit on both databases.
+        const std::pair<const char *, const char *> notVersions[] = {
+            {"numeric", "1.5"},
+            {"numeric", "4294967298"},
+            {"text", "1.99999999999999999"},
+            {"text", "2.000000000000000001"}};
+        for (const auto &[type, version] : notVersions)
+            QTest::newRow(version) << QStringList{versionTable.arg(QLatin1String(type)),
                                                   QStringLiteral("insert into dd_schemaversion("
-                                                                 "version) values(%1)")
+                                                                 "version) values('%1')")
                                                       .arg(QLatin1String(version))}
                                    << true << unknown.arg(QLatin1String(version));
         QTest::newRow("version as text")
