@@ -121,7 +121,12 @@ Version storedVersion(Connection &connection)
 {
     if (!hasTable(connection, VersionTable))
         return {UnrecordedVersion, {}};
-    Statement read(connection, QStringLiteral("select version from ") + VersionTable);
+    // Every digit as it is stored: PostgreSQL's reader takes a numeric for a double unless it
+    // is asked for its text; SQLite gives each value as it holds it.
+    Statement read(connection, (connection.dialect() == DbDialect::Postgres
+                                    ? QStringLiteral("select cast(version as text) from ")
+                                    : QStringLiteral("select version from ")) +
+                                   VersionTable);
     read.exec();
     QStringList rows;
     while (read.next())

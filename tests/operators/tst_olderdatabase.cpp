@@ -225,7 +225,8 @@ private slots:
     // has no cents, stops the upgrade before anything changes.
     void refusedUntouched_data()
     {
-        QTest::addColumn<QStringList>("setup"); // "{inf}" is the database's infinity
+        // "{inf}" is the database's infinity; "{decimal}" PostgreSQL's numeric, SQLite's text.
+        QTest::addColumn<QStringList>("setup");
         QTest::addColumn<bool>("onPostgres");
         QTest::addColumn<QString>("message");
         const QString versionTable = QStringLiteral("create table dd_schemaversion (version %1)");
@@ -246,13 +247,13 @@ private slots:
         QTest::newRow("none readable")
             << QStringList{versionTable.arg(QStringLiteral("integer not null"))} << true
             << "数据库的版本表中没有版本，本程序的版本为2：本程序不能使用它，数据库未作任何改动。";
-        // A fraction, however near a whole number, or a number too large for a version; a text
-        // column keeps every digit on both databases.
+        // A fraction, however near a whole number, or a number too large for a version; a
+        // "{decimal}" column keeps every digit as written (SQLite's numeric would store a double).
         const std::pair<const char *, const char *> notVersions[] = {
             {"numeric", "1.5"},
             {"numeric", "4294967298"},
-            {"text", "1.99999999999999999"},
-            {"text", "2.000000000000000001"}};
+            {"{decimal}", "1.99999999999999999"},
+            {"{decimal}", "2.000000000000000001"}};
         for (const auto &[type, version] : notVersions)
             QTest::newRow(version) << QStringList{versionTable.arg(QLatin1String(type)),
                                                   QStringLiteral("insert into dd_schemaversion("
@@ -299,9 +300,12 @@ private slots:
         if (!sqlite() && !onPostgres)
             QSKIP("PostgreSQL stores no such value");
         for (const QString &sql : setup)
-            m_program->serverExec(QString(sql).replace(QLatin1String("{inf}"),
-                                                       sqlite() ? QLatin1String("9e999")
-                                                                : QLatin1String("'Infinity'")));
+            m_program->serverExec(
+                QString(sql)
+                    .replace(QLatin1String("{inf}"),
+                             sqlite() ? QLatin1String("9e999") : QLatin1String("'Infinity'"))
+                    .replace(QLatin1String("{decimal}"),
+                             sqlite() ? QLatin1String("text") : QLatin1String("numeric")));
         const QString before = state();
         const QByteArray bytes = fileBytes();
         QCOMPARE(AdminLogin(Formmain), int(QDialog::Rejected));
