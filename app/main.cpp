@@ -368,8 +368,8 @@ void TFormmain::Timer3Timer()
         Tloginfm login(this);
         result = Prompt::execModal(&login);
     }
-    // "退出" ends the program also when a failed step after the password check has already
-    // logged the operator in.
+    // Only a login that did all its work goes on: "退出", or a refusal that ends the program,
+    // closes the frame.
     if (!LoggedIn || result != QDialog::Accepted) {
         close();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

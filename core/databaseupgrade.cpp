@@ -8,6 +8,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqlitecopy.h"
 #include "platform/db/statement.h"
+#include "platform/os/filelock.h"
 #include "schema/schemaversion.h"
 
 #include <QDir>
@@ -83,30 +84,101 @@ QString adviceFor(const DbError &error)
     return error.code() == QLatin1String("42501") ? setUpAdvice() : QString();
 }
 
-// The upgrade's lock, taken without waiting: SQLite's write lock on the file, PostgreSQL's
-// advisory lock, each held by the transaction returned. Null while another connection holds
-// it; on PostgreSQL no transaction then stays open, which the server would end as idle.
-std::unique_ptr<Transaction> tryLock(Connection &connection)
+// Whether another workstation is upgrading the SQLite file of `connection` now.
+bool upgradedElsewhere(const Connection &connection)
+{
+    return connection.dialect() == DbDialect::Sqlite &&
+           FileLock::isHeld(lockFile(connection.params().databaseName));
+}
+
+// The upgrade's lock: on SQLite the lock file's lock and the file's write lock, on PostgreSQL
+// the advisory lock, held as long as the transaction. Empty while another connection holds it.
+struct UpgradeLock
+{
+    std::unique_ptr<FileLock> file; // let go of after the transaction has ended
+    std::unique_ptr<Transaction> transaction;
+};
+
+// Taken without waiting. On PostgreSQL no transaction stays open when it is held elsewhere,
+// which the server would end as idle.
+UpgradeLock tryLock(Connection &connection)
 {
     if (connection.dialect() == DbDialect::Sqlite) {
+        const QString path = lockFile(connection.params().databaseName);
+        UpgradeLock lock{std::make_unique<FileLock>(path), nullptr};
+        const FileLock::Result taken = lock.file->tryLock();
+        if (taken == FileLock::Result::Failed)
+            throw DbError(QStringLiteral("不能锁定文件%1：%2").arg(path, lock.file->errorString()));
+        if (taken == FileLock::Result::HeldElsewhere)
+            return {};
         connection.setLockWait(Connection::LockWait::None);
         const auto bounded =
             qScopeGuard([&connection] { connection.setLockWait(Connection::LockWait::Bounded); });
         try {
-            return std::make_unique<Transaction>(connection);
+            lock.transaction = std::make_unique<Transaction>(connection);
         } catch (const DbError &error) {
             if (error.isConflict())
-                return nullptr;
+                return {};
             throw;
         }
+        return lock;
     }
-    auto transaction = std::make_unique<Transaction>(connection);
+    UpgradeLock lock{nullptr, std::make_unique<Transaction>(connection)};
     if (Statement(connection, QStringLiteral("select pg_try_advisory_xact_lock(%1)").arg(LockKey))
             .scalar()
             .toBool())
-        return transaction;
-    return nullptr;
+        return lock;
+    return {};
 }
+
+// How a workstation shows the wait for another one's upgrade, and waits.
+class Waiter
+{
+public:
+    explicit Waiter(const Waiting &waiting) : m_waiting(waiting) {}
+
+    void tell(const QString &text)
+    {
+        if (m_waiting.tell && m_told != text)
+            m_waiting.tell(text);
+        m_told = text;
+    }
+
+    // Tries `ready` until it holds. False when the operator gave up.
+    bool until(const std::function<bool()> &ready)
+    {
+        if (ready())
+            return true;
+        tell(waitingText());
+        QElapsedTimer waited;
+        waited.start();
+        while (!ready()) {
+            if (!pause())
+                return false;
+            if (waited.hasExpired(StillWaitingAfterMs))
+                tell(stillWaitingText());
+        }
+        return true;
+    }
+
+    // Until no other workstation upgrades the SQLite file of `connection`.
+    bool untilUpgradedElsewhere(const Connection &connection)
+    {
+        return until([&connection] { return !upgradedElsewhere(connection); });
+    }
+
+private:
+    bool pause()
+    {
+        if (m_waiting.pause)
+            return m_waiting.pause(TryEveryMs);
+        QThread::msleep(TryEveryMs);
+        return true;
+    }
+
+    const Waiting &m_waiting;
+    QString m_told;
+};
 
 // Every money figure the upgrade stores in whole cents: the totals, payments and debts on
 // documents, ledger amounts, openings and partner totals. Line amounts keep their precision.
@@ -269,24 +341,25 @@ class Upgrader
 {
 public:
     Upgrader(Connection &connection, Schema::Kind kind, const Waiting &waiting)
-        : m_connection(connection), m_kind(kind), m_waiting(waiting)
+        : m_connection(connection), m_kind(kind), m_waiter(waiting)
     {}
 
     Outcome bring()
     {
-        Schema::Version found;
+        std::optional<Schema::Version> found;
         try {
-            found = Schema::storedVersion(m_connection);
+            found = storedVersion();
         } catch (const DbError &error) {
             return {RefusalMessage(QStringLiteral("数据库的版本不能读出：\n"), error,
-                                   error.isConflict()
-                                       ? QStringLiteral("另一台电脑正占用着数据库，请稍后再登录。")
-                                       : QString()),
-                    {}};
+                                   error.isConflict() ? busyText() : QString()),
+                    {},
+                    error.isBusy()};
         }
-        if (const std::optional<Outcome> outcome = settled(found))
+        if (!found)
+            return {gaveUpText(), {}};
+        if (const std::optional<Outcome> outcome = settled(*found))
             return *outcome;
-        m_from = *found.number;
+        m_from = *found->number;
         try {
             // Refused before any work, so that no workstation repeats work that must fail.
             if (!Schema::mayBringTables(m_connection, m_kind))
@@ -307,60 +380,45 @@ public:
     }
 
 private:
-    void tell(const QString &text)
+    // None when the operator gave up waiting for another workstation's upgrade, which keeps
+    // every other connection out of a SQLite file.
+    std::optional<Schema::Version> storedVersion()
     {
-        if (m_waiting.tell && m_told != text)
-            m_waiting.tell(text);
-        m_told = text;
-    }
-
-    bool pause()
-    {
-        if (m_waiting.pause)
-            return m_waiting.pause(TryEveryMs);
-        QThread::msleep(TryEveryMs);
-        return true;
-    }
-
-    // Null when the operator gave up waiting for another workstation that holds the lock.
-    std::unique_ptr<Transaction> takeLock()
-    {
-        std::unique_ptr<Transaction> transaction = tryLock(m_connection);
-        if (transaction)
-            return transaction;
-        tell(waitingText());
-        QElapsedTimer waited;
-        waited.start();
-        while (!(transaction = tryLock(m_connection))) {
-            if (!pause())
-                return nullptr;
-            if (waited.hasExpired(StillWaitingAfterMs))
-                tell(stillWaitingText());
+        for (;;) {
+            try {
+                return Schema::storedVersion(m_connection);
+            } catch (const DbError &error) {
+                if (!error.isBusy() || !upgradedElsewhere(m_connection))
+                    throw;
+            }
+            if (!m_waiter.untilUpgradedElsewhere(m_connection))
+                return std::nullopt;
         }
-        return transaction;
     }
 
     Outcome upgradeUnderLock()
     {
-        const std::unique_ptr<Transaction> transaction = takeLock();
-        if (!transaction)
+        UpgradeLock lock;
+        if (!m_waiter.until([&] {
+                lock = tryLock(m_connection);
+                return lock.transaction != nullptr;
+            }))
             return {gaveUpText(), {}};
         // Another workstation may have done it while this one waited.
         const Schema::Version found = Schema::storedVersion(m_connection);
         if (const std::optional<Outcome> outcome = settled(found))
             return *outcome;
         m_from = *found.number;
-        tell(waitingText());
+        m_waiter.tell(waitingText());
         const QString done = upgrade(m_connection, m_kind, m_from);
-        transaction->commit();
+        lock.transaction->commit();
         return {{}, done};
     }
 
     Connection &m_connection;
     const Schema::Kind m_kind;
-    const Waiting &m_waiting;
+    Waiter m_waiter;
     int m_from = Schema::UnrecordedVersion; // the older version found
-    QString m_told;
 };
 
 } // namespace
@@ -378,6 +436,31 @@ QString stillWaitingText()
 QString gaveUpText()
 {
     return QStringLiteral("已放弃等待数据库升级，本机没有改动数据库。");
+}
+
+QString busyText()
+{
+    return QStringLiteral("另一台电脑正占用着数据库，请稍后再登录。");
+}
+
+QString lockFile(const QString &databaseFile)
+{
+    return databaseFile + QStringLiteral(".upgrading");
+}
+
+Opening open(Connection &connection, const Waiting &waiting)
+{
+    Waiter waiter(waiting);
+    while (waiter.untilUpgradedElsewhere(connection)) {
+        if (connection.open())
+            return Opening::Opened;
+        if (!DbError(connection.lastError(), false, connection.lastErrorCode()).isBusy())
+            return Opening::Refused;
+        // The upgrade may have begun while this one waited for the file.
+        if (!upgradedElsewhere(connection))
+            return Opening::Busy;
+    }
+    return Opening::GaveUp;
 }
 
 Outcome bring(Connection &connection, Schema::Kind kind, const Waiting &waiting)

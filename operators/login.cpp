@@ -5,9 +5,11 @@
 #include "core/Global.h"
 #include "core/databaseupgrade.h"
 #include "core/dbware.h"
+#include "core/failurereport.h"
 #include "core/mainframe.h"
 #include "core/partneraccount.h"
 #include "core/savetokens.h"
+#include "platform/db/dberror.h"
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/dialoglayout.h"
@@ -84,6 +86,11 @@ void ApplyMenuRights(QMenuBar *menu)
     pub->setSql(QStringLiteral("select * from yhqxb where loginuser= :tjq1"));
     pub->setParameter(QStringLiteral("tjq1"), OperatorCode);
     pub->open();
+    // Read whole before any item changes, so that a failed read leaves the menus as they were.
+    QStringList functions;
+    for (pub->first(); !pub->eof(); pub->next())
+        functions << pub->field(QStringLiteral("funcename")).asString();
+    pub->close();
 
     const QList<QAction *> items = topLevelItems(menu);
     const qsizetype guarded = std::min<qsizetype>(4, items.size());
@@ -93,8 +100,7 @@ void ApplyMenuRights(QMenuBar *menu)
         for (QAction *child : childItems(items[i]))
             child->setEnabled(false);
 
-    for (pub->first(); !pub->eof(); pub->next()) {
-        const QString function = pub->field(QStringLiteral("funcename")).asString();
+    for (const QString &function : std::as_const(functions)) {
         for (qsizetype i = 0; i < granted; ++i) {
             if (items[i]->objectName() == function)
                 items[i]->setEnabled(true);
@@ -103,7 +109,6 @@ void ApplyMenuRights(QMenuBar *menu)
                     child->setEnabled(true);
         }
     }
-    pub->close();
 }
 
 Tloginfm::Tloginfm(QWidget *owner) : QDialog(owner)
@@ -257,12 +262,9 @@ void Tloginfm::BitBtn1Click()
     Connection *server = dbhouse->adoconn;
     server->close();
     server->setParams(params);
-    if (!server->open()) {
-        const QString advice = authenticationAdvice(server->lastError(), params);
-        return refuseConnection(server->lastError().trimmed() +
-                                (advice.isEmpty() ? QString() : QLatin1Char('\n') + advice));
-    }
-    // A database of an earlier version is brought to this one before anyone works on it.
+    // Another workstation's upgrade of an embedded file keeps this one out of it until it is
+    // done, and a database of an earlier version is brought to this one before anyone works on
+    // it: either is waited for.
     const QString hint = lts->text();
     DatabaseUpgrade::Waiting waiting;
     waiting.tell = [this](const QString &note) {
@@ -275,27 +277,56 @@ void Tloginfm::BitBtn1Click()
         QGuiApplication::sync();
     };
     waiting.pause = [this](int ms) { return waitForUpgrade(ms); };
+    const DatabaseUpgrade::Opening opening = DatabaseUpgrade::open(*server, waiting);
+    lts->setText(hint);
+    if (opening == DatabaseUpgrade::Opening::GaveUp)
+        return leave(DatabaseUpgrade::gaveUpText());
+    if (opening == DatabaseUpgrade::Opening::Busy)
+        return tellBusy(DbError(server->lastError()));
+    if (opening == DatabaseUpgrade::Opening::Refused) {
+        const QString advice = authenticationAdvice(server->lastError(), params);
+        return refuseConnection(server->lastError().trimmed() +
+                                (advice.isEmpty() ? QString() : QLatin1Char('\n') + advice));
+    }
     const DatabaseUpgrade::Outcome upgrade =
         DatabaseUpgrade::bring(*server, Schema::Kind::Server, waiting);
     lts->setText(hint);
+    if (upgrade.busy)
+        return Prompt::message(upgrade.refusal);
     if (!upgrade.refusal.isEmpty()) {
         server->close();
-        Prompt::fatal(upgrade.refusal);
-        done(QDialog::Rejected);
-        return;
+        return leave(upgrade.refusal);
     }
     if (!upgrade.report.isEmpty())
         Prompt::message(upgrade.report);
     GlobalSettings->str_server = serverName;
     GlobalSettings->saveOrTell();
-    login();
+    try {
+        login();
+    } catch (const DbError &error) {
+        if (!error.isBusy())
+            throw;
+        tellBusy(error);
+    }
 }
 
 // The program ends; the reason stands under the message and on standard error.
+void Tloginfm::leave(const QString &reason)
+{
+    Prompt::fatal(reason);
+    done(QDialog::Rejected);
+}
+
+// The login window stays for another try.
+void Tloginfm::tellBusy(const DbError &error)
+{
+    Prompt::message(RefusalMessage({}, error, DatabaseUpgrade::busyText()));
+}
+
+// A server that cannot be reached or refuses the connection ends the program.
 void Tloginfm::refuseConnection(const QString &reason)
 {
-    Prompt::fatal(QStringLiteral("SQL数据库连接不对！\n") + reason.trimmed());
-    done(QDialog::Rejected);
+    leave(QStringLiteral("SQL数据库连接不对！\n") + reason.trimmed());
 }
 
 void Tloginfm::login()
@@ -330,15 +361,6 @@ void Tloginfm::login()
     if (!PasswordHash::isHash(OperatorPassword))
         upgradePlainPassword(code, Edit2->text());
 
-    LoggedIn = true;
-    if (QMainWindow *frame = MainFrame::window())
-        ApplyMenuRights(frame->menuBar());
-    QApplication::restoreOverrideCursor();
-    if (StatusPanels *status = MainFrame::statusBar()) {
-        status->setPanelText(1, OperatorName);
-        status->setPanelText(3, ValueText::date(QDate::currentDate()));
-    }
-
     Dataset *qy = dbhouse->qy;
     qy->close();
     qy->setSql(QStringLiteral("select * from dd_jfcsb "));
@@ -355,6 +377,17 @@ void Tloginfm::login()
     qup->setParameter(QStringLiteral("t1"), 0);
     qup->execute();
     SaveTokens::forgetOld();
+
+    // The frame shows the operator logged in only once the login's own work is stored: a
+    // failure before leaves it as it was, with the login window open.
+    if (QMainWindow *frame = MainFrame::window())
+        ApplyMenuRights(frame->menuBar());
+    LoggedIn = true;
+    QApplication::restoreOverrideCursor();
+    if (StatusPanels *status = MainFrame::statusBar()) {
+        status->setPanelText(1, OperatorName);
+        status->setPanelText(3, ValueText::date(QDate::currentDate()));
+    }
 
     GlobalSettings->str_jczy = Edit1->text();
     GlobalSettings->saveOrTell();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DbError;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
@@ -45,7 +46,9 @@ protected:
 private:
     void FormShow();
     void login();
+    void leave(const QString &reason);
     void refuseConnection(const QString &reason);
+    void tellBusy(const DbError &error);
     void upgradePlainPassword(const QString &code, const QString &password);
     bool waitForUpgrade(int ms);
 

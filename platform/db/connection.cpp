@@ -175,6 +175,7 @@ bool Connection::open()
 {
     m_meantOpen = true;
     m_lastError.clear();
+    m_lastErrorCode.clear();
     if (isConnected())
         return true;
     if (dialect() == DbDialect::Sqlite && m_params.mustExist &&
@@ -290,6 +291,7 @@ bool Connection::checkSqliteFile(sqlite3 *db)
     const qint64 tables = sqliteNumber(db, "select count(*) from sqlite_master");
     if (tables < 0) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(db));
+        m_lastErrorCode = QString::number(sqlite3_extended_errcode(db));
         return false;
     }
     const QFileInfo file(m_params.databaseName);

@@ -25,10 +25,10 @@ class PreparedStatements;
 //   tokens (schema/schema.cpp tokens(); the .sql files write ID, T, I, F, DT, B, BLOB, TRUE,
 //   FALSE, SEQUENCE); len() as a function the PostgreSQL schema creates (statements()); the
 //   work file's page size, set on SQLite only (create());
-// - opening: a SQLite file must exist and is checked whole, a PostgreSQL server is given its
-//   host, port and user; the busy and connect time-outs, keepalives, the bounds on bytes left
-//   unacknowledged and the lock and idle bounds (connection.cpp open(), prepareSqlite,
-//   preparePostgres);
+// - opening: a SQLite file must exist and is checked whole, a busy one told by its result code
+//   (lastErrorCode()), a PostgreSQL server is given its host, port and user; the busy and
+//   connect time-outs, keepalives, the bounds on bytes left unacknowledged and the lock and
+//   idle bounds (connection.cpp open(), prepareSqlite, preparePostgres);
 // - the server's clock some days back (Connection::serverTimeSql);
 // - len() as a function of the SQLite connection (connection.cpp prepareSqlite);
 // - money in whole cents, cents(x) and the sum of amounts stored in whole cents, sumcents(x),
@@ -67,9 +67,9 @@ class PreparedStatements;
 //   long a statement waits for another connection's lock on the file (Connection::setLockWait,
 //   SQLite only);
 // - which errors mean a lost race, so that the transaction runs again (dberror.h isConflict():
-//   SQLSTATE 40001, 40P01 and 23505; SQLite's result codes 5, 6 and 517), a lock waited for
-//   past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection (set where
-//   each reader throws, rowsource.cpp), with whether what it cut off may be stored
+//   SQLSTATE 40001, 40P01 and 23505; SQLite's busy file, isBusy(): 5, 6 and 517), a lock
+//   waited for past its bound (isLockTimeout(), PostgreSQL's 55P03 only) and a lost connection
+//   (set where each reader throws, rowsource.cpp), with whether what it cut off may be stored
 //   (outcomeUnknown(): Transaction::commit, rowsource.cpp commitsAlone);
 // - whether a connection is still alive (Connection::isAlive), and whether the server ended an
 //   idle session (Connection::sessionEnded, PostgreSQL only);
@@ -83,9 +83,10 @@ class PreparedStatements;
 //   tables of a SQLite file declared anew (bringTables(); PostgreSQL's need no change);
 // - the upgrade (core/databaseupgrade.cpp): a SQLite file copied aside first, which amounts have
 //   no cents (uncountable(): SQLite's text values too), the upgrade's lock tried without waiting,
-//   an advisory lock on PostgreSQL and the file's write lock on SQLite (tryLock()), a refusal
-//   by PostgreSQL's SQLSTATE 42501 (no right) told with the set-up command's advice
-//   (adviceFor()), a connection that PostgreSQL ended opened again and the version read anew
+//   an advisory lock on PostgreSQL and on SQLite a lock on a file beside it, which others test
+//   to tell an upgrade that keeps them out of the file from a busy file (lockFile(), open()),
+//   then the file's write lock (tryLock()), a refusal by PostgreSQL's SQLSTATE 42501 (no
+//   right) told with the set-up command's advice (adviceFor()), a connection that PostgreSQL ended opened again and the version read anew
 //   (bring()), and what the operator is told it upgraded (report()).
 enum class DbDialect { Sqlite, Postgres };
 
@@ -136,6 +137,9 @@ public:
     // transaction, whose work a new session would not hold. False while it is not open.
     bool reopenIfBroken();
     QString lastError() const { return m_lastError; }
+    // The database's code for that error, as DbError::code() gives it (SQLite's result code for
+    // a file that could not be read); empty when it has none.
+    QString lastErrorCode() const { return m_lastErrorCode; }
 
     DbDialect dialect() const;
     // How the database folds the letters of the codes it compares, known once it is open.
@@ -194,6 +198,7 @@ private:
     ConnectionParams m_params;
     QString m_name;
     QString m_lastError;
+    QString m_lastErrorCode;
     int m_transactionDepth = 0;
     bool m_meantOpen = false; // opened, or tried to be, and not closed since
     std::unique_ptr<PreparedStatements> m_statements;

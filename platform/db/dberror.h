@@ -55,8 +55,15 @@ public:
     bool isConflict() const
     {
         static const QStringList codes{QStringLiteral("40001"), QStringLiteral("40P01"),
-                                       QStringLiteral("23505"), QStringLiteral("5"),
-                                       QStringLiteral("6"),     QStringLiteral("517")};
+                                       QStringLiteral("23505")};
+        return isBusy() || codes.contains(m_code);
+    }
+    // SQLite's file was held by another connection past the bound (its result codes 5, 6 and
+    // 517): trying again later may succeed.
+    bool isBusy() const
+    {
+        static const QStringList codes{QStringLiteral("5"), QStringLiteral("6"),
+                                       QStringLiteral("517")};
         return codes.contains(m_code);
     }
     // The statement waited for a lock longer than the connection's bound (PostgreSQL's

@@ -187,8 +187,8 @@ private slots:
         QVERIFY(!Formmain->isVisible()); // no login: the frame closes
     }
 
-    // A step after the password check fails: the operator is logged in, yet "退出" still ends
-    // the program.
+    // A step after the password check fails: the operator is not logged in, the login window
+    // stays, and "退出" ends the program.
     void leavingAfterAFailedLoginStepCloses()
     {
         Formmain->FormShow();
@@ -199,7 +199,7 @@ private slots:
             login->Edit1->setText(QStringLiteral("admin"));
             login->Edit2->setText(TestDatabase::adminPassword());
             login->spSkinButton3->click();
-            if (!LoggedIn || !login->isVisible())
+            if (LoggedIn || !login->isVisible())
                 return -1;
             login->spSkinButton1->click();
             return login->result();
@@ -207,7 +207,7 @@ private slots:
         Formmain->show();
         Formmain->Timer3Timer();
         QVERIFY(m_program->script.lastText().startsWith(QStringLiteral("操作失败：")));
-        QVERIFY(LoggedIn);
+        QVERIFY(!LoggedIn);
         QVERIFY(!Formmain->isVisible());
     }
 

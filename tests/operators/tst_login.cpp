@@ -7,11 +7,13 @@
 #include "operators/mmlr1.h"
 #include "operators/user.h"
 #include "operators/xgxm.h"
+#include "platform/db/dberror.h"
 #include "platform/db/valuetext.h"
 #include "platform/security/passwordhash.h"
 #include "platform/ui/statuspanels.h"
 #include "tests/support/mainframefixture.h"
 #include "tests/support/readonlyfolder.h"
+#include "tests/support/secondworkstation.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -65,38 +67,79 @@ private slots:
 
     void cleanup() { m_program.reset(); }
 
+    // Another workstation that holds the file's lock (a save committing, a hung workstation)
+    // keeps the login waiting its ordinary bound at most, says nothing of an upgrade, and leaves
+    // the window for another try: `heldFrom` is the statement from which it holds it ("*": from
+    // before the login). A login whose own work is refused (`refusedAt`) leaves the frame as it
+    // was too, whatever the database.
     void refusals_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("heldFrom");
+        QTest::addColumn<QString>("refusedAt");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty password") << "admin"
-                                        << ""
-                                        << "请输和用户名和密码";
+                                        << "" << QString() << QString() << "请输和用户名和密码";
         QTest::newRow("empty code") << ""
-                                    << "1"
-                                    << "请输和用户名和密码";
-        QTest::newRow("unknown operator") << "nobody"
-                                          << "1"
-                                          << "用户或密码输入不对！";
-        QTest::newRow("wrong password") << "admin"
-                                        << "2"
-                                        << "口令错误!,请核对后重新输入！";
+                                    << "1" << QString() << QString() << "请输和用户名和密码";
+        QTest::newRow("unknown operator")
+            << "nobody"
+            << "1" << QString() << QString() << "用户或密码输入不对！";
+        QTest::newRow("wrong password")
+            << "admin"
+            << "2" << QString() << QString() << "口令错误!,请核对后重新输入！";
+        const QString busy = QStringLiteral(
+            "另一台电脑正占用着数据库，请稍后再登录。\n（数据库：database is locked）");
+        QTest::newRow("file held before the login") << "admin"
+                                                    << "1"
+                                                    << "*" << QString() << busy;
+        QTest::newRow("file held at its version")
+            << "admin"
+            << "1"
+            << "sqlite_master" << QString() << QStringLiteral("数据库的版本不能读出：\n") + busy;
+        QTest::newRow("file held at the login's last write") << "admin"
+                                                             << "1"
+                                                             << "dd_savetoken" << QString() << busy;
+        QTest::newRow("login's last write refused") << "admin"
+                                                    << "1" << QString() << "dd_savetoken"
+                                                    << "操作失败：磁盘已满";
     }
 
     void refusals()
     {
         QFETCH(QString, code);
         QFETCH(QString, password);
+        QFETCH(QString, heldFrom);
+        QFETCH(QString, refusedAt);
         QFETCH(QString, message);
+        if (!heldFrom.isEmpty() && m_program->database().isPostgres())
+            QSKIP("the file's lock is SQLite's");
+        const auto other = m_program->database().openServer();
+        QSqlQuery lock(other->database());
+        const auto hold = [&lock] { QVERIFY(lock.exec(QStringLiteral("begin exclusive"))); };
+        if (heldFrom == QLatin1String("*"))
+            hold();
+        const AtStatement interfere(*dbhouse->adoconn, heldFrom + refusedAt, 1, [&] {
+            if (!refusedAt.isEmpty())
+                throw DbError(QStringLiteral("磁盘已满"));
+            if (!heldFrom.isEmpty() && !lock.isActive())
+                hold();
+        });
         Tloginfm dialog(Formmain);
         dialog.show();
         dialog.Edit1->setText(code);
         dialog.Edit2->setText(password);
+        QElapsedTimer waited;
+        waited.start();
         dialog.spSkinButton3->click();
-        QCOMPARE(m_program->script.lastText(), message);
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(m_program->script.texts(), QStringList{message});
         QVERIFY(!LoggedIn);
         QVERIFY(dialog.isVisible()); // another try is possible
+        // The frame stays as before the login.
+        QVERIFY(!enabled(QStringLiteral("m_jcsjgl")));
+        QCOMPARE(Formmain->sb1->panelText(1), QString());
         if (message.startsWith(QStringLiteral("口令错误"))) {
             // The password waits, selected, for the next one.
             QCOMPARE(dialog.focusWidget(), dialog.Edit2);
@@ -145,38 +188,6 @@ private slots:
                                 "应为 QSQLITE 或 QPSQL"));
         QVERIFY(!LoggedIn);
         QVERIFY(!dbhouse->adoconn->isConnected());
-    }
-
-    // Another connection that holds the lock of a file of this version (a save committing, a
-    // hung workstation) keeps the login waiting its ordinary bound at most, and it says nothing
-    // of an upgrade.
-    void lockedCurrentFileIsNoUpgrade()
-    {
-        if (m_program->database().isPostgres())
-            QSKIP("the file's lock is SQLite's");
-        const auto other = m_program->database().openServer();
-        QSqlQuery lock(other->database());
-        QStringList shown;
-        QElapsedTimer waited;
-        Tloginfm dialog(Formmain);
-        dialog.show();
-        dialog.Edit1->setText(QStringLiteral("admin"));
-        dialog.Edit2->setText(TestDatabase::adminPassword());
-        dbhouse->adoconn->setStatementObserver([&](const QString &) {
-            if (!lock.isActive())
-                QVERIFY(lock.exec(QStringLiteral("begin exclusive")));
-            shown << dialog.lts->text();
-        });
-        waited.start();
-        dialog.spSkinButton3->click();
-        dbhouse->adoconn->setStatementObserver({});
-        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
-        QVERIFY(!shown.contains(DatabaseUpgrade::waitingText()));
-        QCOMPARE(m_program->script.texts(),
-                 QStringList{QStringLiteral("数据库的版本不能读出：\n另一台电脑正占用着数据库，请"
-                                            "稍后再登录。\n（数据库：database is locked）")});
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(!LoggedIn);
     }
 
     // Only "退出" leaves the login: Esc and the window's close box do nothing.

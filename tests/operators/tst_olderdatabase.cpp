@@ -10,6 +10,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/listgrid.h"
+#include "platform/os/filelock.h"
 #include "schema/schemaversion.h"
 #include "stockin/rkgl.h"
 #include "tests/support/adminlogin.h"
@@ -18,6 +19,7 @@
 #include "tests/support/previousversion.h"
 #include "tests/support/sql.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,19 +201,24 @@ private slots:
         QCOMPARE(m_program->script.texts(), QStringList());
     }
 
-    // The workstation that upgrades says so on the screen before the work begins.
+    // The workstation that upgrades says so on the screen before the work begins; on SQLite it
+    // holds the lock file that tells the others to wait for as long as the work lasts.
     void upgradingWorkstationSaysSo()
     {
         QStringList painted;
         std::optional<QStringList> paintedAtFirstWrite;
+        bool lockedAtFirstWrite = false;
+        const QString lockFile = DatabaseUpgrade::lockFile(serverFile());
         static const QRegularExpression write(QStringLiteral("^(create|insert|update|delete) "),
                                               QRegularExpression::CaseInsensitiveOption);
         const int result = AdminLogin(Formmain, [&](Tloginfm &dialog) {
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             new PaintedTexts(dialog.lts, painted);
             dbhouse->adoconn->setStatementObserver([&](const QString &sql) {
-                if (!paintedAtFirstWrite && write.match(sql).hasMatch())
+                if (!paintedAtFirstWrite && write.match(sql).hasMatch()) {
                     paintedAtFirstWrite = painted;
+                    lockedAtFirstWrite = FileLock::isHeld(lockFile);
+                }
             });
         });
         dbhouse->adoconn->setStatementObserver({});
@@ -219,6 +226,8 @@ private slots:
         QVERIFY(paintedAtFirstWrite);
         QVERIFY2(paintedAtFirstWrite->contains(DatabaseUpgrade::waitingText()),
                  qPrintable(paintedAtFirstWrite->join(QLatin1Char('|'))));
+        QCOMPARE(lockedAtFirstWrite, sqlite());
+        QVERIFY(!FileLock::isHeld(lockFile));
     }
 
     // Nothing is read as what it is not: a version that is no whole number, or an amount that
@@ -422,46 +431,83 @@ private slots:
     }
 
     // The second workstation waits, saying so, while the first one works: on PostgreSQL behind
-    // the upgrade's lock, on SQLite behind the file's write lock. It stays responsive: the
-    // operator may give up, and nothing is changed; or it goes on once the first one let go.
+    // the upgrade's lock, on SQLite behind the file's write lock, or behind the lock file once
+    // the upgrade keeps every other connection out of the file (`keptOut`). It stays responsive:
+    // the operator may give up, also once told that the wait lasts (`lasting`), and nothing is
+    // changed; or it goes on once the first one let go.
     void waitsForTheUpgradingWorkstation_data()
     {
         QTest::addColumn<bool>("giveUp");
-        QTest::newRow("the other one lets go") << false;
-        QTest::newRow("the operator gives up") << true;
+        QTest::addColumn<bool>("keptOut");
+        QTest::addColumn<bool>("lasting");
+        QTest::newRow("the other one lets go") << false << false << false;
+        QTest::newRow("the operator gives up") << true << false << false;
+        QTest::newRow("kept out of the file, the other one lets go") << false << true << false;
+        QTest::newRow("kept out of the file, the operator gives up a lasting wait")
+            << true << true << true;
     }
     void waitsForTheUpgradingWorkstation()
     {
         QFETCH(bool, giveUp);
+        QFETCH(bool, keptOut);
+        QFETCH(bool, lasting);
+        if (keptOut && !sqlite())
+            QSKIP("only an embedded file keeps the others out while it is upgraded");
         const QString before = state();
         const auto other = m_program->database().openServer();
-        auto held = std::make_unique<Transaction>(*other);
+        // As the upgrading workstation holds them once its writes reach the file: the lock file
+        // and the file's exclusive lock.
+        std::unique_ptr<FileLock> lockFile;
+        if (keptOut) {
+            lockFile = std::make_unique<FileLock>(DatabaseUpgrade::lockFile(serverFile()));
+            QCOMPARE(lockFile->tryLock(), FileLock::Result::Taken);
+            execSql(*other, QStringLiteral("begin exclusive"));
+        }
+        std::unique_ptr<Transaction> held;
+        if (!keptOut)
+            held = std::make_unique<Transaction>(*other);
+        const auto letGo = [&] {
+            if (lockFile)
+                execSql(*other, QStringLiteral("rollback"));
+            lockFile.reset();
+            held.reset();
+        };
         if (!sqlite())
             Statement(
                 *other,
                 QStringLiteral("select pg_advisory_xact_lock(%1)").arg(DatabaseUpgrade::LockKey))
                 .exec();
+        const QString waitFor =
+            lasting ? DatabaseUpgrade::stillWaitingText() : DatabaseUpgrade::waitingText();
         QString shownWhileWaiting;
+        QElapsedTimer clicked;
+        qint64 toldAfter = -1;
         QTimer watch;
         const int result = AdminLogin(Formmain, [&](Tloginfm &dialog) {
+            clicked.start();
             QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
-                if (dialog.lts->text() != DatabaseUpgrade::waitingText() || !held)
+                if (toldAfter < 0 && dialog.lts->text() == DatabaseUpgrade::waitingText())
+                    toldAfter = clicked.elapsed();
+                if (!dialog.lts->text().startsWith(waitFor) || !(held || lockFile))
                     return;
                 shownWhileWaiting = dialog.lts->text();
                 if (giveUp)
                     QTest::mouseClick(dialog.spSkinButton1, Qt::LeftButton);
                 else
-                    held.reset(); // the other workstation is done
+                    letGo(); // the other workstation is done
             });
             watch.start(20);
         });
         watch.stop();
-        QCOMPARE(shownWhileWaiting, DatabaseUpgrade::waitingText());
+        // Told at once, not after the file's ordinary lock bound.
+        QVERIFY2(toldAfter >= 0 && toldAfter < 5000, qPrintable(QString::number(toldAfter)));
+        QCOMPARE(shownWhileWaiting,
+                 lasting ? waitFor + QStringLiteral("按“退出”可放弃登录。") : waitFor);
         if (giveUp) {
             QCOMPARE(result, int(QDialog::Rejected));
             QCOMPARE(m_program->script.texts(), QStringList{DatabaseUpgrade::gaveUpText()});
             QVERIFY(!LoggedIn);
-            held.reset();
+            letGo();
             QCOMPARE(state(), before);
             return;
         }
