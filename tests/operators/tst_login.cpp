@@ -147,29 +147,51 @@ private slots:
         }
     }
 
-    void unreachableServerEndsTheLogin()
+    // A server that cannot be reached, or a database whose comparison of codes the program
+    // cannot follow (a character type of ICU's, which lowers some letters by their neighbours).
+    void unusableServerEndsTheLogin_data()
     {
+        QTest::addColumn<QString>("reason"); // the start of the line under the message
+        QTest::newRow("unreachable") << QString();
+        QTest::newRow("ICU's character type")
+            << QStringLiteral("数据库“%1”的字符类型由ICU提供（und），它转换字母大小写时要看前后的"
+                              "字母，本程序无法照样判断两个编码是否相同。请用UTF8编码、libc的UTF-8"
+                              "字符类型重新建立数据库");
+    }
+    void unusableServerEndsTheLogin()
+    {
+        QFETCH(QString, reason);
+        if (!reason.isEmpty() && !m_program->database().isPostgres())
+            QSKIP("character types are PostgreSQL's");
         const QByteArray before = [&] {
             GlobalSettings->SaveToIni();
             QFile f(m_program->settingsFile());
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        if (m_program->database().isPostgres())
+        if (!reason.isEmpty()) {
+            GlobalSettings->str_dbname =
+                TestDatabase::emptyServer(QStringLiteral("locale_provider icu icu_locale 'und'"))
+                    .databaseName;
+            reason = reason.arg(GlobalSettings->str_dbname);
+        } else if (m_program->database().isPostgres()) {
             GlobalSettings->str_dbport = QStringLiteral("1");
-        else
+        } else {
             QFile::rename(m_program->database().home() + QStringLiteral("dat/xsddgl.db"),
                           m_program->database().home() + QStringLiteral("dat/moved.db"));
+        }
         Tloginfm dialog(Formmain);
         dialog.show();
         dialog.Edit1->setText(QStringLiteral("admin"));
         dialog.Edit2->setText(QStringLiteral("1"));
-        dialog.Edit3->setText(QStringLiteral("elsewhere"));
+        dialog.Edit3->setText(reason.isEmpty() ? QStringLiteral("elsewhere")
+                                               : m_program->database().serverParams().host);
         dialog.spSkinButton3->click();
         // The message keeps its words and gives the database's reason under them.
         const QStringList lines = m_program->script.lastText().split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("SQL数据库连接不对！"));
         QVERIFY(lines.size() > 1 && !lines.at(1).isEmpty());
+        QVERIFY2(lines.at(1).startsWith(reason), qPrintable(lines.at(1)));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!dialog.isVisible());
         QVERIFY(!LoggedIn);
