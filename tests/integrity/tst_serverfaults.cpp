@@ -49,7 +49,7 @@ QString sessionBounds(Connection &connection)
                                       "name) from pg_settings where name in ('lock_timeout', "
                                       "'idle_in_transaction_session_timeout', "
                                       "'tcp_keepalives_idle', 'tcp_keepalives_interval', "
-                                      "'tcp_keepalives_count')"))
+                                      "'tcp_keepalives_count', 'tcp_user_timeout')"))
         .toString();
 }
 
@@ -315,14 +315,15 @@ private slots:
         m_fixture.reset();
     }
 
-    // The program's session holds its bounds and the server's keepalives whatever the server's
-    // role settings are, also on the session opened again once the server ended the last one,
-    // which the next statement finds ended and replaces without an error.
+    // The program's session holds its bounds and the server's keepalives and user timeout whatever
+    // the server's role settings are, also on the session opened again once the server ended the
+    // last one, which the next statement finds ended and replaces without an error.
     void boundsOnEverySession()
     {
         const QString bounds = QStringLiteral(
             "idle_in_transaction_session_timeout=60000 lock_timeout=30000 "
-            "tcp_keepalives_count=6 tcp_keepalives_idle=60 tcp_keepalives_interval=10");
+            "tcp_keepalives_count=6 tcp_keepalives_idle=60 tcp_keepalives_interval=10 "
+            "tcp_user_timeout=120000");
         Connection &server = *dbhouse->adoconn;
         QCOMPARE(sessionBounds(server), bounds);
         const qint64 first = backend(server);
